@@ -1,0 +1,1 @@
+#include "vxPlatform.h"

@@ -1,0 +1,168 @@
+#include "CGGeometry.h"
+
+#include <algorithm>
+
+const CGPoint CGPointZero = {0.0f, 0.0f};
+const CGSize CGSizeZero = {0.0f, 0.0f};
+const CGRect CGRectZero = {{0.0f, 0.0f}, {0.0f, 0.0f}};
+const CGAffineTransform CGAffineTransformIdentity = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+
+CGRect CGRectStandardize(CGRect r) {
+    if (r.size.width < 0.0f) {
+        r.origin.x += r.size.width;
+        r.size.width = -r.size.width;
+    }
+    if (r.size.height < 0.0f) {
+        r.origin.y += r.size.height;
+        r.size.height = -r.size.height;
+    }
+    return r;
+}
+
+float CGRectGetMinX(CGRect r) { return CGRectStandardize(r).origin.x; }
+float CGRectGetMaxX(CGRect r) {
+    r = CGRectStandardize(r);
+    return r.origin.x + r.size.width;
+}
+float CGRectGetMidX(CGRect r) {
+    r = CGRectStandardize(r);
+    return r.origin.x + r.size.width * 0.5f;
+}
+float CGRectGetMinY(CGRect r) { return CGRectStandardize(r).origin.y; }
+float CGRectGetMaxY(CGRect r) {
+    r = CGRectStandardize(r);
+    return r.origin.y + r.size.height;
+}
+float CGRectGetMidY(CGRect r) {
+    r = CGRectStandardize(r);
+    return r.origin.y + r.size.height * 0.5f;
+}
+
+bool CGRectIsEmpty(CGRect r) { return r.size.width == 0.0f || r.size.height == 0.0f || std::isnan(r.size.width) || std::isnan(r.size.height); }
+
+bool CGRectContainsPoint(CGRect r, CGPoint p) {
+    r = CGRectStandardize(r);
+    return p.x >= r.origin.x && p.x < r.origin.x + r.size.width && p.y >= r.origin.y && p.y < r.origin.y + r.size.height;
+}
+
+bool CGRectContainsRect(CGRect outer, CGRect inner) {
+    outer = CGRectStandardize(outer);
+    inner = CGRectStandardize(inner);
+    return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
+}
+
+bool CGRectIntersectsRect(CGRect a, CGRect b) {
+    a = CGRectStandardize(a);
+    b = CGRectStandardize(b);
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+CGRect CGRectUnion(CGRect a, CGRect b) {
+    if (CGRectIsEmpty(a)) return CGRectStandardize(b);
+    if (CGRectIsEmpty(b)) return CGRectStandardize(a);
+    float minX = std::min(CGRectGetMinX(a), CGRectGetMinX(b));
+    float minY = std::min(CGRectGetMinY(a), CGRectGetMinY(b));
+    float maxX = std::max(CGRectGetMaxX(a), CGRectGetMaxX(b));
+    float maxY = std::max(CGRectGetMaxY(a), CGRectGetMaxY(b));
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
+CGRect CGRectIntersection(CGRect a, CGRect b) {
+    float minX = std::max(CGRectGetMinX(a), CGRectGetMinX(b));
+    float minY = std::max(CGRectGetMinY(a), CGRectGetMinY(b));
+    float maxX = std::min(CGRectGetMaxX(a), CGRectGetMaxX(b));
+    float maxY = std::min(CGRectGetMaxY(a), CGRectGetMaxY(b));
+    if (maxX < minX || maxY < minY) return CGRectZero;
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
+CGRect CGRectOffset(CGRect r, float dx, float dy) {
+    r.origin.x += dx;
+    r.origin.y += dy;
+    return r;
+}
+
+CGRect CGRectInset(CGRect r, float dx, float dy) {
+    r = CGRectStandardize(r);
+    r.origin.x += dx;
+    r.origin.y += dy;
+    r.size.width -= 2.0f * dx;
+    r.size.height -= 2.0f * dy;
+    if (r.size.width < 0.0f || r.size.height < 0.0f) return CGRectZero;
+    return r;
+}
+
+CGAffineTransform CGAffineTransformMakeRotation(float angle) {
+    float s = std::sin(angle);
+    float c = std::cos(angle);
+    return CGAffineTransform{c, s, -s, c, 0.0f, 0.0f};
+}
+
+CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2) {
+    return CGAffineTransform{t1.a * t2.a + t1.b * t2.c,
+                             t1.a * t2.b + t1.b * t2.d,
+                             t1.c * t2.a + t1.d * t2.c,
+                             t1.c * t2.b + t1.d * t2.d,
+                             t1.tx * t2.a + t1.ty * t2.c + t2.tx,
+                             t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
+
+CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, float tx, float ty) {
+    return CGAffineTransformConcat(CGAffineTransformMakeTranslation(tx, ty), t);
+}
+
+CGAffineTransform CGAffineTransformScale(CGAffineTransform t, float sx, float sy) {
+    return CGAffineTransformConcat(CGAffineTransformMakeScale(sx, sy), t);
+}
+
+CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, float angle) {
+    return CGAffineTransformConcat(CGAffineTransformMakeRotation(angle), t);
+}
+
+CGAffineTransform CGAffineTransformInvert(CGAffineTransform t) {
+    float det = t.a * t.d - t.b * t.c;
+    if (det == 0.0f || !std::isfinite(det)) return t;
+    float inv = 1.0f / det;
+    if (!std::isfinite(inv)) return t;
+    CGAffineTransform r;
+    r.a = t.d * inv;
+    r.b = -t.b * inv;
+    r.c = -t.c * inv;
+    r.d = t.a * inv;
+    r.tx = (t.c * t.ty - t.d * t.tx) * inv;
+    r.ty = (t.b * t.tx - t.a * t.ty) * inv;
+    return r;
+}
+
+bool CGAffineTransformIsIdentity(CGAffineTransform t) { return CGAffineTransformEqualToTransform(t, CGAffineTransformIdentity); }
+
+bool CGAffineTransformEqualToTransform(CGAffineTransform a, CGAffineTransform b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t) {
+    return CGPoint{t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
+}
+
+CGSize CGSizeApplyAffineTransform(CGSize s, CGAffineTransform t) {
+    return CGSize{t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height};
+}
+
+CGRect CGRectApplyAffineTransform(CGRect r, CGAffineTransform t) {
+    r = CGRectStandardize(r);
+    float left = r.origin.x, bottom = r.origin.y;
+    float right = left + r.size.width, top = bottom + r.size.height;
+    CGPoint p[4] = {CGPointApplyAffineTransform(CGPoint{left, bottom}, t), CGPointApplyAffineTransform(CGPoint{right, bottom}, t),
+                    CGPointApplyAffineTransform(CGPoint{left, top}, t), CGPointApplyAffineTransform(CGPoint{right, top}, t)};
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (const CGPoint& q : p) {
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+    }
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}

@@ -1,0 +1,92 @@
+// Plain float geometry: points, sizes, rectangles and 2D affine transforms.
+// Single precision throughout.
+#pragma once
+
+#include <cmath>
+
+struct CGPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+struct CGSize {
+    float width = 0.0f;
+    float height = 0.0f;
+};
+struct CGRect {
+    CGPoint origin;
+    CGSize size;
+};
+
+// An affine transform maps (x, y) to (a*x + c*y + tx, b*x + d*y + ty).
+struct CGAffineTransform {
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
+};
+
+extern const CGPoint CGPointZero;
+extern const CGSize CGSizeZero;
+extern const CGRect CGRectZero;
+extern const CGAffineTransform CGAffineTransformIdentity;
+
+inline CGPoint CGPointMake(float x, float y) { return CGPoint{x, y}; }
+inline CGSize CGSizeMake(float w, float h) { return CGSize{w, h}; }
+inline CGRect CGRectMake(float x, float y, float w, float h) { return CGRect{{x, y}, {w, h}}; }
+
+inline bool CGPointEqualToPoint(CGPoint a, CGPoint b) { return a.x == b.x && a.y == b.y; }
+inline bool CGSizeEqualToSize(CGSize a, CGSize b) { return a.width == b.width && a.height == b.height; }
+inline bool CGRectEqualToRect(CGRect a, CGRect b) {
+    return CGPointEqualToPoint(a.origin, b.origin) && CGSizeEqualToSize(a.size, b.size);
+}
+
+// The edges of a rectangle whose size may be negative (the rectangle is then
+// measured from its origin the other way).
+float CGRectGetMinX(CGRect r);
+float CGRectGetMaxX(CGRect r);
+float CGRectGetMidX(CGRect r);
+float CGRectGetMinY(CGRect r);
+float CGRectGetMaxY(CGRect r);
+float CGRectGetMidY(CGRect r);
+inline float CGRectGetWidth(CGRect r) { return std::fabs(r.size.width); }
+inline float CGRectGetHeight(CGRect r) { return std::fabs(r.size.height); }
+
+// The same rectangle with a non-negative size.
+CGRect CGRectStandardize(CGRect r);
+bool CGRectIsEmpty(CGRect r);
+// A point on the minimum edges is inside, one on the maximum edges outside.
+bool CGRectContainsPoint(CGRect r, CGPoint p);
+bool CGRectContainsRect(CGRect outer, CGRect inner);
+bool CGRectIntersectsRect(CGRect a, CGRect b);
+// The smallest rectangle holding both (an empty one counts as absent).
+CGRect CGRectUnion(CGRect a, CGRect b);
+CGRect CGRectIntersection(CGRect a, CGRect b);
+CGRect CGRectOffset(CGRect r, float dx, float dy);
+CGRect CGRectInset(CGRect r, float dx, float dy);
+
+inline CGAffineTransform CGAffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
+    return CGAffineTransform{a, b, c, d, tx, ty};
+}
+inline CGAffineTransform CGAffineTransformMakeTranslation(float tx, float ty) {
+    return CGAffineTransform{1.0f, 0.0f, 0.0f, 1.0f, tx, ty};
+}
+inline CGAffineTransform CGAffineTransformMakeScale(float sx, float sy) {
+    return CGAffineTransform{sx, 0.0f, 0.0f, sy, 0.0f, 0.0f};
+}
+// Angle in radians, counter-clockwise for a y-up space.
+CGAffineTransform CGAffineTransformMakeRotation(float angle);
+
+// Translate, rotate and scale act on points before the transform they modify:
+// the result is (operation) then t.
+CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, float tx, float ty);
+CGAffineTransform CGAffineTransformScale(CGAffineTransform t, float sx, float sy);
+CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, float angle);
+// t1 followed by t2.
+CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2);
+// The inverse; a singular transform (determinant 0 or not finite) comes back
+// unchanged.
+CGAffineTransform CGAffineTransformInvert(CGAffineTransform t);
+bool CGAffineTransformIsIdentity(CGAffineTransform t);
+bool CGAffineTransformEqualToTransform(CGAffineTransform a, CGAffineTransform b);
+
+CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t);
+CGSize CGSizeApplyAffineTransform(CGSize s, CGAffineTransform t);
+// The bounding box of the transformed corners.
+CGRect CGRectApplyAffineTransform(CGRect r, CGAffineTransform t);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs to build, test and play.
+set -euo pipefail
+PACKAGES="cmake ninja-build g++ pkg-config python3 libgtest-dev uthash-dev zlib1g-dev libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev libjpeg-dev libplist-dev libpango1.0-dev libcairo2-dev libfontconfig-dev libfreetype-dev libexpat1-dev libbox2d-dev librsvg2-bin lame sox clang libclang-rt-14-dev"
+
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi

@@ -1,0 +1,13 @@
+// The test runner: engine assertions throw, so tests can check their texts;
+// everything runs inside an outer deferred-release pool.
+#include <gtest/gtest.h>
+
+#include "Support/VXDebug.h"
+#include "Support/VXObject.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    vxSetAssertHandler([](const char*, int, const char*, const std::string& message) { throw VXAssertionFailure(message); });
+    VXAutoreleasePool pool;
+    return RUN_ALL_TESTS();
+}
