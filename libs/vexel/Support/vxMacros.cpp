@@ -1,0 +1,3 @@
+#include "vxMacros.h"
+
+float __vxContentScaleFactor = 1.0f;
