@@ -1,0 +1,82 @@
+#include "VXAction.h"
+
+#include <typeinfo>
+
+// ---------------------------------------------------------------------------
+// VXAction
+
+VXAction* VXAction::action() {
+    auto* a = new VXAction;
+    return vxAutoreleased(a, a->init());
+}
+
+bool VXAction::init() {
+    originalTarget_ = nullptr;
+    target_ = nullptr;
+    tag_ = -1;
+    return true;
+}
+
+std::string VXAction::description() const { return vxFormat("<%@ = %08X | Tag = %i>", className(), vxAddr(this), tag_); }
+
+VXObject* VXAction::copy() {
+    // A subclass that keeps state of its own must make its own copy; a plain
+    // VXAction here would be a copy of the wrong class.
+    VXAssert(typeid(*this) == typeid(VXAction), "%@ must override copy", className());
+    auto* a = new VXAction;
+    if (!a->init()) {
+        a->release();
+        return nullptr;
+    }
+    a->setTag(tag_);
+    return a;
+}
+
+void VXAction::startWithTarget(VXObject* target) {
+    originalTarget_ = target;
+    target_ = target;
+}
+
+void VXAction::stop() { target_ = nullptr; }
+
+bool VXAction::isDone() { return true; }
+
+void VXAction::step(vxTime dt) {
+    (void)dt;
+    vxLog("[Action step]. override me");
+}
+
+void VXAction::update(vxTime t) {
+    (void)t;
+    vxLog("[Action update]. override me");
+}
+
+// ---------------------------------------------------------------------------
+// VXFiniteTimeAction
+
+VXFiniteTimeAction* VXFiniteTimeAction::action() {
+    auto* a = new VXFiniteTimeAction;
+    return vxAutoreleased(a, a->init());
+}
+
+bool VXFiniteTimeAction::init() {
+    if (!VXAction::init()) return false;
+    duration_ = 0.0f;
+    return true;
+}
+
+VXObject* VXFiniteTimeAction::copy() {
+    VXAssert(typeid(*this) == typeid(VXFiniteTimeAction), "%@ must override copy", className());
+    auto* a = new VXFiniteTimeAction;
+    if (!a->init()) {
+        a->release();
+        return nullptr;
+    }
+    a->setTag(tag_);
+    return a;
+}
+
+VXFiniteTimeAction* VXFiniteTimeAction::reverse() {
+    vxLog("vexel: FiniteTimeAction#reverse: Implement me");
+    return nullptr;
+}
