@@ -84,11 +84,26 @@ def make_sound(out, work, dest):
     return out.name
 
 
+def check_fonts(env):
+    """Text in the images uses the fonts of fonts.conf; say so when the
+    packages that hold them are missing (the text would fall back)."""
+    for asked, family in (("Marker Felt", "Comic Neue"), ("Palatino", "P052")):
+        try:
+            r = subprocess.run(["fc-match", "-f", "%{family[0]}", asked], env=env,
+                               capture_output=True, text=True)
+        except OSError:
+            return
+        if r.stdout.strip() != family:
+            sys.stderr.write("assets: WARNING: \"%s\" resolves to \"%s\", not \"%s\"; "
+                             "run scripts/install-deps.sh\n" % (asked, r.stdout.strip(), family))
+
+
 def build(dest, work, jobs, only=None):
     os.makedirs(dest, exist_ok=True)
     os.makedirs(work, exist_ok=True)
     env = dict(os.environ)
     env["FONTCONFIG_FILE"] = os.path.join(ASSETS, "fonts.conf")
+    check_fonts(env)
     outputs = [o for o in catalog.OUTPUTS if only is None or o.name in only]
     t0 = time.time()
     done = 0

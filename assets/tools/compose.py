@@ -225,12 +225,15 @@ def r_heading(out, design, variant, text_, style):
         body += text(w / 2, h / 2 + fs * 0.36, text_, fs, fill="#fff6d5", stroke="#6b3f17")
     elif style == "ribbon":
         t = h * 0.22
-        body += ('<path d="M0 %g L%g %g L%g %g L%g %g L%g %g L0 %g L%g %g Z" fill="#c0322c"/>'
-                 % (t, t * 1.4, t, t * 1.4, h - t * 0.2, w - t * 1.4, h - t * 0.2,
-                    w - t * 1.4, t, h - t * 0.6 + t, t * 0.7, h / 2 + t * 0.2))
-        body += ('<path d="M%g %g L%g %g L%g %g L%g %g L%g %g Z" fill="#7e1d19"/>'
-                 % (w, t, w - t * 1.4, t, w - t * 1.4, h - t * 0.2, w, h - t * 0.6 + t * 0.4,
-                    w - t * 0.7, h / 2 + t * 0.2))
+        # notched tails behind the band, with the folds in shadow
+        body += ('<polygon points="0,%g %g,%g %g,%g 0,%g %g,%g" fill="#a8281f"/>'
+                 % (t, 2 * t, t, 2 * t, h, h, 0.8 * t, (t + h) / 2))
+        body += ('<polygon points="%g,%g %g,%g %g,%g %g,%g %g,%g" fill="#a8281f"/>'
+                 % (w, t, w - 2 * t, t, w - 2 * t, h, w, h, w - 0.8 * t, (t + h) / 2))
+        body += ('<polygon points="%g,%g %g,%g %g,%g" fill="#6e1411"/>'
+                 % (t, h - t, 2 * t, h - t, 2 * t, h))
+        body += ('<polygon points="%g,%g %g,%g %g,%g" fill="#6e1411"/>'
+                 % (w - t, h - t, w - 2 * t, h - t, w - 2 * t, h))
         body += ('<rect x="%g" y="1" width="%g" height="%g" rx="%g" fill="#f0605a" '
                  'stroke="#7e1d19" stroke-width="1.5"/>' % (t, w - 2 * t, h - t - 2, t * 0.5))
         fs = fit_font(text_, w - 4 * t, h - t, 0.62, 0.56)
@@ -358,19 +361,21 @@ def r_howto(out, design, variant):
     body += text(w / 2, 34, "HOW TO PLAY", 26, fill="#ffd23a", stroke="#6b3006", stroke_w=3.5)
     rows = [
         (("runner", "jump"), "Tap to jump"),
-        (("runner", "run2"), "Tap again quickly for a double jump"),
-        (("scarecrow", None), "Dodge scarecrows and crows: each costs a life"),
+        (("runner", "jump2"), "Tap again in the air: double jump"),
+        (("scarecrow", None), "Dodge the scarecrows..."),
+        (("crow", "flap2"), "...and the crows: a hit costs a life"),
         (("cornlife", None), "Grab corn for an extra life"),
-        (("crow", "flap2"), "Never fall into a gap!"),
     ]
-    y = 50
-    rh = (h - y - 12) / len(rows)
+    y = 46
+    rh = (h - y - 34) / len(rows)
     for (art, pose), caption in rows:
-        bw = 70 if art == "scarecrow" else 30
-        body += embed(art, 20 + (70 - bw) / 2, y + 2, bw, rh - 4, pose=pose)
-        body += text(104, y + rh / 2 + 5, caption, 14, fill="#5a3210", stroke=None,
+        bw = 64 if art == "scarecrow" else 30
+        body += embed(art, 20 + (64 - bw) / 2, y + 2, bw, rh - 4, pose=pose)
+        body += text(98, y + rh / 2 + 5, caption, 14, fill="#5a3210", stroke=None,
                      anchor="start")
         y += rh
+    body += text(w / 2, h - 16, "Never fall into a gap!", 17, fill="#c0322c", stroke="#fff6d5",
+                 stroke_w=2)
     return document(design, out.size, body, defs)
 
 

@@ -20,7 +20,9 @@ import argparse
 import os
 import plistlib
 import re
+import shutil
 import struct
+import subprocess
 import sys
 import unittest
 import zlib
@@ -385,6 +387,19 @@ class Manifest(unittest.TestCase):
             conf = f.read()
         for family in ("Marker Felt", "Palatino"):
             self.assertIn("<string>%s</string>" % family, conf)
+        fc_match = shutil.which("fc-match")
+        if not fc_match:
+            self.skipTest("fc-match is not installed")
+        env = dict(os.environ, FONTCONFIG_FILE=os.path.join(ARGS.resources, "fonts.conf"))
+        for asked, family, style in (("Marker Felt", "Comic Neue", "Bold"),
+                                     ("Marker Felt:size=32", "Comic Neue", "Bold"),
+                                     ("Palatino", "P052", "Roman"),
+                                     ("Palatino:bold", "P052", "Bold")):
+            with self.subTest(font=asked):
+                r = subprocess.run([fc_match, "-f", "%{family[0]}|%{style[0]}", asked],
+                                   env=env, capture_output=True, text=True)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stdout.split("|"), [family, style])
 
 
 class Layout(unittest.TestCase):
