@@ -1,0 +1,117 @@
+// The application's resources on Linux: a folder on disk (see vxResources.h).
+#include "vxResources.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex g_rootMutex;
+std::string g_rootOverride;
+
+bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string workingDirectory() {
+    std::vector<char> buf(PATH_MAX);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return std::string(buf.data());
+}
+
+std::string absolutePath(const std::string& p) {
+    if (isAbsolute(p)) return vxNormalizePath(p);
+    return vxNormalizePath(workingDirectory() + "/" + p);
+}
+
+bool isDirectory(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isExistingFile(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string vxNormalizePath(const std::string& path) {
+    if (path.empty()) return path;
+    const bool absolute = isAbsolute(path);
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        std::string part = path.substr(i, j - i);
+        i = j + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.push_back(part);
+            }
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k) out += '/';
+        out += parts[k];
+    }
+    if (out.empty()) out = ".";
+    return out;
+}
+
+std::string vxExecutableDirectory() {
+    std::vector<char> buf(PATH_MAX + 1);
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return "";
+    std::string exe(buf.data(), static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::string vxResourceRoot() {
+    {
+        std::lock_guard<std::mutex> lock(g_rootMutex);
+        if (!g_rootOverride.empty()) return absolutePath(g_rootOverride);
+    }
+    const char* env = std::getenv("VEXEL_RESOURCES");
+    if (env && *env) return absolutePath(env);
+    std::string exeDir = vxExecutableDirectory();
+    if (exeDir.empty()) return absolutePath(".");
+    std::string beside = vxNormalizePath(exeDir + "/Resources");
+    return isDirectory(beside) ? beside : vxNormalizePath(exeDir);
+}
+
+void vxSetResourceRoot(const std::string& root) {
+    std::lock_guard<std::mutex> lock(g_rootMutex);
+    g_rootOverride = root;
+}
+
+bool vxIsResourceName(const std::string& path) {
+    if (path.empty() || isAbsolute(path)) return false;
+    std::string n = vxNormalizePath(path);
+    return !(n == ".." || n.compare(0, 3, "../") == 0);
+}
+
+std::string vxPathForResource(const std::string& name, const std::string& directory) {
+    if (name.empty()) return "";
+    std::string relative = directory.empty() ? name : directory + "/" + name;
+    if (!vxIsResourceName(relative)) return "";
+    std::string root = vxResourceRoot();
+    std::string full = vxNormalizePath(root + "/" + relative);
+    return isExistingFile(full) ? full : "";
+}

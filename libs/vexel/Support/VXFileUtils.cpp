@@ -1,0 +1,195 @@
+// File names, high-resolution variants and whole-file reads.
+#include "VXFileUtils.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "VXDebug.h"
+#include "vxMacros.h"
+#include "vxResources.h"
+
+namespace {
+
+// The file-system object of the file utilities, made once when the class is
+// first used; it answers existence tests.
+class VXLocalFileManager {
+public:
+    bool fileExistsAtPath(const std::string& path) const {
+        struct stat st;
+        return !path.empty() && stat(path.c_str(), &st) == 0;
+    }
+};
+
+const VXLocalFileManager* __localFileManager = nullptr;
+
+const VXLocalFileManager* localFileManager() {
+    static std::once_flag once;
+    std::call_once(once, [] { __localFileManager = new VXLocalFileManager(); });
+    return __localFileManager;
+}
+
+// Path pieces, with the usual meanings: the last component is the text after
+// the last slash; its extension is the text after its last dot, unless that
+// dot is the component's first character.
+size_t lastSlash(const std::string& p) { return p.rfind('/'); }
+
+std::string lastPathComponent(const std::string& p) {
+    size_t s = lastSlash(p);
+    return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+std::string deletingLastPathComponent(const std::string& p) {
+    size_t s = lastSlash(p);
+    if (s == std::string::npos) return "";
+    return s == 0 ? "/" : p.substr(0, s);
+}
+
+size_t extensionDot(const std::string& p) {
+    size_t s = lastSlash(p);
+    size_t start = s == std::string::npos ? 0 : s + 1;
+    size_t d = p.rfind('.');
+    if (d == std::string::npos || d <= start) return std::string::npos;
+    return d;
+}
+
+std::string pathExtension(const std::string& p) {
+    size_t d = extensionDot(p);
+    return d == std::string::npos ? "" : p.substr(d + 1);
+}
+
+std::string deletingPathExtension(const std::string& p) {
+    size_t d = extensionDot(p);
+    return d == std::string::npos ? p : p.substr(0, d);
+}
+
+bool isScale2() { return __vxContentScaleFactor == 2.0f; }
+
+std::string lookUpInResources(const std::string& path) {
+    return vxPathForResource(lastPathComponent(path), deletingLastPathComponent(path));
+}
+
+}  // namespace
+
+std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath) {
+    VXAssert(!relPath.empty(), "VXFileUtils: Invalid path");
+    if (relPath.empty()) return "";
+    localFileManager();
+
+    std::string candidate = relPath;
+    if (relPath[0] != '/') {
+        if (!vxIsResourceName(relPath)) {
+            vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", relPath);
+            return "";
+        }
+        std::string found = lookUpInResources(relPath);
+        if (!found.empty()) candidate = found;
+    }
+    return getDoubleResolutionImage(candidate);
+}
+
+std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
+    VXAssert(!name.empty(), "VXFileUtils: Invalid path");
+    if (name.empty()) return "";
+    localFileManager();
+    if (!vxIsResourceName(name)) {
+        vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
+        return "";
+    }
+    std::string candidate = lookUpInResources(name);
+    if (candidate.empty()) candidate = vxNormalizePath(vxResourceRoot() + "/" + name);
+    return getDoubleResolutionImage(candidate);
+}
+
+bool VXFileUtils::isResourceName(const std::string& name) { return vxIsResourceName(name); }
+
+std::string VXFileUtils::getDoubleResolutionImage(const std::string& path) {
+    if (!isScale2()) return path;
+
+    std::string base = deletingPathExtension(path);
+    std::string ext = pathExtension(path);
+    std::string baseName = lastPathComponent(base);
+    if (baseName.find(vxHDSuffix) != std::string::npos) {
+        vxLog("vexel: WARNING Filename(%@) already has the suffix %@. Using it.", baseName, vxHDSuffix);
+        return path;
+    }
+
+    // A compressed file keeps its inner extension: sheet.pvr.vxz looks for
+    // sheet-hd.pvr.vxz. A compressed file without one (data.gz) keeps "gz".
+    if (ext == "vxz" || ext == "gz") {
+        std::string inner = pathExtension(base);
+        if (!inner.empty()) {
+            ext = vxFormat("%@.%@", inner, ext);
+            base = deletingPathExtension(base);
+        }
+    }
+
+    std::string candidate = base + vxHDSuffix;
+    if (!ext.empty()) candidate += "." + ext;
+
+    if (localFileManager()->fileExistsAtPath(candidate)) return candidate;
+    vxLog("vexel: VXFileUtils: Warning HD file not found: %@", lastPathComponent(candidate));
+    return path;
+}
+
+std::string vxRemoveHDSuffixFromFile(const std::string& path) {
+    if (!isScale2()) return path;
+
+    std::string name = lastPathComponent(path);
+    if (name.find(vxHDSuffix) == std::string::npos) return path;
+
+    vxLog("vexel: Filename(%@) contains %@ suffix. Removing it.", path, vxHDSuffix);
+    const std::string suffix = vxHDSuffix;
+    std::string stripped;
+    for (size_t i = 0; i < name.size();) {
+        if (name.compare(i, suffix.size(), suffix) == 0) {
+            i += suffix.size();
+        } else {
+            stripped += name[i++];
+        }
+    }
+    std::string folder = deletingLastPathComponent(path);
+    if (folder.empty()) return stripped;
+    return folder == "/" ? "/" + stripped : folder + "/" + stripped;
+}
+
+int vxLoadFileIntoMemory(const char* filename, unsigned char** out) {
+    VXAssert(out, "vxLoadFileIntoMemory: invalid 'out' parameter");
+    VXAssert(out, "vxLoadFileIntoMemory: invalid 'out' parameter");
+    if (!out) return -1;
+    *out = nullptr;
+    if (!filename) return -1;
+
+    FILE* f = std::fopen(filename, "rb");
+    if (!f) return -1;
+
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    // A length we can't tell, or one the int result can't carry, is a file we
+    // can't read.
+    if (size < 0 || size > INT_MAX || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return -1;
+    }
+
+    const size_t length = static_cast<size_t>(size);
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(length ? length : 1));
+    if (!buffer) {
+        std::fclose(f);
+        return -1;
+    }
+    *out = buffer;
+
+    size_t got = length ? std::fread(buffer, 1, length, f) : 0;
+    if (got != length || std::ferror(f)) {
+        std::free(buffer);
+        *out = nullptr;
+        std::fclose(f);
+        return -1;
+    }
+    std::fclose(f);
+    return static_cast<int>(length);
+}

@@ -1,0 +1,49 @@
+// Turning file names into full paths (with the high-resolution "-hd"
+// variants at content scale 2) and reading whole files into memory.
+#pragma once
+
+#include <string>
+
+// The suffix of high-resolution variants, placed before the extension
+// (hero.png -> hero-hd.png, sheet.pvr.vxz -> sheet-hd.pvr.vxz).
+constexpr const char* vxHDSuffix = "-hd";
+
+class VXFileUtils {
+public:
+    VXFileUtils() = delete;
+
+    // The full path of a file named by the program. A relative path is
+    // looked up among the application's resources (its last component in
+    // the folder named by the rest); when it is not there it stays as given.
+    // An absolute path is used as given. At content scale 2 the "-hd"
+    // variant is preferred (getDoubleResolutionImage). A relative path that
+    // climbs out of the resources with ".." is refused: one log line and "".
+    // Asserts "VXFileUtils: Invalid path" for an empty path.
+    static std::string fullPathFromRelativePath(const std::string& relPath);
+
+    // The same for a name read from a data file (a sprite sheet's texture, a
+    // font's page image, a map's tile set): only resource names resolve; an
+    // absolute path or one climbing out of the resources is refused with one
+    // log line and "". A name not found resolves inside the resources all the
+    // same, so that reading it fails there rather than anywhere else.
+    static std::string fullPathFromResourceName(const std::string& name);
+
+    // Whether a name can be read from a data file: relative and staying inside
+    // the resources.
+    static bool isResourceName(const std::string& name);
+
+    // At content scale 2: the "-hd" variant of the path when such a file
+    // exists, else the path (after a warning line). Unchanged at other scales.
+    static std::string getDoubleResolutionImage(const std::string& path);
+};
+
+// At content scale 2: the path with every "-hd" removed from its file name
+// (the texture cache's key). Unchanged at other scales.
+std::string vxRemoveHDSuffixFromFile(const std::string& path);
+
+// Reads the whole file into a new buffer stored in *out (freed by the caller
+// with free()) and returns its length; an empty file gives 0 and a buffer of
+// no bytes. A file that can't be opened or fully read (or is too large for
+// the int result) gives -1 with *out set to null. Asserts
+// "vxLoadFileIntoMemory: invalid 'out' parameter" when out is null.
+int vxLoadFileIntoMemory(const char* filename, unsigned char** out);

@@ -1,0 +1,278 @@
+// Inflation, gzip files and the VXZ container over zlib.
+#include "vxZip.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "VXDebug.h"
+#include "VXFileUtils.h"
+
+namespace {
+
+thread_local size_t t_lastCapacity = 0;
+
+// The most a deflate stream can expand its input (zlib's own bound).
+constexpr uint64_t kDeflateMaxRatio = 1032;
+
+uint32_t readBE32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+}  // namespace
+
+size_t vxZipLastBufferCapacity() { return t_lastCapacity; }
+
+int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                          unsigned int* outLength, unsigned int outLengthHint) {
+    unsigned int bufferSize = outLengthHint ? outLengthHint : VX_INFLATE_DEFAULT_HINT;
+    if (bufferSize > VX_INFLATE_MAX_LENGTH) bufferSize = VX_INFLATE_MAX_LENGTH;
+    *outLength = 0;
+    *out = static_cast<unsigned char*>(std::malloc(bufferSize));
+    t_lastCapacity = *out ? bufferSize : 0;
+    if (!*out) return Z_MEM_ERROR;
+
+    z_stream d_stream;
+    std::memset(&d_stream, 0, sizeof(d_stream));
+    d_stream.next_in = const_cast<Bytef*>(in);
+    d_stream.avail_in = in ? inLength : 0;
+    d_stream.next_out = *out;
+    d_stream.avail_out = bufferSize;
+
+    // 15 + 32: a 32 KiB window, with a zlib or gzip header recognised.
+    int err = inflateInit2(&d_stream, 15 + 32);
+    if (err != Z_OK) return err;
+
+    for (;;) {
+        err = inflate(&d_stream, Z_NO_FLUSH);
+        if (err == Z_STREAM_END) {
+            *outLength = bufferSize - d_stream.avail_out;
+            return inflateEnd(&d_stream);
+        }
+        if (err == Z_NEED_DICT) err = Z_DATA_ERROR;
+        if (err == Z_DATA_ERROR || err == Z_MEM_ERROR || err == Z_STREAM_ERROR) {
+            inflateEnd(&d_stream);
+            return err;
+        }
+        // No end of stream, yet room left in the buffer: the input ran out
+        // before the stream did. More room would not help.
+        if (d_stream.avail_out != 0) {
+            inflateEnd(&d_stream);
+            return Z_DATA_ERROR;
+        }
+        // The buffer is full: double it, within the limit.
+        if (bufferSize >= VX_INFLATE_MAX_LENGTH) {
+            inflateEnd(&d_stream);
+            return Z_MEM_ERROR;
+        }
+        unsigned int newSize = bufferSize > VX_INFLATE_MAX_LENGTH / 2 ? VX_INFLATE_MAX_LENGTH : bufferSize * 2;
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, newSize));
+        if (!grown) {
+            vxLog("vexel: ZipUtils: realloc failed");
+            inflateEnd(&d_stream);
+            return Z_MEM_ERROR;
+        }
+        *out = grown;
+        t_lastCapacity = newSize;
+        d_stream.next_out = grown + bufferSize;
+        d_stream.avail_out = newSize - bufferSize;
+        bufferSize = newSize;
+    }
+}
+
+unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                     unsigned int outLengthHint) {
+    if (!out) return 0;
+    unsigned int outLength = 0;
+    int err = inflateMemoryWithHint(in, inLength, out, &outLength, outLengthHint);
+    if (err != Z_OK || *out == nullptr) {
+        if (err == Z_MEM_ERROR) {
+            vxLog("vexel: ZipUtils: Out of memory while decompressing map data!");
+        } else if (err == Z_VERSION_ERROR) {
+            vxLog("vexel: ZipUtils: Incompatible zlib version!");
+        } else if (err == Z_DATA_ERROR) {
+            vxLog("vexel: ZipUtils: Incorrect zlib compressed data!");
+        } else {
+            vxLog("vexel: ZipUtils: Unknown error while decompressing map data!");
+        }
+        std::free(*out);
+        *out = nullptr;
+        outLength = 0;
+    }
+    return outLength;
+}
+
+unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out) {
+    return vxInflateMemoryWithHint(in, inLength, out, VX_INFLATE_DEFAULT_HINT);
+}
+
+namespace {
+
+int readGZip(gzFile inFile, const char* name, unsigned char** out) {
+    unsigned int bufferSize = VX_GZIP_FIRST_READ;
+    unsigned int readSize = VX_GZIP_FIRST_READ;
+    unsigned int totalBufferSize = bufferSize;
+    unsigned int offset = 0;
+
+    *out = static_cast<unsigned char*>(std::malloc(bufferSize));
+    t_lastCapacity = *out ? bufferSize : 0;
+    if (!*out) {
+        vxLog("vexel: ZipUtils: out of memory");
+        gzclose(inFile);
+        return -1;
+    }
+
+    for (;;) {
+        int len = gzread(inFile, *out + offset, readSize);
+        if (len < 0) {
+            vxLog("vexel: ZipUtils: error in gzread");
+            std::free(*out);
+            *out = nullptr;
+            gzclose(inFile);
+            return -1;
+        }
+        if (len == 0) break;
+        offset += static_cast<unsigned int>(len);
+        if (static_cast<unsigned int>(len) < readSize) break;
+
+        // Every byte asked for came: read twice as much next time, growing the
+        // buffer by that much, within the limit.
+        if (readSize > VX_INFLATE_MAX_LENGTH / 2 || offset > VX_INFLATE_MAX_LENGTH - readSize * 2) {
+            vxLog("vexel: ZipUtils: out of memory");
+            std::free(*out);
+            *out = nullptr;
+            gzclose(inFile);
+            return -1;
+        }
+        readSize *= 2;
+        totalBufferSize = offset + readSize;
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, totalBufferSize));
+        if (!grown) {
+            vxLog("vexel: ZipUtils: out of memory");
+            std::free(*out);
+            *out = nullptr;
+            gzclose(inFile);
+            return -1;
+        }
+        *out = grown;
+        t_lastCapacity = totalBufferSize;
+    }
+
+    // zlib stops quietly at an end of file inside a compressed stream and
+    // only remembers it as a buffer error: such a file is cut short.
+    int errnum = Z_OK;
+    gzerror(inFile, &errnum);
+    if (errnum == Z_BUF_ERROR) {
+        vxLog("vexel: ZipUtils: gzip file is truncated: %s", name ? name : "(null)");
+        std::free(*out);
+        *out = nullptr;
+        gzclose(inFile);
+        return -1;
+    }
+
+    if (gzclose(inFile) != Z_OK) vxLog("vexel: ZipUtils: gzclose failed");
+    return static_cast<int>(offset);
+}
+
+}  // namespace
+
+int vxInflateGZipFile(const char* filename, unsigned char** out) {
+    VXAssert(out, "vxInflateGZipFile: invalid 'out' parameter");
+    VXAssert(out, "vxInflateGZipFile: invalid 'out' parameter");
+    if (!out) return -1;
+    *out = nullptr;
+
+    gzFile inFile = filename ? gzopen(filename, "rb") : nullptr;
+    if (!inFile) {
+        vxLog("vexel: ZipUtils: error open gzip file: %s", filename ? filename : "(null)");
+        return -1;
+    }
+    return readGZip(inFile, filename, out);
+}
+
+int vxInflateGZipFileDescriptor(int fd, const char* name, unsigned char** out) {
+    if (!out) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    *out = nullptr;
+    gzFile inFile = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
+    if (!inFile) {
+        vxLog("vexel: ZipUtils: error open gzip file: %s", name ? name : "(null)");
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return readGZip(inFile, name, out);
+}
+
+int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** out) {
+    if (!out) return -1;
+    *out = nullptr;
+
+    // Header: "VXZ!", compression type (u16), version (u16), reserved (u32),
+    // uncompressed length (u32), all big-endian.
+    if (!data || length < 16 || std::memcmp(data, "VXZ!", 4) != 0) {
+        vxLog("vexel: Invalid VXZ file");
+        return -1;
+    }
+    const uint16_t compressionType = readBE16(data + 4);
+    const uint16_t version = readBE16(data + 6);
+    const uint32_t len = readBE32(data + 12);
+    if (version >= 3) {
+        vxLog("vexel: Unsupported VXZ header format");
+        return -1;
+    }
+    if (compressionType != 0) {
+        vxLog("vexel: VXZ Unsupported compression method");
+        return -1;
+    }
+
+    // A stated length the compressed bytes can't possibly give, or one beyond
+    // our limit, is refused before anything is allocated.
+    const size_t compressedLength = length - 16;
+    if (len > VX_INFLATE_MAX_LENGTH || uint64_t(len) > uint64_t(compressedLength) * kDeflateMaxRatio) {
+        vxLog("vexel: VXZ: Invalid uncompressed length %u for %u compressed bytes", len,
+              static_cast<unsigned int>(compressedLength > UINT_MAX ? UINT_MAX : compressedLength));
+        return -1;
+    }
+
+    *out = static_cast<unsigned char*>(std::malloc(len ? len : 1));
+    t_lastCapacity = *out ? len : 0;
+    if (!*out) {
+        vxLog("vexel: VXZ: Failed to allocate memory for texture");
+        return -1;
+    }
+
+    uLongf destLen = len;
+    int ret = uncompress(*out, &destLen, data + 16, static_cast<uLong>(compressedLength));
+    // The stream must fill exactly the length the header states.
+    if (ret != Z_OK || destLen != len) {
+        vxLog("vexel: VXZ: Failed to uncompress data");
+        std::free(*out);
+        *out = nullptr;
+        return -1;
+    }
+    return static_cast<int>(len);
+}
+
+int vxInflateVXZFile(const char* filename, unsigned char** out) {
+    VXAssert(out, "vxInflateVXZFile: invalid 'out' parameter");
+    VXAssert(out, "vxInflateVXZFile: invalid 'out' parameter");
+    if (!out) return -1;
+    *out = nullptr;
+
+    unsigned char* compressed = nullptr;
+    int fileLen = vxLoadFileIntoMemory(filename, &compressed);
+    if (fileLen < 0) {
+        vxLog("vexel: Error loading VXZ compressed file");
+        return -1;
+    }
+    int result = vxInflateVXZData(compressed, static_cast<size_t>(fileLen), out);
+    std::free(compressed);
+    return result;
+}

@@ -1,0 +1,55 @@
+// Inflating zlib and gzip data in memory, reading whole gzip files and the
+// engine's VXZ container (a 16-byte big-endian header and one zlib stream).
+//
+// Every function hands its result back in a new buffer through `out`, which
+// the caller frees with free(); on failure `out` is set to null and one
+// "vexel: " line is logged.
+#pragma once
+
+#include <cstddef>
+
+// The most any of these functions will produce (and allocate) for one input:
+// 256 MiB. Larger output is refused as out of memory.
+constexpr unsigned int VX_INFLATE_MAX_LENGTH = 256u * 1024u * 1024u;
+
+// The first output buffer of vxInflateMemory (256 KiB), and the first read
+// of vxInflateGZipFile (512 KiB).
+constexpr unsigned int VX_INFLATE_DEFAULT_HINT = 262144u;
+constexpr unsigned int VX_GZIP_FIRST_READ = 524288u;
+
+// The inner routine: inflates a zlib or gzip stream (detected from its
+// header) into a buffer that starts at `outLengthHint` bytes and doubles when
+// full. Returns zlib's result code (Z_OK on success), storing the buffer in
+// *out and its length in *outLength. Input that ends before its stream does
+// is a Z_DATA_ERROR; output beyond VX_INFLATE_MAX_LENGTH a Z_MEM_ERROR. A
+// hint of 0 is taken as VX_INFLATE_DEFAULT_HINT.
+int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                          unsigned int* outLength, unsigned int outLengthHint);
+
+// Inflates into a new buffer and returns its length; 0 with *out null (and a
+// log line naming the zlib error) on failure.
+unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                     unsigned int outLengthHint);
+unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
+
+// Reads a whole gzip file (a plain file is read as it is). Returns the number
+// of bytes, or -1 with *out null. A file cut short is refused. Asserts
+// "vxInflateGZipFile: invalid 'out' parameter" for a null out.
+int vxInflateGZipFile(const char* filename, unsigned char** out);
+
+// The same on an open file descriptor, which is closed in every case (the
+// name is only for log lines).
+int vxInflateGZipFileDescriptor(int fd, const char* name, unsigned char** out);
+
+// Reads a VXZ file: returns the uncompressed length stated in its header, or
+// -1 with *out null. Asserts "vxInflateVXZFile: invalid 'out' parameter" for
+// a null out.
+int vxInflateVXZFile(const char* filename, unsigned char** out);
+
+// The same on a VXZ container already in memory.
+int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** out);
+
+// The size in bytes of the last output buffer that the calling thread's most
+// recent inflation or gzip read had allocated (its final capacity), for tests
+// of the growth rules.
+size_t vxZipLastBufferCapacity();

@@ -1,0 +1,201 @@
+// Resource lookup, the high-resolution name rules and whole-file reads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "VXFileUtils.h"
+#include "vxFileTestSupport.h"
+#include "vxResources.h"
+#include "vxTestSupport.h"
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    FileUtilsTest() : root_(dir_.path) {}
+    VXTempDir dir_;
+    VXResourceRootGuard root_;
+};
+
+TEST(ResourceRoot, DefaultsNextToTheExecutableAndFollowsTheSettings) {
+    const char* old = std::getenv("VEXEL_RESOURCES");
+    std::string saved = old ? old : "";
+    unsetenv("VEXEL_RESOURCES");
+    vxSetResourceRoot("");
+
+    std::string exeDir = vxExecutableDirectory();
+    ASSERT_FALSE(exeDir.empty());
+    std::string root = vxResourceRoot();
+    EXPECT_TRUE(root == exeDir || root == exeDir + "/Resources") << root;
+
+    VXTempDir a, b;
+    setenv("VEXEL_RESOURCES", a.path.c_str(), 1);
+    EXPECT_EQ(vxResourceRoot(), a.path);
+    vxSetResourceRoot(b.path + "/./");  // the function wins over the variable
+    EXPECT_EQ(vxResourceRoot(), b.path);
+    vxSetResourceRoot("");
+    EXPECT_EQ(vxResourceRoot(), a.path);
+
+    if (old) {
+        setenv("VEXEL_RESOURCES", saved.c_str(), 1);
+    } else {
+        unsetenv("VEXEL_RESOURCES");
+    }
+}
+
+TEST(ResourceRoot, NormalisesPathsAndTellsResourceNames) {
+    struct Case {
+        const char* in;
+        const char* normal;
+        bool resourceName;
+    } cases[] = {
+        {"hero.png", "hero.png", true},          {"a/./b//c.png", "a/b/c.png", true},
+        {"a/../b.png", "b.png", true},           {"../b.png", "../b.png", false},
+        {"a/../../b.png", "../b.png", false},    {"/etc/passwd", "/etc/passwd", false},
+        {"/a/../../b", "/b", false},             {"..", "..", false},
+        {"a/b/../../c", "c", true},              {"./x", "x", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vxNormalizePath(c.in), c.normal) << c.in;
+        EXPECT_EQ(vxIsResourceName(c.in), c.resourceName) << c.in;
+    }
+    EXPECT_FALSE(vxIsResourceName(""));
+}
+
+TEST_F(FileUtilsTest, RelativePathsResolveInsideTheResources) {
+    dir_.write("hero.png", "x");
+    dir_.write("images/tree.png", "x");
+    VXScaleGuard scale(1.0f);
+
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("hero.png"), dir_.file("hero.png"));
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("images/tree.png"), dir_.file("images/tree.png"));
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("images/../hero.png"), dir_.file("hero.png"));
+    // Not among the resources: the path as given.
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("missing.png"), "missing.png");
+    // An absolute path is the program's own choice and is used as given.
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("/usr/share/x.png"), "/usr/share/x.png");
+}
+
+TEST_F(FileUtilsTest, PathsLeavingTheResourcesAreRefused) {
+    VXTempDir outside;
+    outside.write("secret.txt", "x");
+    VXScaleGuard scale(1.0f);
+    VXLogCapture log;
+
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("../secret.txt"), "");
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("images/../../secret.txt"), "");
+    EXPECT_EQ(log.count("vexel: VXFileUtils: Refusing a path outside the resources: ../secret.txt"), 1u);
+
+    // Names from data files may not be absolute either.
+    EXPECT_EQ(VXFileUtils::fullPathFromResourceName(outside.file("secret.txt")), "");
+    EXPECT_EQ(VXFileUtils::fullPathFromResourceName("../secret.txt"), "");
+    EXPECT_FALSE(VXFileUtils::isResourceName(outside.file("secret.txt")));
+    EXPECT_EQ(log.lines.size(), 4u);
+
+    dir_.write("sheet.png", "x");
+    EXPECT_EQ(VXFileUtils::fullPathFromResourceName("sheet.png"), dir_.file("sheet.png"));
+    // A name not found stays inside the resources, so reading it fails there.
+    EXPECT_EQ(VXFileUtils::fullPathFromResourceName("nothing.png"), dir_.file("nothing.png"));
+}
+
+TEST_F(FileUtilsTest, AnEmptyPathFailsTheAssertion) {
+    EXPECT_VXASSERT(VXFileUtils::fullPathFromRelativePath(""), "VXFileUtils: Invalid path");
+}
+
+TEST_F(FileUtilsTest, AtScaleOneEveryNameComesBackUnchanged) {
+    VXScaleGuard scale(1.0f);
+    dir_.write("hero-hd.png", "x");
+    VXLogCapture log;
+    for (const char* p : {"hero.png", "boss-hd.png", "dir/a-hd.png", "sheet.pvr.vxz", "/abs/x-hd-hd.png"}) {
+        EXPECT_EQ(VXFileUtils::getDoubleResolutionImage(p), p);
+        EXPECT_EQ(vxRemoveHDSuffixFromFile(p), p);
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(FileUtilsTest, HighResolutionNamesAtScaleTwo) {
+    VXScaleGuard scale(2.0f);
+    dir_.write("hero.png", "x");
+    dir_.write("hero-hd.png", "x");
+    dir_.write("plain.png", "x");
+    dir_.write("sheet.pvr.vxz", "x");
+    dir_.write("sheet-hd.pvr.vxz", "x");
+    dir_.write("sheet.pvr.gz", "x");
+    dir_.write("sheet-hd.pvr.gz", "x");
+    dir_.write("sheet.plist", "x");
+    dir_.write("sheet-hd.plist", "x");
+    dir_.write("boss-hd.png", "x");
+    dir_.write("data.gz", "x");
+    dir_.write("data-hd.gz", "x");
+
+    struct Case {
+        const char* name;
+        std::string expected;
+        const char* logLine;  // "" for none
+    } cases[] = {
+        {"hero.png", dir_.file("hero-hd.png"), ""},
+        {"plain.png", dir_.file("plain.png"), "vexel: VXFileUtils: Warning HD file not found: plain-hd.png"},
+        {"sheet.pvr.vxz", dir_.file("sheet-hd.pvr.vxz"), ""},
+        {"sheet.pvr.gz", dir_.file("sheet-hd.pvr.gz"), ""},
+        {"sheet.plist", dir_.file("sheet-hd.plist"), ""},
+        {"boss-hd.png", dir_.file("boss-hd.png"), "vexel: WARNING Filename(boss-hd) already has the suffix -hd. Using it."},
+        {"data.gz", dir_.file("data-hd.gz"), ""},
+    };
+    for (const Case& c : cases) {
+        VXLogCapture log;
+        EXPECT_EQ(VXFileUtils::fullPathFromRelativePath(c.name), c.expected) << c.name;
+        if (*c.logLine) {
+            EXPECT_EQ(log.lines, std::vector<std::string>{c.logLine}) << c.name;
+        } else {
+            EXPECT_TRUE(log.lines.empty()) << c.name << ": " << (log.lines.empty() ? "" : log.lines[0]);
+        }
+    }
+
+    // The compressed inner extension is kept even when no variant exists.
+    VXLogCapture log;
+    EXPECT_EQ(VXFileUtils::getDoubleResolutionImage(dir_.file("tiles.pvr.vxz")), dir_.file("tiles.pvr.vxz"));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXFileUtils: Warning HD file not found: tiles-hd.pvr.vxz"});
+}
+
+TEST_F(FileUtilsTest, CacheKeysDropTheSuffixAtScaleTwo) {
+    VXScaleGuard scale(2.0f);
+    VXLogCapture log;
+    EXPECT_EQ(vxRemoveHDSuffixFromFile("dir/a-hd.png"), "dir/a.png");
+    EXPECT_EQ(vxRemoveHDSuffixFromFile("a-hd-hd.png"), "a.png");
+    EXPECT_EQ(vxRemoveHDSuffixFromFile("/x/sheet-hd.pvr.vxz"), "/x/sheet.pvr.vxz");
+    EXPECT_EQ(vxRemoveHDSuffixFromFile("my-hdd/a.png"), "my-hdd/a.png");  // only the file name counts
+    EXPECT_EQ(vxRemoveHDSuffixFromFile("hero.png"), "hero.png");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"vexel: Filename(dir/a-hd.png) contains -hd suffix. Removing it.",
+                                                    "vexel: Filename(a-hd-hd.png) contains -hd suffix. Removing it.",
+                                                    "vexel: Filename(/x/sheet-hd.pvr.vxz) contains -hd suffix. Removing it."}));
+}
+
+TEST_F(FileUtilsTest, LoadsWholeFiles) {
+    VXBytes content = vxTestPattern(70000);
+    std::string path = dir_.write("blob.bin", content);
+    unsigned char* data = nullptr;
+    ASSERT_EQ(vxLoadFileIntoMemory(path.c_str(), &data), 70000);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(0, std::memcmp(data, content.data(), content.size()));
+    std::free(data);
+
+    // An empty file: length 0 and a buffer all the same.
+    path = dir_.write("empty.bin", VXBytes{});
+    data = nullptr;
+    EXPECT_EQ(vxLoadFileIntoMemory(path.c_str(), &data), 0);
+    EXPECT_NE(data, nullptr);
+    std::free(data);
+}
+
+TEST_F(FileUtilsTest, FilesThatCannotBeReadGiveMinusOne) {
+    unsigned char* data = reinterpret_cast<unsigned char*>(&data);
+    EXPECT_EQ(vxLoadFileIntoMemory(dir_.file("missing.bin").c_str(), &data), -1);
+    EXPECT_EQ(data, nullptr);
+    data = reinterpret_cast<unsigned char*>(&data);
+    EXPECT_EQ(vxLoadFileIntoMemory(dir_.path.c_str(), &data), -1);  // a folder
+    EXPECT_EQ(data, nullptr);
+    EXPECT_VXASSERT(vxLoadFileIntoMemory(dir_.file("x").c_str(), nullptr), "vxLoadFileIntoMemory: invalid 'out' parameter");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Helpers of the file, compression, TGA and PVR tests: a temporary folder,
+// scoped settings and zlib encoders for making test data.
+#pragma once
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "vxMacros.h"
+#include "vxResources.h"
+
+using VXBytes = std::vector<unsigned char>;
+
+inline VXBytes vxBytes(const std::string& s) { return VXBytes(s.begin(), s.end()); }
+
+// A fresh folder, removed with its files at the end of the test.
+class VXTempDir {
+public:
+    VXTempDir() {
+        char tmpl[] = "/tmp/vexel-files-XXXXXX";
+        const char* p = mkdtemp(tmpl);
+        path = p ? p : "/tmp";
+    }
+    ~VXTempDir() {
+        if (path.rfind("/tmp/vexel-files-", 0) != 0) return;
+        nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string write(const std::string& name, const VXBytes& bytes) const {
+        std::string full = file(name);
+        for (size_t i = path.size() + 1; (i = full.find('/', i)) != std::string::npos; ++i)
+            ::mkdir(full.substr(0, i).c_str(), 0755);
+        FILE* f = std::fopen(full.c_str(), "wb");
+        if (f) {
+            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return full;
+    }
+    std::string write(const std::string& name, const std::string& text) const { return write(name, vxBytes(text)); }
+    std::string path;
+};
+
+// Sets the content scale factor for the scope.
+class VXScaleGuard {
+public:
+    explicit VXScaleGuard(float scale) : old_(__vxContentScaleFactor) { __vxContentScaleFactor = scale; }
+    ~VXScaleGuard() { __vxContentScaleFactor = old_; }
+
+private:
+    float old_;
+};
+
+// Points the resource root at a folder for the scope.
+class VXResourceRootGuard {
+public:
+    explicit VXResourceRootGuard(const std::string& root) { vxSetResourceRoot(root); }
+    ~VXResourceRootGuard() { vxSetResourceRoot(""); }
+};
+
+// zlib (or, with gzip set, gzip) compression of the bytes.
+inline VXBytes vxTestDeflate(const VXBytes& in, bool gzip = false) {
+    z_stream s{};
+    deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
+    VXBytes out(deflateBound(&s, static_cast<uLong>(in.size())) + 64);
+    s.next_in = const_cast<Bytef*>(in.data());
+    s.avail_in = static_cast<uInt>(in.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+// Bytes 0, 1, 2, ... of a repeating pattern that compresses a little.
+inline VXBytes vxTestPattern(size_t n) {
+    VXBytes b(n);
+    uint32_t x = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        b[i] = static_cast<unsigned char>((i % 251) ^ ((x >> 16) & 0x0f));
+    }
+    return b;
+}
+
+inline void vxPutBE16(VXBytes& b, size_t at, uint16_t v) {
+    b[at] = static_cast<unsigned char>(v >> 8);
+    b[at + 1] = static_cast<unsigned char>(v);
+}
+inline void vxPutBE32(VXBytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+inline void vxPutLE32(VXBytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// A VXZ container: the 16-byte header and a zlib stream of the payload.
+inline VXBytes vxTestVXZ(const VXBytes& payload, uint16_t compression = 0, uint16_t version = 2) {
+    VXBytes out(16, 0);
+    out[0] = 'V';
+    out[1] = 'X';
+    out[2] = 'Z';
+    out[3] = '!';
+    vxPutBE16(out, 4, compression);
+    vxPutBE16(out, 6, version);
+    vxPutBE32(out, 12, static_cast<uint32_t>(payload.size()));
+    VXBytes z = vxTestDeflate(payload);
+    out.insert(out.end(), z.begin(), z.end());
+    return out;
+}

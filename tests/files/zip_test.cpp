@@ -1,0 +1,257 @@
+// Inflating memory, reading gzip files and the VXZ container.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "vxFileTestSupport.h"
+#include "vxTestSupport.h"
+#include "vxZip.h"
+
+namespace {
+
+struct Inflated {
+    unsigned int length = 0;
+    unsigned char* data = nullptr;
+    ~Inflated() { std::free(data); }
+};
+
+TEST(InflateMemory, ZlibAndGzipStreamsAreRecognised) {
+    VXBytes payload = vxTestPattern(5000);
+    for (bool gzip : {false, true}) {
+        VXBytes z = vxTestDeflate(payload, gzip);
+        Inflated r;
+        r.length = vxInflateMemory(z.data(), static_cast<unsigned>(z.size()), &r.data);
+        ASSERT_EQ(r.length, payload.size()) << gzip;
+        ASSERT_NE(r.data, nullptr);
+        EXPECT_EQ(0, std::memcmp(r.data, payload.data(), payload.size()));
+        EXPECT_EQ(vxZipLastBufferCapacity(), 262144u);
+    }
+}
+
+TEST(InflateMemory, TheBufferDoublesPastTheHint) {
+    struct Case {
+        size_t size;
+        unsigned int hint;
+        size_t capacity;
+    } cases[] = {
+        {262144, 262144, 262144},     // fits exactly
+        {262145, 262144, 524288},     // one doubling
+        {600000, 262144, 1048576},    // 256 KB, 512 KB, 1 MB
+        {3000000, 262144, 4194304},   // ... and so on
+        {1000, 100, 1600},            // a hint of the caller's
+        {1000, 0, 262144},            // no hint: the default
+    };
+    for (const Case& c : cases) {
+        VXBytes payload = vxTestPattern(c.size);
+        VXBytes z = vxTestDeflate(payload);
+        Inflated r;
+        r.length = vxInflateMemoryWithHint(z.data(), static_cast<unsigned>(z.size()), &r.data, c.hint);
+        EXPECT_EQ(r.length, c.size);
+        EXPECT_EQ(vxZipLastBufferCapacity(), c.capacity) << c.size;
+        ASSERT_NE(r.data, nullptr);
+        EXPECT_EQ(0, std::memcmp(r.data, payload.data(), payload.size()));
+    }
+}
+
+TEST(InflateMemory, TruncatedEmptyOrGarbageDataIsAnError) {
+    VXBytes z = vxTestDeflate(vxTestPattern(400000));
+    VXBytes garbage = vxBytes("this is not compressed at all");
+    struct Case {
+        const char* what;
+        VXBytes data;
+    } cases[] = {
+        {"empty", {}},
+        {"header only", VXBytes(z.begin(), z.begin() + 2)},
+        {"cut in half", VXBytes(z.begin(), z.begin() + z.size() / 2)},
+        {"no checksum", VXBytes(z.begin(), z.end() - 4)},
+        {"garbage", garbage},
+    };
+    for (const Case& c : cases) {
+        VXLogCapture log;
+        unsigned char* out = reinterpret_cast<unsigned char*>(&log);
+        EXPECT_EQ(vxInflateMemory(c.data.data(), static_cast<unsigned>(c.data.size()), &out), 0u) << c.what;
+        EXPECT_EQ(out, nullptr) << c.what;
+        EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: ZipUtils: Incorrect zlib compressed data!"}) << c.what;
+        // The inner routine reports the code.
+        unsigned int len = 1;
+        EXPECT_EQ(inflateMemoryWithHint(c.data.data(), static_cast<unsigned>(c.data.size()), &out, &len, 1024),
+                  Z_DATA_ERROR);
+        std::free(out);
+    }
+}
+
+TEST(InflateMemory, OutputBeyondTheLimitIsRefused) {
+    // A small stream of a repeating pattern that would inflate to 300 MB
+    // (distant matches inflate faster than runs of one byte).
+    z_stream s{};
+    deflateInit(&s, Z_BEST_COMPRESSION);
+    VXBytes zeros(1 << 20), z(1 << 20);
+    for (size_t k = 0; k < zeros.size(); ++k) zeros[k] = static_cast<unsigned char>(((k % 1000) * 2654435761u) >> 13);
+    size_t produced = 0;
+    for (int i = 0; i < 300; ++i) {
+        s.next_in = zeros.data();
+        s.avail_in = static_cast<uInt>(zeros.size());
+        do {
+            if (z.size() - produced < 65536) z.resize(z.size() * 2);
+            s.next_out = z.data() + produced;
+            s.avail_out = static_cast<uInt>(z.size() - produced);
+            deflate(&s, i == 299 ? Z_FINISH : Z_NO_FLUSH);
+            produced = s.total_out;
+        } while (s.avail_in > 0 || (i == 299 && s.avail_out == 0));
+    }
+    deflateEnd(&s);
+    ASSERT_LT(produced, 2000000u);
+
+    VXLogCapture log;
+    unsigned char* out = nullptr;
+    EXPECT_EQ(vxInflateMemory(z.data(), static_cast<unsigned>(produced), &out), 0u);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: ZipUtils: Out of memory while decompressing map data!"});
+    EXPECT_EQ(vxZipLastBufferCapacity(), VX_INFLATE_MAX_LENGTH);
+}
+
+// A gzip file of the payload.
+std::string writeGzip(const VXTempDir& dir, const std::string& name, const VXBytes& payload) {
+    return dir.write(name, vxTestDeflate(payload, true));
+}
+
+TEST(GZipFile, ReadsGrowByDoublingReads) {
+    VXTempDir dir;
+    struct Case {
+        size_t size;
+        size_t capacity;
+    } cases[] = {
+        {1000, 524288},
+        {524288, 1572864},  // two reads, the second gives nothing
+        {600000, 1572864},  // the second read gives 75712 of the 1048576 asked
+        {1600000, 3670016},
+    };
+    for (const Case& c : cases) {
+        VXBytes payload = vxTestPattern(c.size);
+        std::string path = writeGzip(dir, "data.gz", payload);
+        unsigned char* out = nullptr;
+        EXPECT_EQ(vxInflateGZipFile(path.c_str(), &out), static_cast<int>(c.size));
+        EXPECT_EQ(vxZipLastBufferCapacity(), c.capacity) << c.size;
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(0, std::memcmp(out, payload.data(), payload.size()));
+        std::free(out);
+    }
+}
+
+TEST(GZipFile, CutShortCorruptOrMissingFilesAreRefused) {
+    VXTempDir dir;
+    VXBytes gz = vxTestDeflate(vxTestPattern(300000), true);
+    VXBytes badCrc = gz;
+    badCrc[badCrc.size() - 6] ^= 0x55;
+    struct Case {
+        const char* what;
+        VXBytes data;
+        std::string line;
+    } cases[] = {
+        {"cut short", VXBytes(gz.begin(), gz.begin() + gz.size() / 2),
+         "vexel: ZipUtils: gzip file is truncated: " + dir.file("cut short.gz")},
+        {"no trailer", VXBytes(gz.begin(), gz.end() - 8),
+         "vexel: ZipUtils: gzip file is truncated: " + dir.file("no trailer.gz")},
+        {"bad checksum", badCrc, "vexel: ZipUtils: error in gzread"},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.write(std::string(c.what) + ".gz", c.data);
+        VXLogCapture log;
+        unsigned char* out = nullptr;
+        EXPECT_EQ(vxInflateGZipFile(path.c_str(), &out), -1) << c.what;
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line}) << c.what;
+    }
+
+    VXLogCapture log;
+    unsigned char* out = nullptr;
+    std::string missing = dir.file("missing.gz");
+    EXPECT_EQ(vxInflateGZipFile(missing.c_str(), &out), -1);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: ZipUtils: error open gzip file: " + missing});
+    EXPECT_VXASSERT(vxInflateGZipFile(missing.c_str(), nullptr), "vxInflateGZipFile: invalid 'out' parameter");
+}
+
+TEST(VXZFile, ReadsVersionsZeroToTwo) {
+    VXTempDir dir;
+    VXBytes payload = vxTestPattern(100000);
+    for (uint16_t version : {0, 1, 2}) {
+        std::string path = dir.write("sheet.pvr.vxz", vxTestVXZ(payload, 0, version));
+        unsigned char* out = nullptr;
+        VXLogCapture log;
+        ASSERT_EQ(vxInflateVXZFile(path.c_str(), &out), 100000) << version;
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_EQ(0, std::memcmp(out, payload.data(), payload.size()));
+        std::free(out);
+    }
+}
+
+TEST(VXZFile, BadContainersAreRefusedWithTheirLine) {
+    VXBytes payload = vxTestPattern(5000);
+    VXBytes good = vxTestVXZ(payload);
+    auto withLength = [&](uint32_t n) {
+        VXBytes b = good;
+        vxPutBE32(b, 12, n);
+        return b;
+    };
+    VXBytes badSignature = good;
+    badSignature[3] = '?';
+    VXBytes truncated(good.begin(), good.begin() + 16 + (good.size() - 16) / 2);
+    VXBytes corrupt = good;
+    corrupt[20] ^= 0xff;
+    corrupt[21] ^= 0xff;
+    struct Case {
+        const char* what;
+        VXBytes data;
+        const char* line;
+    } cases[] = {
+        {"version 3", vxTestVXZ(payload, 0, 3), "vexel: Unsupported VXZ header format"},
+        {"compression 1", vxTestVXZ(payload, 1, 0), "vexel: VXZ Unsupported compression method"},
+        {"signature", badSignature, "vexel: Invalid VXZ file"},
+        {"shorter than the header", VXBytes(good.begin(), good.begin() + 12), "vexel: Invalid VXZ file"},
+        {"empty", VXBytes{}, "vexel: Invalid VXZ file"},
+        {"stated length too large", withLength(5001), "vexel: VXZ: Failed to uncompress data"},
+        {"stated length too small", withLength(4999), "vexel: VXZ: Failed to uncompress data"},
+        {"stream cut short", truncated, "vexel: VXZ: Failed to uncompress data"},
+        {"corrupt stream", corrupt, "vexel: VXZ: Failed to uncompress data"},
+    };
+    VXTempDir dir;
+    for (const Case& c : cases) {
+        std::string path = dir.write("bad.vxz", c.data);
+        VXLogCapture log;
+        unsigned char* out = reinterpret_cast<unsigned char*>(&log);
+        EXPECT_EQ(vxInflateVXZFile(path.c_str(), &out), -1) << c.what;
+        EXPECT_EQ(out, nullptr) << c.what;
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line}) << c.what;
+    }
+}
+
+TEST(VXZFile, StatedLengthsNoStreamCanGiveAreRefusedBeforeAllocating) {
+    VXBytes good = vxTestVXZ(vxTestPattern(100));
+    size_t compressed = good.size() - 16;
+    for (uint32_t n : {0xFFFFFFFFu, 0x80000000u, VX_INFLATE_MAX_LENGTH + 1, static_cast<uint32_t>(compressed * 1032 + 1)}) {
+        VXBytes b = good;
+        vxPutBE32(b, 12, n);
+        VXLogCapture log;
+        unsigned char* out = nullptr;
+        EXPECT_EQ(vxInflateVXZData(b.data(), b.size(), &out), -1);
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(log.lines, std::vector<std::string>{vxFormat("vexel: VXZ: Invalid uncompressed length %u for %u compressed bytes",
+                                                                n, static_cast<unsigned>(compressed))});
+    }
+}
+
+TEST(VXZFile, MissingFilesAndNoOutAddress) {
+    VXTempDir dir;
+    std::string missing = dir.file("none.vxz");
+    VXLogCapture log;
+    unsigned char* out = nullptr;
+    EXPECT_EQ(vxInflateVXZFile(missing.c_str(), &out), -1);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: Error loading VXZ compressed file"});
+    EXPECT_VXASSERT(vxInflateVXZFile(missing.c_str(), nullptr), "vxInflateVXZFile: invalid 'out' parameter");
+}
+
+}  // namespace
