@@ -98,6 +98,17 @@ def check_fonts(env):
                              "run scripts/install-deps.sh\n" % (asked, r.stdout.strip(), family))
 
 
+def remove_stale(dest):
+    """Drop resources that an earlier catalogue made and this one does not."""
+    known = {o.name for o in catalog.OUTPUTS} | {"manifest.txt"}
+    for name in sorted(os.listdir(dest)):
+        path = os.path.join(dest, name)
+        if name not in known and os.path.isfile(path) and \
+                name.endswith((".png", ".plist", ".mp3", ".conf")):
+            print("assets: removing stale %s" % name)
+            os.remove(path)
+
+
 def build(dest, work, jobs, only=None):
     os.makedirs(dest, exist_ok=True)
     os.makedirs(work, exist_ok=True)
@@ -134,6 +145,8 @@ def build(dest, work, jobs, only=None):
             done += 1
     with open(os.path.join(dest, "manifest.txt"), "w", encoding="utf-8") as f:
         f.write(catalog.manifest_text())
+    if only is None:
+        remove_stale(dest)
     print("assets: %d files in %s (%.1f s)" % (done, dest, time.time() - t0))
 
 

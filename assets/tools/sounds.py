@@ -31,10 +31,23 @@ def silence(seconds):
 def mix_into(buf, start, samples, gain=1.0):
     i0 = int(start * RATE)
     end = min(len(buf), i0 + len(samples))
-    for i in range(i0, end):
-        buf[i] += samples[i - i0] * gain
+    if end > i0:
+        buf[i0:end] = [a + b * gain for a, b in zip(buf[i0:end], samples)]
 
 
+def memo(fn):
+    """Voices are pure functions of their arguments: make each note once."""
+    cache = {}
+
+    def wrapper(*args, **kw):
+        key = (args, tuple(sorted(kw.items())))
+        if key not in cache:
+            cache[key] = fn(*args, **kw)
+        return cache[key]
+    return wrapper
+
+
+@memo
 def tone(freq, seconds, shape="sine", attack=0.005, decay=8.0, vibrato=0.0):
     n = int(seconds * RATE)
     out = [0.0] * n
@@ -49,7 +62,8 @@ def tone(freq, seconds, shape="sine", attack=0.005, decay=8.0, vibrato=0.0):
             x = (phase / TAU) % 1.0
             v = 4 * abs(x - 0.5) - 1
         elif shape == "square":
-            v = 0.6 if math.sin(phase) >= 0 else -0.6
+            # a soft, band-limited square: the first odd harmonics only
+            v = 0.75 * (math.sin(phase) + math.sin(3 * phase) / 3 + math.sin(5 * phase) / 5)
         elif shape == "pluck":
             v = math.sin(phase) + 0.35 * math.sin(2 * phase) + 0.15 * math.sin(3 * phase)
         else:
@@ -71,7 +85,7 @@ def sweep(f0, f1, seconds, shape="square", decay=3.0, vibrato=0.0):
         f *= 1 + vibrato * math.sin(TAU * 7 * t)
         phase += TAU * f / RATE
         if shape == "square":
-            v = 0.55 if math.sin(phase) >= 0 else -0.55
+            v = 0.7 * (math.sin(phase) + math.sin(3 * phase) / 3 + math.sin(5 * phase) / 5)
         else:
             v = math.sin(phase)
         env = min(1.0, t / 0.004) * math.exp(-decay * t) * min(1.0, (n - i) / (0.006 * RATE))
@@ -79,6 +93,7 @@ def sweep(f0, f1, seconds, shape="square", decay=3.0, vibrato=0.0):
     return out
 
 
+@memo
 def noise(seconds, decay, seed, lowpass=0.5):
     rnd = random.Random(seed)
     n = int(seconds * RATE)
@@ -91,6 +106,7 @@ def noise(seconds, decay, seed, lowpass=0.5):
     return out
 
 
+@memo
 def kick(seconds=0.25):
     n = int(seconds * RATE)
     out = [0.0] * n
@@ -177,7 +193,7 @@ def s_gameplay():
                 mix_into(buf, t0 + b * beat + beat * 0.5 + k * 0.012,
                          tone(note_hz(n), beat * 0.45, "triangle", attack=0.003, decay=9), 0.07)
             mix_into(buf, t0 + b * beat, kick(0.2), 0.35 if b % 2 == 0 else 0.15)
-            mix_into(buf, t0 + b * beat + beat * 0.5, noise(0.05, 80, bar * 4 + b, 0.95), 0.12)
+            mix_into(buf, t0 + b * beat + beat * 0.5, noise(0.05, 80, b, 0.95), 0.12)
         for b, n, d in melody[bar]:
             if n:
                 mix_into(buf, t0 + b * beat, tone(note_hz(n), d * beat * 0.95, "square",
