@@ -1,1 +1,145 @@
 #include "vxPlatform.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace vxp {
+
+namespace {
+
+std::mutex g_logLock;
+LogSink g_logSink;
+
+std::mutex g_threadLock;
+bool g_haveMainThread = false;
+std::thread::id g_mainThread;
+
+std::mutex g_initLock;
+bool g_initialized = false;
+bool g_initResult = false;
+
+}  // namespace
+
+void setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_logSink = std::move(sink);
+}
+
+void log(const std::string& line) {
+    LogSink sink;
+    {
+        std::lock_guard<std::mutex> lock(g_logLock);
+        sink = g_logSink;
+    }
+    std::string text = line;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (sink) {
+        sink(text);
+    } else {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+}
+
+void logf(const char* fmt, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    log(buf);
+}
+
+void adoptMainThread() {
+    std::lock_guard<std::mutex> lock(g_threadLock);
+    if (!g_haveMainThread) {
+        g_haveMainThread = true;
+        g_mainThread = std::this_thread::get_id();
+    }
+}
+
+bool isMainThread() {
+    std::lock_guard<std::mutex> lock(g_threadLock);
+    return g_haveMainThread && g_mainThread == std::this_thread::get_id();
+}
+
+bool parseDeviceArgument(int argc, char** argv, std::string* name) {
+    if (name) name->clear();
+    for (int i = 1; argv && i < argc; ++i) {
+        if (!argv[i]) continue;
+        if (std::strcmp(argv[i], "--device") == 0) {
+            if (i + 1 >= argc || !argv[i + 1]) return false;
+            if (name) *name = argv[i + 1];
+            ++i;
+        } else if (std::strncmp(argv[i], "--device=", 9) == 0) {
+            if (name) *name = argv[i] + 9;
+        }
+    }
+    return true;
+}
+
+bool initialize(int argc, char** argv) {
+    std::lock_guard<std::mutex> lock(g_initLock);
+    if (g_initialized) return g_initResult;
+    g_initialized = true;
+    adoptMainThread();
+
+    std::string device;
+    if (!parseDeviceArgument(argc, argv, &device)) {
+        log("vexel platform: --device needs a name: phone, phone-hd, phone-4in, tablet or tablet-hd");
+    } else if (!device.empty() && !setCurrentDevice(device)) {
+        logf("vexel platform: unknown device \"%s\"; using phone", device.c_str());
+    }
+
+    // Touches are touches and the mouse is the mouse: no duplicates.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // OpenGL ES 1.1 comes through EGL.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // Closing the window is a quit request, and the screen saver may run.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        logf("vexel platform: cannot start the video system: %s", SDL_GetError());
+        if (chosen && *chosen) {
+            g_initResult = false;
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            logf("vexel platform: cannot start the offscreen video driver: %s", SDL_GetError());
+            g_initResult = false;
+            return false;
+        }
+        log("vexel platform: no display; running offscreen");
+    }
+    g_initResult = true;
+    return true;
+}
+
+bool isInitialized() {
+    std::lock_guard<std::mutex> lock(g_initLock);
+    return g_initialized && g_initResult;
+}
+
+void shutdown() {
+    std::lock_guard<std::mutex> lock(g_initLock);
+    if (!g_initialized) return;
+    if (g_initResult) SDL_Quit();
+    g_initialized = false;
+    g_initResult = false;
+}
+
+std::string videoDriver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+}  // namespace vxp

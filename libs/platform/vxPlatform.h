@@ -1,3 +1,45 @@
 // The platform layer: the services the engine and the game expect of the
-// system, written for Linux over SDL2 and Debian libraries.
+// system, written for Linux over SDL2 and Mesa's OpenGL ES 1.1. It knows
+// nothing of the engine.
+//
+//   vxPlatformBase.h  geometry, the platform log, the main thread
+//   vxClock.h         time of day in microseconds (settable in tests)
+//   vxDevice.h        device profiles, screen, system version, status bar,
+//                     accelerometer
+//   vxRunLoop.h       the main run loop: timers, frame source, main-thread
+//                     calls, manual mode
+//   vxWindow.h        windows and OpenGL ES 1.1 contexts, present
+//   vxTouch.h         touches from the mouse and from touch screens
 #pragma once
+
+#include <string>
+
+#include "vxClock.h"
+#include "vxDevice.h"
+#include "vxPlatformBase.h"
+#include "vxRunLoop.h"
+#include "vxTouch.h"
+#include "vxWindow.h"
+
+namespace vxp {
+
+// Starts the platform: reads the command line (`--device NAME` or
+// `--device=NAME` chooses the device profile; an unknown name is logged and
+// the phone is kept), turns off SDL's synthesised mouse-from-touch and
+// touch-from-mouse events, and starts SDL's video and events. Without a
+// usable display it falls back to the offscreen video driver. Records the
+// calling thread as the main thread. Later calls only return the result of
+// the first.
+bool initialize(int argc = 0, char** argv = nullptr);
+bool isInitialized();
+// Stops SDL; windows and contexts must be gone by then.
+void shutdown();
+
+// The device name given on the command line, if any ("" otherwise); false
+// when the option is malformed (a missing name).
+bool parseDeviceArgument(int argc, char** argv, std::string* name);
+
+// The name of the video driver in use ("offscreen", "x11", ...), or "".
+std::string videoDriver();
+
+}  // namespace vxp

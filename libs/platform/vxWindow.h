@@ -1,0 +1,147 @@
+// Windows and OpenGL ES 1.1 contexts over SDL2 and Mesa.
+//
+// A Window is the surface a view draws into: a size in points, a content
+// scale (pixels per point), a colour format (RGB565 or RGBA8888) and an
+// optional depth buffer. A GLContext is an OpenGL ES 1.1 context made for a
+// window, optionally sharing its objects with another context. The engine
+// renders into a frame buffer of its own whose colour render buffer gets its
+// storage from the window (renderbufferStorage), and presentRenderbuffer
+// shows that render buffer in the window.
+//
+// Windows and contexts are made on the main thread; a context made with
+// createShared has a hidden window of its own and can be made current on a
+// worker thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "vxPlatformBase.h"
+#include "vxTouch.h"
+
+namespace vxp {
+
+enum class ColorFormat { RGB565, RGBA8888 };
+
+struct WindowOptions {
+    std::string title = "vexel";
+    Size size;                 // points; (0, 0) takes the device's screen bounds
+    float contentScale = 1.0f; // pixels per point
+    ColorFormat colorFormat = ColorFormat::RGB565;
+    int depthBits = 0;         // 0 (none), 16 or 24
+    bool visible = false;      // hidden until show()
+};
+
+class GLContext;
+
+class Window {
+public:
+    // A new window, or null (logged) when the window system refuses it.
+    static std::unique_ptr<Window> create(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The view's bounds in points, its content scale and its size in pixels
+    // (bounds times scale, rounded; the size of the render buffer storage).
+    Size bounds() const { return bounds_; }
+    float contentScaleFactor() const { return scale_; }
+    bool supportsContentScaleFactor() const { return true; }
+    // Changes the pixel size; the change reaches the view through a layout.
+    void setContentScaleFactor(float scale);
+    int pixelWidth() const;
+    int pixelHeight() const;
+    Size drawableSize() const;
+    ColorFormat colorFormat() const { return options_.colorFormat; }
+    int depthBits() const { return options_.depthBits; }
+    // The GL internal format of the colour buffer: GL_RGB565_OES or GL_RGBA8_OES.
+    uint32_t glColorFormat() const;
+
+    // Layout: the handler runs at the next pass of the run loop after a
+    // change of size or scale, and before the window is first shown.
+    void setLayoutHandler(std::function<void()> handler) { layoutHandler_ = std::move(handler); }
+    void setNeedsLayout() { needsLayout_ = true; }
+    bool needsLayout() const { return needsLayout_; }
+    bool layoutIfNeeded();
+
+    void show();
+    void hide();
+    bool isVisible() const { return visible_; }
+
+    // Touches of this window, in view points.
+    void setTouchHandler(TouchHandler handler) { touches_.setHandler(std::move(handler)); }
+    TouchTracker& touchTracker() { return touches_; }
+    // Routes one window-system event to the window it concerns.
+    void handleEvent(const SDL_Event& e);
+
+    SDL_Window* sdlWindow() const { return window_; }
+    uint32_t windowID() const;
+
+    // The run loop's side: events to their windows, layouts that are due.
+    static void routeEvent(const SDL_Event& e);
+    static bool layoutPending();
+    static Window* fromID(uint32_t id);
+
+private:
+    Window() = default;
+    void applyPixelSize();
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    Size bounds_;
+    float scale_ = 1.0f;
+    bool visible_ = false;
+    bool needsLayout_ = true;
+    bool hasFocus_ = false;
+    std::function<void()> layoutHandler_;
+    TouchTracker touches_;
+};
+
+class GLContext {
+public:
+    // An OpenGL ES 1.1 context for `window`, sharing objects with `share`
+    // when given. Null (logged) on failure. The calling thread's current
+    // context is left as it was.
+    static std::unique_ptr<GLContext> create(Window* window, GLContext* share = nullptr);
+    // A context sharing objects with `share`, on a hidden window of its own,
+    // for worker threads. Made on the main thread: called from another
+    // thread, the creation is delivered to the main thread and waited for.
+    static std::unique_ptr<GLContext> createShared(GLContext* share);
+    ~GLContext();
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+
+    // Makes the context current on the calling thread (with its window).
+    bool makeCurrent();
+    bool isCurrent() const;
+    static void clearCurrent();
+    static GLContext* current();
+
+    // Gives the bound render buffer of `target` (GL_RENDERBUFFER_OES)
+    // storage in the window's colour format at its pixel size. The context
+    // must be current. False when the storage could not be made.
+    bool renderbufferStorage(uint32_t target, Window* window);
+    // Shows the bound render buffer in the window that last gave it storage
+    // and leaves its pixels as they were. The context must be current.
+    bool presentRenderbuffer(uint32_t target);
+
+    Window* window() const { return window_; }
+    SDL_GLContext handle() const { return context_; }
+    uint64_t shareGroup() const { return shareGroup_; }
+
+private:
+    GLContext() = default;
+    struct Presenter;
+    Window* window_ = nullptr;                // the window the context was made for
+    std::unique_ptr<Window> ownWindow_;       // createShared's hidden window
+    SDL_GLContext context_ = nullptr;
+    uint64_t shareGroup_ = 0;
+    Window* storageWindow_ = nullptr;         // the window presented to
+    std::unique_ptr<Presenter> presenter_;
+};
+
+}  // namespace vxp

@@ -1,0 +1,160 @@
+#include "vxGL.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "VXDebug.h"
+
+bool vxGLExtensionListHas(const char* list, const char* name) {
+    if (!list || !name || !*name) return false;
+    const size_t n = std::strlen(name);
+    const char* p = list;
+    while (*p) {
+        while (*p == ' ') ++p;
+        const char* end = p;
+        while (*end && *end != ' ') ++end;
+        if (static_cast<size_t>(end - p) == n && std::strncmp(p, name, n) == 0) return true;
+        p = end;
+    }
+    return false;
+}
+
+namespace {
+
+std::mutex g_loadLock;
+std::atomic<bool> g_loaded{false};
+bool g_fbo = false;
+bool g_discard = false;
+bool g_multisample = false;
+
+void missing(std::atomic<bool>& logged, const char* name) {
+    if (!logged.exchange(true)) vxLog("vexel: GL extension function %s is not available", name);
+}
+
+}  // namespace
+
+// For every entry point: a trampoline that loads on first use and calls on,
+// and a stand-in for an absent extension.
+#define VX_GL_ENTRY(type, name, ret, fallback, params, args)                 \
+    namespace {                                                               \
+    std::atomic<bool> name##Logged{false};                                    \
+    ret GL_APIENTRY name##Missing params {                                    \
+        missing(name##Logged, #name);                                         \
+        return fallback;                                                      \
+    }                                                                         \
+    ret GL_APIENTRY name##Trampoline params;                                  \
+    }                                                                         \
+    type vx##name = name##Trampoline;                                         \
+    namespace {                                                               \
+    ret GL_APIENTRY name##Trampoline params {                                 \
+        if (!vxGLLoadExtensions()) return fallback;                           \
+        return vx##name args;                                                 \
+    }                                                                         \
+    }
+
+#define VX_VOID (void)0
+// The stand-ins ignore their arguments.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+VX_GL_ENTRY(PFNGLGENFRAMEBUFFERSOESPROC, glGenFramebuffersOES, void, VX_VOID, (GLsizei n, GLuint* f), (n, f))
+VX_GL_ENTRY(PFNGLBINDFRAMEBUFFEROESPROC, glBindFramebufferOES, void, VX_VOID, (GLenum t, GLuint f), (t, f))
+VX_GL_ENTRY(PFNGLDELETEFRAMEBUFFERSOESPROC, glDeleteFramebuffersOES, void, VX_VOID, (GLsizei n, const GLuint* f), (n, f))
+VX_GL_ENTRY(PFNGLFRAMEBUFFERTEXTURE2DOESPROC, glFramebufferTexture2DOES, void, VX_VOID,
+            (GLenum t, GLenum a, GLenum tt, GLuint tex, GLint l), (t, a, tt, tex, l))
+VX_GL_ENTRY(PFNGLFRAMEBUFFERRENDERBUFFEROESPROC, glFramebufferRenderbufferOES, void, VX_VOID,
+            (GLenum t, GLenum a, GLenum rt, GLuint rb), (t, a, rt, rb))
+VX_GL_ENTRY(PFNGLCHECKFRAMEBUFFERSTATUSOESPROC, glCheckFramebufferStatusOES, GLenum,
+            static_cast<GLenum>(GL_FRAMEBUFFER_UNSUPPORTED_OES), (GLenum t), (t))
+VX_GL_ENTRY(PFNGLGENRENDERBUFFERSOESPROC, glGenRenderbuffersOES, void, VX_VOID, (GLsizei n, GLuint* r), (n, r))
+VX_GL_ENTRY(PFNGLBINDRENDERBUFFEROESPROC, glBindRenderbufferOES, void, VX_VOID, (GLenum t, GLuint r), (t, r))
+VX_GL_ENTRY(PFNGLDELETERENDERBUFFERSOESPROC, glDeleteRenderbuffersOES, void, VX_VOID, (GLsizei n, const GLuint* r), (n, r))
+VX_GL_ENTRY(PFNGLRENDERBUFFERSTORAGEOESPROC, glRenderbufferStorageOES, void, VX_VOID,
+            (GLenum t, GLenum f, GLsizei w, GLsizei h), (t, f, w, h))
+VX_GL_ENTRY(PFNGLGETRENDERBUFFERPARAMETERIVOESPROC, glGetRenderbufferParameterivOES, void, VX_VOID,
+            (GLenum t, GLenum p, GLint* v), (t, p, v))
+VX_GL_ENTRY(PFNGLGENERATEMIPMAPOESPROC, glGenerateMipmapOES, void, VX_VOID, (GLenum t), (t))
+VX_GL_ENTRY(PFNGLDISCARDFRAMEBUFFEREXTPROC, glDiscardFramebufferEXT, void, VX_VOID,
+            (GLenum t, GLsizei n, const GLenum* a), (t, n, a))
+VX_GL_ENTRY(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC, glRenderbufferStorageMultisampleAPPLE, void, VX_VOID,
+            (GLenum t, GLsizei s, GLenum f, GLsizei w, GLsizei h), (t, s, f, w, h))
+VX_GL_ENTRY(PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC, glResolveMultisampleFramebufferAPPLE, void, VX_VOID, (), ())
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Loads one entry point when its extension is present, else installs the
+// stand-in. A present extension whose entry point does not resolve is
+// reported and gets the stand-in too.
+template <class F>
+bool bind(F& slot, F missingFn, bool present, const char* name) {
+    if (!present) {
+        slot = missingFn;
+        return false;
+    }
+    F fn = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    if (!fn) {
+        vxLog("vexel: GL extension function %s did not load", name);
+        slot = missingFn;
+        return false;
+    }
+    slot = fn;
+    return true;
+}
+
+}  // namespace
+
+bool vxGLLoadExtensions() {
+    if (g_loaded.load(std::memory_order_acquire)) return true;
+    std::lock_guard<std::mutex> lock(g_loadLock);
+    if (g_loaded.load(std::memory_order_relaxed)) return true;
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!ext) return false;  // no current context
+
+    const bool fbo = vxGLExtensionListHas(ext, "GL_OES_framebuffer_object");
+    const bool discard = vxGLExtensionListHas(ext, "GL_EXT_discard_framebuffer");
+    const bool multisample = vxGLExtensionListHas(ext, "GL_APPLE_framebuffer_multisample");
+
+    bool ok = true;
+#define VX_BIND(name, present) ok = bind(vx##name, name##Missing, present, #name) && ok
+    VX_BIND(glGenFramebuffersOES, fbo);
+    VX_BIND(glBindFramebufferOES, fbo);
+    VX_BIND(glDeleteFramebuffersOES, fbo);
+    VX_BIND(glFramebufferTexture2DOES, fbo);
+    VX_BIND(glFramebufferRenderbufferOES, fbo);
+    VX_BIND(glCheckFramebufferStatusOES, fbo);
+    VX_BIND(glGenRenderbuffersOES, fbo);
+    VX_BIND(glBindRenderbufferOES, fbo);
+    VX_BIND(glDeleteRenderbuffersOES, fbo);
+    VX_BIND(glRenderbufferStorageOES, fbo);
+    VX_BIND(glGetRenderbufferParameterivOES, fbo);
+    VX_BIND(glGenerateMipmapOES, fbo);
+    g_fbo = fbo && ok;
+    ok = true;
+    VX_BIND(glDiscardFramebufferEXT, discard);
+    g_discard = discard && ok;
+    ok = true;
+    VX_BIND(glRenderbufferStorageMultisampleAPPLE, multisample);
+    VX_BIND(glResolveMultisampleFramebufferAPPLE, multisample);
+    g_multisample = multisample && ok;
+#undef VX_BIND
+    g_loaded.store(true, std::memory_order_release);
+    return true;
+}
+
+bool vxGLExtensionsLoaded() { return g_loaded.load(std::memory_order_acquire); }
+
+bool vxGLSupportsFramebufferObject() {
+    vxGLLoadExtensions();
+    return g_fbo;
+}
+bool vxGLSupportsDiscardFramebuffer() {
+    vxGLLoadExtensions();
+    return g_discard;
+}
+bool vxGLSupportsMultisample() {
+    vxGLLoadExtensions();
+    return g_multisample;
+}

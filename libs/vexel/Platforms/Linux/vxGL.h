@@ -1,0 +1,67 @@
+// The engine's OpenGL ES 1.1 header.
+//
+// Core ES 1.1 comes from <GLES/gl.h>. Extension entry points are loaded at
+// run time from the current context, and an extension counts as present only
+// when the context's extension string names it exactly: a function pointer
+// that happens to resolve proves nothing. Calling the entry point of an
+// absent extension reaches a stand-in that does nothing (and returns 0 or
+// "unsupported") and logs once, instead of jumping through a null pointer.
+//
+// Engine code calls the extension functions by their usual names
+// (glGenFramebuffersOES, glDiscardFramebufferEXT, ...): the names below
+// resolve to the loaded pointers. Loading happens by itself on the first
+// call; vxGLLoadExtensions() may be called early, with a context current.
+#pragma once
+
+#undef GL_GLEXT_PROTOTYPES
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+// Exact-name test against a space-separated extension list ("GL_EXT_a
+// GL_EXT_b"): true only when one whole name equals `name`. Null lists and
+// names give false.
+bool vxGLExtensionListHas(const char* list, const char* name);
+
+// Reads the current context's extension string and loads the entry points.
+// Returns false (and loads nothing) when no context is current; later calls
+// after a successful load do nothing and return true.
+bool vxGLLoadExtensions();
+bool vxGLExtensionsLoaded();
+
+// Which of the loaded extension families are present.
+bool vxGLSupportsFramebufferObject();   // GL_OES_framebuffer_object (also mipmap generation)
+bool vxGLSupportsDiscardFramebuffer();  // GL_EXT_discard_framebuffer
+bool vxGLSupportsMultisample();         // GL_APPLE_framebuffer_multisample
+
+// The loaded entry points.
+extern PFNGLGENFRAMEBUFFERSOESPROC vxglGenFramebuffersOES;
+extern PFNGLBINDFRAMEBUFFEROESPROC vxglBindFramebufferOES;
+extern PFNGLDELETEFRAMEBUFFERSOESPROC vxglDeleteFramebuffersOES;
+extern PFNGLFRAMEBUFFERTEXTURE2DOESPROC vxglFramebufferTexture2DOES;
+extern PFNGLFRAMEBUFFERRENDERBUFFEROESPROC vxglFramebufferRenderbufferOES;
+extern PFNGLCHECKFRAMEBUFFERSTATUSOESPROC vxglCheckFramebufferStatusOES;
+extern PFNGLGENRENDERBUFFERSOESPROC vxglGenRenderbuffersOES;
+extern PFNGLBINDRENDERBUFFEROESPROC vxglBindRenderbufferOES;
+extern PFNGLDELETERENDERBUFFERSOESPROC vxglDeleteRenderbuffersOES;
+extern PFNGLRENDERBUFFERSTORAGEOESPROC vxglRenderbufferStorageOES;
+extern PFNGLGETRENDERBUFFERPARAMETERIVOESPROC vxglGetRenderbufferParameterivOES;
+extern PFNGLGENERATEMIPMAPOESPROC vxglGenerateMipmapOES;
+extern PFNGLDISCARDFRAMEBUFFEREXTPROC vxglDiscardFramebufferEXT;
+extern PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC vxglRenderbufferStorageMultisampleAPPLE;
+extern PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC vxglResolveMultisampleFramebufferAPPLE;
+
+#define glGenFramebuffersOES vxglGenFramebuffersOES
+#define glBindFramebufferOES vxglBindFramebufferOES
+#define glDeleteFramebuffersOES vxglDeleteFramebuffersOES
+#define glFramebufferTexture2DOES vxglFramebufferTexture2DOES
+#define glFramebufferRenderbufferOES vxglFramebufferRenderbufferOES
+#define glCheckFramebufferStatusOES vxglCheckFramebufferStatusOES
+#define glGenRenderbuffersOES vxglGenRenderbuffersOES
+#define glBindRenderbufferOES vxglBindRenderbufferOES
+#define glDeleteRenderbuffersOES vxglDeleteRenderbuffersOES
+#define glRenderbufferStorageOES vxglRenderbufferStorageOES
+#define glGetRenderbufferParameterivOES vxglGetRenderbufferParameterivOES
+#define glGenerateMipmapOES vxglGenerateMipmapOES
+#define glDiscardFramebufferEXT vxglDiscardFramebufferEXT
+#define glRenderbufferStorageMultisampleAPPLE vxglRenderbufferStorageMultisampleAPPLE
+#define glResolveMultisampleFramebufferAPPLE vxglResolveMultisampleFramebufferAPPLE
