@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -20,6 +21,15 @@ bool vxGLExtensionListHas(const char* list, const char* name) {
         p = end;
     }
     return false;
+}
+
+GLenum vxGLCheckError(const char* operation) {
+    GLenum e = glGetError();
+    if (e != GL_NO_ERROR) {
+        std::printf("OpenGL error 0x%04X in %s\n", static_cast<unsigned>(e), operation ? operation : "(null)");
+        std::fflush(stdout);
+    }
+    return e;
 }
 
 namespace {

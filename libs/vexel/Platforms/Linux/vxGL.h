@@ -22,6 +22,12 @@
 // names give false.
 bool vxGLExtensionListHas(const char* list, const char* name);
 
+// The GL error check after creating, resizing and presenting: when GL
+// reports an error, prints "OpenGL error 0x%04X in %s\n" to standard output
+// with the code and the operation's name. Returns the error (GL_NO_ERROR
+// when there was none).
+GLenum vxGLCheckError(const char* operation);
+
 // Reads the current context's extension string and loads the entry points.
 // Returns false (and loads nothing) when no context is current; later calls
 // after a successful load do nothing and return true.

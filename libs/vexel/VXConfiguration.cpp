@@ -1,0 +1,172 @@
+#include "VXConfiguration.h"
+
+#include <climits>
+#include <cstdio>
+#include <mutex>
+
+#include "VXDebug.h"
+#include "vxDevice.h"
+#include "vxGL.h"
+
+namespace {
+
+std::recursive_mutex g_sharedLock;
+VXConfiguration* g_shared = nullptr;
+
+std::mutex g_injectLock;
+std::optional<std::string> g_injectedExtensions;
+int32_t g_injectedMaxTextureSize = 0;
+
+const char* yesNo(bool b) { return b ? "YES" : "NO"; }
+
+const char* glText(GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); }
+
+// The leading integer of a component, as a number reader takes it: optional
+// sign, digits, anything after them ignored, saturating at the int range.
+int32_t componentValue(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > INT_MAX) {
+            v = static_cast<long long>(INT_MAX) + (negative ? 1 : 0);
+            break;
+        }
+    }
+    return static_cast<int32_t>(negative ? -v : v);
+}
+
+}  // namespace
+
+uint32_t VXConfiguration::packVersion(const std::string& text) {
+    static const uint32_t factors[4] = {1u << 24, 1u << 16, 1u << 8, 1u};
+    uint32_t packed = 0;
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t dot = text.find('.', start);
+        std::string component = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        // Unsigned arithmetic: an out-of-range component wraps, never overflows.
+        packed += static_cast<uint32_t>(componentValue(component)) * factors[i];
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return packed;
+}
+
+VXConfiguration* VXConfiguration::sharedConfiguration() {
+    std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
+    if (!g_shared) {
+        VXConfiguration* c = new VXConfiguration();
+        c->init();
+        g_shared = c;
+    }
+    return g_shared;
+}
+
+VXConfiguration::VXConfiguration() {
+    std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
+    VXAssert(g_shared == nullptr, "Attempted to allocate a second instance of a singleton.");
+}
+
+VXConfiguration::~VXConfiguration() {
+    std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
+    if (g_shared == this) g_shared = nullptr;
+}
+
+void VXConfiguration::setInjectedExtensions(std::optional<std::string> extensions) {
+    std::lock_guard<std::mutex> lock(g_injectLock);
+    g_injectedExtensions = std::move(extensions);
+}
+
+void VXConfiguration::setInjectedMaxTextureSize(int32_t size) {
+    std::lock_guard<std::mutex> lock(g_injectLock);
+    g_injectedMaxTextureSize = size;
+}
+
+void VXConfiguration::resetSharedConfigurationForTesting() {
+    VXConfiguration* old = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
+        old = g_shared;
+        g_shared = nullptr;
+    }
+    if (old) old->release();
+}
+
+bool VXConfiguration::checkForGLExtension(const std::string& name) const {
+    return vxGLExtensionListHas(glExtensions_.c_str(), name.c_str());
+}
+
+bool VXConfiguration::init() {
+    std::optional<std::string> injectedExtensions;
+    int32_t injectedMaxTextureSize = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_injectLock);
+        injectedExtensions = g_injectedExtensions;
+        injectedMaxTextureSize = g_injectedMaxTextureSize;
+    }
+
+    // 1-2. The system version.
+    OSVersion_ = 0;
+    const std::string version = vxp::systemVersion();
+    OSVersion_ = packVersion(version);
+    vxLog("vexel: OS version: %@ (0x%08x)", version, OSVersion_);
+
+    // 3. The GL strings; a missing one prints as "(null)".
+    vxLog("vexel: GL_VENDOR:   %s", glText(GL_VENDOR));
+    vxLog("vexel: GL_RENDERER: %s", glText(GL_RENDERER));
+    vxLog("vexel: GL_VERSION:  %s", glText(GL_VERSION));
+
+    // 4. The extension list: none at all when GL gives none.
+    if (injectedExtensions) {
+        glExtensions_ = *injectedExtensions;
+    } else {
+        const char* ext = glText(GL_EXTENSIONS);
+        glExtensions_ = ext ? ext : "";
+    }
+
+    // 5. Limits (0 when GL answers nothing).
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    maxTextureSize_ = value;
+    if (injectedMaxTextureSize > 0) maxTextureSize_ = injectedMaxTextureSize;
+    value = 0;
+    glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &value);
+    maxModelviewStackDepth_ = value;
+
+    // 6. Multisampling, from system 4.0 on; only asked of an implementation
+    // that offers it, so an absent extension raises no GL error and leaves 0.
+    maxSamplesAllowed_ = 0;
+    if (OSVersion_ > 0x03FFFFFF && checkForGLExtension("GL_APPLE_framebuffer_multisample")) {
+        value = 0;
+        glGetIntegerv(GL_MAX_SAMPLES_APPLE, &value);
+        maxSamplesAllowed_ = value;
+    }
+
+    // 7. Extensions.
+    supportsPVRTC_ = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
+    supportsNPOT_ = checkForGLExtension("GL_APPLE_texture_2D_limited_npot");
+    supportsBGRA8888_ = checkForGLExtension("GL_IMG_texture_format_BGRA8888") ||
+                        checkForGLExtension("GL_APPLE_texture_format_BGRA8888");
+    supportsDiscardFramebuffer_ = checkForGLExtension("GL_EXT_discard_framebuffer");
+
+    // 8-10. The log.
+    vxLog("vexel: GL_MAX_TEXTURE_SIZE: %d", maxTextureSize_);
+    vxLog("vexel: GL_MAX_MODELVIEW_STACK_DEPTH: %d", maxModelviewStackDepth_);
+    vxLog("vexel: GL_MAX_SAMPLES: %d", maxSamplesAllowed_);
+    vxLog("vexel: GL supports PVRTC: %s", yesNo(supportsPVRTC_));
+    vxLog("vexel: GL supports BGRA8888 textures: %s", yesNo(supportsBGRA8888_));
+    vxLog("vexel: GL supports NPOT textures: %s", yesNo(supportsNPOT_));
+    vxLog("vexel: GL supports discard_framebuffer: %s", yesNo(supportsDiscardFramebuffer_));
+    vxLog("vexel: compiled with NPOT support: %s", "NO");
+    vxLog("vexel: compiled with VBO support in TextureAtlas : %s", "YES");
+    vxLog("vexel: compiled with Affine Matrix transformation in VXNode : %s", "YES");
+    vxLog("vexel: compiled with Profiling Support: %s", "NO");
+
+    // 11.
+    vxGLCheckError("-[VXConfiguration init]");
+    return true;
+}

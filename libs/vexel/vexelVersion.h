@@ -1,0 +1,6 @@
+// The engine's version text, logged when the director starts.
+#pragma once
+
+#include <string>
+
+std::string vexelVersion();
