@@ -7,7 +7,10 @@ variants the game asks for through its resource-name rule:
   hd     every "." of the name becomes "-hd.", 2 pixels per point
   ipad   every "." of the name becomes "-ipad.", tablet art
 
-Tablet art is the phone design at IPAD_SCALE pixels per point, except for
+Tablet art is the phone design at IPAD_SCALE pixels per point (the
+horizontal layout factor, so that rows and columns of the layout keep their
+room; the runner, the crows and the scarecrows use the vertical factor so
+that they stand on their physics bodies), except for
 images whose tablet layout has numbers of its own (full-screen backdrops,
 the ground pieces, the character maps); those carry an explicit tablet size
 and the flag "layout", and are exempt from the proportion rule.
@@ -16,7 +19,9 @@ The catalogue is pure data plus small helpers; compose.py draws the recipes
 and build_assets.py runs the renderer.
 """
 
-IPAD_SCALE = 2.4          # tablet pixels per phone point (the vertical layout factor)
+TABLET_FX = 1024 / 480.0  # the horizontal layout factor
+TABLET_FY = 2.4           # the vertical layout factor
+IPAD_SCALE = TABLET_FX    # tablet pixels per phone point
 PTM = 32                  # points per physics metre
 
 VARIANT_SCALE = {"plain": 1.0, "hd": 2.0, "ipad": IPAD_SCALE}
@@ -64,9 +69,10 @@ def add(out):
 
 
 def image(name, size, recipe, variants=("plain", "hd", "ipad"), ipad=None,
-          flags=None, ipad_recipe=None):
+          flags=None, ipad_recipe=None, ipad_scale=IPAD_SCALE):
     """An image family: `size` in phone points; `ipad` an explicit tablet size
-    in pixels (marks the family as following the tablet layout)."""
+    in pixels (marks the family as following the tablet layout); `ipad_scale`
+    the tablet pixels per point where the tablet layout leaves less room."""
     fn, kw = recipe
     for v in variants:
         f = dict(flags or {})
@@ -79,7 +85,7 @@ def image(name, size, recipe, variants=("plain", "hd", "ipad"), ipad=None,
             add(Output(variant_name(name, v), "png", name, v, size_px,
                        (rfn, dict(rkw, design=design, variant=v)), f))
             continue
-        s = VARIANT_SCALE[v]
+        s = ipad_scale if v == "ipad" else VARIANT_SCALE[v]
         size_px = (px(size[0], s), px(size[1], s))
         add(Output(variant_name(name, v), "png", name, v, size_px,
                    (fn, dict(kw, design=size, variant=v)), f))
@@ -90,15 +96,17 @@ def image(name, size, recipe, variants=("plain", "hd", "ipad"), ipad=None,
 
 RUNNER = (44, 50)     # the body polygon spans x -21..19, y -21.5..24.5 points
 for i in range(1, 5):
-    image("skitvo_00%d.png" % i, RUNNER, ("art", {"art": "runner", "pose": "run%d" % i}))
-image("cornjump.png", RUNNER, ("art", {"art": "runner", "pose": "jump"}))
-image("cornhurt.png", RUNNER, ("art", {"art": "runner", "pose": "hurt"}))
+    image("skitvo_00%d.png" % i, RUNNER, ("art", {"art": "runner", "pose": "run%d" % i}),
+          ipad_scale=TABLET_FY)
+image("cornjump.png", RUNNER, ("art", {"art": "runner", "pose": "jump"}), ipad_scale=TABLET_FY)
+image("cornhurt.png", RUNNER, ("art", {"art": "runner", "pose": "hurt"}), ipad_scale=TABLET_FY)
 
 CROW = (48, 40)       # body polygon x -23.5..22.5, y -16..19
 for i in range(1, 5):
-    image("crow_00%d.png" % i, CROW, ("art", {"art": "crow", "pose": "flap%d" % i}))
+    image("crow_00%d.png" % i, CROW, ("art", {"art": "crow", "pose": "flap%d" % i}),
+          ipad_scale=TABLET_FY)
 
-image("scarecrow.png", (176, 48), ("art", {"art": "scarecrow"}))   # polygon 172 x 44
+image("scarecrow.png", (176, 48), ("art", {"art": "scarecrow"}), ipad_scale=TABLET_FY)  # polygon 172 x 44
 image("cornlife.png", (24, 42), ("art", {"art": "cornlife"}))      # polygon x -11.5..8.7, y -13.3..20.3
 
 # Ground pieces: (half-width W, height H, lowering) from the phone and the
@@ -148,10 +156,11 @@ image("stage9.png", (220, 70), ("ground", {"piece": 8, "geom": ground_geometry(1
 # ---------------------------------------------------------------------------
 # HUD, revive offer, game over
 
+# the revive heart stands at the right edge, in a touch area of 76 x 60 points
 image("heart.png", (70, 60), ("art", {"art": "heart"}))
 image("score.png", (110, 34), ("heading", {"text": "SCORE", "style": "caption"}))
 image("bestscore.png", (110, 30), ("heading", {"text": "BEST", "style": "caption"}))
-image("hiscore.png", (140, 44), ("heading", {"text": "NEW BEST!", "style": "badge"}))
+image("hiscore.png", (140, 40), ("heading", {"text": "NEW BEST!", "style": "badge"}))
 
 
 def charmap(name, cells, first, chars, style):
@@ -203,8 +212,8 @@ image("back_clicked.png", (64, 36), ("arrow", {"pressed": True}))
 image("gamepaused.png", (260, 56), ("heading", {"text": "GAME PAUSED", "style": "sign"}))
 image("howto.png", (380, 250), ("howto", {}))
 image("shop3.png", (120, 50), ("heading", {"text": "SHOP", "style": "sign"}))
-image("dragon live.png", (200, 64), ("shopcard", {"kind": "dragon"}))
-image("start with 10 lives.png", (220, 40), ("heading", {"text": "Start with 10 lives", "style": "ribbon"}))
+image("dragon live.png", (200, 60), ("shopcard", {"kind": "dragon"}))
+image("start with 10 lives.png", (220, 36), ("heading", {"text": "Start with 10 lives", "style": "ribbon"}))
 image("revive.png", (170, 120), ("shopcard", {"kind": "revive"}))
 image("title.png", (300, 80), ("title", {}))
 

@@ -184,11 +184,15 @@ def board(x, y, w, h, fill, k=1.0, alpha=0.92):
 
 
 def r_splash(out, design, variant):
-    w, h = design
-    body = embed("backdrop", 0, 0, w, h, fit="xMidYMax slice")
-    body += title_art(20, 70, w - 40, (w - 40) * 80 / 300.0)
-    body += embed("runner", w / 2 - 44, h - 175, 88, 100, pose="run2")
-    body += text(w / 2, h - 30, "Loading...", 22, fill="#fff8d0", stroke="#5a3210")
+    """The launch image: a landscape picture stored turned a quarter turn
+    clockwise (portrait), since the launch draws it turned back by -90."""
+    pw, ph = design                  # portrait 320 x 480
+    w, h = ph, pw                    # the landscape picture, 480 x 320
+    scene = embed("backdrop", 0, 0, w, h, fit="xMidYMax slice")
+    scene += title_art(70, 40, 340, 340 * 80 / 300.0)
+    scene += embed("runner", w / 2 - 44, h - 150, 88, 100, pose="run2")
+    scene += text(w / 2, h - 26, "Loading...", 22, fill="#fff8d0", stroke="#5a3210")
+    body = '<g transform="translate(%g 0) rotate(90)">%s</g>' % (pw, scene)
     return document(design, out.size, body)
 
 

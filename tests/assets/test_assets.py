@@ -259,7 +259,7 @@ SHEET_FRAMES = {
 SOUNDS = ["button.mp3", "jump.mp3", "hit.mp3", "dead.mp3", "revive.mp3", "gameplay.mp3"]
 
 # The layout's own numbers.
-SCREENS = {"phone": (480, 320), "4inch": (568, 320), "tablet": (1024, 768)}
+SCREENS = {"phone": (480, 320), "4inch": (568, 320), "tablet": (1024, 768), "portrait": (320, 480)}
 GROUND_PHONE = [(91, 21, 0.0), (131, 23, 0.0), (276, 22, 0.0), (190, 24, 0.0),
                 (276, 34, 0.7), (89, 34, 0.7), (197, 35, 0.7), (139, 35, 0.7)]
 GROUND_TABLET = [(270, 77, 1.0), (294, 51, 1.0), (617, 49, 1.0), (420, 54, 0.5),
@@ -408,7 +408,9 @@ class Layout(unittest.TestCase):
         cases = [("bg1.png", "phone", 1), ("bg1-hd.png", "phone", 2), ("bg1-ipad.png", "tablet", 1),
                  ("bg1-iphone5.png", "4inch", 1), ("bg1-iphone5-hd.png", "4inch", 2),
                  ("pausebg.png", "phone", 1), ("pausebg-hd.png", "phone", 2),
-                 ("pausebg-ipad.png", "tablet", 1)]
+                 ("pausebg-ipad.png", "tablet", 1),
+                 # the launch image is stored turned upright (portrait) and drawn turned back
+                 ("Default.png", "portrait", 1), ("Default-hd.png", "portrait", 2)]
         for name, screen, scale in cases:
             with self.subTest(file=name):
                 w, h = SCREENS[screen]
@@ -485,6 +487,107 @@ class Layout(unittest.TestCase):
                                  if any(p.alpha(x, y) > 128 for x in range(p.width)))
                     feet = p.height / 2.0 + 21.5 * s
                     self.assertLessEqual(abs(lowest + 1 - feet), 2.0 * s)
+
+
+# Screen layouts: where the screens place each image, as (file, anchor,
+# position) with the position a function of the device d (see DEVICES).
+# Groups of items that must not overlap one another are listed per screen.
+DEVICES = {
+    "phone": {"w": 480, "h": 320, "fx": 1.0, "fy": 1.0, "col": 416.0, "tablet": False, "scale": 1},
+    "4inch": {"w": 568, "h": 320, "fx": 1.0, "fy": 1.0, "col": 480.0, "tablet": False, "scale": 2},
+    "tablet": {"w": 1024, "h": 768, "fx": 2.1333334, "fy": 2.4, "col": 844.8, "tablet": True, "scale": 1},
+}
+C, TL, BL, ML = (0.5, 0.5), (0.0, 1.0), (0.0, 0.0), (0.0, 0.5)
+SCREEN_ITEMS = {
+    "main menu": [
+        ("play button-1.png", C, lambda d: (d["col"], 180 * d["fy"]), 1.0),
+        ("more game button-1.png", C, lambda d: (d["col"], 130 * d["fy"]), 1.0),
+        ("shop button-1.png", C, lambda d: (d["col"], 80 * d["fy"]), 1.3),
+        ("game centre button-1.png", C, lambda d: (30 * d["fx"], 50 * d["fy"]), 1.0),
+        ("music button-1.png", C, lambda d: (390 * d["fx"], 290 * d["fy"]), 1.0),
+        ("sound button-1.png", C, lambda d: (444 * d["fx"], 290 * d["fy"]), 1.0),
+    ],
+    "game over": [
+        ("play again button-1.png", C, lambda d: (d["col"], 180 * d["fy"]), 1.0),
+        ("main menu button-1.png", C, lambda d: (d["col"], 130 * d["fy"]), 1.0),
+        ("shop button-1.png", C, lambda d: (d["col"], 80 * d["fy"]), 1.3),
+        ("game centre button-1.png", C, lambda d: (30 * d["fx"], 50 * d["fy"]), 1.0),
+        ("score.png", C, lambda d: (160 * d["fx"], 202 * d["fy"]), 1.0),
+        # a five-digit score; the tablet's 64-point cells leave room for four
+        ("score number.png:5/4", BL, lambda d: (225 * d["fx"], 183 * d["fy"]), 1.0),
+        ("bestscore.png", TL, lambda d: (10 * d["fx"], d["h"] - 10 * d["fy"]), 1.0),
+        ("bestscore number.png:7", ML, lambda d: (135 * d["fx"], 300 * d["fy"]), 1.0),
+        ("hiscore.png", TL, lambda d: (316 * d["fx"], d["h"] - 60 * d["fy"]), 1.0),
+    ],
+    "pause": [
+        ("gamepaused.png", C, lambda d: (240 * d["fx"], 210 * d["fy"]), 1.0),
+        ("main menu button-1.png", C, lambda d: (171 * d["fx"], 128 * d["fy"]), 1.0),
+        ("resume button-1.png", C, lambda d: (310 * d["fx"], 128 * d["fy"]), 1.0),
+        ("music button-1.png", C, lambda d: (390 * d["fx"], 290 * d["fy"]), 1.0),
+        ("sound button-1.png", C, lambda d: (444 * d["fx"], 290 * d["fy"]), 1.0),
+    ],
+    "hud": [
+        ("score.png", BL, lambda d: (5 * d["fx"], 275 * d["fy"]), 1.0),
+        ("score number.png:5", BL, lambda d: (135 * d["fx"], 275 * d["fy"]), 1.0),
+        ("=pause button-1.png", C, lambda d: (d["col"], 290 * d["fy"]), 1.0),
+    ],
+    "revive": [
+        ("heart.png", BL, lambda d: (410 * d["fx"], 0), 1.0),
+    ],
+    "how to play": [
+        ("howto.png", C, lambda d: (220 * d["fx"], 160 * d["fy"]), 1.0),
+    ],
+    "shop": [
+        ("shop3.png", TL, lambda d: (183 * d["fx"], d["h"] - 10 * d["fy"]), 1.0),
+        ("dragon live.png", C, lambda d: (153 * d["fx"], 175 * d["fy"]), 1.0),
+        ("start with 10 lives.png", C, lambda d: (153 * d["fx"], 127 * d["fy"]), 1.0),
+        ("revive.png", TL, lambda d: (0.6 * d["w"], d["h"] - 120 * d["fy"]), 1.0),
+        ("back.png", C, lambda d: (d["w"] / 2 - 200 * d["fx"], d["h"] / 2 + 127 * d["fy"]), 1.0),
+    ],
+}
+
+
+def placed_rect(item, dev):
+    """The item's rectangle in points (x0, y0, x1, y1), y up."""
+    spec, (ax, ay), pos, pulse = item
+    fixed = spec.startswith("=")
+    spec = spec.lstrip("=")
+    name, _, glyphs = spec.partition(":")
+    prof = {"scale": dev["scale"], "tablet": dev["tablet"]}
+    f = engine_file(name, prof, exists) if fixed else engine_file(res(name, prof), prof, exists)
+    p = png(f)
+    w, h = p.width / float(dev["scale"]), p.height / float(dev["scale"])
+    if glyphs:
+        phone, _, tablet = glyphs.partition("/")
+        count = int(tablet if (dev["tablet"] and tablet) else phone)
+        cw = BY_NAME[f]["flags"]["cell"].split("x")
+        w = count * int(cw[0]) / float(dev["scale"])
+    x, y = pos(dev)
+    w, h = w * pulse, h * pulse
+    x0, y0 = x - ax * w, y - ay * h
+    return f, (x0, y0, x0 + w, y0 + h)
+
+
+class Screens(unittest.TestCase):
+
+    def test_every_screen_item_lies_on_the_screen_and_clear_of_the_others(self):
+        for screen, items in SCREEN_ITEMS.items():
+            for dname, dev in DEVICES.items():
+                rects = [placed_rect(it, dev) for it in items]
+                for f, (x0, y0, x1, y1) in rects:
+                    with self.subTest(screen=screen, device=dname, file=f):
+                        self.assertGreaterEqual(x0, -0.5)
+                        self.assertGreaterEqual(y0, -0.5)
+                        self.assertLessEqual(x1, dev["w"] + 0.5)
+                        self.assertLessEqual(y1, dev["h"] + 0.5)
+                for i in range(len(rects)):
+                    for j in range(i + 1, len(rects)):
+                        a, b = rects[i][1], rects[j][1]
+                        with self.subTest(screen=screen, device=dname, a=rects[i][0], b=rects[j][0]):
+                            overlap_w = min(a[2], b[2]) - max(a[0], b[0])
+                            overlap_h = min(a[3], b[3]) - max(a[1], b[1])
+                            self.assertFalse(overlap_w > 0.5 and overlap_h > 0.5,
+                                             "overlap of %.1f x %.1f points" % (overlap_w, overlap_h))
 
 
 class Requests(unittest.TestCase):
