@@ -197,7 +197,8 @@ def r_splash(out, design, variant):
 
 
 def title_art(x, y, w, h):
-    k = h / 80.0
+    k = min(h / 80.0, w / 290.0)
+    y += (h - 80 * k) / 2
     s = text(x + w / 2, y + 58 * k, "CORN RUN", 54 * k, fill="#ffd23a", stroke="#7a3b06",
              stroke_w=7 * k)
     s += text(x + w / 2, y + 76 * k, "a farm dash", 15 * k, fill="#ffffff", stroke="#3f8f2a",
