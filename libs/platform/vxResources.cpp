@@ -92,8 +92,11 @@ std::string vxResourceRoot() {
     if (env && *env) return absolutePath(env);
     std::string exeDir = vxExecutableDirectory();
     if (exeDir.empty()) return absolutePath(".");
-    std::string beside = vxNormalizePath(exeDir + "/Resources");
-    return isDirectory(beside) ? beside : vxNormalizePath(exeDir);
+    for (const char* folder : {"/resources", "/Resources"}) {
+        std::string beside = vxNormalizePath(exeDir + folder);
+        if (isDirectory(beside)) return beside;
+    }
+    return vxNormalizePath(exeDir);
 }
 
 void vxSetResourceRoot(const std::string& root) {

@@ -4,8 +4,9 @@
 // The resource root is, in order of precedence:
 //   1. the folder given to vxSetResourceRoot (an empty string clears it);
 //   2. the folder named by the environment variable VEXEL_RESOURCES;
-//   3. the folder "Resources" next to the executable when it exists, else the
-//      executable's own folder.
+//   3. the folder "resources" (or else "Resources") next to the executable
+//      when it exists (the build puts the game's files in <build>/resources,
+//      beside the program), else the executable's own folder.
 // A relative root is taken relative to the working directory at the time it
 // is read. The root is read afresh at every lookup, so tests may change it.
 //

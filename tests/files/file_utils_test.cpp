@@ -27,7 +27,7 @@ TEST(ResourceRoot, DefaultsNextToTheExecutableAndFollowsTheSettings) {
     std::string exeDir = vxExecutableDirectory();
     ASSERT_FALSE(exeDir.empty());
     std::string root = vxResourceRoot();
-    EXPECT_TRUE(root == exeDir || root == exeDir + "/Resources") << root;
+    EXPECT_TRUE(root == exeDir || root == exeDir + "/resources" || root == exeDir + "/Resources") << root;
 
     VXTempDir a, b;
     setenv("VEXEL_RESOURCES", a.path.c_str(), 1);

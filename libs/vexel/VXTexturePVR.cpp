@@ -1,0 +1,406 @@
+// The PVR version-2 texture reader.
+#include "VXTexturePVR.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#if __has_include("VXConfiguration.h")
+#include "VXConfiguration.h"
+#define VX_PVR_HAVE_CONFIGURATION 1
+#endif
+#include "VXDebug.h"
+#include "VXFileUtils.h"
+#include "vxGL.h"
+#include "vxPoint.h"
+#include "vxZip.h"
+
+namespace {
+
+// The low byte of the flags word: the pixel types the reader knows.
+enum : uint32_t {
+    kPVRTextureFlagTypeRGBA4444 = 0x10,
+    kPVRTextureFlagTypeRGBA5551 = 0x11,
+    kPVRTextureFlagTypeRGBA8888 = 0x12,
+    kPVRTextureFlagTypeRGB565 = 0x13,
+    kPVRTextureFlagTypeI8 = 0x16,
+    kPVRTextureFlagTypeAI88 = 0x17,
+    kPVRTextureFlagTypePVRTC2 = 0x18,
+    kPVRTextureFlagTypePVRTC4 = 0x19,
+    kPVRTextureFlagTypeBGRA8888 = 0x1A,
+    kPVRTextureFlagTypeA8 = 0x1B,
+};
+constexpr uint32_t kPVRTextureFlagTypeMask = 0xff;
+constexpr uint32_t kPVRTextureFlagVerticalFlip = 0x00010000;
+
+#ifndef GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG
+#define GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG 0x8C03
+#endif
+#ifndef GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG
+#define GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG 0x8C02
+#endif
+#ifndef GL_BGRA_EXT
+#define GL_BGRA_EXT 0x80E1
+#endif
+
+// Searched in this order.
+const VXPVRTexturePixelFormatInfo tableFormats[] = {
+    {kPVRTextureFlagTypeRGBA4444, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false, VXPixelFormatRGBA4444},
+    {kPVRTextureFlagTypeRGBA5551, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, false, VXPixelFormatRGB5A1},
+    {kPVRTextureFlagTypeRGBA8888, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, false, VXPixelFormatRGBA8888},
+    {kPVRTextureFlagTypeRGB565, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, false, VXPixelFormatRGB565},
+    {kPVRTextureFlagTypeA8, GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 8, false, VXPixelFormatA8},
+    {kPVRTextureFlagTypeI8, GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, false, VXPixelFormatI8},
+    {kPVRTextureFlagTypeAI88, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, false, VXPixelFormatAI88},
+    {kPVRTextureFlagTypePVRTC2, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 2, true, VXPixelFormatPVRTC2},
+    {kPVRTextureFlagTypePVRTC4, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 4, true, VXPixelFormatPVRTC4},
+    {kPVRTextureFlagTypeBGRA8888, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 32, false, VXPixelFormatRGBA8888},
+};
+constexpr uint32_t kTableFormatCount = sizeof(tableFormats) / sizeof(tableFormats[0]);
+
+// The header's words, little-endian, read one by one from their offsets.
+uint32_t readLE32(const unsigned char* data, unsigned int offset) {
+    const unsigned char* p = data + offset;
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+enum : unsigned int {
+    kHeaderHeight = 4,
+    kHeaderWidth = 8,
+    kHeaderFlags = 16,
+    kHeaderDataLength = 20,
+    kHeaderAlphaMask = 40,
+    kHeaderTag = 44,
+};
+
+bool isPOT(uint32_t v) { return vxNextPOT(v) == v; }
+
+std::string lowercase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool endsWith(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// The path of a file URL ("file:///a/b", "file://localhost/a/b", "file:/a/b"),
+// with %XX escapes decoded; false for any other URL.
+bool pathOfFileURL(const std::string& url, std::string* path) {
+    std::string lower = lowercase(url.substr(0, 7));
+    if (lower.compare(0, 5, "file:") != 0) return false;
+    std::string rest = url.substr(5);
+    if (rest.compare(0, 2, "//") == 0) {
+        rest = rest.substr(2);
+        size_t slash = rest.find('/');
+        if (slash == std::string::npos) return false;
+        std::string host = lowercase(rest.substr(0, slash));
+        if (!host.empty() && host != "localhost") return false;
+        rest = rest.substr(slash);
+    }
+    if (rest.empty() || rest[0] != '/') return false;
+    std::string decoded;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            decoded += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += rest[i];
+        }
+    }
+    *path = decoded;
+    return true;
+}
+
+}  // namespace
+
+VXPVRConfigFlags VXPVRConfigFlags::fromConfiguration() {
+#ifndef VX_PVR_HAVE_CONFIGURATION
+    // Until the shared configuration exists: the same facts from GL itself.
+    VXPVRConfigFlags f;
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    f.supportsPVRTC = vxGLExtensionListHas(ext, "GL_IMG_texture_compression_pvrtc");
+    f.supportsNPOT = vxGLExtensionListHas(ext, "GL_APPLE_texture_2D_limited_npot");
+    f.supportsBGRA8888 = vxGLExtensionListHas(ext, "GL_IMG_texture_format_BGRA8888") ||
+                         vxGLExtensionListHas(ext, "GL_APPLE_texture_format_BGRA8888");
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    f.maxTextureSize = maxSize;
+    return f;
+#else
+    VXConfiguration* conf = VXConfiguration::sharedConfiguration();
+    VXPVRConfigFlags flags;
+    flags.supportsPVRTC = conf->supportsPVRTC();
+    flags.supportsBGRA8888 = conf->supportsBGRA8888();
+    flags.supportsNPOT = conf->supportsNPOT();
+    flags.maxTextureSize = conf->maxTextureSize();
+    return flags;
+#endif
+}
+
+const VXPVRTexturePixelFormatInfo& VXTexturePVR::tableFormat(uint32_t index) {
+    return tableFormats[index < kTableFormatCount ? index : 0];
+}
+
+uint32_t VXTexturePVR::tableFormatCount() { return kTableFormatCount; }
+
+VXTexturePVR* VXTexturePVR::pvrTextureWithContentsOfFile(const std::string& path) {
+    VXTexturePVR* t = new VXTexturePVR();
+    return vxAutoreleased(t, t->initWithContentsOfFile(path));
+}
+
+VXTexturePVR* VXTexturePVR::pvrTextureWithContentsOfURL(const std::string& url) {
+    std::string path;
+    if (!pathOfFileURL(url, &path)) return nullptr;
+    return pvrTextureWithContentsOfFile(path);
+}
+
+bool VXTexturePVR::initWithContentsOfFile(const std::string& path) {
+    unsigned char* pvrdata = nullptr;
+    int pvrlen = 0;
+    std::string lowerCase = lowercase(path);
+    if (endsWith(lowerCase, ".vxz")) {
+        pvrlen = vxInflateVXZFile(path.c_str(), &pvrdata);
+    } else if (endsWith(lowerCase, ".gz")) {
+        pvrlen = vxInflateGZipFile(path.c_str(), &pvrdata);
+    } else {
+        pvrlen = vxLoadFileIntoMemory(path.c_str(), &pvrdata);
+    }
+    if (pvrlen < 0) return false;
+    // Freed on every way out, an assertion included.
+    struct Free {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char, Free> holder(pvrdata);
+
+    numberOfMipmaps_ = 0;
+    name_ = 0;
+    width_ = height_ = 0;
+    tableFormatIndex_ = UINT32_MAX;
+    hasAlpha_ = false;
+    retainName_ = false;
+
+    VXPVRConfigFlags flags = VXPVRConfigFlags::fromConfiguration();
+    bool ok = unpackPVRData(pvrdata, static_cast<unsigned int>(pvrlen), flags) && createGLTexture(flags);
+    // The levels pointed into the file data, which goes now.
+    for (VXPVRMipmap& m : mipmaps_) m = VXPVRMipmap();
+    return ok;
+}
+
+bool VXTexturePVR::initWithContentsOfURL(const std::string& url) {
+    std::string path;
+    if (!pathOfFileURL(url, &path)) {
+        vxLog("vexel: VXPVRTexture: Only files are supported");
+        return false;
+    }
+    return initWithContentsOfFile(path);
+}
+
+bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len) {
+    return unpackPVRData(data, len, VXPVRConfigFlags::fromConfiguration());
+}
+
+bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len, const VXPVRConfigFlags& flags) {
+    flags_ = flags;
+    if (!data || len < VX_PVR_HEADER_LENGTH) {
+        vxLog("vexel: TexturePVR: Invalid PVR file: %u bytes, fewer than its %u-byte header", data ? len : 0u,
+              VX_PVR_HEADER_LENGTH);
+        return false;
+    }
+
+    // The tag word holds "PVR!" in file order.
+    if (std::memcmp(data + kHeaderTag, "PVR!", 4) != 0) return false;
+
+    const uint32_t headerFlags = readLE32(data, kHeaderFlags);
+    const uint32_t formatFlags = headerFlags & kPVRTextureFlagTypeMask;
+    if (headerFlags & kPVRTextureFlagVerticalFlip) {
+        vxLog("vexel: WARNING: Image is flipped. Regenerate it using PVRTexTool");
+    }
+
+    const uint32_t width = readLE32(data, kHeaderWidth);
+    const uint32_t height = readLE32(data, kHeaderHeight);
+    // Sides must be usable before anything is computed from them.
+    if (width == 0 || height == 0 || flags.maxTextureSize <= 0 || width > uint32_t(flags.maxTextureSize) ||
+        height > uint32_t(flags.maxTextureSize)) {
+        vxLog("vexel: TexturePVR: Unsupported texture size %ux%u (the largest side is %d)", width, height,
+              flags.maxTextureSize);
+        return false;
+    }
+
+    if (!flags.supportsNPOT && (!isPOT(width) || !isPOT(height))) {
+        vxLog("vexel: ERROR: Loding an NPOT texture (%dx%d) but is not supported on this device", int(width),
+              int(height));
+        return false;
+    }
+
+    uint32_t index = 0;
+    for (; index < kTableFormatCount; ++index) {
+        if (tableFormats[index].pixelType == formatFlags) break;
+    }
+    if (index == kTableFormatCount) {
+        vxLog("vexel: WARNING: Unsupported PVR Pixel Format: 0x%2x. Re-encode it with a OpenGL pixel format variant",
+              formatFlags);
+        return false;
+    }
+    tableFormatIndex_ = index;
+    const VXPVRTexturePixelFormatInfo& row = tableFormats[index];
+
+    // The levels are laid out from the header's data length, which must lie
+    // inside the file.
+    const uint32_t dataLength = readLE32(data, kHeaderDataLength);
+    if (dataLength > len - VX_PVR_HEADER_LENGTH) {
+        vxLog("vexel: TexturePVR: Data length %u runs past the end of the file (%u bytes after the header)",
+              dataLength, len - VX_PVR_HEADER_LENGTH);
+        return false;
+    }
+    if (dataLength == 0) {
+        vxLog("vexel: TexturePVR: No image data");
+        return false;
+    }
+
+    numberOfMipmaps_ = 0;
+    width_ = width;
+    height_ = height;
+    hasAlpha_ = readLE32(data, kHeaderAlphaMask) != 0;
+    format_ = row.pixelFormat;
+    const uint32_t bpp = row.bpp;
+
+    uint32_t w = width, h = height;
+    uint32_t dataOffset = 0;
+    while (dataOffset < dataLength) {
+        uint32_t blockSize, widthBlocks, heightBlocks;
+        switch (formatFlags) {
+            case kPVRTextureFlagTypeBGRA8888:
+                if (!flags.supportsBGRA8888) {
+                    vxLog("vexel: TexturePVR. BGRA8888 not supported on this device");
+                    return false;
+                }
+                blockSize = 1;
+                widthBlocks = w;
+                heightBlocks = h;
+                break;
+            case kPVRTextureFlagTypePVRTC4:
+                blockSize = 4 * 4;
+                widthBlocks = w / 4;
+                heightBlocks = h / 4;
+                break;
+            case kPVRTextureFlagTypePVRTC2:
+                blockSize = 8 * 4;
+                widthBlocks = w / 8;
+                heightBlocks = h / 4;
+                break;
+            default:
+                blockSize = 1;
+                widthBlocks = w;
+                heightBlocks = h;
+                break;
+        }
+        if (widthBlocks < 2) widthBlocks = 2;
+        if (heightBlocks < 2) heightBlocks = 2;
+
+        const uint64_t dataSize = uint64_t(widthBlocks) * heightBlocks * ((blockSize * bpp) / 8);
+        const uint32_t left = dataLength - dataOffset;
+        const uint32_t packetLength = dataSize < left ? static_cast<uint32_t>(dataSize) : left;
+
+        mipmaps_[numberOfMipmaps_].address = data + VX_PVR_HEADER_LENGTH + dataOffset;
+        mipmaps_[numberOfMipmaps_].len = packetLength;
+        numberOfMipmaps_++;
+        VXAssert(numberOfMipmaps_ <= VX_PVRMIPMAP_MAX - 1,
+                 "TexturePVR: Maximum number of mimpaps reached. Increate the VX_PVRMIPMAP_MAX value");
+        if (numberOfMipmaps_ > VX_PVRMIPMAP_MAX - 1) return false;
+
+        dataOffset += packetLength;
+        w = w / 2 > 1 ? w / 2 : 1;
+        h = h / 2 > 1 ? h / 2 : 1;
+    }
+    return true;
+}
+
+bool VXTexturePVR::levelsHoldTheirPixels() const {
+    if (tableFormatIndex_ >= kTableFormatCount) return true;
+    const VXPVRTexturePixelFormatInfo& row = tableFormats[tableFormatIndex_];
+    if (row.compressed) return true;  // the compressed upload is given the length
+    uint32_t w = width_, h = height_;
+    for (int i = 0; i < numberOfMipmaps_; ++i) {
+        const uint64_t needed = uint64_t(w) * h * row.bpp / 8;
+        if (mipmaps_[i].len < needed) {
+            vxLog("vexel: TexturePVR: Mipmap level %u holds %u bytes, fewer than the %u of its %ux%u pixels",
+                  unsigned(i), mipmaps_[i].len, unsigned(needed), w, h);
+            return false;
+        }
+        w = w / 2 > 1 ? w / 2 : 1;
+        h = h / 2 > 1 ? h / 2 : 1;
+    }
+    return true;
+}
+
+bool VXTexturePVR::createGLTexture() { return createGLTexture(flags_); }
+
+bool VXTexturePVR::createGLTexture(const VXPVRConfigFlags& flags) {
+    // GL would read a short level past its end: refuse it before any GL work.
+    if (!levelsHoldTheirPixels()) return false;
+
+    uint32_t w = width_, h = height_;
+    if (numberOfMipmaps_ > 0) {
+        if (name_ != 0) {
+            GLuint old = name_;
+            glDeleteTextures(1, &old);
+            name_ = 0;
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GLuint n = 0;
+        glGenTextures(1, &n);
+        name_ = n;
+        glBindTexture(GL_TEXTURE_2D, name_);
+    }
+
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        std::printf("OpenGL error 0x%04X in %s\n", unsigned(err), "-[VXTexturePVR createGLTexture]");
+        std::fflush(stdout);
+    }
+
+    for (int i = 0; i < numberOfMipmaps_; ++i) {
+        const VXPVRTexturePixelFormatInfo& row = tableFormats[tableFormatIndex_];
+        if (row.compressed && !flags.supportsPVRTC) {
+            vxLog("vexel: WARNING: PVRTC images are not supported");
+            return false;
+        }
+        const unsigned char* bytes = mipmaps_[i].address;
+        const GLsizei datalen = static_cast<GLsizei>(mipmaps_[i].len);
+        if (row.compressed) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, i, row.internalFormat, GLsizei(w), GLsizei(h), 0, datalen, bytes);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, i, GLint(row.internalFormat), GLsizei(w), GLsizei(h), 0, row.format, row.type,
+                         bytes);
+        }
+        if (i > 0 && (w != h || vxNextPOT(w) != w)) {
+            vxLog("vexel: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. width=%u != height=%u",
+                  unsigned(i), w, h);
+        }
+        err = glGetError();
+        if (err != GL_NO_ERROR) {
+            vxLog("vexel: TexturePVR: Error uploading compressed texture level: %u . glError: 0x%04X", unsigned(i),
+                  unsigned(err));
+            return false;
+        }
+        w = w / 2 > 1 ? w / 2 : 1;
+        h = h / 2 > 1 ? h / 2 : 1;
+    }
+    return true;
+}
+
+std::string VXTexturePVR::description() const {
+    return vxFormat("<%@ = %08X | Name = %u | Dimensions = %ux%u | Levels = %d>", className(), vxAddr(this), name_,
+                    width_, height_, numberOfMipmaps_);
+}
+
+VXTexturePVR::~VXTexturePVR() {
+    if (name_ != 0 && !retainName_) {
+        GLuint n = name_;
+        glDeleteTextures(1, &n);
+    }
+}
