@@ -1,0 +1,607 @@
+// PNG through libpng, JPEG through libjpeg-turbo.
+//
+// Both libraries report fatal errors by longjmp. Every function below that
+// arms a jump buffer does nothing but library calls after setjmp and keeps
+// all its state in a context struct owned by its caller, so that a jump
+// skips no C++ destructor and leaves nothing half-owned: the caller destroys
+// the library state and frees the memory on every path.
+#include "vxImage.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <png.h>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+constexpr size_t kMaxFileBytes = size_t(256) << 20;
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+uint8_t premultiply(uint8_t c, uint8_t a) { return uint8_t((unsigned(c) * a + 127u) / 255u); }
+uint8_t unpremultiply(uint8_t c, uint8_t a) {
+    if (a == 0) return 0;
+    unsigned v = (unsigned(c) * 255u + a / 2u) / a;
+    return uint8_t(v > 255u ? 255u : v);
+}
+
+bool sizeAcceptable(uint64_t w, uint64_t h) {
+    return w > 0 && h > 0 && w <= vxImageMaxSide && h <= vxImageMaxSide && w * h <= vxImageMaxPixels;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>* out, std::string* error) {
+    out->clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        setError(error, "cannot open file: " + path);
+        return false;
+    }
+    uint8_t chunk[65536];
+    bool ok = true;
+    for (;;) {
+        size_t n = std::fread(chunk, 1, sizeof chunk, f);
+        if (n > 0) {
+            if (out->size() + n > kMaxFileBytes) {
+                setError(error, "file too large: " + path);
+                ok = false;
+                break;
+            }
+            out->insert(out->end(), chunk, chunk + n);
+        }
+        if (n < sizeof chunk) {
+            if (std::ferror(f)) {
+                setError(error, "cannot read file: " + path);
+                ok = false;
+            }
+            break;
+        }
+    }
+    std::fclose(f);
+    if (!ok) out->clear();
+    return ok;
+}
+
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& data, std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        setError(error, "cannot create file: " + path);
+        return false;
+    }
+    bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) setError(error, "cannot write file: " + path);
+    return ok;
+}
+
+// ---------------------------------------------------------------- PNG read
+
+struct PngReadContext {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+    char message[256] = {0};
+    // Header facts, filled by pngReadHeader.
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0;
+    bool hasTRNS = false;
+    size_t rowBytes = 0;
+};
+
+void pngError(png_structp png, png_const_charp msg) {
+    auto* ctx = static_cast<PngReadContext*>(png_get_error_ptr(png));
+    std::snprintf(ctx->message, sizeof ctx->message, "%s", msg ? msg : "PNG error");
+    png_longjmp(png, 1);
+}
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep out, png_size_t n) {
+    auto* ctx = static_cast<PngReadContext*>(png_get_io_ptr(png));
+    if (n > ctx->size - ctx->pos) png_error(png, "unexpected end of data");
+    std::memcpy(out, ctx->data + ctx->pos, n);
+    ctx->pos += n;
+}
+
+// Reads the header and sets up the conversion to 8-bit RGBA.
+bool pngReadHeader(PngReadContext* ctx) {
+    if (setjmp(png_jmpbuf(ctx->png))) return false;
+    png_set_read_fn(ctx->png, ctx, pngRead);
+    png_set_user_limits(ctx->png, vxImageMaxSide, vxImageMaxSide);
+    png_read_info(ctx->png, ctx->info);
+    int interlace = 0;
+    png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &interlace,
+                 nullptr, nullptr);
+    ctx->hasTRNS = png_get_valid(ctx->png, ctx->info, PNG_INFO_tRNS) != 0;
+    if (ctx->colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(ctx->png);
+    if (ctx->colorType == PNG_COLOR_TYPE_GRAY && ctx->bitDepth < 8) png_set_expand_gray_1_2_4_to_8(ctx->png);
+    if (ctx->hasTRNS) png_set_tRNS_to_alpha(ctx->png);
+    if (ctx->bitDepth == 16) png_set_scale_16(ctx->png);
+    if (ctx->colorType == PNG_COLOR_TYPE_GRAY || ctx->colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(ctx->png);
+    if (!(ctx->colorType & PNG_COLOR_MASK_ALPHA) && !ctx->hasTRNS) png_set_filler(ctx->png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(ctx->png);
+    png_read_update_info(ctx->png, ctx->info);
+    ctx->rowBytes = png_get_rowbytes(ctx->png, ctx->info);
+    return true;
+}
+
+bool pngReadRows(PngReadContext* ctx, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(ctx->png))) return false;
+    png_read_image(ctx->png, rows);
+    png_read_end(ctx->png, nullptr);
+    return true;
+}
+
+// ---------------------------------------------------------------- JPEG read
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    longjmp(err->jump, 1);
+}
+
+// Warnings are ignored, except running out of data: libjpeg would pad the
+// missing rows with grey and call the image good.
+void jpegEmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF) jpegErrorExit(cinfo);
+    cinfo->err->num_warnings++;
+}
+void jpegOutputMessage(j_common_ptr) {}
+
+struct JpegReadContext {
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager err;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    J_COLOR_SPACE sourceSpace = JCS_UNKNOWN;
+    bool cmyk = false;
+    bool adobeInverted = false;
+};
+
+bool jpegReadHeader(JpegReadContext* ctx) {
+    if (setjmp(ctx->err.jump)) return false;
+    jpeg_mem_src(&ctx->cinfo, ctx->data, static_cast<unsigned long>(ctx->size));
+    jpeg_read_header(&ctx->cinfo, TRUE);
+    ctx->sourceSpace = ctx->cinfo.jpeg_color_space;
+    switch (ctx->sourceSpace) {
+        case JCS_GRAYSCALE:
+            ctx->cinfo.out_color_space = JCS_GRAYSCALE;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            ctx->cinfo.out_color_space = JCS_CMYK;
+            ctx->cmyk = true;
+            ctx->adobeInverted = ctx->cinfo.saw_Adobe_marker != 0;
+            break;
+        default:
+            ctx->cinfo.out_color_space = JCS_EXT_RGBA;
+            break;
+    }
+    return true;
+}
+
+bool jpegStart(JpegReadContext* ctx) {
+    if (setjmp(ctx->err.jump)) return false;
+    jpeg_start_decompress(&ctx->cinfo);
+    return true;
+}
+
+// Reads every scan line into `rows` (output_components bytes a pixel).
+bool jpegReadRows(JpegReadContext* ctx, uint8_t* buffer, size_t rowBytes) {
+    if (setjmp(ctx->err.jump)) return false;
+    while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
+        JSAMPROW row = buffer + size_t(ctx->cinfo.output_scanline) * rowBytes;
+        if (jpeg_read_scanlines(&ctx->cinfo, &row, 1) != 1) ERREXIT(&ctx->cinfo, JERR_BAD_LENGTH);
+    }
+    jpeg_finish_decompress(&ctx->cinfo);
+    return true;
+}
+
+// ---------------------------------------------------------------- PNG write
+
+struct PngWriteContext {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<uint8_t>* out = nullptr;
+    char message[256] = {0};
+    bool failedToGrow = false;
+};
+
+void pngWriteError(png_structp png, png_const_charp msg) {
+    auto* ctx = static_cast<PngWriteContext*>(png_get_error_ptr(png));
+    std::snprintf(ctx->message, sizeof ctx->message, "%s", msg ? msg : "PNG error");
+    png_longjmp(png, 1);
+}
+
+void pngWrite(png_structp png, png_bytep data, png_size_t n) {
+    auto* ctx = static_cast<PngWriteContext*>(png_get_io_ptr(png));
+    try {
+        ctx->out->insert(ctx->out->end(), data, data + n);
+    } catch (...) {
+        ctx->failedToGrow = true;
+    }
+    if (ctx->failedToGrow) png_error(png, "out of memory");
+}
+void pngFlush(png_structp) {}
+
+bool pngWriteAll(PngWriteContext* ctx, png_uint_32 w, png_uint_32 h, int colorType, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(ctx->png))) return false;
+    png_set_write_fn(ctx->png, ctx, pngWrite, pngFlush);
+    png_set_IHDR(ctx->png, ctx->info, w, h, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(ctx->png, ctx->info);
+    png_write_image(ctx->png, rows);
+    png_write_end(ctx->png, nullptr);
+    return true;
+}
+
+// ---------------------------------------------------------------- JPEG write
+
+struct JpegWriteContext {
+    jpeg_compress_struct cinfo;
+    JpegErrorManager err;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
+bool jpegWriteAll(JpegWriteContext* ctx, uint32_t w, uint32_t h, int quality, uint8_t* rgb) {
+    if (setjmp(ctx->err.jump)) return false;
+    jpeg_mem_dest(&ctx->cinfo, &ctx->buffer, &ctx->size);
+    ctx->cinfo.image_width = w;
+    ctx->cinfo.image_height = h;
+    ctx->cinfo.input_components = 3;
+    ctx->cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&ctx->cinfo);
+    jpeg_set_quality(&ctx->cinfo, quality, TRUE);
+    jpeg_start_compress(&ctx->cinfo, TRUE);
+    while (ctx->cinfo.next_scanline < ctx->cinfo.image_height) {
+        JSAMPROW row = rgb + size_t(ctx->cinfo.next_scanline) * w * 3;
+        jpeg_write_scanlines(&ctx->cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&ctx->cinfo);
+    return true;
+}
+
+void initJpegErrors(JpegErrorManager* err) {
+    jpeg_std_error(&err->pub);
+    err->pub.error_exit = jpegErrorExit;
+    err->pub.emit_message = jpegEmitMessage;
+    err->pub.output_message = jpegOutputMessage;
+    err->message[0] = 0;
+}
+
+}  // namespace
+
+// Fills images from the decoders; a friend of vxImage.
+struct vxImageDecoder {
+    static std::unique_ptr<vxImage> png(const uint8_t* data, size_t length, std::string* error) {
+        PngReadContext ctx;
+        ctx.data = data;
+        ctx.size = length;
+        ctx.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, pngError, pngWarning);
+        if (ctx.png) ctx.info = png_create_info_struct(ctx.png);
+        if (!ctx.png || !ctx.info) {
+            png_destroy_read_struct(&ctx.png, nullptr, nullptr);
+            setError(error, "PNG: out of memory");
+            return nullptr;
+        }
+        std::unique_ptr<vxImage> image;
+        bool ok = pngReadHeader(&ctx);
+        if (ok && (!sizeAcceptable(ctx.width, ctx.height) || ctx.rowBytes != size_t(ctx.width) * 4)) {
+            std::snprintf(ctx.message, sizeof ctx.message, "unsupported image size %ux%u", unsigned(ctx.width),
+                          unsigned(ctx.height));
+            ok = false;
+        }
+        if (ok) {
+            image.reset(new vxImage());
+            image->width_ = ctx.width;
+            image->height_ = ctx.height;
+            image->pixels_.assign(size_t(ctx.width) * ctx.height * 4, 0);
+            std::vector<png_bytep> rows(ctx.height);
+            for (png_uint_32 y = 0; y < ctx.height; ++y) rows[y] = image->pixels_.data() + size_t(y) * ctx.rowBytes;
+            ok = pngReadRows(&ctx, rows.data());
+        }
+        png_destroy_read_struct(&ctx.png, &ctx.info, nullptr);
+        if (!ok) {
+            setError(error, std::string("PNG: ") + ctx.message);
+            return nullptr;
+        }
+        bool gray = !(ctx.colorType & PNG_COLOR_MASK_COLOR);
+        bool alpha = (ctx.colorType & PNG_COLOR_MASK_ALPHA) || ctx.hasTRNS;
+        image->alpha_ = alpha ? vxImageAlpha::Straight : vxImageAlpha::None;
+        image->colorSpace_ = gray ? vxImageColorSpace::Gray : vxImageColorSpace::RGB;
+        if (ctx.bitDepth == 16)
+            image->bitsPerComponent_ = 16;
+        else if (gray && ctx.bitDepth < 8)
+            image->bitsPerComponent_ = uint32_t(ctx.bitDepth);
+        else
+            image->bitsPerComponent_ = 8;
+        image->source_ = vxImageFileFormat::PNG;
+        return image;
+    }
+
+    static std::unique_ptr<vxImage> jpeg(const uint8_t* data, size_t length, std::string* error) {
+        JpegReadContext ctx;
+        ctx.data = data;
+        ctx.size = length;
+        ctx.cinfo.err = &ctx.err.pub;
+        initJpegErrors(&ctx.err);
+        jpeg_create_decompress(&ctx.cinfo);
+        std::unique_ptr<vxImage> image;
+        bool ok = jpegReadHeader(&ctx);
+        if (ok && !sizeAcceptable(ctx.cinfo.image_width, ctx.cinfo.image_height)) {
+            std::snprintf(ctx.err.message, sizeof ctx.err.message, "unsupported image size %ux%u",
+                          unsigned(ctx.cinfo.image_width), unsigned(ctx.cinfo.image_height));
+            ok = false;
+        }
+        if (ok) ok = jpegStart(&ctx);
+        if (ok) {
+            const uint32_t w = ctx.cinfo.output_width, h = ctx.cinfo.output_height;
+            const int comps = ctx.cinfo.output_components;
+            if (!sizeAcceptable(w, h) || (comps != 1 && comps != 4)) {
+                std::snprintf(ctx.err.message, sizeof ctx.err.message, "unsupported JPEG layout");
+                ok = false;
+            } else {
+                image.reset(new vxImage());
+                image->width_ = w;
+                image->height_ = h;
+                image->pixels_.assign(size_t(w) * h * 4, 0);
+                if (comps == 4) {
+                    ok = jpegReadRows(&ctx, image->pixels_.data(), size_t(w) * 4);
+                } else {
+                    std::vector<uint8_t> gray(size_t(w) * h);
+                    ok = jpegReadRows(&ctx, gray.data(), w);
+                    for (size_t i = 0; ok && i < gray.size(); ++i) {
+                        uint8_t* p = &image->pixels_[i * 4];
+                        p[0] = p[1] = p[2] = gray[i];
+                    }
+                }
+            }
+        }
+        jpeg_destroy_decompress(&ctx.cinfo);
+        if (!ok) {
+            setError(error, std::string("JPEG: ") + ctx.err.message);
+            return nullptr;
+        }
+        uint8_t* p = image->pixels_.data();
+        const size_t count = size_t(image->width_) * image->height_;
+        if (ctx.cmyk) {
+            // Adobe writes CMYK inverted (0 = full ink).
+            for (size_t i = 0; i < count; ++i, p += 4) {
+                unsigned c = p[0], m = p[1], yy = p[2], k = p[3];
+                if (!ctx.adobeInverted) {
+                    c = 255u - c;
+                    m = 255u - m;
+                    yy = 255u - yy;
+                    k = 255u - k;
+                }
+                p[0] = uint8_t((c * k + 127u) / 255u);
+                p[1] = uint8_t((m * k + 127u) / 255u);
+                p[2] = uint8_t((yy * k + 127u) / 255u);
+                p[3] = 255;
+            }
+        } else {
+            for (size_t i = 0; i < count; ++i) p[i * 4 + 3] = 255;
+        }
+        image->alpha_ = vxImageAlpha::None;
+        image->colorSpace_ =
+            ctx.sourceSpace == JCS_GRAYSCALE ? vxImageColorSpace::Gray : vxImageColorSpace::RGB;
+        image->bitsPerComponent_ = 8;
+        image->source_ = vxImageFileFormat::JPEG;
+        return image;
+    }
+};
+
+vxImageFileFormat vxImage::formatOfData(const void* data, size_t length) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    if (!b) return vxImageFileFormat::Unknown;
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (length >= 8 && std::memcmp(b, kPng, 8) == 0) return vxImageFileFormat::PNG;
+    if (length >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return vxImageFileFormat::JPEG;
+    return vxImageFileFormat::Unknown;
+}
+
+std::unique_ptr<vxImage> vxImage::imageWithData(const void* data, size_t length, std::string* error) {
+    if (!data || length == 0) {
+        setError(error, "no image data");
+        return nullptr;
+    }
+    switch (formatOfData(data, length)) {
+        case vxImageFileFormat::PNG:
+            return vxImageDecoder::png(static_cast<const uint8_t*>(data), length, error);
+        case vxImageFileFormat::JPEG:
+            return vxImageDecoder::jpeg(static_cast<const uint8_t*>(data), length, error);
+        default:
+            setError(error, "unknown image format");
+            return nullptr;
+    }
+}
+
+std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& path, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, &bytes, error)) return nullptr;
+    return imageWithData(bytes.data(), bytes.size(), error);
+}
+
+std::unique_ptr<vxImage> vxImage::imageWithPixels(const uint8_t* rgba, uint32_t width, uint32_t height,
+                                                  size_t rowBytes, vxImageAlpha alpha, vxImageColorSpace colorSpace,
+                                                  uint32_t bitsPerComponent, bool flipVertically) {
+    if (!rgba || !sizeAcceptable(width, height)) return nullptr;
+    const size_t tight = size_t(width) * 4;
+    if (rowBytes == 0) rowBytes = tight;
+    if (rowBytes < tight) return nullptr;
+    std::unique_ptr<vxImage> image(new vxImage());
+    image->width_ = width;
+    image->height_ = height;
+    image->alpha_ = alpha;
+    image->colorSpace_ = alpha == vxImageAlpha::Only ? vxImageColorSpace::None : colorSpace;
+    if (image->colorSpace_ == vxImageColorSpace::None) image->alpha_ = vxImageAlpha::Only;
+    image->bitsPerComponent_ = bitsPerComponent == 0 ? 8 : bitsPerComponent;
+    image->pixels_.resize(tight * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* src = rgba + size_t(flipVertically ? height - 1 - y : y) * rowBytes;
+        uint8_t* dst = image->pixels_.data() + size_t(y) * tight;
+        std::memcpy(dst, src, tight);
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* p = dst + size_t(x) * 4;
+            if (image->alpha_ == vxImageAlpha::None) p[3] = 255;
+            if (image->alpha_ == vxImageAlpha::Only) p[0] = p[1] = p[2] = 0;
+            if (image->alpha_ == vxImageAlpha::Premultiplied) {
+                // Colours can't exceed their alpha in premultiplied form.
+                for (int c = 0; c < 3; ++c)
+                    if (p[c] > p[3]) p[c] = p[3];
+            }
+        }
+    }
+    return image;
+}
+
+std::unique_ptr<vxImage> vxImage::maskWithBytes(const uint8_t* alpha, uint32_t width, uint32_t height,
+                                                size_t rowBytes) {
+    if (!alpha || !sizeAcceptable(width, height)) return nullptr;
+    if (rowBytes == 0) rowBytes = width;
+    if (rowBytes < width) return nullptr;
+    std::unique_ptr<vxImage> image(new vxImage());
+    image->width_ = width;
+    image->height_ = height;
+    image->alpha_ = vxImageAlpha::Only;
+    image->colorSpace_ = vxImageColorSpace::None;
+    image->bitsPerComponent_ = 8;
+    image->pixels_.assign(size_t(width) * height * 4, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image->pixels_[(size_t(y) * width + x) * 4 + 3] = alpha[size_t(y) * rowBytes + x];
+    return image;
+}
+
+void vxImage::straightPixel(size_t i, uint8_t out[4]) const {
+    const uint8_t* p = pixels_.data() + i * 4;
+    out[3] = p[3];
+    for (int c = 0; c < 3; ++c) out[c] = alpha_ == vxImageAlpha::Premultiplied ? unpremultiply(p[c], p[3]) : p[c];
+    if (alpha_ == vxImageAlpha::None) out[3] = 255;
+}
+
+bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, vxCanvasFormat format,
+                           size_t rowBytes) const {
+    if (!canvas || canvasWidth == 0 || canvasHeight == 0) return false;
+    const size_t bpp = format == vxCanvasFormat::A8 ? 1 : 4;
+    const size_t tight = size_t(canvasWidth) * bpp;
+    if (rowBytes == 0) rowBytes = tight;
+    if (rowBytes < tight) return false;
+    for (uint32_t y = 0; y < canvasHeight; ++y) std::memset(canvas + size_t(y) * rowBytes, 0, tight);
+
+    const uint32_t w = width_ < canvasWidth ? width_ : canvasWidth;
+    const uint32_t h = height_ < canvasHeight ? height_ : canvasHeight;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* src = pixels_.data() + size_t(y) * width_ * 4;
+        uint8_t* dst = canvas + size_t(y) * rowBytes;
+        for (uint32_t x = 0; x < w; ++x, src += 4) {
+            const uint8_t a = alpha_ == vxImageAlpha::None ? 255 : src[3];
+            if (format == vxCanvasFormat::A8) {
+                dst[x] = a;
+                continue;
+            }
+            uint8_t* d = dst + size_t(x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                if (alpha_ == vxImageAlpha::Only)
+                    d[c] = 0;
+                else if (alpha_ == vxImageAlpha::Straight)
+                    d[c] = premultiply(src[c], a);
+                else
+                    d[c] = src[c];
+            }
+            d[3] = format == vxCanvasFormat::RGBX8 ? 255 : a;
+        }
+    }
+    return true;
+}
+
+bool vxImage::encodePNG(std::vector<uint8_t>* out, bool keepAlpha, std::string* error) const {
+    if (!out || pixels_.empty()) {
+        setError(error, "PNG: nothing to encode");
+        return false;
+    }
+    const bool alpha = keepAlpha && alpha_ != vxImageAlpha::None;
+    const size_t channels = alpha ? 4 : 3;
+    std::vector<uint8_t> data(size_t(width_) * height_ * channels);
+    const size_t count = size_t(width_) * height_;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t px[4];
+        straightPixel(i, px);
+        uint8_t* d = &data[i * channels];
+        if (alpha) {
+            std::memcpy(d, px, 4);
+        } else {
+            // Without alpha the image is seen over black.
+            for (int c = 0; c < 3; ++c) d[c] = premultiply(px[c], px[3]);
+        }
+    }
+    std::vector<png_bytep> rows(height_);
+    for (uint32_t y = 0; y < height_; ++y) rows[y] = data.data() + size_t(y) * width_ * channels;
+
+    PngWriteContext ctx;
+    ctx.out = out;
+    out->clear();
+    ctx.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, pngWriteError, pngWarning);
+    if (ctx.png) ctx.info = png_create_info_struct(ctx.png);
+    bool ok = ctx.png && ctx.info;
+    if (!ok) std::snprintf(ctx.message, sizeof ctx.message, "out of memory");
+    if (ok) ok = pngWriteAll(&ctx, width_, height_, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
+    png_destroy_write_struct(&ctx.png, &ctx.info);
+    if (!ok) {
+        out->clear();
+        setError(error, std::string("PNG: ") + ctx.message);
+    }
+    return ok;
+}
+
+bool vxImage::encodeJPEG(std::vector<uint8_t>* out, int quality, std::string* error) const {
+    if (!out || pixels_.empty()) {
+        setError(error, "JPEG: nothing to encode");
+        return false;
+    }
+    if (quality < 1) quality = 1;
+    if (quality > 100) quality = 100;
+    const size_t count = size_t(width_) * height_;
+    std::vector<uint8_t> rgb(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t px[4];
+        straightPixel(i, px);
+        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = premultiply(px[c], px[3]);
+    }
+    JpegWriteContext ctx;
+    ctx.cinfo.err = &ctx.err.pub;
+    initJpegErrors(&ctx.err);
+    jpeg_create_compress(&ctx.cinfo);
+    bool ok = jpegWriteAll(&ctx, width_, height_, quality, rgb.data());
+    jpeg_destroy_compress(&ctx.cinfo);
+    out->clear();
+    if (ok && ctx.buffer) out->assign(ctx.buffer, ctx.buffer + ctx.size);
+    std::free(ctx.buffer);
+    if (!ok) setError(error, std::string("JPEG: ") + ctx.err.message);
+    return ok;
+}
+
+bool vxImage::writePNGToFile(const std::string& path, bool keepAlpha, std::string* error) const {
+    std::vector<uint8_t> bytes;
+    return encodePNG(&bytes, keepAlpha, error) && writeWholeFile(path, bytes, error);
+}
+
+bool vxImage::writeJPEGToFile(const std::string& path, int quality, std::string* error) const {
+    std::vector<uint8_t> bytes;
+    return encodeJPEG(&bytes, quality, error) && writeWholeFile(path, bytes, error);
+}

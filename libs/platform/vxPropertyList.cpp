@@ -1,0 +1,667 @@
+// Property lists through libplist, copied into our own value tree.
+#include "vxPropertyList.h"
+
+#include <cctype>
+#include <charconv>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+
+#include <plist/plist.h>
+
+namespace {
+
+constexpr size_t kMaxFileBytes = size_t(32) << 20;
+// A binary list may refer to one object from many places; libplist copies
+// the object for each reference. Lists that would expand beyond this many
+// values are refused.
+constexpr uint64_t kMaxExpandedValues = uint64_t(1) << 22;
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+const std::string kEmptyString;
+const std::vector<uint8_t> kEmptyData;
+const std::vector<std::string> kNoKeys;
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The leading decimal number of `text` after white space (a sign, digits,
+// a fraction and an exponent); 0 without one, and 0 when not finite.
+double leadingNumber(const std::string& text) {
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end && isSpace(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // Only plain decimal forms: no "inf", "nan" or hexadecimal.
+    if (p >= end || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) return 0.0;
+    double value = 0.0;
+    auto result = std::from_chars(p, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+    return negative ? -value : value;
+}
+
+// The leading decimal integer of `text` after white space, clamped.
+int64_t leadingInteger(const std::string& text) {
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end && isSpace(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    uint64_t magnitude = 0;
+    bool overflow = false;
+    for (; p < end && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        const unsigned digit = unsigned(*p - '0');
+        if (magnitude > (uint64_t(INT64_MAX) + 1 - digit) / 10) {
+            overflow = true;
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (negative) {
+        if (overflow || magnitude > uint64_t(INT64_MAX) + 1) return INT64_MIN;
+        return magnitude == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(magnitude);
+    }
+    if (overflow || magnitude > uint64_t(INT64_MAX)) return INT64_MAX;
+    return int64_t(magnitude);
+}
+
+int64_t doubleToInt64(double d) {
+    if (!std::isfinite(d)) return 0;
+    d = std::trunc(d);
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return int64_t(d);
+}
+
+int clampToInt(int64_t v) {
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return int(v);
+}
+
+// ------------------------------------------------------------ checks before libplist
+//
+// libplist builds and frees its trees recursively and copies shared objects
+// of binary lists once per reference: a deeply nested list overflows its
+// stack, a small binary list whose objects refer to each other many times
+// over grows without bound. Both are refused here before libplist sees them.
+
+// The deepest nesting of <array> and <dict> elements of an XML list.
+bool xmlNestingAcceptable(const char* p, size_t n) {
+    int depth = 0;
+    size_t i = 0;
+    auto startsWith = [&](size_t at, const char* text) {
+        const size_t len = std::strlen(text);
+        return at + len <= n && std::memcmp(p + at, text, len) == 0;
+    };
+    auto skipPast = [&](size_t from, const char* text) -> size_t {
+        const size_t len = std::strlen(text);
+        for (size_t k = from; k + len <= n; ++k)
+            if (std::memcmp(p + k, text, len) == 0) return k + len;
+        return n;
+    };
+    while (i < n) {
+        if (p[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (startsWith(i, "<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (startsWith(i, "<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (startsWith(i, "<?") || startsWith(i, "<!")) {
+            i = skipPast(i + 2, ">");
+        } else {
+            const bool closing = i + 1 < n && p[i + 1] == '/';
+            const size_t name = i + (closing ? 2 : 1);
+            const size_t end = skipPast(name, ">");
+            const bool container = startsWith(name, "array") || startsWith(name, "dict");
+            const bool selfClosing = end >= 2 && end <= n && p[end - 2] == '/';
+            if (container && !selfClosing) {
+                depth += closing ? -1 : 1;
+                if (depth > vxPlistMaxDepth) return false;
+            }
+            i = end;
+        }
+    }
+    return true;
+}
+
+uint64_t readBigEndian(const uint8_t* p, size_t bytes) {
+    uint64_t v = 0;
+    for (size_t k = 0; k < bytes; ++k) v = (v << 8) | p[k];
+    return v;
+}
+
+// Walks the object graph of a binary list: nesting depth, cycles and the
+// number of values the list expands to. False also for a structure too
+// broken to walk (libplist would refuse it as well).
+bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
+    if (n < 8 + 32) return false;
+    const uint8_t* trailer = p + n - 32;
+    const size_t offsetSize = trailer[6];
+    const size_t refSize = trailer[7];
+    const uint64_t count = readBigEndian(trailer + 8, 8);
+    const uint64_t top = readBigEndian(trailer + 16, 8);
+    const uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) return false;
+    if (count == 0 || top >= count || count > n) return false;
+    if (tableOffset < 8 || tableOffset > n - 32 || count * offsetSize > n - 32 - tableOffset) return false;
+    const size_t objectsEnd = size_t(tableOffset);
+
+    // The children (object references) of object `index`.
+    auto children = [&](uint64_t index, std::vector<uint64_t>* out) -> bool {
+        out->clear();
+        const uint64_t offset = readBigEndian(p + tableOffset + index * offsetSize, offsetSize);
+        if (offset < 8 || offset >= objectsEnd) return false;
+        size_t at = size_t(offset);
+        const uint8_t marker = p[at++];
+        const unsigned kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) return true;  // no references
+        uint64_t items = marker & 0x0F;
+        if (items == 0x0F) {
+            if (at >= objectsEnd || (p[at] >> 4) != 0x1) return false;
+            const size_t bytes = size_t(1) << (p[at] & 0x0F);
+            ++at;
+            if (bytes > 8 || at + bytes > objectsEnd) return false;
+            items = readBigEndian(p + at, bytes);
+            at += bytes;
+        }
+        const uint64_t refs = kind == 0xD ? items * 2 : items;
+        if (items > n || refs * refSize > objectsEnd - at) return false;
+        for (uint64_t r = 0; r < refs; ++r) {
+            const uint64_t child = readBigEndian(p + at + r * refSize, refSize);
+            if (child >= count) return false;
+            out->push_back(child);
+        }
+        return true;
+    };
+
+    // Depth-first, each object once: its depth and its expanded size.
+    enum : uint8_t { Unseen = 0, Open = 1, Done = 2 };
+    std::vector<uint8_t> mark(size_t(count), Unseen);
+    std::vector<uint16_t> depth(size_t(count), 0);
+    std::vector<uint32_t> size(size_t(count), 0);
+    struct Frame {
+        uint64_t index;
+        std::vector<uint64_t> kids;
+        size_t next;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({top, {}, 0});
+    if (!children(top, &stack.back().kids)) return false;
+    mark[size_t(top)] = Open;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next < f.kids.size()) {
+            const uint64_t kid = f.kids[f.next++];
+            if (mark[size_t(kid)] == Open) return false;  // a cycle
+            if (mark[size_t(kid)] == Done) continue;
+            if (stack.size() >= size_t(vxPlistMaxDepth)) return false;
+            mark[size_t(kid)] = Open;
+            stack.push_back({kid, {}, 0});
+            if (!children(kid, &stack.back().kids)) return false;
+            continue;
+        }
+        uint32_t d = 0;
+        uint64_t total = 1;
+        for (uint64_t kid : f.kids) {
+            d = std::max<uint32_t>(d, depth[size_t(kid)]);
+            total += size[size_t(kid)];
+        }
+        if (d + 1 > uint32_t(vxPlistMaxDepth) || total > kMaxExpandedValues) return false;
+        depth[size_t(f.index)] = uint16_t(d + 1);
+        size[size_t(f.index)] = uint32_t(total);
+        mark[size_t(f.index)] = Done;
+        stack.pop_back();
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ libplist -> tree
+
+std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* error) {
+    if (!node) {
+        setError(error, "missing value");
+        return nullptr;
+    }
+    if (depth > vxPlistMaxDepth) {
+        setError(error, "property list nested too deeply");
+        return nullptr;
+    }
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            return vxPlistValue::boolean(b != 0);
+        }
+        case PLIST_UINT: {
+            uint64_t u = 0;
+            plist_get_uint_val(node, &u);
+            return vxPlistValue::integer(int64_t(u));  // libplist keeps negatives in two's complement
+        }
+        case PLIST_UID: {
+            uint64_t u = 0;
+            plist_get_uid_val(node, &u);
+            return vxPlistValue::integer(int64_t(u));
+        }
+        case PLIST_REAL: {
+            double d = 0.0;
+            plist_get_real_val(node, &d);
+            return vxPlistValue::real(d);
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            uint64_t length = 0;
+            const char* s = plist_get_string_ptr(node, &length);
+            return vxPlistValue::string(s ? std::string(s, size_t(length)) : std::string());
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char* d = plist_get_data_ptr(node, &length);
+            std::vector<uint8_t> bytes;
+            if (d && length) bytes.assign(reinterpret_cast<const uint8_t*>(d), reinterpret_cast<const uint8_t*>(d) + length);
+            return vxPlistValue::data(bytes);
+        }
+        case PLIST_DATE: {
+            int32_t sec = 0, usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            return vxPlistValue::date(double(sec) + double(usec) / 1.0e6);
+        }
+        case PLIST_ARRAY: {
+            auto array = vxPlistValue::array();
+            const uint32_t n = plist_array_get_size(node);
+            for (uint32_t i = 0; i < n; ++i) {
+                auto item = fromPlist(plist_array_get_item(node, i), depth + 1, error);
+                if (!item) return nullptr;
+                array->append(std::move(item));
+            }
+            return array;
+        }
+        case PLIST_DICT: {
+            auto dict = vxPlistValue::dictionary();
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            if (!it) return dict;
+            bool ok = true;
+            for (;;) {
+                char* key = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, it, &key, &value);
+                if (!value) {
+                    std::free(key);
+                    break;
+                }
+                auto item = key ? fromPlist(value, depth + 1, error) : nullptr;
+                if (!item) {
+                    if (!key) setError(error, "dictionary entry without a key");
+                    std::free(key);
+                    ok = false;
+                    break;
+                }
+                dict->setObjectForKey(key, std::move(item));
+                std::free(key);
+            }
+            std::free(it);
+            return ok ? std::move(dict) : nullptr;
+        }
+        default:
+            setError(error, "unsupported property-list value");
+            return nullptr;
+    }
+}
+
+// ------------------------------------------------------------ tree -> libplist
+
+plist_t toPlist(const vxPlistValue& v) {
+    switch (v.type()) {
+        case vxPlistType::String:
+            return plist_new_string(v.stringValue().c_str());
+        case vxPlistType::Integer:
+            return plist_new_uint(uint64_t(v.integerValue()));
+        case vxPlistType::Real:
+            return plist_new_real(v.realValue());
+        case vxPlistType::Boolean:
+            return plist_new_bool(v.boolValue() ? 1 : 0);
+        case vxPlistType::Data:
+            return plist_new_data(reinterpret_cast<const char*>(v.dataValue().data()), v.dataValue().size());
+        case vxPlistType::Date: {
+            double seconds = std::floor(v.dateValue());
+            double usec = std::round((v.dateValue() - seconds) * 1.0e6);
+            if (usec >= 1.0e6) {
+                seconds += 1.0;
+                usec -= 1.0e6;
+            }
+            if (!(seconds >= double(INT32_MIN) && seconds <= double(INT32_MAX))) return nullptr;
+            return plist_new_date(int32_t(seconds), int32_t(usec));
+        }
+        case vxPlistType::Array: {
+            plist_t array = plist_new_array();
+            for (size_t i = 0; i < v.count(); ++i) {
+                plist_t item = toPlist(*v.objectAtIndex(i));
+                if (!item) {
+                    plist_free(array);
+                    return nullptr;
+                }
+                plist_array_append_item(array, item);
+            }
+            return array;
+        }
+        case vxPlistType::Dictionary: {
+            plist_t dict = plist_new_dict();
+            for (const auto& key : v.allKeys()) {
+                plist_t item = toPlist(*v.objectForKey(key));
+                if (!item) {
+                    plist_free(dict);
+                    return nullptr;
+                }
+                plist_dict_set_item(dict, key.c_str(), item);
+            }
+            return dict;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ values
+
+std::unique_ptr<vxPlistValue> vxPlistValue::string(const std::string& value) {
+    auto v = std::make_unique<vxPlistValue>(vxPlistType::String);
+    v->string_ = value;
+    return v;
+}
+std::unique_ptr<vxPlistValue> vxPlistValue::integer(int64_t value) {
+    auto v = std::make_unique<vxPlistValue>(vxPlistType::Integer);
+    v->integer_ = value;
+    return v;
+}
+std::unique_ptr<vxPlistValue> vxPlistValue::real(double value) {
+    auto v = std::make_unique<vxPlistValue>(vxPlistType::Real);
+    v->real_ = value;
+    return v;
+}
+std::unique_ptr<vxPlistValue> vxPlistValue::boolean(bool value) {
+    auto v = std::make_unique<vxPlistValue>(vxPlistType::Boolean);
+    v->boolean_ = value;
+    return v;
+}
+std::unique_ptr<vxPlistValue> vxPlistValue::data(const std::vector<uint8_t>& bytes) {
+    auto v = std::make_unique<vxPlistValue>(vxPlistType::Data);
+    v->data_ = bytes;
+    return v;
+}
+std::unique_ptr<vxPlistValue> vxPlistValue::date(double secondsSince2001) {
+    auto v = std::make_unique<vxPlistValue>(vxPlistType::Date);
+    v->real_ = secondsSince2001;
+    return v;
+}
+std::unique_ptr<vxPlistValue> vxPlistValue::array() { return std::make_unique<vxPlistValue>(vxPlistType::Array); }
+std::unique_ptr<vxPlistValue> vxPlistValue::dictionary() {
+    return std::make_unique<vxPlistValue>(vxPlistType::Dictionary);
+}
+
+const std::string& vxPlistValue::stringValue() const { return type_ == vxPlistType::String ? string_ : kEmptyString; }
+int64_t vxPlistValue::integerValue() const { return type_ == vxPlistType::Integer ? integer_ : 0; }
+double vxPlistValue::realValue() const { return type_ == vxPlistType::Real ? real_ : 0.0; }
+const std::vector<uint8_t>& vxPlistValue::dataValue() const { return type_ == vxPlistType::Data ? data_ : kEmptyData; }
+double vxPlistValue::dateValue() const { return type_ == vxPlistType::Date ? real_ : 0.0; }
+
+double vxPlistValue::doubleValue() const {
+    switch (type_) {
+        case vxPlistType::Integer:
+            return double(integer_);
+        case vxPlistType::Real:
+            return std::isfinite(real_) ? real_ : 0.0;
+        case vxPlistType::Boolean:
+            return boolean_ ? 1.0 : 0.0;
+        case vxPlistType::String:
+            return leadingNumber(string_);
+        default:
+            return 0.0;
+    }
+}
+
+float vxPlistValue::floatValue() const {
+    const double d = doubleValue();
+    if (d > double(FLT_MAX)) return FLT_MAX;
+    if (d < -double(FLT_MAX)) return -FLT_MAX;
+    return float(d);
+}
+
+int64_t vxPlistValue::longLongValue() const {
+    switch (type_) {
+        case vxPlistType::Integer:
+            return integer_;
+        case vxPlistType::Real:
+            return doubleToInt64(real_);
+        case vxPlistType::Boolean:
+            return boolean_ ? 1 : 0;
+        case vxPlistType::String:
+            return leadingInteger(string_);
+        default:
+            return 0;
+    }
+}
+
+int vxPlistValue::intValue() const { return clampToInt(longLongValue()); }
+
+bool vxPlistValue::boolValue() const {
+    switch (type_) {
+        case vxPlistType::Boolean:
+            return boolean_;
+        case vxPlistType::Integer:
+            return integer_ != 0;
+        case vxPlistType::Real:
+            return real_ != 0.0 && !std::isnan(real_);
+        case vxPlistType::String: {
+            size_t i = 0;
+            while (i < string_.size() && isSpace(string_[i])) ++i;
+            if (i < string_.size() && (string_[i] == '+' || string_[i] == '-')) ++i;
+            while (i < string_.size() && string_[i] == '0') ++i;
+            if (i >= string_.size()) return false;
+            const char c = string_[i];
+            return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+        }
+        default:
+            return false;
+    }
+}
+
+size_t vxPlistValue::count() const {
+    return (type_ == vxPlistType::Array || type_ == vxPlistType::Dictionary) ? items_.size() : 0;
+}
+
+const vxPlistValue* vxPlistValue::objectAtIndex(size_t index) const {
+    if (type_ != vxPlistType::Array || index >= items_.size()) return nullptr;
+    return items_[index].get();
+}
+
+const vxPlistValue* vxPlistValue::objectForKey(const std::string& key) const {
+    if (type_ != vxPlistType::Dictionary) return nullptr;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] == key) return items_[i].get();
+    return nullptr;
+}
+
+const std::vector<std::string>& vxPlistValue::allKeys() const {
+    return type_ == vxPlistType::Dictionary ? keys_ : kNoKeys;
+}
+
+const vxPlistValue* vxPlistValue::dictionaryForKey(const std::string& key) const {
+    const vxPlistValue* v = objectForKey(key);
+    return v && v->isDictionary() ? v : nullptr;
+}
+
+const vxPlistValue* vxPlistValue::arrayForKey(const std::string& key) const {
+    const vxPlistValue* v = objectForKey(key);
+    return v && v->isArray() ? v : nullptr;
+}
+
+std::string vxPlistValue::stringForKey(const std::string& key, const std::string& fallback) const {
+    const vxPlistValue* v = objectForKey(key);
+    return v && v->isString() ? v->string_ : fallback;
+}
+
+float vxPlistValue::floatForKey(const std::string& key, float fallback) const {
+    const vxPlistValue* v = objectForKey(key);
+    return v ? v->floatValue() : fallback;
+}
+
+int vxPlistValue::intForKey(const std::string& key, int fallback) const {
+    const vxPlistValue* v = objectForKey(key);
+    return v ? v->intValue() : fallback;
+}
+
+bool vxPlistValue::boolForKey(const std::string& key, bool fallback) const {
+    const vxPlistValue* v = objectForKey(key);
+    return v ? v->boolValue() : fallback;
+}
+
+void vxPlistValue::append(std::unique_ptr<vxPlistValue> value) {
+    if (type_ != vxPlistType::Array || !value) return;
+    items_.push_back(std::move(value));
+}
+
+void vxPlistValue::setObjectForKey(const std::string& key, std::unique_ptr<vxPlistValue> value) {
+    if (type_ != vxPlistType::Dictionary || !value) return;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i] == key) {
+            items_[i] = std::move(value);
+            return;
+        }
+    }
+    keys_.push_back(key);
+    items_.push_back(std::move(value));
+}
+
+std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
+    auto v = std::make_unique<vxPlistValue>(type_);
+    v->string_ = string_;
+    v->integer_ = integer_;
+    v->real_ = real_;
+    v->boolean_ = boolean_;
+    v->data_ = data_;
+    v->keys_ = keys_;
+    for (const auto& item : items_) v->items_.push_back(item->clone());
+    return v;
+}
+
+// ------------------------------------------------------------ files
+
+std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t length, std::string* error) {
+    if (!data || length == 0) {
+        setError(error, "no property-list data");
+        return nullptr;
+    }
+    if (length > kMaxFileBytes) {
+        setError(error, "property list too large");
+        return nullptr;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    const bool binary = length >= 8 && std::memcmp(bytes, "bplist00", 8) == 0;
+    if (binary ? !binaryStructureAcceptable(static_cast<const uint8_t*>(data), length)
+               : !xmlNestingAcceptable(bytes, length)) {
+        setError(error, binary ? "malformed or too deeply nested property list" : "property list nested too deeply");
+        return nullptr;
+    }
+    plist_t root = nullptr;
+    plist_from_memory(static_cast<const char*>(data), uint32_t(length), &root);
+    if (!root) {
+        setError(error, "malformed property list");
+        return nullptr;
+    }
+    auto tree = fromPlist(root, 0, error);
+    plist_free(root);
+    return tree;
+}
+
+std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        setError(error, "cannot open file: " + path);
+        return nullptr;
+    }
+    std::vector<char> bytes;
+    char chunk[65536];
+    bool ok = true;
+    for (;;) {
+        size_t n = std::fread(chunk, 1, sizeof chunk, f);
+        if (bytes.size() + n > kMaxFileBytes) {
+            setError(error, "property list too large: " + path);
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof chunk) {
+            if (std::ferror(f)) {
+                setError(error, "cannot read file: " + path);
+                ok = false;
+            }
+            break;
+        }
+    }
+    std::fclose(f);
+    if (!ok) return nullptr;
+    std::string reason;
+    auto tree = vxPropertyListReadData(bytes.data(), bytes.size(), &reason);
+    if (!tree) setError(error, reason + ": " + path);
+    return tree;
+}
+
+bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::vector<uint8_t>* out,
+                          std::string* error) {
+    if (!out) return false;
+    out->clear();
+    plist_t node = toPlist(root);
+    if (!node) {
+        setError(error, "value can't be written as a property list");
+        return false;
+    }
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    if (format == vxPlistFormat::Binary)
+        plist_to_bin(node, &bytes, &length);
+    else
+        plist_to_xml(node, &bytes, &length);
+    plist_free(node);
+    if (!bytes) {
+        setError(error, "property list could not be encoded");
+        return false;
+    }
+    out->assign(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + length);
+    if (format == vxPlistFormat::Binary)
+        plist_to_bin_free(bytes);
+    else
+        plist_to_xml_free(bytes);
+    return true;
+}
+
+bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, vxPlistFormat format,
+                             std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!vxPropertyListEncode(root, format, &bytes, error)) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        setError(error, "cannot create file: " + path);
+        return false;
+    }
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) setError(error, "cannot write file: " + path);
+    return ok;
+}

@@ -1,0 +1,113 @@
+// Property lists: XML and binary property-list files read (through libplist)
+// into a small tree of values: dictionaries that keep their keys in file
+// order, arrays, strings, integers, reals, booleans, data and dates. Lists
+// can be written back as XML or binary.
+//
+// Numbers are read leniently through the accessors intValue, floatValue,
+// doubleValue and boolValue: an integer, a real, a boolean or a string
+// holding a number all give their number, anything else gives 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class vxPlistType : int { String, Integer, Real, Boolean, Data, Date, Array, Dictionary };
+
+enum class vxPlistFormat : int { XML = 0, Binary = 1 };
+
+// Nesting deeper than this is refused when reading.
+constexpr int vxPlistMaxDepth = 512;
+
+class vxPlistValue {
+public:
+    static std::unique_ptr<vxPlistValue> string(const std::string& value);
+    static std::unique_ptr<vxPlistValue> integer(int64_t value);
+    static std::unique_ptr<vxPlistValue> real(double value);
+    static std::unique_ptr<vxPlistValue> boolean(bool value);
+    static std::unique_ptr<vxPlistValue> data(const std::vector<uint8_t>& bytes);
+    // Seconds since 1 January 2001, 00:00 UTC (the property-list epoch).
+    static std::unique_ptr<vxPlistValue> date(double secondsSince2001);
+    static std::unique_ptr<vxPlistValue> array();
+    static std::unique_ptr<vxPlistValue> dictionary();
+
+    vxPlistType type() const { return type_; }
+    bool isString() const { return type_ == vxPlistType::String; }
+    bool isNumber() const { return type_ == vxPlistType::Integer || type_ == vxPlistType::Real; }
+    bool isBoolean() const { return type_ == vxPlistType::Boolean; }
+    bool isArray() const { return type_ == vxPlistType::Array; }
+    bool isDictionary() const { return type_ == vxPlistType::Dictionary; }
+
+    // Exact values: the stored value of that type, or "" / 0 / empty when the
+    // value is of another type.
+    const std::string& stringValue() const;
+    int64_t integerValue() const;
+    double realValue() const;
+    const std::vector<uint8_t>& dataValue() const;
+    double dateValue() const;
+
+    // Lenient numbers. Strings are read as decimal text after leading white
+    // space ("30.7" gives 30.7 and, as an int, 30; "12px" gives 12; "abc"
+    // gives 0). Reals become ints by cutting off the fraction, clamped to the
+    // int range; values that are not finite give 0. Booleans give 1 or 0.
+    double doubleValue() const;
+    float floatValue() const;
+    int intValue() const;
+    int64_t longLongValue() const;
+    // True for the boolean true, a non-zero number, and a string starting
+    // (after white space, a sign and zeros) with Y, y, T, t or a digit 1-9.
+    bool boolValue() const;
+
+    // Arrays and dictionaries: the number of elements (0 for other types).
+    size_t count() const;
+    // Arrays: the element at `index`, or null out of range / not an array.
+    const vxPlistValue* objectAtIndex(size_t index) const;
+    // Dictionaries: the value under `key`, or null.
+    const vxPlistValue* objectForKey(const std::string& key) const;
+    // Dictionaries: the keys in file (or insertion) order.
+    const std::vector<std::string>& allKeys() const;
+
+    // Dictionary helpers: the value under `key` when it has the wanted type.
+    const vxPlistValue* dictionaryForKey(const std::string& key) const;
+    const vxPlistValue* arrayForKey(const std::string& key) const;
+    // The string under `key` (strings only), or `fallback`.
+    std::string stringForKey(const std::string& key, const std::string& fallback = std::string()) const;
+    // Lenient numbers under `key`; a missing key gives `fallback`.
+    float floatForKey(const std::string& key, float fallback = 0.0f) const;
+    int intForKey(const std::string& key, int fallback = 0) const;
+    bool boolForKey(const std::string& key, bool fallback = false) const;
+
+    // Building. Appending to a non-array or setting on a non-dictionary does
+    // nothing. Setting an existing key replaces its value in place.
+    void append(std::unique_ptr<vxPlistValue> value);
+    void setObjectForKey(const std::string& key, std::unique_ptr<vxPlistValue> value);
+
+    // A deep copy.
+    std::unique_ptr<vxPlistValue> clone() const;
+
+    explicit vxPlistValue(vxPlistType type) : type_(type) {}
+
+private:
+    vxPlistType type_;
+    std::string string_;
+    int64_t integer_ = 0;
+    double real_ = 0.0;  // reals, dates
+    bool boolean_ = false;
+    std::vector<uint8_t> data_;
+    std::vector<std::unique_ptr<vxPlistValue>> items_;  // array elements, dictionary values
+    std::vector<std::string> keys_;                     // dictionary keys, same order as items_
+};
+
+// Reads a property list (XML or binary, told by its content). A missing or
+// unreadable file, malformed data or nesting beyond vxPlistMaxDepth gives
+// null and, with `error`, a reason.
+std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error = nullptr);
+std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t length, std::string* error = nullptr);
+
+// Writes a property list. Dates are kept to whole microseconds.
+bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::vector<uint8_t>* out,
+                          std::string* error = nullptr);
+bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, vxPlistFormat format,
+                             std::string* error = nullptr);

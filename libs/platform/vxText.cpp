@@ -1,0 +1,411 @@
+// Fonts through fontconfig, layout through Pango, rasterising through Cairo.
+//
+// One process-wide state holds the fontconfig configuration, the Pango font
+// map made over it and a Pango context; a recursive lock guards every call
+// into the three libraries. A font keeps a reference to the context it was
+// found with, so fonts found before the configuration changes keep drawing.
+#include "vxText.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
+#include <pango/pangofc-fontmap.h>
+
+#include "vxResources.h"
+
+namespace {
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string defaultResolver(const std::string& name) {
+    if (name.empty()) return std::string();
+    std::string path = vxPathForResource(name, "");
+    if (!path.empty() && isRegularFile(path)) return path;
+    if (isRegularFile(name)) return name;
+    return std::string();
+}
+
+struct TextState {
+    std::recursive_mutex mutex;
+    FcConfig* config = nullptr;
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+    std::map<std::string, std::string> appFonts;  // file path -> family
+    std::vector<std::string> appFontOrder;        // registration order, for reloads
+    std::function<std::string(const std::string&)> resolver;
+};
+
+// Never destroyed: fonts may outlive static destruction.
+TextState& state() {
+    static TextState* s = new TextState();
+    return *s;
+}
+
+// Installs `config` (taking over the caller's reference) with a new font map
+// and context over it. Registered application fonts are added to it.
+void installConfig(TextState& st, FcConfig* config) {
+    for (const auto& path : st.appFontOrder) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+    PangoFontMap* fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+
+    if (st.context) g_object_unref(st.context);
+    if (st.fontMap) g_object_unref(st.fontMap);
+    if (st.config) FcConfigDestroy(st.config);
+    st.config = config;
+    st.fontMap = fontMap;
+    st.context = context;
+}
+
+void ensureInitialised(TextState& st) {
+    if (st.config) return;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) config = FcConfigCreate();
+    installConfig(st, config);
+}
+
+// The families fontconfig binds to the name `name`: the name itself and every
+// family the configuration puts in its place or beside it with a strong or
+// "same" binding. Generic fallbacks (appended by the system configuration
+// with weak bindings) are not among them.
+std::vector<std::string> boundFamilies(FcConfig* config, const std::string& name) {
+    std::vector<std::string> families{name};
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    for (int i = 0;; ++i) {
+        FcValue value;
+        FcValueBinding binding;
+        if (FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) != FcResultMatch) break;
+        if (value.type == FcTypeString && binding != FcValueBindingWeak)
+            families.emplace_back(reinterpret_cast<const char*>(value.u.s));
+    }
+    FcPatternDestroy(pattern);
+    return families;
+}
+
+// Family names compare as fontconfig compares them: case and blanks aside.
+bool sameFamily(const std::string& a, const std::string& b) {
+    std::string x, y;
+    for (char c : a)
+        if (c != ' ') x += c;
+    for (char c : b)
+        if (c != ' ') y += c;
+    return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(x.c_str()), reinterpret_cast<const FcChar8*>(y.c_str())) ==
+           0;
+}
+
+std::string registerFontFile(TextState& st, const std::string& path, std::string* error) {
+    auto known = st.appFonts.find(path);
+    if (known != st.appFonts.end()) return known->second;
+    if (!isRegularFile(path)) {
+        setError(error, "no font file at " + path);
+        return std::string();
+    }
+    int count = 0;
+    FcPattern* query = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+    FcChar8* family = nullptr;
+    std::string familyName;
+    if (query && FcPatternGetString(query, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        familyName = reinterpret_cast<const char*>(family);
+    if (query) FcPatternDestroy(query);
+    if (familyName.empty() || !FcConfigAppFontAddFile(st.config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
+        setError(error, "not a usable font file: " + path);
+        return std::string();
+    }
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(st.fontMap));
+    st.appFonts[path] = familyName;
+    st.appFontOrder.push_back(path);
+    return familyName;
+}
+
+// What Pango would draw for `family` at `size`: true when the face's family
+// is one of `accepted`, with that face's family and file.
+bool loadChecked(TextState& st, const std::string& family, float size, const std::vector<std::string>& accepted,
+                 PangoFontDescription** descOut, std::string* usedFamily, std::string* usedFile) {
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, family.c_str());
+    pango_font_description_set_absolute_size(desc, double(size) * PANGO_SCALE);
+    PangoFont* font = pango_font_map_load_font(st.fontMap, st.context, desc);
+    bool ok = false;
+    if (font && PANGO_IS_FC_FONT(font)) {
+        FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+        FcChar8* value = nullptr;
+        for (int i = 0; !ok && pattern && FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+            const std::string candidate(reinterpret_cast<const char*>(value));
+            for (const auto& a : accepted) {
+                if (sameFamily(candidate, a)) {
+                    ok = true;
+                    *usedFamily = candidate;
+                    break;
+                }
+            }
+        }
+        if (ok && pattern && FcPatternGetString(pattern, FC_FILE, 0, &value) == FcResultMatch)
+            *usedFile = reinterpret_cast<const char*>(value);
+    }
+    if (font) g_object_unref(font);
+    if (ok)
+        *descOut = desc;
+    else
+        pango_font_description_free(desc);
+    return ok;
+}
+
+// Text as Pango takes it: up to the first NUL, invalid UTF-8 replaced.
+std::string cleanText(const std::string& text) {
+    const size_t n = std::strlen(text.c_str());
+    gchar* valid = g_utf8_make_valid(text.c_str(), gssize(n));
+    std::string out(valid);
+    g_free(valid);
+    return out;
+}
+
+// Pango units for a length in pixels, kept well inside an int.
+int toPangoUnits(float pixels) {
+    const float limit = 1.0e6f;
+    if (!(pixels > 0.0f)) return 0;
+    if (pixels > limit) pixels = limit;
+    return int(pixels * float(PANGO_SCALE));
+}
+
+}  // namespace
+
+struct vxFont::Impl {
+    std::string name;
+    std::string family;
+    std::string file;
+    float size = 0.0f;
+    bool appFont = false;
+    float lineHeight = 0.0f;
+    PangoContext* context = nullptr;
+    PangoFontDescription* desc = nullptr;
+
+    PangoLayout* layout(const std::string& text) const {
+        PangoLayout* l = pango_layout_new(context);
+        pango_layout_set_font_description(l, desc);
+        const std::string clean = cleanText(text);
+        pango_layout_set_text(l, clean.c_str(), int(clean.size()));
+        return l;
+    }
+    ~Impl() { release(); }
+    void release() {
+        if (desc) pango_font_description_free(desc);
+        if (context) g_object_unref(context);
+        desc = nullptr;
+        context = nullptr;
+    }
+};
+
+vxFont::vxFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+vxFont::~vxFont() {
+    std::lock_guard<std::recursive_mutex> lock(state().mutex);
+    impl_->release();
+}
+
+const std::string& vxFont::fontName() const { return impl_->name; }
+const std::string& vxFont::familyName() const { return impl_->family; }
+const std::string& vxFont::filePath() const { return impl_->file; }
+float vxFont::pointSize() const { return impl_->size; }
+bool vxFont::isApplicationFont() const { return impl_->appFont; }
+float vxFont::lineHeight() const { return impl_->lineHeight; }
+
+std::shared_ptr<vxFont> vxFont::fontWithName(const std::string& name, float size, std::string* error) {
+    if (!(std::isfinite(size) && size > 0.0f && size <= vxFontMaxSize)) {
+        setError(error, "invalid font size for " + name);
+        return nullptr;
+    }
+    if (name.empty() || std::memchr(name.data(), 0, name.size())) {
+        setError(error, "invalid font name");
+        return nullptr;
+    }
+    TextState& st = state();
+    std::lock_guard<std::recursive_mutex> lock(st.mutex);
+    ensureInitialised(st);
+
+    std::unique_ptr<Impl> impl(new Impl());
+    impl->name = name;
+    impl->size = size;
+    bool found = loadChecked(st, name, size, boundFamilies(st.config, name), &impl->desc, &impl->family, &impl->file);
+    if (!found) {
+        std::string path = st.resolver ? st.resolver(name) : defaultResolver(name);
+        if (path.empty()) {
+            setError(error, "no font named " + name);
+            return nullptr;
+        }
+        std::string family = registerFontFile(st, path, error);
+        if (family.empty()) return nullptr;
+        found = loadChecked(st, family, size, {family}, &impl->desc, &impl->family, &impl->file);
+        if (!found) {
+            setError(error, "the font file " + path + " can't be drawn");
+            return nullptr;
+        }
+        impl->appFont = true;
+    }
+    impl->context = PANGO_CONTEXT(g_object_ref(st.context));
+    PangoLayout* l = impl->layout(std::string());
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    impl->lineHeight = float(logical.height) / float(PANGO_SCALE);
+    g_object_unref(l);
+    return std::shared_ptr<vxFont>(new vxFont(std::move(impl)));
+}
+
+vxTextSize vxFont::sizeWithString(const std::string& text) const {
+    std::lock_guard<std::recursive_mutex> lock(state().mutex);
+    PangoLayout* l = impl_->layout(text);
+    PangoRectangle logical;
+    pango_layout_get_extents(l, nullptr, &logical);
+    pango_extents_to_pixels(&logical, nullptr);
+    g_object_unref(l);
+    vxTextSize size;
+    size.width = float(logical.x + logical.width > 0 ? logical.x + logical.width : 0);
+    size.height = float(logical.height > 0 ? logical.height : 0);
+    return size;
+}
+
+bool vxFont::drawString(const std::string& text, float width, float height, int alignment, int lineBreakMode,
+                        uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, size_t rowBytes) const {
+    if (!canvas || canvasWidth == 0 || canvasHeight == 0 || canvasWidth > 32767 || canvasHeight > 32767) return false;
+    if (!(std::isfinite(width) && std::isfinite(height) && width >= 0.0f && height >= 0.0f)) return false;
+    if (rowBytes == 0) rowBytes = canvasWidth;
+    if (rowBytes < canvasWidth) return false;
+
+    std::lock_guard<std::recursive_mutex> lock(state().mutex);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, int(canvasWidth), int(canvasHeight));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* l = impl_->layout(text);
+
+    PangoAlignment align = PANGO_ALIGN_LEFT;
+    float shift = 0.0f;  // the share of the free width put left of a line
+    if (alignment == vxTextAlignCenter) {
+        align = PANGO_ALIGN_CENTER;
+        shift = 0.5f;
+    } else if (alignment == vxTextAlignRight) {
+        align = PANGO_ALIGN_RIGHT;
+        shift = 1.0f;
+    }
+    pango_layout_set_alignment(l, align);
+
+    double x = 0.0;
+    if (lineBreakMode == vxLineBreakClip) {
+        // Unwrapped: lines align among themselves, the block in the rectangle.
+        PangoRectangle logical;
+        pango_layout_get_extents(l, nullptr, &logical);
+        x = double((width - float(logical.width) / float(PANGO_SCALE)) * shift) - double(logical.x) / PANGO_SCALE;
+    } else {
+        pango_layout_set_width(l, toPangoUnits(width));
+        pango_layout_set_wrap(l, lineBreakMode == vxLineBreakCharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+        if (lineBreakMode == vxLineBreakHeadTruncation) ellipsize = PANGO_ELLIPSIZE_START;
+        if (lineBreakMode == vxLineBreakTailTruncation) ellipsize = PANGO_ELLIPSIZE_END;
+        if (lineBreakMode == vxLineBreakMiddleTruncation) ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+        if (ellipsize != PANGO_ELLIPSIZE_NONE) {
+            pango_layout_set_ellipsize(l, ellipsize);
+            pango_layout_set_height(l, toPangoUnits(height));
+        }
+    }
+
+    cairo_rectangle(cr, 0.0, 0.0, double(width), double(height));
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 1.0);
+    cairo_move_to(cr, x, 0.0);
+    pango_cairo_show_layout(cr, l);
+    g_object_unref(l);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+        for (uint32_t y = 0; y < canvasHeight; ++y) {
+            std::memcpy(canvas + size_t(y) * rowBytes, data + size_t(y) * stride, canvasWidth);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+bool vxTextLoadFontConfiguration(const std::string& path, std::string* error) {
+    if (!isRegularFile(path)) {
+        setError(error, "no font configuration at " + path);
+        return false;
+    }
+    TextState& st = state();
+    std::lock_guard<std::recursive_mutex> lock(st.mutex);
+    const FcChar8* file = reinterpret_cast<const FcChar8*>(path.c_str());
+    FcConfig* config = FcConfigCreate();
+    if (!config || !FcConfigParseAndLoad(config, file, FcTrue)) {
+        if (config) FcConfigDestroy(config);
+        setError(error, "can't parse the font configuration " + path);
+        return false;
+    }
+    // A file without font folders of its own did not include the system
+    // configuration: put it on top of the system's.
+    FcStrList* dirs = FcConfigGetFontDirs(config);
+    const bool hasDirs = dirs && FcStrListNext(dirs) != nullptr;
+    if (dirs) FcStrListDone(dirs);
+    if (!hasDirs) {
+        FcConfigDestroy(config);
+        config = FcInitLoadConfig();
+        if (!config || !FcConfigParseAndLoad(config, file, FcTrue)) {
+            if (config) FcConfigDestroy(config);
+            setError(error, "can't parse the font configuration " + path);
+            return false;
+        }
+    }
+    if (!FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        setError(error, "can't build the fonts of " + path);
+        return false;
+    }
+    installConfig(st, config);
+    return true;
+}
+
+void vxTextResetFontConfiguration() {
+    TextState& st = state();
+    std::lock_guard<std::recursive_mutex> lock(st.mutex);
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) config = FcConfigCreate();
+    installConfig(st, config);
+}
+
+std::string vxTextRegisterFontFile(const std::string& path, std::string* error) {
+    TextState& st = state();
+    std::lock_guard<std::recursive_mutex> lock(st.mutex);
+    ensureInitialised(st);
+    return registerFontFile(st, path, error);
+}
+
+void vxTextSetFontFileResolver(std::function<std::string(const std::string& name)> resolver) {
+    TextState& st = state();
+    std::lock_guard<std::recursive_mutex> lock(st.mutex);
+    st.resolver = std::move(resolver);
+}

@@ -1,0 +1,450 @@
+// The image decoder, the canvas drawing and the encoders: PNG files built
+// chunk by chunk here (so every colour type, depth and damage can be made),
+// JPEG files written with libjpeg and with our encoder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "vxImage.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put32(Bytes* out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out->push_back(uint8_t(v >> s));
+}
+
+void chunk(Bytes* png, const char* type, const Bytes& data) {
+    put32(png, uint32_t(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png->insert(png->end(), body.begin(), body.end());
+    put32(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+struct PngSpec {
+    uint32_t width = 0, height = 0;
+    uint8_t depth = 8, colorType = 6, interlace = 0;
+    Bytes plte, trns;
+    Bytes scanlines;  // filter byte + packed samples, row after row (already in pass order when interlaced)
+};
+
+Bytes makePng(const PngSpec& s) {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes ihdr;
+    put32(&ihdr, s.width);
+    put32(&ihdr, s.height);
+    ihdr.insert(ihdr.end(), {s.depth, s.colorType, 0, 0, s.interlace});
+    chunk(&png, "IHDR", ihdr);
+    if (!s.plte.empty()) chunk(&png, "PLTE", s.plte);
+    if (!s.trns.empty()) chunk(&png, "tRNS", s.trns);
+    uLongf size = compressBound(uLong(s.scanlines.size()));
+    Bytes z(size);
+    EXPECT_EQ(compress(z.data(), &size, s.scanlines.data(), uLong(s.scanlines.size())), Z_OK);
+    z.resize(size);
+    chunk(&png, "IDAT", z);
+    chunk(&png, "IEND", {});
+    return png;
+}
+
+// Rows with filter type 0 in front of each.
+Bytes rows(std::initializer_list<Bytes> rs) {
+    Bytes out;
+    for (const auto& r : rs) {
+        out.push_back(0);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+std::unique_ptr<vxImage> decode(const Bytes& b, std::string* error = nullptr) {
+    return vxImage::imageWithData(b.data(), b.size(), error);
+}
+
+Bytes pixelOf(const vxImage& img, uint32_t x, uint32_t y) {
+    const uint8_t* p = img.pixelAt(x, y);
+    return Bytes(p, p + 4);
+}
+
+// A grey or RGB JPEG written with libjpeg itself.
+Bytes writeJpeg(uint32_t w, uint32_t h, J_COLOR_SPACE space, int comps, const Bytes& samples) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = comps;
+    c.in_color_space = space;
+    jpeg_set_defaults(&c);
+    if (space == JCS_CMYK) jpeg_set_colorspace(&c, JCS_CMYK);
+    jpeg_set_quality(&c, 100, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < h) {
+        JSAMPROW row = const_cast<uint8_t*>(samples.data()) + size_t(c.next_scanline) * w * comps;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes out(buf, buf + size);
+    std::free(buf);
+    return out;
+}
+
+std::string tempPath(const char* name) {
+    return std::string(::testing::TempDir()) + "vx_media_" + std::to_string(::getpid()) + "_" + name;
+}
+
+}  // namespace
+
+// Every colour type and depth the files may use becomes top-row-first RGBA
+// bytes with the right alpha kind, colour space and precision.
+TEST(MediaImage, PngKindsDecodeToRgba) {
+    struct Case {
+        const char* what;
+        PngSpec spec;
+        vxImageAlpha alpha;
+        vxImageColorSpace space;
+        uint32_t bits;
+        std::vector<Bytes> expected;  // row-major pixels
+    };
+    std::vector<Case> cases;
+    {
+        PngSpec s{2, 2, 8, 6, 0, {}, {}, rows({{255, 0, 0, 255, 0, 255, 0, 128}, {0, 0, 255, 0, 10, 20, 30, 40}})};
+        cases.push_back({"RGBA 8", s, vxImageAlpha::Straight, vxImageColorSpace::RGB, 8,
+                         {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {10, 20, 30, 40}}});
+    }
+    {
+        PngSpec s{2, 1, 8, 2, 0, {}, {}, rows({{1, 2, 3, 250, 251, 252}})};
+        cases.push_back({"RGB 8", s, vxImageAlpha::None, vxImageColorSpace::RGB, 8, {{1, 2, 3, 255}, {250, 251, 252, 255}}});
+    }
+    {
+        PngSpec s{3, 1, 8, 0, 0, {}, {}, rows({{0, 100, 255}})};
+        cases.push_back({"grey 8", s, vxImageAlpha::None, vxImageColorSpace::Gray, 8,
+                         {{0, 0, 0, 255}, {100, 100, 100, 255}, {255, 255, 255, 255}}});
+    }
+    {
+        PngSpec s{2, 1, 8, 4, 0, {}, {}, rows({{200, 0, 50, 255}})};
+        cases.push_back({"grey + alpha", s, vxImageAlpha::Straight, vxImageColorSpace::Gray, 8,
+                         {{200, 200, 200, 0}, {50, 50, 50, 255}}});
+    }
+    {
+        // 1-bit grey: 1,0,1 packed in the high bits.
+        PngSpec s{3, 1, 1, 0, 0, {}, {}, rows({{0xA0}})};
+        cases.push_back({"grey 1 bit", s, vxImageAlpha::None, vxImageColorSpace::Gray, 1,
+                         {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}});
+    }
+    {
+        PngSpec s{2, 1, 8, 3, 0, {10, 20, 30, 40, 50, 60}, {}, rows({{1, 0}})};
+        cases.push_back({"palette", s, vxImageAlpha::None, vxImageColorSpace::RGB, 8, {{40, 50, 60, 255}, {10, 20, 30, 255}}});
+    }
+    {
+        PngSpec s{2, 1, 4, 3, 0, {10, 20, 30, 40, 50, 60}, {0, 77}, rows({{0x01}})};
+        cases.push_back({"palette 4 bit + tRNS", s, vxImageAlpha::Straight, vxImageColorSpace::RGB, 8,
+                         {{10, 20, 30, 0}, {40, 50, 60, 77}}});
+    }
+    {
+        // 16-bit RGB: 0xFFFF, 0x8080, 0x0000 scale to 255, 128, 0.
+        PngSpec s{1, 1, 16, 2, 0, {}, {}, rows({{0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00}})};
+        cases.push_back({"RGB 16", s, vxImageAlpha::None, vxImageColorSpace::RGB, 16, {{255, 128, 0, 255}}});
+    }
+    {
+        // Grey with a transparent grey level.
+        PngSpec s{2, 1, 8, 0, 0, {}, {0, 9}, rows({{9, 10}})};
+        cases.push_back({"grey + tRNS", s, vxImageAlpha::Straight, vxImageColorSpace::Gray, 8,
+                         {{9, 9, 9, 0}, {10, 10, 10, 255}}});
+    }
+    {
+        // Adam7 2x2 grey: pass 1 (0,0), pass 6 (1,0), pass 7 row 1.
+        PngSpec s{2, 2, 8, 0, 1, {}, {}, rows({{11}, {22}, {33, 44}})};
+        cases.push_back({"interlaced", s, vxImageAlpha::None, vxImageColorSpace::Gray, 8,
+                         {{11, 11, 11, 255}, {22, 22, 22, 255}, {33, 33, 33, 255}, {44, 44, 44, 255}}});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto img = decode(makePng(c.spec), &error);
+        ASSERT_NE(img, nullptr) << error;
+        EXPECT_EQ(img->width(), c.spec.width);
+        EXPECT_EQ(img->height(), c.spec.height);
+        EXPECT_EQ(img->alphaInfo(), c.alpha);
+        EXPECT_EQ(img->colorSpace(), c.space);
+        EXPECT_EQ(img->bitsPerComponent(), c.bits);
+        EXPECT_EQ(img->sourceFormat(), vxImageFileFormat::PNG);
+        EXPECT_EQ(img->hasAlpha(), c.alpha == vxImageAlpha::Straight);
+        EXPECT_FALSE(img->isMask());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(pixelOf(*img, uint32_t(i % c.spec.width), uint32_t(i / c.spec.width)), c.expected[i]) << "pixel " << i;
+    }
+}
+
+TEST(MediaImage, JpegColourGreyAndCmyk) {
+    // 16x8, left half red, right half blue.
+    Bytes rgb;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const Bytes c = x < 8 ? Bytes{255, 0, 0} : Bytes{0, 0, 255};
+            rgb.insert(rgb.end(), c.begin(), c.end());
+        }
+    auto img = decode(writeJpeg(16, 8, JCS_RGB, 3, rgb));
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width(), 16u);
+    EXPECT_EQ(img->height(), 8u);
+    EXPECT_EQ(img->alphaInfo(), vxImageAlpha::None);
+    EXPECT_EQ(img->colorSpace(), vxImageColorSpace::RGB);
+    EXPECT_EQ(img->bitsPerComponent(), 8u);
+    EXPECT_EQ(img->sourceFormat(), vxImageFileFormat::JPEG);
+    const uint8_t* l = img->pixelAt(2, 4);
+    const uint8_t* r = img->pixelAt(13, 4);
+    EXPECT_GT(l[0], 240);
+    EXPECT_LT(l[2], 15);
+    EXPECT_LT(r[0], 15);
+    EXPECT_GT(r[2], 240);
+    EXPECT_EQ(l[3], 255);
+
+    Bytes gray(8 * 8, 90);
+    auto g = decode(writeJpeg(8, 8, JCS_GRAYSCALE, 1, gray));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->colorSpace(), vxImageColorSpace::Gray);
+    const uint8_t* p = g->pixelAt(3, 3);
+    EXPECT_NEAR(p[0], 90, 2);
+    EXPECT_EQ(p[0], p[1]);
+    EXPECT_EQ(p[1], p[2]);
+    EXPECT_EQ(p[3], 255);
+
+    // CMYK with the Adobe marker stores inverted ink: (255,0,0,255) is red.
+    Bytes cmyk;
+    for (int i = 0; i < 64; ++i) cmyk.insert(cmyk.end(), {255, 0, 0, 255});
+    auto c = decode(writeJpeg(8, 8, JCS_CMYK, 4, cmyk));
+    ASSERT_NE(c, nullptr);
+    const uint8_t* q = c->pixelAt(4, 4);
+    EXPECT_GT(q[0], 240);
+    EXPECT_LT(q[1], 15);
+    EXPECT_LT(q[2], 15);
+    EXPECT_EQ(q[3], 255);
+}
+
+// Damaged data never crashes and never yields an image: every prefix of a
+// good file, garbage, a bad checksum, impossible or oversized dimensions.
+TEST(MediaImage, MalformedDataGivesNullAndReason) {
+    PngSpec s{4, 3, 8, 6, 0, {}, {}, rows({Bytes(16, 7), Bytes(16, 8), Bytes(16, 9)})};
+    const Bytes png = makePng(s);
+    ASSERT_NE(decode(png), nullptr);
+    for (size_t n = 0; n < png.size(); ++n) {
+        std::string error;
+        Bytes cut(png.begin(), png.begin() + long(n));
+        EXPECT_EQ(vxImage::imageWithData(cut.data(), cut.size(), &error), nullptr) << "PNG prefix " << n;
+        EXPECT_FALSE(error.empty()) << "PNG prefix " << n;
+    }
+    Bytes rgb(16 * 16 * 3, 128);
+    const Bytes jpeg = writeJpeg(16, 16, JCS_RGB, 3, rgb);
+    ASSERT_NE(decode(jpeg), nullptr);
+    for (size_t n = 0; n + 2 < jpeg.size(); ++n) {  // a file cut before its end marker
+        std::string error;
+        Bytes cut(jpeg.begin(), jpeg.begin() + long(n));
+        EXPECT_EQ(vxImage::imageWithData(cut.data(), cut.size(), &error), nullptr) << "JPEG prefix " << n;
+        EXPECT_FALSE(error.empty()) << "JPEG prefix " << n;
+    }
+
+    struct Case {
+        const char* what;
+        Bytes data;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"garbage", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}});
+    cases.push_back({"JPEG signature then garbage", Bytes{0xFF, 0xD8, 0xFF, 0x00, 0x13, 0x37, 0x42, 0x42}});
+    {
+        Bytes bad = png;
+        bad[29] ^= 0x55;  // IHDR checksum
+        cases.push_back({"bad IHDR checksum", bad});
+    }
+    {
+        Bytes bad = png;
+        bad[bad.size() - 20] ^= 0xFF;  // inside IDAT
+        cases.push_back({"damaged IDAT", bad});
+    }
+    {
+        PngSpec z = s;
+        z.width = 0;
+        cases.push_back({"zero width", makePng(z)});
+    }
+    {
+        PngSpec big = s;
+        big.width = 20000;
+        big.height = 20000;
+        cases.push_back({"oversized", makePng(big)});
+    }
+    {
+        PngSpec depth = s;
+        depth.depth = 3;
+        cases.push_back({"impossible depth", makePng(depth)});
+    }
+    {
+        PngSpec pal = s;
+        pal.colorType = 3;  // palette without PLTE
+        pal.scanlines = rows({Bytes(4, 0), Bytes(4, 0), Bytes(4, 0)});
+        cases.push_back({"palette without PLTE", makePng(pal)});
+    }
+    {
+        PngSpec shortRows = s;
+        shortRows.scanlines = rows({Bytes(16, 7)});  // one row of three
+        cases.push_back({"too few rows", makePng(shortRows)});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(decode(c.data, &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_EQ(vxImage::imageWithData(nullptr, 0, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(vxImage::imageWithData(png.data(), 0, &error), nullptr);
+    EXPECT_EQ(vxImage::imageWithContentsOfFile(tempPath("does-not-exist.png"), &error), nullptr);
+    EXPECT_NE(error.find("does-not-exist.png"), std::string::npos);
+}
+
+// The canvas the texture code uploads: the image in the top-left corner,
+// rows from the top, premultiplied, zero elsewhere.
+TEST(MediaImage, DrawInCanvasPremultipliesAndPads) {
+    const Bytes px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,  // row 0
+                      100, 100, 100, 255, 200, 100, 50, 51, 255, 255, 255, 255};
+    auto img = vxImage::imageWithPixels(px.data(), 3, 2, 0, vxImageAlpha::Straight);
+    ASSERT_NE(img, nullptr);
+
+    std::vector<uint8_t> canvas(4 * 4 * 4, 0xEE);
+    ASSERT_TRUE(img->drawInCanvas(canvas.data(), 4, 4, vxCanvasFormat::RGBA8Premultiplied));
+    auto at = [&](uint32_t x, uint32_t y) { return Bytes(&canvas[(y * 4 + x) * 4], &canvas[(y * 4 + x) * 4] + 4); };
+    EXPECT_EQ(at(0, 0), (Bytes{255, 0, 0, 255}));
+    EXPECT_EQ(at(1, 0), (Bytes{0, 128, 0, 128}));
+    EXPECT_EQ(at(2, 0), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(at(1, 1), (Bytes{40, 20, 10, 51}));
+    EXPECT_EQ(at(3, 0), (Bytes{0, 0, 0, 0}));  // padding column
+    for (uint32_t x = 0; x < 4; ++x) {
+        EXPECT_EQ(at(x, 2), (Bytes{0, 0, 0, 0}));
+        EXPECT_EQ(at(x, 3), (Bytes{0, 0, 0, 0}));
+    }
+
+    std::vector<uint8_t> rgbx(4 * 2 * 4, 0xEE);
+    ASSERT_TRUE(img->drawInCanvas(rgbx.data(), 4, 2, vxCanvasFormat::RGBX8));
+    EXPECT_EQ(Bytes(&rgbx[4], &rgbx[8]), (Bytes{0, 128, 0, 255}));
+    EXPECT_EQ(Bytes(&rgbx[12], &rgbx[16]), (Bytes{0, 0, 0, 0}));
+
+    std::vector<uint8_t> a8(4 * 2, 0xEE);
+    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8));
+    EXPECT_EQ(a8, (Bytes{255, 128, 0, 0, 255, 51, 255, 0}));
+
+    // A mask: alpha only, no colour space.
+    const Bytes m = {0, 128, 255, 7};
+    auto mask = vxImage::maskWithBytes(m.data(), 2, 2);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->isMask());
+    EXPECT_EQ(mask->alphaInfo(), vxImageAlpha::Only);
+    EXPECT_FALSE(mask->hasAlpha());
+    std::vector<uint8_t> ma(2 * 2);
+    ASSERT_TRUE(mask->drawInCanvas(ma.data(), 2, 2, vxCanvasFormat::A8));
+    EXPECT_EQ(ma, m);
+
+    // An opaque image reads as opaque everywhere it lies.
+    const Bytes opaque = {9, 8, 7, 0};
+    auto o = vxImage::imageWithPixels(opaque.data(), 1, 1, 0, vxImageAlpha::None);
+    std::vector<uint8_t> oc(2 * 1 * 4, 0xEE);
+    ASSERT_TRUE(o->drawInCanvas(oc.data(), 2, 1, vxCanvasFormat::RGBA8Premultiplied));
+    EXPECT_EQ(oc, (Bytes{9, 8, 7, 255, 0, 0, 0, 0}));
+
+    // A canvas smaller than the image cuts it; one with short rows or none is refused.
+    std::vector<uint8_t> small(2 * 1 * 4);
+    ASSERT_TRUE(img->drawInCanvas(small.data(), 2, 1, vxCanvasFormat::RGBA8Premultiplied));
+    EXPECT_EQ(small, (Bytes{255, 0, 0, 255, 0, 128, 0, 128}));
+    EXPECT_FALSE(img->drawInCanvas(small.data(), 2, 1, vxCanvasFormat::RGBA8Premultiplied, 4));
+    EXPECT_FALSE(img->drawInCanvas(nullptr, 2, 1, vxCanvasFormat::A8));
+    EXPECT_FALSE(img->drawInCanvas(small.data(), 0, 1, vxCanvasFormat::A8));
+
+    // Row padding of the canvas is left alone.
+    std::vector<uint8_t> padded(2 * 6, 0xEE);
+    ASSERT_TRUE(img->drawInCanvas(padded.data(), 2, 2, vxCanvasFormat::A8, 6));
+    EXPECT_EQ(padded, (Bytes{255, 128, 0xEE, 0xEE, 0xEE, 0xEE, 255, 51, 0xEE, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST(MediaImage, PixelsFromMemory) {
+    // Rows given bottom-up (as read back from GL), with padding.
+    const Bytes px = {1, 1, 1, 255, 0, 0, /* pad */ 2, 2, 2, 255, 0, 0};
+    auto img = vxImage::imageWithPixels(px.data(), 1, 2, 6, vxImageAlpha::None, vxImageColorSpace::RGB, 5, true);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(pixelOf(*img, 0, 0), (Bytes{2, 2, 2, 255}));
+    EXPECT_EQ(pixelOf(*img, 0, 1), (Bytes{1, 1, 1, 255}));
+    EXPECT_EQ(img->bitsPerComponent(), 5u);
+    EXPECT_EQ(vxImage::imageWithPixels(px.data(), 0, 2, 0, vxImageAlpha::None), nullptr);
+    EXPECT_EQ(vxImage::imageWithPixels(px.data(), 2, 1, 4, vxImageAlpha::None), nullptr);
+    EXPECT_EQ(vxImage::imageWithPixels(nullptr, 1, 1, 0, vxImageAlpha::None), nullptr);
+    EXPECT_EQ(vxImage::imageWithPixels(px.data(), 20000, 1, 0, vxImageAlpha::None), nullptr);
+}
+
+// What render textures save comes back as it was written.
+TEST(MediaImage, EncodersRoundTrip) {
+    Bytes px;
+    for (uint32_t y = 0; y < 5; ++y)
+        for (uint32_t x = 0; x < 7; ++x) px.insert(px.end(), {uint8_t(x * 30), uint8_t(y * 50), 77, uint8_t(40 + x * 20)});
+    auto img = vxImage::imageWithPixels(px.data(), 7, 5, 0, vxImageAlpha::Straight);
+    ASSERT_NE(img, nullptr);
+
+    Bytes png;
+    std::string error;
+    ASSERT_TRUE(img->encodePNG(&png, true, &error)) << error;
+    EXPECT_EQ(vxImage::formatOfData(png.data(), png.size()), vxImageFileFormat::PNG);
+    auto back = decode(png);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->alphaInfo(), vxImageAlpha::Straight);
+    EXPECT_EQ(Bytes(back->pixels(), back->pixels() + px.size()), px);
+
+    // Without alpha: seen over black.
+    ASSERT_TRUE(img->encodePNG(&png, false));
+    back = decode(png);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->alphaInfo(), vxImageAlpha::None);
+    EXPECT_EQ(pixelOf(*back, 6, 4), (Bytes{uint8_t((180 * 160 + 127) / 255), uint8_t((200 * 160 + 127) / 255),
+                                           uint8_t((77 * 160 + 127) / 255), 255}));
+
+    // Premultiplied pixels are written straight.
+    const Bytes pm = {50, 25, 0, 100};
+    auto p = vxImage::imageWithPixels(pm.data(), 1, 1, 0, vxImageAlpha::Premultiplied);
+    ASSERT_TRUE(p->encodePNG(&png));
+    back = decode(png);
+    EXPECT_EQ(pixelOf(*back, 0, 0), (Bytes{128, 64, 0, 100}));
+
+    // JPEG through files.
+    Bytes solid;
+    for (int i = 0; i < 16 * 16; ++i) solid.insert(solid.end(), {20, 200, 90, 255});
+    auto s = vxImage::imageWithPixels(solid.data(), 16, 16, 0, vxImageAlpha::None);
+    const std::string jpath = tempPath("solid.jpg");
+    ASSERT_TRUE(s->writeJPEGToFile(jpath, 95, &error)) << error;
+    auto j = vxImage::imageWithContentsOfFile(jpath, &error);
+    ASSERT_NE(j, nullptr) << error;
+    EXPECT_EQ(j->sourceFormat(), vxImageFileFormat::JPEG);
+    const uint8_t* q = j->pixelAt(8, 8);
+    EXPECT_NEAR(q[0], 20, 4);
+    EXPECT_NEAR(q[1], 200, 4);
+    EXPECT_NEAR(q[2], 90, 4);
+    std::remove(jpath.c_str());
+
+    const std::string ppath = tempPath("img.png");
+    ASSERT_TRUE(img->writePNGToFile(ppath, true, &error)) << error;
+    back = vxImage::imageWithContentsOfFile(ppath);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Bytes(back->pixels(), back->pixels() + px.size()), px);
+    std::remove(ppath.c_str());
+
+    EXPECT_FALSE(img->writePNGToFile("/nonexistent-folder/x.png", true, &error));
+    EXPECT_FALSE(error.empty());
+}

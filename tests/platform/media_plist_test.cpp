@@ -1,0 +1,334 @@
+// Property lists: XML and binary files with every value type, keys in file
+// order, lenient numbers, writing back, and damaged or hostile files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "vxPropertyList.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const char* kXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>zeta</key><string>first key</string>
+	<key>string</key><string>h&#233;llo</string>
+	<key>int</key><integer>-40</integer>
+	<key>big</key><integer>5000000000</integer>
+	<key>real</key><real>30.7</real>
+	<key>yes</key><true/>
+	<key>no</key><false/>
+	<key>data</key><data>AAH/</data>
+	<key>date</key><date>2001-01-01T00:00:10Z</date>
+	<key>array</key><array><integer>1</integer><string>two</string><real>3.5</real></array>
+	<key>nested</key><dict><key>x</key><dict><key>y</key><array><dict><key>z</key><integer>1</integer></dict></array></dict></dict>
+	<key>alpha</key><string>last</string>
+</dict>
+</plist>
+)";
+
+// The same list as a binary file (written by another tool).
+const char kBinary[] =
+    "\x62\x70\x6c\x69\x73\x74\x30\x30\xdc\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
+    "\x10\x11\x12\x13\x14\x15\x16\x1a\x21\x54\x7a\x65\x74\x61\x56\x73\x74\x72\x69\x6e\x67\x53\x69\x6e"
+    "\x74\x53\x62\x69\x67\x54\x72\x65\x61\x6c\x53\x79\x65\x73\x52\x6e\x6f\x54\x64\x61\x74\x61\x54\x64"
+    "\x61\x74\x65\x55\x61\x72\x72\x61\x79\x56\x6e\x65\x73\x74\x65\x64\x55\x61\x6c\x70\x68\x61\x59\x66"
+    "\x69\x72\x73\x74\x20\x6b\x65\x79\x65\x00\x68\x00\xe9\x00\x6c\x00\x6c\x00\x6f\x13\xff\xff\xff\xff"
+    "\xff\xff\xff\xd8\x13\x00\x00\x00\x01\x2a\x05\xf2\x00\x23\x40\x3e\xb3\x33\x33\x33\x33\x33\x09\x08"
+    "\x43\x00\x01\xff\x33\x40\x24\x00\x00\x00\x00\x00\x00\xa3\x17\x18\x19\x10\x01\x53\x74\x77\x6f\x23"
+    "\x40\x0c\x00\x00\x00\x00\x00\x00\xd1\x1b\x1c\x51\x78\xd1\x1d\x1e\x51\x79\xa1\x1f\xd1\x20\x17\x51"
+    "\x7a\x54\x6c\x61\x73\x74\x08\x21\x26\x2d\x31\x35\x3a\x3e\x41\x46\x4b\x51\x58\x5e\x68\x73\x7c\x85"
+    "\x8e\x8f\x90\x94\x9d\xa1\xa3\xa7\xb0\xb3\xb5\xb8\xba\xbc\xbf\xc1\x00\x00\x00\x00\x00\x00\x01\x01"
+    "\x00\x00\x00\x00\x00\x00\x00\x22\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc6";
+
+Bytes binaryList() { return Bytes(kBinary, kBinary + sizeof kBinary - 1); }
+
+std::unique_ptr<vxPlistValue> read(const std::string& s, std::string* error = nullptr) {
+    return vxPropertyListReadData(s.data(), s.size(), error);
+}
+std::unique_ptr<vxPlistValue> read(const Bytes& b, std::string* error = nullptr) {
+    return vxPropertyListReadData(b.data(), b.size(), error);
+}
+
+void expectFullList(const vxPlistValue& root) {
+    ASSERT_TRUE(root.isDictionary());
+    EXPECT_EQ(root.allKeys(), (std::vector<std::string>{"zeta", "string", "int", "big", "real", "yes", "no", "data",
+                                                         "date", "array", "nested", "alpha"}));
+    EXPECT_EQ(root.count(), 12u);
+    EXPECT_EQ(root.stringForKey("string"), "h\xc3\xa9llo");
+    EXPECT_EQ(root.objectForKey("int")->type(), vxPlistType::Integer);
+    EXPECT_EQ(root.objectForKey("int")->integerValue(), -40);
+    EXPECT_EQ(root.objectForKey("big")->integerValue(), 5000000000LL);
+    EXPECT_EQ(root.objectForKey("big")->intValue(), 2147483647);  // clamped
+    EXPECT_EQ(root.objectForKey("real")->type(), vxPlistType::Real);
+    EXPECT_DOUBLE_EQ(root.objectForKey("real")->realValue(), 30.7);
+    EXPECT_EQ(root.objectForKey("yes")->type(), vxPlistType::Boolean);
+    EXPECT_TRUE(root.boolForKey("yes"));
+    EXPECT_FALSE(root.boolForKey("no", true));
+    EXPECT_EQ(root.objectForKey("data")->dataValue(), (Bytes{0x00, 0x01, 0xFF}));
+    EXPECT_EQ(root.objectForKey("date")->type(), vxPlistType::Date);
+    EXPECT_DOUBLE_EQ(root.objectForKey("date")->dateValue(), 10.0);
+    const vxPlistValue* array = root.arrayForKey("array");
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->count(), 3u);
+    EXPECT_EQ(array->objectAtIndex(0)->intValue(), 1);
+    EXPECT_EQ(array->objectAtIndex(1)->stringValue(), "two");
+    EXPECT_FLOAT_EQ(array->objectAtIndex(2)->floatValue(), 3.5f);
+    EXPECT_EQ(array->objectAtIndex(3), nullptr);
+    const vxPlistValue* nested = root.dictionaryForKey("nested");
+    ASSERT_NE(nested, nullptr);
+    const vxPlistValue* y = nested->dictionaryForKey("x")->arrayForKey("y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->objectAtIndex(0)->intForKey("z"), 1);
+    EXPECT_EQ(root.stringForKey("alpha"), "last");
+}
+
+std::string tempPath(const char* name) {
+    return std::string(::testing::TempDir()) + "vx_plist_" + std::to_string(::getpid()) + "_" + name;
+}
+
+}  // namespace
+
+TEST(MediaPlist, ReadsXmlAndBinaryWithEveryType) {
+    std::string error;
+    auto xml = read(std::string(kXml), &error);
+    ASSERT_NE(xml, nullptr) << error;
+    {
+        SCOPED_TRACE("XML");
+        expectFullList(*xml);
+    }
+    auto bin = read(binaryList(), &error);
+    ASSERT_NE(bin, nullptr) << error;
+    {
+        SCOPED_TRACE("binary");
+        expectFullList(*bin);
+    }
+}
+
+TEST(MediaPlist, WritesAndReadsBack) {
+    auto xml = read(std::string(kXml));
+    ASSERT_NE(xml, nullptr);
+    for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
+        SCOPED_TRACE(int(format));
+        Bytes out;
+        std::string error;
+        ASSERT_TRUE(vxPropertyListEncode(*xml, format, &out, &error)) << error;
+        EXPECT_EQ(format == vxPlistFormat::Binary, out.size() > 8 && std::string(out.begin(), out.begin() + 8) == "bplist00");
+        auto back = read(out, &error);
+        ASSERT_NE(back, nullptr) << error;
+        expectFullList(*back);
+    }
+    const std::string path = tempPath("out.plist");
+    ASSERT_TRUE(vxPropertyListWriteFile(*xml, path, vxPlistFormat::Binary));
+    auto file = vxPropertyListReadFile(path);
+    ASSERT_NE(file, nullptr);
+    expectFullList(*file);
+    std::remove(path.c_str());
+
+    // Building: setting a key again replaces its value in place.
+    auto dict = vxPlistValue::dictionary();
+    dict->setObjectForKey("b", vxPlistValue::integer(1));
+    dict->setObjectForKey("a", vxPlistValue::integer(2));
+    dict->setObjectForKey("b", vxPlistValue::string("three"));
+    EXPECT_EQ(dict->allKeys(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(dict->stringForKey("b"), "three");
+    auto copy = dict->clone();
+    dict->setObjectForKey("a", vxPlistValue::integer(9));
+    EXPECT_EQ(copy->intForKey("a"), 2);
+}
+
+// Numbers as sprite sheets write them: integers, reals or text.
+TEST(MediaPlist, LenientNumbers) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<vxPlistValue> value;
+        int asInt;
+        float asFloat;
+        bool asBool;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"integer", vxPlistValue::integer(-40), -40, -40.0f, true});
+    cases.push_back({"zero", vxPlistValue::integer(0), 0, 0.0f, false});
+    cases.push_back({"real", vxPlistValue::real(30.7), 30, 30.7f, true});
+    cases.push_back({"negative real", vxPlistValue::real(-30.7), -30, -30.7f, true});
+    cases.push_back({"huge real", vxPlistValue::real(1e300), 2147483647, 3.4028235e38f, true});
+    cases.push_back({"nan", vxPlistValue::real(std::nan("")), 0, 0.0f, false});
+    cases.push_back({"infinity", vxPlistValue::real(HUGE_VAL), 0, 0.0f, true});
+    cases.push_back({"true", vxPlistValue::boolean(true), 1, 1.0f, true});
+    cases.push_back({"text integer", vxPlistValue::string("42"), 42, 42.0f, true});
+    cases.push_back({"text real", vxPlistValue::string(" 30.7"), 30, 30.7f, true});
+    cases.push_back({"text negative", vxPlistValue::string("-12.5px"), -12, -12.5f, true});
+    cases.push_back({"text plus", vxPlistValue::string("+7"), 7, 7.0f, true});
+    cases.push_back({"text exponent", vxPlistValue::string("1e3"), 1, 1000.0f, true});
+    cases.push_back({"text point", vxPlistValue::string(".5"), 0, 0.5f, false});
+    cases.push_back({"text yes", vxPlistValue::string("YES"), 0, 0.0f, true});
+    cases.push_back({"text zeros", vxPlistValue::string("007"), 7, 7.0f, true});
+    cases.push_back({"text word", vxPlistValue::string("abc"), 0, 0.0f, false});
+    cases.push_back({"text empty", vxPlistValue::string(""), 0, 0.0f, false});
+    cases.push_back({"text nan", vxPlistValue::string("nan"), 0, 0.0f, false});
+    cases.push_back({"text inf", vxPlistValue::string("-inf"), 0, 0.0f, false});
+    cases.push_back({"text overflow", vxPlistValue::string("99999999999999999999"), 2147483647, 1e20f, true});
+    cases.push_back({"text underflow", vxPlistValue::string("-99999999999"), -2147483647 - 1, -99999999999.0f, true});
+    cases.push_back({"text out of range", vxPlistValue::string("1e999"), 1, 0.0f, true});
+    cases.push_back({"data", vxPlistValue::data({1, 2}), 0, 0.0f, false});
+    cases.push_back({"array", vxPlistValue::array(), 0, 0.0f, false});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.value->intValue(), c.asInt);
+        EXPECT_FLOAT_EQ(c.value->floatValue(), c.asFloat);
+        EXPECT_EQ(c.value->boolValue(), c.asBool);
+    }
+    // Through the dictionary helpers, with fallbacks for missing keys and
+    // wrong types.
+    auto root = read(std::string("<plist><dict><key>w</key><string>12.5</string><key>h</key><integer>7</integer>"
+                                 "<key>s</key><integer>3</integer><key>d</key><array/></dict></plist>"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_FLOAT_EQ(root->floatForKey("w"), 12.5f);
+    EXPECT_EQ(root->intForKey("w"), 12);
+    EXPECT_FLOAT_EQ(root->floatForKey("h"), 7.0f);
+    EXPECT_FLOAT_EQ(root->floatForKey("missing", -1.0f), -1.0f);
+    EXPECT_EQ(root->stringForKey("s", "none"), "none");
+    EXPECT_EQ(root->dictionaryForKey("d"), nullptr);
+    EXPECT_NE(root->arrayForKey("d"), nullptr);
+    EXPECT_EQ(root->objectAtIndex(0), nullptr);  // not an array
+    EXPECT_EQ(root->objectForKey("w")->objectForKey("x"), nullptr);
+    EXPECT_TRUE(root->objectForKey("w")->allKeys().empty());
+}
+
+// Damaged and hostile files: null and a reason, never a crash.
+TEST(MediaPlist, MalformedListsGiveNull) {
+    const std::string xml(kXml);
+    for (size_t cut : {size_t(0), size_t(10), size_t(200), size_t(400), xml.size() / 2, xml.size() - 12}) {
+        std::string error;
+        EXPECT_EQ(read(xml.substr(0, cut), &error), nullptr) << "XML cut at " << cut;
+        EXPECT_FALSE(error.empty());
+    }
+    const Bytes bin = binaryList();
+    for (size_t cut = 0; cut < bin.size(); ++cut) {
+        std::string error;
+        EXPECT_EQ(read(Bytes(bin.begin(), bin.begin() + long(cut)), &error), nullptr) << "binary cut at " << cut;
+    }
+    struct Case {
+        const char* what;
+        std::string data;
+    };
+    std::vector<Case> cases = {
+        {"garbage", "this is not a property list"},
+        {"header only", "bplist00"},
+        {"unclosed dict", "<plist><dict><key>a</key><string>b</string></plist>"},
+        {"unknown element", "<plist><thing/></plist>"},
+    };
+    {
+        Bytes b = bin;
+        b[b.size() - 16] = 0x7F;  // the top object's index far beyond the object count
+        cases.push_back({"top object out of range", std::string(b.begin(), b.end())});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(read(c.data, &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+    // A key without a value is dropped: it reads as missing.
+    auto dangling = read(std::string("<plist><dict><key>a</key></dict></plist>"));
+    ASSERT_NE(dangling, nullptr);
+    EXPECT_EQ(dangling->objectForKey("a"), nullptr);
+
+    std::string error;
+    EXPECT_EQ(vxPropertyListReadData(nullptr, 0, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(vxPropertyListReadFile(tempPath("missing.plist"), &error), nullptr);
+    EXPECT_NE(error.find("missing.plist"), std::string::npos);
+}
+
+// Lists that would overflow the parser's stack or expand without bound.
+TEST(MediaPlist, HostileNestingAndExpansion) {
+    auto nestedXml = [](int depth) {
+        std::string s = "<plist>";
+        for (int i = 0; i < depth; ++i) s += "<array>";
+        s += "<integer>1</integer>";
+        for (int i = 0; i < depth; ++i) s += "</array>";
+        return s + "</plist>";
+    };
+    EXPECT_NE(read(nestedXml(100)), nullptr);
+    std::string error;
+    EXPECT_EQ(read(nestedXml(200000), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    // Containers inside comments and CDATA don't count; empty ones neither.
+    std::string commented = "<plist><array><!-- ";
+    for (int i = 0; i < 1000; ++i) commented += "<array>";
+    commented += " --><array/><string><![CDATA[<dict><dict>]]></string></array></plist>";
+    auto c = read(commented, &error);
+    ASSERT_NE(c, nullptr) << error;
+    EXPECT_EQ(c->count(), 2u);
+    EXPECT_EQ(c->objectAtIndex(1)->stringValue(), "<dict><dict>");
+
+    // Binary lists built object by object: 4-byte references and offsets.
+    auto binary = [](const std::vector<Bytes>& objects, uint64_t top) {
+        Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+        std::vector<uint32_t> offsets;
+        for (const auto& o : objects) {
+            offsets.push_back(uint32_t(out.size()));
+            out.insert(out.end(), o.begin(), o.end());
+        }
+        const uint64_t table = out.size();
+        auto put = [&](uint64_t v, int bytes) {
+            for (int s = (bytes - 1) * 8; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+        };
+        for (uint32_t o : offsets) put(o, 4);
+        out.insert(out.end(), 6, 0);
+        out.push_back(4);
+        out.push_back(4);
+        put(objects.size(), 8);
+        put(top, 8);
+        put(table, 8);
+        return out;
+    };
+    auto ref = [](uint32_t r) { return Bytes{uint8_t(r >> 24), uint8_t(r >> 16), uint8_t(r >> 8), uint8_t(r)}; };
+    auto arrayOf = [&](std::initializer_list<uint32_t> refs) {
+        Bytes o = {uint8_t(0xA0 | refs.size())};
+        for (uint32_t r : refs) {
+            Bytes b = ref(r);
+            o.insert(o.end(), b.begin(), b.end());
+        }
+        return o;
+    };
+
+    // A chain of arrays 100 deep reads; 200000 deep is refused.
+    for (uint32_t depth : {100u, 200000u}) {
+        std::vector<Bytes> objects;
+        for (uint32_t i = 0; i + 1 < depth; ++i) objects.push_back(arrayOf({i + 1}));
+        objects.push_back(Bytes{0x10, 0x05});  // the integer 5
+        auto list = read(binary(objects, 0), &error);
+        EXPECT_EQ(list != nullptr, depth == 100u) << depth;
+    }
+    // Each array holding the next one twice: 2^40 values once expanded.
+    {
+        std::vector<Bytes> objects;
+        for (uint32_t i = 0; i < 40; ++i) objects.push_back(arrayOf({i + 1, i + 1}));
+        objects.push_back(Bytes{0x10, 0x05});
+        EXPECT_EQ(read(binary(objects, 0), &error), nullptr);
+    }
+    // A few shared references are fine.
+    {
+        std::vector<Bytes> objects = {arrayOf({1, 1, 1}), Bytes{0x10, 0x05}};
+        auto list = read(binary(objects, 0), &error);
+        ASSERT_NE(list, nullptr) << error;
+        EXPECT_EQ(list->count(), 3u);
+        EXPECT_EQ(list->objectAtIndex(2)->intValue(), 5);
+    }
+    // An array that holds itself.
+    {
+        std::vector<Bytes> objects = {arrayOf({1}), arrayOf({0})};
+        EXPECT_EQ(read(binary(objects, 0), &error), nullptr);
+    }
+}

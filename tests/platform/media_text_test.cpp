@@ -1,0 +1,341 @@
+// Text rasterising: fonts found by family and by shipped file, missing fonts
+// reported, strings measured, and drawn with wrapping and alignment, checked
+// by where the ink lands in the coverage buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "vxText.h"
+
+namespace {
+
+const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The bounding box of the ink (bytes above a threshold); empty when none.
+struct Ink {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    bool any() const { return maxX >= 0; }
+    float centreX() const { return 0.5f * float(minX + maxX); }
+};
+
+Ink inkOf(const std::vector<uint8_t>& a8, uint32_t w, uint32_t h, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+    if (x1 < 0) x1 = int(w);
+    if (y1 < 0) y1 = int(h);
+    Ink ink;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (a8[size_t(y) * w + size_t(x)] > 64) {
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
+            }
+    return ink;
+}
+
+// Rows of the canvas that carry ink, grouped into bands (lines of text).
+int inkBands(const std::vector<uint8_t>& a8, uint32_t w, uint32_t h) {
+    int bands = 0;
+    bool inBand = false;
+    for (uint32_t y = 0; y < h; ++y) {
+        bool any = false;
+        for (uint32_t x = 0; x < w && !any; ++x) any = a8[size_t(y) * w + x] > 64;
+        if (any && !inBand) ++bands;
+        inBand = any;
+    }
+    return bands;
+}
+
+std::string makeTempDir(const char* name) {
+    std::string dir = std::string(::testing::TempDir()) + "vx_text_" + std::to_string(::getpid()) + "_" + name;
+    ::mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class MediaText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        font_ = vxFont::fontWithName("DejaVu Sans", 20.0f, &error);
+        ASSERT_NE(font_, nullptr) << error;
+    }
+    std::vector<uint8_t> draw(const std::string& text, float w, float h, int align, int mode, uint32_t cw, uint32_t ch) {
+        std::vector<uint8_t> a8(size_t(cw) * ch, 0);
+        EXPECT_TRUE(font_->drawString(text, w, h, align, mode, a8.data(), cw, ch));
+        return a8;
+    }
+    std::shared_ptr<vxFont> font_;
+};
+
+}  // namespace
+
+TEST_F(MediaText, FindsFamilyAndReportsMissingFonts) {
+    EXPECT_EQ(font_->fontName(), "DejaVu Sans");
+    EXPECT_EQ(font_->familyName(), "DejaVu Sans");
+    EXPECT_NE(font_->filePath().find("DejaVuSans.ttf"), std::string::npos) << font_->filePath();
+    EXPECT_FALSE(font_->isApplicationFont());
+    EXPECT_FLOAT_EQ(font_->pointSize(), 20.0f);
+    EXPECT_GT(font_->lineHeight(), 20.0f);
+    EXPECT_LT(font_->lineHeight(), 30.0f);
+
+    // Case and blanks don't matter to family names.
+    EXPECT_NE(vxFont::fontWithName("dejavusans", 12.0f), nullptr);
+
+    // A name fontconfig would only answer with a fallback face is missing.
+    for (const char* name : {"Vexel No Such Family", "Marker Felt Missing", "DejaVu Sans,Vexel", ""}) {
+        std::string error;
+        EXPECT_EQ(vxFont::fontWithName(name, 20.0f, &error), nullptr) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    for (float size : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       vxFontMaxSize * 2.0f}) {
+        std::string error;
+        EXPECT_EQ(vxFont::fontWithName("DejaVu Sans", size, &error), nullptr) << size;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(MediaText, MeasuresOneLine) {
+    const vxTextSize empty = font_->sizeWithString("");
+    EXPECT_EQ(empty.width, 0.0f);
+    EXPECT_EQ(empty.height, std::ceil(font_->lineHeight()));
+
+    const vxTextSize ii = font_->sizeWithString("iiii");
+    const vxTextSize ww = font_->sizeWithString("WWWW");
+    EXPECT_GT(ii.width, 0.0f);
+    EXPECT_GT(ww.width, ii.width * 1.5f);
+    EXPECT_EQ(ii.height, empty.height);
+    EXPECT_EQ(ww.width, std::ceil(ww.width));  // whole pixels
+
+    // Long text stays on one line, however wide.
+    const std::string longText(200, 'x');
+    const vxTextSize wide = font_->sizeWithString(longText);
+    EXPECT_EQ(wide.height, empty.height);
+    EXPECT_GT(wide.width, 1000.0f);
+
+    // A bigger font measures bigger; a line feed starts a line.
+    auto big = vxFont::fontWithName("DejaVu Sans", 40.0f);
+    ASSERT_NE(big, nullptr);
+    EXPECT_GT(big->sizeWithString("WWWW").width, ww.width * 1.8f);
+    EXPECT_GE(font_->sizeWithString("ab\ncd").height, 2.0f * empty.height - 1.0f);
+
+    // Invalid UTF-8 and an embedded NUL are tolerated.
+    EXPECT_GT(font_->sizeWithString(std::string("ab\xff\xfe", 4)).width, 0.0f);
+    EXPECT_EQ(font_->sizeWithString(std::string("ab\0cdefgh", 9)).width, font_->sizeWithString("ab").width);
+}
+
+// Left, centre and right: where the ink of one short word lands.
+TEST_F(MediaText, AlignmentPlacesInk) {
+    const uint32_t cw = 128, ch = 32;
+    const float w = 100.7f, h = 20.0f;  // the rectangle is smaller than the canvas
+    const float textWidth = font_->sizeWithString("HI").width;
+    struct Case {
+        int align;
+        float expectedCentre;
+    };
+    for (const Case& c : {Case{vxTextAlignLeft, textWidth / 2}, Case{vxTextAlignCenter, w / 2},
+                          Case{vxTextAlignRight, w - textWidth / 2}}) {
+        SCOPED_TRACE(c.align);
+        auto a8 = draw("HI", w, h, c.align, vxLineBreakWordWrap, cw, ch);
+        Ink ink = inkOf(a8, cw, ch);
+        ASSERT_TRUE(ink.any());
+        EXPECT_NEAR(ink.centreX(), c.expectedCentre, 3.0f);
+        EXPECT_LE(ink.maxX, 101);  // nothing right of the rectangle
+        EXPECT_LT(ink.maxY, 20);   // nor below it
+        EXPECT_LE(ink.minY, 8);    // text starts at the top
+    }
+    // Without wrapping, alignment works the same.
+    auto a8 = draw("HI", w, h, vxTextAlignRight, vxLineBreakClip, cw, ch);
+    EXPECT_NEAR(inkOf(a8, cw, ch).centreX(), w - textWidth / 2, 3.0f);
+}
+
+TEST_F(MediaText, WrapsAtWordsAndClips) {
+    const uint32_t cw = 256, ch = 128;
+    const float wordWidth = font_->sizeWithString("word").width;
+    const float line = font_->lineHeight();
+    const float boxWidth = wordWidth * 2.5f;  // room for two words a line
+
+    // Six words, two a line: three lines, none wider than the box.
+    auto a8 = draw("word word word word word word", boxWidth, float(ch), vxTextAlignLeft, vxLineBreakWordWrap, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 3);
+    Ink all = inkOf(a8, cw, ch);
+    EXPECT_LE(float(all.maxX), boxWidth);
+    EXPECT_GT(float(all.maxX), wordWidth * 1.5f);
+    // Each line is two whole words: the second line looks like the first.
+    Ink first = inkOf(a8, cw, ch, 0, 0, int(cw), int(line));
+    Ink second = inkOf(a8, cw, ch, 0, int(line), int(cw), int(2 * line));
+    EXPECT_EQ(first.minX, second.minX);
+    EXPECT_EQ(first.maxX, second.maxX);
+
+    // Centred wrapped lines each sit in the middle of the box.
+    a8 = draw("word word word", boxWidth, float(ch), vxTextAlignCenter, vxLineBreakWordWrap, cw, ch);
+    Ink l1 = inkOf(a8, cw, ch, 0, 0, int(cw), int(line));
+    Ink l2 = inkOf(a8, cw, ch, 0, int(line), int(cw), int(2 * line));
+    EXPECT_NEAR(l1.centreX(), boxWidth / 2, 3.0f);
+    EXPECT_NEAR(l2.centreX(), boxWidth / 2, 3.0f);
+
+    // A word longer than the line is broken rather than cut.
+    a8 = draw("WWWWWWWWWWWW", wordWidth * 2.0f, float(ch), vxTextAlignLeft, vxLineBreakWordWrap, cw, ch);
+    EXPECT_GE(inkBands(a8, cw, ch), 2);
+    EXPECT_LE(float(inkOf(a8, cw, ch).maxX), wordWidth * 2.0f);
+
+    // Clipping keeps one line and cuts it at the box's edge.
+    a8 = draw("word word word word word word", boxWidth, float(ch), vxTextAlignLeft, vxLineBreakClip, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 1);
+    Ink clipped = inkOf(a8, cw, ch);
+    EXPECT_LE(float(clipped.maxX), boxWidth);
+    EXPECT_GT(float(clipped.maxX), boxWidth - wordWidth);
+
+    // A box one line high shows one line; tail truncation also stays one line.
+    a8 = draw("word word word word word word", boxWidth, line, vxTextAlignLeft, vxLineBreakWordWrap, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 1);
+    a8 = draw("word word word word word word", boxWidth, line, vxTextAlignLeft, vxLineBreakTailTruncation, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 1);
+
+    // A line feed breaks the line.
+    a8 = draw("a\nb", 200.0f, float(ch), vxTextAlignLeft, vxLineBreakWordWrap, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 2);
+}
+
+TEST_F(MediaText, CanvasChecks) {
+    std::vector<uint8_t> a8(64 * 16, 0x77);
+    // The canvas is cleared first.
+    ASSERT_TRUE(font_->drawString("", 64, 16, 0, 0, a8.data(), 64, 16));
+    for (uint8_t b : a8) ASSERT_EQ(b, 0);
+
+    // Refused without touching the canvas.
+    std::fill(a8.begin(), a8.end(), 0x77);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(font_->drawString("x", 64, 16, 0, 0, nullptr, 64, 16));
+    EXPECT_FALSE(font_->drawString("x", 64, 16, 0, 0, a8.data(), 0, 16));
+    EXPECT_FALSE(font_->drawString("x", 64, 16, 0, 0, a8.data(), 64, 0));
+    EXPECT_FALSE(font_->drawString("x", nan, 16, 0, 0, a8.data(), 64, 16));
+    EXPECT_FALSE(font_->drawString("x", 64, -1, 0, 0, a8.data(), 64, 16));
+    EXPECT_FALSE(font_->drawString("x", 64, 16, 0, 0, a8.data(), 64, 16, 32));
+    EXPECT_FALSE(font_->drawString("x", 64, 16, 0, 0, a8.data(), 40000, 1));
+    for (uint8_t b : a8) ASSERT_EQ(b, 0x77);
+
+    // Row padding (a row stride wider than the canvas) is respected, and a
+    // canvas of odd width works.
+    std::vector<uint8_t> padded(7 * 20, 0x55);
+    ASSERT_TRUE(font_->drawString("I", 5, 20, 0, 0, padded.data(), 5, 20, 7));
+    bool ink = false;
+    for (int y = 0; y < 20; ++y) {
+        EXPECT_EQ(padded[size_t(y) * 7 + 5], 0x55);
+        EXPECT_EQ(padded[size_t(y) * 7 + 6], 0x55);
+        for (int x = 0; x < 5; ++x) ink = ink || padded[size_t(y) * 7 + size_t(x)] > 64;
+    }
+    EXPECT_TRUE(ink);
+
+    // Unknown alignment and line-break values fall back to left and word wrap.
+    auto a = draw("HI", 100, 20, 7, 99, 128, 32);
+    EXPECT_LE(inkOf(a, 128, 32).minX, 3);
+}
+
+// A font file shipped with the application is found by its file name, also
+// when the system has no fonts at all; fonts of a loaded configuration bind
+// names the way the configuration says.
+TEST(MediaTextConfig, ShippedFontFilesAndConfigurations) {
+    const std::string dir = makeTempDir("fonts");
+    const std::string res = dir + "/res";
+    const std::string empty = dir + "/none";
+    ::mkdir(res.c_str(), 0755);
+    ::mkdir(empty.c_str(), 0755);
+    const std::string shipped = res + "/Shipped.ttf";
+    copyFile(kDejaVuSans, shipped);
+    writeFile(res + "/NotAFont.ttf", "this is not a font");
+
+    // A configuration that sees no system fonts.
+    const std::string bare = dir + "/bare.conf";
+    writeFile(bare, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + empty + "</dir><cachedir>" + dir +
+                        "/cache</cachedir></fontconfig>\n");
+    std::string error;
+    ASSERT_TRUE(vxTextLoadFontConfiguration(bare, &error)) << error;
+    EXPECT_EQ(vxFont::fontWithName("DejaVu Sans", 20.0f, &error), nullptr);
+
+    vxTextSetFontFileResolver([res](const std::string& name) {
+        const std::string path = res + "/" + name;
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? path : std::string();
+    });
+    auto font = vxFont::fontWithName("Shipped.ttf", 24.0f, &error);
+    ASSERT_NE(font, nullptr) << error;
+    EXPECT_TRUE(font->isApplicationFont());
+    EXPECT_EQ(font->fontName(), "Shipped.ttf");
+    EXPECT_EQ(font->familyName(), "DejaVu Sans");
+    EXPECT_EQ(font->filePath(), shipped);
+    std::vector<uint8_t> a8(64 * 32, 0);
+    ASSERT_TRUE(font->drawString("Hi", 64, 32, 0, 0, a8.data(), 64, 32));
+    EXPECT_TRUE(inkOf(a8, 64, 32).any());
+    // Found a second time without registering again.
+    EXPECT_NE(vxFont::fontWithName("Shipped.ttf", 12.0f), nullptr);
+
+    for (const char* name : {"Missing.ttf", "NotAFont.ttf"}) {
+        error.clear();
+        EXPECT_EQ(vxFont::fontWithName(name, 20.0f, &error), nullptr) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    EXPECT_EQ(vxTextRegisterFontFile(shipped), "DejaVu Sans");
+    EXPECT_EQ(vxTextRegisterFontFile(res + "/nothing.ttf", &error), "");
+
+    // The default resolver takes a path of an existing file as it is.
+    vxTextSetFontFileResolver(nullptr);
+    const std::string second = dir + "/Second.ttf";
+    copyFile(kDejaVuSans, second);
+    auto byPath = vxFont::fontWithName(second, 10.0f, &error);
+    ASSERT_NE(byPath, nullptr) << error;
+    EXPECT_TRUE(byPath->isApplicationFont());
+
+    // A configuration on top of the system's binds a game font name to a
+    // family; a weak preference alone does not make a name exist.
+    const std::string mapping = dir + "/mapping.conf";
+    writeFile(mapping,
+              "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+              "<match target=\"pattern\"><test name=\"family\"><string>Vexel Test Face</string></test>"
+              "<edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>DejaVu Serif</string></edit></match>\n"
+              "<alias binding=\"same\"><family>Vexel Same Face</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
+              "<alias><family>Vexel Weak Face</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
+              "</fontconfig>\n");
+    ASSERT_TRUE(vxTextLoadFontConfiguration(mapping, &error)) << error;
+    auto mapped = vxFont::fontWithName("Vexel Test Face", 20.0f, &error);
+    ASSERT_NE(mapped, nullptr) << error;
+    EXPECT_EQ(mapped->familyName(), "DejaVu Serif");
+    auto same = vxFont::fontWithName("Vexel Same Face", 20.0f, &error);
+    ASSERT_NE(same, nullptr) << error;
+    EXPECT_EQ(same->familyName(), "DejaVu Sans Mono");
+    EXPECT_EQ(vxFont::fontWithName("Vexel Weak Face", 20.0f), nullptr);
+    EXPECT_NE(vxFont::fontWithName("DejaVu Sans", 20.0f), nullptr);  // system fonts are back
+
+    // Fonts found under an earlier configuration keep drawing.
+    std::fill(a8.begin(), a8.end(), 0);
+    ASSERT_TRUE(font->drawString("Hi", 64, 32, 0, 0, a8.data(), 64, 32));
+    EXPECT_TRUE(inkOf(a8, 64, 32).any());
+
+    EXPECT_FALSE(vxTextLoadFontConfiguration(dir + "/missing.conf", &error));
+    writeFile(dir + "/broken.conf", "<fontconfig><match>");
+    EXPECT_FALSE(vxTextLoadFontConfiguration(dir + "/broken.conf", &error));
+    EXPECT_FALSE(error.empty());
+
+    vxTextResetFontConfiguration();
+    EXPECT_EQ(vxFont::fontWithName("Vexel Test Face", 20.0f), nullptr);
+    EXPECT_NE(vxFont::fontWithName("DejaVu Sans", 20.0f), nullptr);
+}
