@@ -1,0 +1,219 @@
+// PVR files uploaded into the real GL context and drawn back.
+#include <gtest/gtest.h>
+
+#include "VXTexturePVR.h"
+#include "vxGLTestContext.h"
+#include "vxPVRTestSupport.h"
+#include "vxTestSupport.h"
+
+namespace {
+
+class PVRGLTest : public VXGLTest {
+protected:
+    PVRGLTest() {
+        glOptions.width = 64;
+        glOptions.height = 64;
+    }
+    void TearDown() override {
+        pool_.drain();
+        VXGLTest::TearDown();
+    }
+
+    // Draws the texture over the whole frame buffer, texel for texel in
+    // quadrants for a 2 x 2 texture, replacing the colour.
+    void drawTexture(GLuint name) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, coords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    VXTexturePVR* load(const VXTestPVR& pvr, const std::string& name = "image.pvr") {
+        std::string path = dir_.write(name, pvr.bytes());
+        return VXTexturePVR::pvrTextureWithContentsOfFile(path);
+    }
+
+    VXAutoreleasePool pool_;
+    VXTempDir dir_;
+};
+
+// A 2 x 2 image in each uncompressed pixel type, first texel bottom left.
+struct TypeCase {
+    const char* what;
+    uint32_t type;
+    VXBytes texels;     // the file's bytes for 2 x 2 texels
+    VXRGBA expected[4];  // bottom left, bottom right, top left, top right
+};
+
+TEST_F(PVRGLTest, EveryUncompressedTypeUploadsAndDraws) {
+    const TypeCase cases[] = {
+        {"RGBA8888", 0x12, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255},
+         {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}}},
+        // Packed 16-bit values in the machine's (little-endian) order.
+        {"RGB565", 0x13, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF},
+         {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}}},
+        {"RGBA4444", 0x10, {0x0F, 0xF0, 0x0F, 0x0F, 0xFF, 0x00, 0xF8, 0xFF},
+         {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 136}}},
+        {"RGB5A1", 0x11, {0x01, 0xF8, 0xC1, 0x07, 0x3F, 0x00, 0xFE, 0xFF},
+         {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 0}}},
+        {"A8", 0x1B, {0, 85, 170, 255}, {{255, 255, 255, 0}, {255, 255, 255, 85}, {255, 255, 255, 170}, {255, 255, 255, 255}}},
+        {"I8", 0x16, {0, 85, 170, 255}, {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}},
+        {"AI88", 0x17, {10, 20, 30, 40, 50, 60, 70, 80}, {{10, 10, 10, 20}, {30, 30, 30, 40}, {50, 50, 50, 60}, {70, 70, 70, 80}}},
+    };
+    for (const TypeCase& c : cases) {
+        VXTestPVR pvr;
+        pvr.width = pvr.height = 2;
+        pvr.pixelType = c.type;
+        pvr.payload = c.texels;
+        VXLogCapture log;
+        VXTexturePVR* reader = load(pvr);
+        ASSERT_NE(reader, nullptr) << c.what << (log.lines.empty() ? "" : ": " + log.lines[0]);
+        EXPECT_NE(reader->name(), 0u);
+        EXPECT_EQ(reader->numberOfMipmaps(), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawTexture(reader->name());
+        EXPECT_TRUE(vxNoGLError()) << c.what;
+        EXPECT_TRUE(vxPixelNear(16, 16, c.expected[0], 3)) << c.what;
+        EXPECT_TRUE(vxPixelNear(48, 16, c.expected[1], 3)) << c.what;
+        EXPECT_TRUE(vxPixelNear(16, 48, c.expected[2], 3)) << c.what;
+        EXPECT_TRUE(vxPixelNear(48, 48, c.expected[3], 3)) << c.what;
+    }
+}
+
+TEST_F(PVRGLTest, AllLevelsUploadWithTheNotSquaredWarnings) {
+    // 128 x 64 RGBA8888 with every level by the reader's layout: each level a
+    // colour of its own.
+    VXTestPVR pvr;
+    pvr.width = 128;
+    pvr.height = 64;
+    std::vector<uint32_t> sizes = vxPVRLevelSizes(128, 64, 32);
+    ASSERT_EQ(sizes.size(), 8u);
+    for (size_t level = 0; level < sizes.size(); ++level) {
+        for (uint32_t i = 0; i < sizes[level]; i += 4) {
+            pvr.payload.insert(pvr.payload.end(), {static_cast<unsigned char>(level * 30), 100, 200, 255});
+        }
+    }
+    VXLogCapture log;
+    VXTexturePVR* reader = load(pvr);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->numberOfMipmaps(), 8);
+    std::vector<std::string> expected;
+    const char* sides[] = {"64 != height=32", "32 != height=16", "16 != height=8", "8 != height=4", "4 != height=2",
+                           "2 != height=1"};
+    for (int i = 1; i <= 6; ++i) {
+        expected.push_back(vxFormat("vexel: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. width=%s",
+                                    i, sides[i - 1]));
+    }
+    EXPECT_EQ(log.lines, expected);
+
+    // The smallest levels hold their own colour: draw with the 1 x 1 level.
+    glBindTexture(GL_TEXTURE_2D, reader->name());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    // A tiny quad samples the smallest level.
+    const GLfloat vertices[] = {-1, -1, -1 + 2.0f / 64, -1, -1, -1 + 2.0f / 64, -1 + 2.0f / 64, -1 + 2.0f / 64};
+    const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    EXPECT_TRUE(vxNoGLError());
+    EXPECT_TRUE(vxPixelNear(0, 0, VXRGBA{210, 100, 200, 255}, 3));
+}
+
+TEST_F(PVRGLTest, CompressedFilesAreRefusedWithoutPVRTC) {
+    VXTestPVR pvr;
+    pvr.width = pvr.height = 8;
+    pvr.pixelType = 0x19;
+    pvr.payload = vxTestPattern(32);
+    VXLogCapture log;
+    EXPECT_EQ(load(pvr), nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: WARNING: PVRTC images are not supported"});
+}
+
+TEST_F(PVRGLTest, WrappedFilesLoadThroughGzipAndVXZ) {
+    VXTestPVR pvr;
+    pvr.width = pvr.height = 2;
+    pvr.payload = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::string gz = dir_.write("image.pvr.gz", vxTestDeflate(pvr.bytes(), true));
+    std::string vxz = dir_.write("image.PVR.VXZ", vxTestVXZ(pvr.bytes()));
+    for (const std::string& path : {gz, vxz}) {
+        VXTexturePVR* reader = VXTexturePVR::pvrTextureWithContentsOfFile(path);
+        ASSERT_NE(reader, nullptr) << path;
+        EXPECT_EQ(reader->width(), 2u);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawTexture(reader->name());
+        EXPECT_TRUE(vxPixelNear(48, 16, VXRGBA{0, 255, 0, 255}, 2)) << path;
+    }
+    // A wrapper that doesn't hold a PVR file.
+    std::string bad = dir_.write("bad.pvr.vxz", vxTestVXZ(vxBytes("not a texture at all, just words and more words")));
+    EXPECT_EQ(VXTexturePVR::pvrTextureWithContentsOfFile(bad), nullptr);
+    EXPECT_EQ(VXTexturePVR::pvrTextureWithContentsOfFile(dir_.file("missing.pvr")), nullptr);
+}
+
+TEST_F(PVRGLTest, TheReaderDeletesItsTextureUnlessToldToKeepIt) {
+    VXTestPVR pvr;
+    pvr.width = pvr.height = 2;
+    pvr.payload = vxTestPattern(16);
+    std::string path = dir_.write("image.pvr", pvr.bytes());
+
+    VXTexturePVR* dropped = new VXTexturePVR();
+    ASSERT_TRUE(dropped->initWithContentsOfFile(path));
+    GLuint droppedName = dropped->name();
+    ASSERT_TRUE(glIsTexture(droppedName));
+    dropped->release();
+    EXPECT_FALSE(glIsTexture(droppedName));
+
+    VXTexturePVR* kept = new VXTexturePVR();
+    ASSERT_TRUE(kept->initWithContentsOfFile(path));
+    GLuint keptName = kept->name();
+    kept->setRetainName(true);
+    kept->release();
+    EXPECT_TRUE(glIsTexture(keptName));
+    glDeleteTextures(1, &keptName);
+}
+
+TEST_F(PVRGLTest, URLsMustBeFileURLs) {
+    VXTestPVR pvr;
+    pvr.width = pvr.height = 2;
+    pvr.payload = vxTestPattern(16);
+    std::string path = dir_.write("my image.pvr", pvr.bytes());
+
+    VXLogCapture log;
+    EXPECT_NE(VXTexturePVR::pvrTextureWithContentsOfURL("file://" + dir_.file("my%20image.pvr")), nullptr);
+    EXPECT_NE(VXTexturePVR::pvrTextureWithContentsOfURL("file://localhost" + path), nullptr);
+    EXPECT_EQ(VXTexturePVR::pvrTextureWithContentsOfURL("http://example.invalid/image.pvr"), nullptr);
+    EXPECT_TRUE(log.lines.empty());
+
+    VXTexturePVR* reader = new VXTexturePVR();
+    EXPECT_FALSE(reader->initWithContentsOfURL("http://example.invalid/image.pvr"));
+    reader->release();
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXPVRTexture: Only files are supported"});
+}
+
+}  // namespace
