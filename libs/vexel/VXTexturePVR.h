@@ -88,16 +88,17 @@ public:
     static const VXPVRTexturePixelFormatInfo& tableFormat(uint32_t index);
     static uint32_t tableFormatCount();
 
+    // Whether every unpacked level of an uncompressed format holds the bytes
+    // of its pixels (GL reads that many); false after a log line otherwise.
+    // createGLTexture refuses such a file before any GL work.
+    bool levelsHoldTheirPixels() const;
+
     std::string description() const override;
 
 protected:
     ~VXTexturePVR() override;
 
 private:
-    // The GL sizes a level must hold; false (after a log line) for a level
-    // of an uncompressed format with fewer bytes than its pixels.
-    bool levelsHoldTheirPixels() const;
-
     VXPVRMipmap mipmaps_[VX_PVRMIPMAP_MAX];
     int numberOfMipmaps_ = 0;
     uint32_t tableFormatIndex_ = UINT32_MAX;

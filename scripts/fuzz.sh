@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Fuzzes one of the file readers with libFuzzer, under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+#
+#   scripts/fuzz.sh TARGET [SECONDS]
+#
+# TARGET is one of: inflate gzip vxz base64 tga pvr. SECONDS defaults to 60.
+# Configures build-fuzz/ with clang (-DVEXEL_FUZZ=ON), builds vxfuzz_TARGET
+# and runs it on the seeds in tests/fuzz/corpus/TARGET/. New inputs it finds
+# go to build-fuzz/fuzz-corpus/TARGET/, crashing ones to
+# build-fuzz/fuzz-artifacts/TARGET/. To keep a finding as a regression test,
+# copy it into tests/fuzz/corpus/TARGET/ (any name not starting with "ok-" or
+# "bad-"): the replay test feeds it to the target in every test run.
+# Extra libFuzzer options can be given in FUZZ_OPTIONS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+TARGETS="inflate gzip vxz base64 tga pvr"
+TARGET=${1:-}
+SECONDS_TO_RUN=${2:-60}
+if [ -z "$TARGET" ] || ! echo " $TARGETS " | grep -q " $TARGET "; then
+  echo "usage: scripts/fuzz.sh TARGET [SECONDS]   (TARGET: $TARGETS)" >&2
+  exit 2
+fi
+
+BUILD_DIR=build-fuzz
+cmake -S . -B "$BUILD_DIR" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVEXEL_SANITIZE=ON -DVEXEL_FUZZ=ON \
+  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$BUILD_DIR" --target "vxfuzz_$TARGET"
+
+WORK="$BUILD_DIR/fuzz-corpus/$TARGET"
+ARTIFACTS="$BUILD_DIR/fuzz-artifacts/$TARGET"
+mkdir -p "$WORK" "$ARTIFACTS"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# shellcheck disable=SC2086
+exec "$BUILD_DIR/tests/fuzz/vxfuzz_$TARGET" \
+  -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$ARTIFACTS/" ${FUZZ_OPTIONS:-} \
+  "$WORK" "tests/fuzz/corpus/$TARGET"

@@ -1,0 +1,79 @@
+// Feeds every saved input of every fuzz target's corpus to its entry. Seeds
+// named "ok-..." must be read as valid data and "bad-..." refused; any other
+// file (one a fuzzer found) must only be handled without a fault.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "VXObject.h"
+#include "vxFuzzTargets.h"
+
+namespace {
+
+std::vector<std::string> corpusFiles(const std::string& dir) {
+    std::vector<std::string> files;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..") files.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        unsigned char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+class FuzzReplay : public ::testing::TestWithParam<VXFuzzTarget> {};
+
+TEST_P(FuzzReplay, EverySavedInput) {
+    const VXFuzzTarget& target = GetParam();
+    const std::string dir = std::string(VX_FUZZ_CORPUS_DIR) + "/" + target.name;
+    std::vector<std::string> files = corpusFiles(dir);
+    ASSERT_FALSE(files.empty()) << "no corpus in " << dir;
+    int ok = 0, bad = 0;
+    for (const std::string& name : files) {
+        std::vector<unsigned char> bytes = readFile(dir + "/" + name);
+        // An exactly sized copy, so that a read past the end is caught.
+        unsigned char* input = new unsigned char[bytes.size() ? bytes.size() : 1];
+        std::copy(bytes.begin(), bytes.end(), input);
+        VXAutoreleasePool pool;
+        bool valid = target.entry(input, bytes.size());
+        delete[] input;
+        if (name.rfind("ok-", 0) == 0) {
+            EXPECT_TRUE(valid) << target.name << "/" << name << " was refused";
+            ++ok;
+        } else if (name.rfind("bad-", 0) == 0) {
+            EXPECT_FALSE(valid) << target.name << "/" << name << " was accepted";
+            ++bad;
+        }
+    }
+    EXPECT_GT(ok, 0) << "the seeds of " << target.name << " have no valid file";
+    EXPECT_GT(bad, 0) << "the seeds of " << target.name << " have no broken file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(vxFuzzTargets, vxFuzzTargets + vxFuzzTargetCount),
+                         [](const ::testing::TestParamInfo<VXFuzzTarget>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    vxFuzzQuiet();
+    VXAutoreleasePool pool;
+    return RUN_ALL_TESTS();
+}
