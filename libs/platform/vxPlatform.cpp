@@ -83,6 +83,21 @@ bool parseDeviceArgument(int argc, char** argv, std::string* name) {
     return true;
 }
 
+bool parseSystemVersionArgument(int argc, char** argv, std::string* version) {
+    if (version) version->clear();
+    for (int i = 1; argv && i < argc; ++i) {
+        if (!argv[i]) continue;
+        if (std::strcmp(argv[i], "--system-version") == 0) {
+            if (i + 1 >= argc || !argv[i + 1]) return false;
+            if (version) *version = argv[i + 1];
+            ++i;
+        } else if (std::strncmp(argv[i], "--system-version=", 17) == 0) {
+            if (version) *version = argv[i] + 17;
+        }
+    }
+    return true;
+}
+
 bool initialize(int argc, char** argv) {
     std::lock_guard<std::mutex> lock(g_initLock);
     if (g_initialized) return g_initResult;
@@ -94,6 +109,14 @@ bool initialize(int argc, char** argv) {
         log("vexel platform: --device needs a name: phone, phone-hd, phone-4in, tablet or tablet-hd");
     } else if (!device.empty() && !setCurrentDevice(device)) {
         logf("vexel platform: unknown device \"%s\"; using phone", device.c_str());
+    }
+
+    std::string version;
+    if (parseSystemVersionArgument(argc, argv, &version) && !version.empty()) {
+        if (compareVersions(version, "4.0") < 0)
+            logf("vexel platform: system version \"%s\" is below 4.0; keeping %s", version.c_str(), systemVersion().c_str());
+        else
+            setSystemVersion(version);
     }
 
     // Touches are touches and the mouse is the mouse: no duplicates.

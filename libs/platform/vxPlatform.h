@@ -25,7 +25,8 @@ namespace vxp {
 
 // Starts the platform: reads the command line (`--device NAME` or
 // `--device=NAME` chooses the device profile; an unknown name is logged and
-// the phone is kept), turns off SDL's synthesised mouse-from-touch and
+// the phone is kept; `--system-version TEXT` sets the system version text,
+// which stays 4.0 when the text is below it), turns off SDL's synthesised mouse-from-touch and
 // touch-from-mouse events, and starts SDL's video and events. Without a
 // usable display it falls back to the offscreen video driver. Records the
 // calling thread as the main thread. Later calls only return the result of
@@ -38,6 +39,9 @@ void shutdown();
 // The device name given on the command line, if any ("" otherwise); false
 // when the option is malformed (a missing name).
 bool parseDeviceArgument(int argc, char** argv, std::string* name);
+
+// The same for `--system-version`.
+bool parseSystemVersionArgument(int argc, char** argv, std::string* version);
 
 // The name of the video driver in use ("offscreen", "x11", ...), or "".
 std::string videoDriver();

@@ -261,7 +261,11 @@ void RunLoop::setManualMode(bool manual) {
     if (manual == manual_) return;
     manual_ = manual;
     if (manual) {
-        if (!Clock::isManual()) Clock::setManual(Clock::nowMicroseconds());
+        // The manual clock starts on a frame boundary, so whole frames are
+        // whole periods of the frame clock and of 60 Hz timers alike.
+        int64_t now = Clock::nowMicroseconds();
+        int64_t index = frameIndexAt(now);
+        Clock::setManual(frameTime(index) == now ? now : frameTime(index + 1));
     } else {
         Clock::useSystem();
     }

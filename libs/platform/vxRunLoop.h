@@ -8,6 +8,7 @@
 // at a time.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -63,8 +64,9 @@ public:
     void stop();
     bool isRunning() const { return running_; }
 
-    // Manual mode (tests): the clock becomes manual at its current value.
-    // Leaving it returns the clock to the system.
+    // Manual mode (tests): the clock becomes manual, moved forward to the
+    // next frame boundary (unless it stands on one). Leaving it returns the
+    // clock to the system.
     void setManualMode(bool manual);
     bool isManualMode() const { return manual_; }
     // Moves the manual clock to the next frame boundary and runs a pass, n
@@ -114,8 +116,8 @@ private:
     mutable std::mutex callLock_;
     std::condition_variable callCv_;
     std::deque<Call> calls_;
-    bool running_ = false;
-    bool stopRequested_ = false;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopRequested_{false};
     bool manual_ = false;
     int64_t epoch_ = 0;
     CallWrapper wrapper_;

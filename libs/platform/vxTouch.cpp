@@ -147,3 +147,12 @@ void TouchTracker::cancelAll() {
 }
 
 }  // namespace vxp
+
+namespace vxp {
+
+void TouchTracker::dropAll() {
+    for (auto& o : open_) o.touch->phase_ = TouchPhase::Cancelled;
+    open_.clear();
+}
+
+}  // namespace vxp

@@ -57,8 +57,12 @@ public:
 
     // Handles one event; returns true when it concerned touches.
     bool handleEvent(const SDL_Event& e, Size viewSize, Size windowSize);
-    // Cancels every open touch (focus lost, window gone).
+    // Cancels every open touch (focus lost, window hidden) and tells the
+    // handler.
     void cancelAll();
+    // Marks every open touch cancelled and forgets it without telling the
+    // handler (the window is going away, and the view with it).
+    void dropAll();
 
     size_t openTouchCount() const { return open_.size(); }
     // The next identity that will be given out (for tests).

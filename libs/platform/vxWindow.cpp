@@ -197,7 +197,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
 }
 
 Window::~Window() {
-    touches_.cancelAll();
+    touches_.setHandler(nullptr);
+    touches_.dropAll();
     auto& all = windows();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (window_) SDL_DestroyWindow(window_);
