@@ -143,6 +143,13 @@ bool initialize(int argc, char** argv) {
         }
         log("vexel platform: no display; running offscreen");
     }
+    // The GL library stays loaded for the whole run: SDL would otherwise
+    // unload the driver with the last GL window and load it again with the
+    // next one.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    if (SDL_GL_LoadLibrary(nullptr) != 0) logf("vexel platform: cannot load the OpenGL ES library: %s", SDL_GetError());
     g_initResult = true;
     return true;
 }
