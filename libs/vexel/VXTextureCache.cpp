@@ -1,0 +1,405 @@
+// The texture cache: loads by extension, the dictionary under its lock, the
+// asynchronous loads on worker threads with a shared GL context, and the
+// removals.
+#include "VXTextureCache.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include "VXConfiguration.h"
+#include "VXDebug.h"
+#include "VXFileUtils.h"
+#include "vxGL.h"
+#include "vxImage.h"
+#include "vxPlatformBase.h"
+#include "vxRunLoop.h"
+#include "vxWindow.h"
+
+namespace {
+
+std::recursive_mutex g_sharedLock;
+VXTextureCache* g_sharedTextureCache = nullptr;
+
+std::mutex g_viewContextLock;
+vxp::GLContext* g_viewGLContext = nullptr;
+
+std::string lowercase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool hasSuffix(const std::string& s, const char* suffix) {
+    const std::string x(suffix);
+    return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
+}
+
+// A texture made with new and init, as a held reference (released on every
+// way out, an exception included), or null.
+template <class Init>
+VXRef<VXTexture2D> makeTexture(Init init) {
+    VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
+    if (!init(t.get())) return nullptr;
+    return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The shared instance
+
+VXTextureCache* VXTextureCache::sharedTextureCache() {
+    std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
+    if (!g_sharedTextureCache) {
+        VXTextureCache* cache = new VXTextureCache();
+        cache->init();
+        g_sharedTextureCache = cache;
+    }
+    return g_sharedTextureCache;
+}
+
+void VXTextureCache::purgeSharedTextureCache() {
+    VXTextureCache* old = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
+        old = g_sharedTextureCache;
+        g_sharedTextureCache = nullptr;
+    }
+    if (old) old->release();
+}
+
+VXTextureCache::VXTextureCache() {
+    std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
+    VXAssert(g_sharedTextureCache == nullptr, "Attempted to allocate a second instance of a singleton.");
+}
+
+bool VXTextureCache::init() { return true; }
+
+VXTextureCache::~VXTextureCache() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
+        if (g_sharedTextureCache == this) g_sharedTextureCache = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(dictLock_);
+        textures_.clear();
+    }
+    // The worker context goes with its hidden window, on the main thread.
+    if (auxGLcontext_) {
+        if (vxp::isMainThread()) {
+            auxGLcontext_.reset();
+        } else {
+            std::shared_ptr<vxp::GLContext> context(auxGLcontext_.release());
+            vxp::RunLoop::main().performOnMainThread([context]() mutable { context.reset(); }, false);
+        }
+    }
+}
+
+void VXTextureCache::setViewGLContext(vxp::GLContext* context) {
+    std::lock_guard<std::mutex> lock(g_viewContextLock);
+    g_viewGLContext = context;
+}
+
+vxp::GLContext* VXTextureCache::viewGLContext() {
+    std::lock_guard<std::mutex> lock(g_viewContextLock);
+    return g_viewGLContext;
+}
+
+std::string VXTextureCache::keyForPath(const std::string& path) { return vxRemoveHDSuffixFromFile(path); }
+
+// ---------------------------------------------------------------------------
+// The dictionary (callers hold dictLock_)
+
+VXTexture2D* VXTextureCache::lookupLocked(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void VXTextureCache::storeLocked(const std::string& key, VXTexture2D* texture) { textures_[key] = texture; }
+
+// ---------------------------------------------------------------------------
+// Loading
+
+VXTexture2D* VXTextureCache::addImage(const std::string& path) {
+    VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
+    if (path.empty()) return nullptr;
+    std::lock_guard<std::mutex> lock(dictLock_);
+    return addImageLocked(keyForPath(path));
+}
+
+VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
+    if (VXTexture2D* cached = lookupLocked(key)) return cached;
+
+    const std::string lowerCase = lowercase(key);
+    if (hasSuffix(lowerCase, ".pvr") || hasSuffix(lowerCase, ".pvr.gz") || hasSuffix(lowerCase, ".pvr.vxz")) {
+        return addPVRImageLocked(key);
+    }
+
+    const std::string fullpath = VXFileUtils::fullPathFromRelativePath(key);
+    VXRef<VXTexture2D> texture;
+    if (!fullpath.empty()) {
+        std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(fullpath);
+        if (image && VXConfiguration::sharedConfiguration()->OSVersion() >= (4u << 24) &&
+            (hasSuffix(lowerCase, ".jpg") || hasSuffix(lowerCase, ".jpeg"))) {
+            // JPEG files go through PNG data and a second decode.
+            std::vector<uint8_t> png;
+            std::unique_ptr<vxImage> pngImage;
+            if (image->encodePNG(&png)) pngImage = vxImage::imageWithData(png.data(), png.size());
+            image = std::move(pngImage);
+        }
+        if (image) {
+            const vxImage* img = image.get();
+            texture = makeTexture([img](VXTexture2D* t) { return t->initWithImage(img); });
+        }
+    }
+
+    if (texture) {
+        storeLocked(key, texture);
+    } else {
+        vxLog("vexel: Couldn't add image:%@ in VXTextureCache", key);
+    }
+    return texture.get();
+}
+
+VXTexture2D* VXTextureCache::addCGImage(const vxImage* image, const std::string& key) {
+    VXAssert(image != nullptr, "TextureCache: image MUST not be nill");
+    if (!image) return nullptr;
+
+    std::lock_guard<std::mutex> lock(dictLock_);
+    if (!key.empty()) {
+        if (VXTexture2D* cached = lookupLocked(key)) return cached;
+    }
+    VXRef<VXTexture2D> texture = makeTexture([image](VXTexture2D* t) { return t->initWithImage(image); });
+    if (texture && !key.empty()) {
+        storeLocked(key, texture);
+        return texture.get();
+    }
+    vxLog("vexel: Couldn't add CGImage in VXTextureCache");
+    // Without a key nothing else holds the texture: the caller's pool does.
+    if (texture) texture->retain(), texture->autorelease();
+    return texture.get();
+}
+
+VXTexture2D* VXTextureCache::addPVRImage(const std::string& path) {
+    VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
+    if (path.empty()) return nullptr;
+    std::lock_guard<std::mutex> lock(dictLock_);
+    return addPVRImageLocked(keyForPath(path));
+}
+
+VXTexture2D* VXTextureCache::addPVRImageLocked(const std::string& key) {
+    if (VXTexture2D* cached = lookupLocked(key)) return cached;
+    const std::string fullpath = VXFileUtils::fullPathFromRelativePath(key);
+    VXRef<VXTexture2D> texture;
+    if (!fullpath.empty()) texture = makeTexture([&fullpath](VXTexture2D* t) { return t->initWithPVRFile(fullpath); });
+    if (texture) {
+        storeLocked(key, texture);
+    } else {
+        vxLog("vexel: Couldn't add PVRImage:%@ in VXTextureCache", key);
+    }
+    return texture.get();
+}
+
+VXTexture2D* VXTextureCache::addPVRTCImage(const std::string& path, int bpp, bool hasAlpha, int width) {
+    VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
+    VXAssert(bpp == 2 || bpp == 4, "TextureCache: bpp must be either 2 or 4");
+    if (path.empty() || (bpp != 2 && bpp != 4)) return nullptr;
+
+    std::lock_guard<std::mutex> lock(dictLock_);
+    const std::string key = keyForPath(path);
+    if (VXTexture2D* cached = lookupLocked(key)) return cached;
+
+    const std::string fullpath = VXFileUtils::fullPathFromRelativePath(key);
+    VXRef<VXTexture2D> texture;
+    unsigned char* data = nullptr;
+    const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data);
+    if (length >= 0) {
+        const VXPixelFormat format = bpp == 2 ? VXPixelFormatPVRTC2 : VXPixelFormatPVRTC4;
+        try {
+            texture = makeTexture([&](VXTexture2D* t) {
+                return t->initWithPVRTCData(data, 0, bpp, hasAlpha, width, format, size_t(length));
+            });
+        } catch (...) {
+            std::free(data);
+            throw;
+        }
+        std::free(data);
+    }
+    if (texture) {
+        storeLocked(key, texture);
+    } else {
+        vxLog("vexel: Couldn't add PVRTCImage:%@ in VXTextureCache", key);
+    }
+    return texture.get();
+}
+
+// ---------------------------------------------------------------------------
+// Asynchronous loading
+
+void VXTextureCache::addImageAsync(const std::string& path, VXObject* target, VXSelSender selector) {
+    VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
+    if (path.empty()) return;
+
+    const std::string key = keyForPath(path);
+    VXRef<VXTexture2D> cached;
+    {
+        std::lock_guard<std::mutex> lock(dictLock_);
+        cached = lookupLocked(key);
+    }
+    if (cached) {
+        if (target && selector) {
+            VXRef<VXObject> hold(target);
+            selector(target, cached.get());
+        }
+        return;
+    }
+
+    VXAsyncObject* async = new VXAsyncObject();
+    async->setSelector(selector);
+    async->setTarget(target);
+    async->setData(key);
+    vxp::GLContext* share = viewGLContext();
+    async->shareContext_ = share ? share : vxp::GLContext::current();
+
+    // The thread holds the request and the cache until it has reported.
+    retain();
+    std::thread([this, async] { addImageWithAsyncObject(async); }).detach();
+}
+
+void VXTextureCache::addImageWithAsyncObject(VXAsyncObject* async) {
+    VXAutoreleasePool pool;
+    VXRef<VXTexture2D> texture;
+    {
+        std::lock_guard<std::mutex> contextLock(contextLock_);
+
+        vxp::GLContext* share = async->shareContext_;
+        // A context of another share group (the view's context was made
+        // anew) can't hand its textures to the view: make a new one.
+        if (auxGLcontext_ && share && auxGLcontext_->shareGroup() != share->shareGroup()) {
+            std::shared_ptr<vxp::GLContext> old(auxGLcontext_.release());
+            vxp::RunLoop::main().performOnMainThread([old]() mutable { old.reset(); }, true);
+        }
+        if (!auxGLcontext_) {
+            // Made on the main thread on this thread's behalf, with a hidden
+            // window of its own.
+            if (share) auxGLcontext_ = vxp::GLContext::createShared(share);
+            if (!auxGLcontext_) vxLog("vexel: TextureCache: Could not create EAGL context");
+        }
+
+        if (!auxGLcontext_ || !auxGLcontext_->makeCurrent()) {
+            vxLog("vexel: TetureCache: EAGLContext error");
+        } else {
+            try {
+                texture = addImage(async->data());
+            } catch (const std::exception& e) {
+                vxLog("vexel: TextureCache: loading %@ failed: %s", async->data(), e.what());
+                texture = nullptr;
+            }
+            // The main context sees the texture complete.
+            glFinish();
+        }
+
+        if (auxGLcontext_ && auxGLcontext_->isCurrent()) vxp::GLContext::clearCurrent();
+    }
+
+    // Reported on the main thread, without waiting. The call holds the
+    // target, the texture and the cache (the thread's reference) until it
+    // has run; `this` may go as soon as it has, so nothing below touches it.
+    VXRef<VXObject> target = async->target();
+    VXSelSender selector = async->selector();
+    VXRef<VXTextureCache> self = VXRef<VXTextureCache>::adopt(this);
+    async->release();
+    vxp::RunLoop::main().performOnMainThread(
+        [target = std::move(target), selector, texture = std::move(texture), self = std::move(self)]() {
+            if (target && selector) selector(target.get(), texture.get());
+        },
+        false);
+}
+
+// ---------------------------------------------------------------------------
+// Lookup and removal
+
+VXTexture2D* VXTextureCache::textureForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(dictLock_);
+    return lookupLocked(key);
+}
+
+void VXTextureCache::removeTexture(VXTexture2D* texture) {
+    if (!texture) return;
+    std::lock_guard<std::mutex> lock(dictLock_);
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.get() == texture) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void VXTextureCache::removeTextureForKey(const std::string& key) {
+    if (key.empty()) return;
+    std::lock_guard<std::mutex> lock(dictLock_);
+    textures_.erase(key);
+}
+
+void VXTextureCache::removeAllTextures() {
+    std::lock_guard<std::mutex> lock(dictLock_);
+    textures_.clear();
+}
+
+void VXTextureCache::removeUnusedTextures() {
+    std::lock_guard<std::mutex> lock(dictLock_);
+    std::vector<std::string> keys;
+    for (const auto& entry : textures_) keys.push_back(entry.first);
+    for (const std::string& key : keys) {
+        auto it = textures_.find(key);
+        if (it != textures_.end() && it->second->retainCount() == 1) {
+            vxLog("vexel: VXTextureCache: removing unused texture: %@", key);
+            textures_.erase(it);
+        }
+    }
+}
+
+void VXTextureCache::dumpCachedTextureInfo() {
+    std::lock_guard<std::mutex> lock(dictLock_);
+    unsigned long count = 0;
+    unsigned long totalBytes = 0;
+    for (const auto& entry : textures_) {
+        VXTexture2D* tex = entry.second.get();
+        const unsigned long bpp = tex->bitsPerPixelForFormat();
+        const unsigned long bytes = (unsigned long)tex->pixelsWide() * tex->pixelsHigh() * bpp / 8;
+        totalBytes += bytes;
+        count++;
+        vxLog("vexel: \"%@\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB", entry.first,
+              (unsigned long)tex->retainCount(), (unsigned long)tex->name(), (unsigned long)tex->pixelsWide(),
+              (unsigned long)tex->pixelsHigh(), (long)bpp, bytes / 1024);
+    }
+    vxLog("vexel: VXTextureCache dumpDebugInfo: %ld textures, for %lu KB (%.2f MB)", (long)count, totalBytes / 1024,
+          totalBytes / 1048576.0);
+}
+
+std::vector<std::string> VXTextureCache::allKeys() {
+    std::lock_guard<std::mutex> lock(dictLock_);
+    std::vector<std::string> keys;
+    for (const auto& entry : textures_) keys.push_back(entry.first);
+    return keys;
+}
+
+size_t VXTextureCache::count() {
+    std::lock_guard<std::mutex> lock(dictLock_);
+    return textures_.size();
+}
+
+std::string VXTextureCache::description() const {
+    std::lock_guard<std::mutex> lock(dictLock_);
+    std::string keys = "(";
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it != textures_.begin()) keys += ", ";
+        keys += it->first;
+    }
+    keys += ")";
+    return vxFormat("<%@ = %08X | num of textures =  %i | keys: %@>", className(), vxAddr(this), int(textures_.size()),
+                    keys);
+}

@@ -1,0 +1,123 @@
+// VXTextureCache: the engine's one texture store. Every image file is loaded
+// once and kept under its key (the path as given, with "-hd" removed at
+// content scale 2); later requests get the same texture. Images load on the
+// calling thread or on a worker thread with a GL context of its own that
+// shares the view's textures; the worker's result is reported on the main
+// thread by the run loop.
+//
+// Locks: contextLock_ is held by a worker for the whole of its load, so
+// workers load one at a time; dictLock_ guards the dictionary wherever it is
+// read or changed, on any thread. The order is always contextLock_ then
+// dictLock_; neither is taken again by code running under it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "VXObject.h"
+#include "VXTexture2D.h"
+
+class vxImage;
+namespace vxp {
+class GLContext;
+}
+
+// One pending asynchronous request: the operation to call back (not owned),
+// the object to call back (held) and the key path (held).
+class VXAsyncObject : public VXObject {
+public:
+    VXSelSender selector() const { return selector_; }
+    void setSelector(VXSelSender selector) { selector_ = selector; }
+    VXObject* target() const { return target_; }
+    void setTarget(VXObject* target) { target_ = target; }
+    const std::string& data() const { return data_; }
+    void setData(const std::string& data) { data_ = data; }
+
+private:
+    VXSelSender selector_;
+    VXRef<VXObject> target_;
+    std::string data_;
+    // The context the worker's context shares with (the view's).
+    vxp::GLContext* shareContext_ = nullptr;
+    friend class VXTextureCache;
+};
+
+class VXTextureCache : public VXObject {
+public:
+    // The shared cache, made on first use; the purge releases it and the
+    // next access makes a new, empty one.
+    static VXTextureCache* sharedTextureCache();
+    static void purgeSharedTextureCache();
+
+    // Fails "Attempted to allocate a second instance of a singleton." while
+    // the shared cache exists.
+    VXTextureCache();
+    virtual bool init();
+
+    // The texture of an image file (PVR files by their extension), loaded
+    // once; null after a log line when it can't be read or made. Asserts
+    // "TextureCache: fileimage MUST not be nill" for an empty path.
+    VXTexture2D* addImage(const std::string& path);
+
+    // Loads the image on a worker thread and calls target->selector(texture)
+    // on the main thread (texture null when it could not be made). A cached
+    // path calls back at once, on the calling thread, before returning.
+    void addImageAsync(const std::string& path, VXObject* target, VXSelSender selector);
+
+    // A decoded image as a texture, stored under `key` ("" means none; a
+    // texture made without a key is returned but not stored). Asserts
+    // "TextureCache: image MUST not be nill".
+    VXTexture2D* addCGImage(const vxImage* image, const std::string& key);
+
+    VXTexture2D* addPVRImage(const std::string& path);
+    // Asserts "TextureCache: bpp must be either 2 or 4".
+    VXTexture2D* addPVRTCImage(const std::string& path, int bpp, bool hasAlpha, int width);
+
+    // The cached texture of a key, used as given; null when there is none.
+    VXTexture2D* textureForKey(const std::string& key);
+
+    void removeTexture(VXTexture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    // Drops every texture that only the cache still holds.
+    void removeUnusedTextures();
+    void dumpCachedTextureInfo();
+
+    std::string description() const override;
+
+    // ---- The share context. Workers make their context in the share group
+    // of the view's context. The director's view names it; until one is set,
+    // the context current on the thread that asks for an asynchronous load
+    // is used. The context must outlive the loads that use it.
+    static void setViewGLContext(vxp::GLContext* context);
+    static vxp::GLContext* viewGLContext();
+
+    // The keys cached now (a snapshot), and their count.
+    std::vector<std::string> allKeys();
+    size_t count();
+
+    // The key of a path: the path with "-hd" removed at content scale 2.
+    static std::string keyForPath(const std::string& path);
+
+protected:
+    ~VXTextureCache() override;
+
+private:
+    // The worker's entry, on its own thread.
+    void addImageWithAsyncObject(VXAsyncObject* async);
+
+    // Under dictLock_.
+    VXTexture2D* addImageLocked(const std::string& key);
+    VXTexture2D* addPVRImageLocked(const std::string& key);
+    VXTexture2D* lookupLocked(const std::string& key) const;
+    void storeLocked(const std::string& key, VXTexture2D* texture);
+
+    std::map<std::string, VXRef<VXTexture2D>> textures_;
+    mutable std::mutex dictLock_;
+    std::mutex contextLock_;
+    // The worker threads' context; made on the first asynchronous load.
+    std::unique_ptr<vxp::GLContext> auxGLcontext_;
+};
