@@ -216,7 +216,13 @@ bool RunLoop::fireDue(int64_t now) {
 bool RunLoop::runOnce() {
     bool ran = pumpEvents();
     ran = drainCalls() || ran;
-    ran = Window::layoutPending() || ran;
+    for (Window* w : Window::windowsNeedingLayout()) {
+        // A layout may destroy other windows; each is checked before its turn.
+        invoke([w] {
+            if (Window::isLive(w)) w->layoutIfNeeded();
+        });
+        ran = true;
+    }
     ran = fireDue(Clock::nowMicroseconds()) || ran;
     return ran;
 }

@@ -302,6 +302,15 @@ void Window::routeEvent(const SDL_Event& e) {
     if (target) target->handleEvent(e);
 }
 
+std::vector<Window*> Window::windowsNeedingLayout() {
+    std::vector<Window*> due;
+    for (Window* w : windows())
+        if (w->needsLayout_ && w->layoutHandler_) due.push_back(w);
+    return due;
+}
+
+bool Window::isLive(const Window* w) { return isRegistered(w); }
+
 bool Window::layoutPending() {
     bool ran = false;
     std::vector<Window*> all = windows();

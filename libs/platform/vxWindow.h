@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -84,6 +85,9 @@ public:
     // The run loop's side: events to their windows, layouts that are due.
     static void routeEvent(const SDL_Event& e);
     static bool layoutPending();
+    // The windows whose layout is due (with a handler set), for the run loop.
+    static std::vector<Window*> windowsNeedingLayout();
+    static bool isLive(const Window* w);
     static Window* fromID(uint32_t id);
 
 private:
