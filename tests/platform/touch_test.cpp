@@ -96,6 +96,13 @@ protected:
     std::vector<Delivery> deliveries;
 };
 
+TEST_F(TouchTest, SDLsSynthesisedDuplicatesAreOff) {
+    ASSERT_NE(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), nullptr);
+    ASSERT_NE(SDL_GetHint(SDL_HINT_MOUSE_TOUCH_EVENTS), nullptr);
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0");
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_MOUSE_TOUCH_EVENTS), "0");
+}
+
 TEST_F(TouchTest, AMousePressDragAndReleaseIsOneTouch) {
     mouseButton(window_.get(), true, 10, 20);
     mouseMove(window_.get(), 15, 25);

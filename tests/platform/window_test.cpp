@@ -79,6 +79,26 @@ TEST_F(WindowTest, TheRenderBufferTakesTheWindowsFormatAndPixelSize) {
     }
 }
 
+TEST_F(WindowTest, ContextsAreCurrentPerThreadAndCreationLeavesTheCurrentOneAlone) {
+    Surface a = surface(vxp::ColorFormat::RGBA8888);
+    ASSERT_NE(a.context, nullptr);
+    EXPECT_EQ(vxp::GLContext::current(), a.context.get());
+    auto b = vxp::GLContext::create(a.window.get(), a.context.get());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->shareGroup(), a.context->shareGroup());
+    EXPECT_EQ(vxp::GLContext::current(), a.context.get());
+    std::thread other([] { EXPECT_EQ(vxp::GLContext::current(), nullptr); });
+    other.join();
+    ASSERT_TRUE(b->makeCurrent());
+    EXPECT_EQ(vxp::GLContext::current(), b.get());
+    EXPECT_FALSE(a.context->isCurrent());
+    b.reset();  // destroying the current context leaves none current
+    EXPECT_EQ(vxp::GLContext::current(), nullptr);
+    auto unshared = vxp::GLContext::create(a.window.get());
+    ASSERT_NE(unshared, nullptr);
+    EXPECT_NE(unshared->shareGroup(), a.context->shareGroup());
+}
+
 TEST_F(WindowTest, AWindowWithADepthBufferGivesAContext) {
     vxp::WindowOptions o;
     o.size = {32, 32};
