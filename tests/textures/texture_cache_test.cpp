@@ -1,0 +1,358 @@
+// The texture cache on the real GL context: one texture per key, the "-hd"
+// keys, loaders by extension, removals, and asynchronous loads on worker
+// threads reported through the main run loop.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "../files/vxPVRTestSupport.h"
+#include "VXTextureCache.h"
+#include "vxRunLoop.h"
+#include "vxTextureTestSupport.h"
+
+namespace {
+
+class TextureCacheTest : public VXTextureTest {
+protected:
+    void TearDown() override {
+        vxp::RunLoop::main().setManualMode(false);
+        VXTextureTest::TearDown();
+    }
+
+    VXTextureCache* cache() { return VXTextureCache::sharedTextureCache(); }
+
+    // Runs whole frames of the main run loop in its manual mode until
+    // `done` holds (or ten seconds have passed).
+    bool runFramesUntil(const std::function<bool()>& done) {
+        vxp::RunLoop& loop = vxp::RunLoop::main();
+        loop.setManualMode(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            loop.advanceFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    std::string pvrFile(const std::string& name, bool vxz) {
+        VXTestPVR pvr;
+        pvr.width = 2;
+        pvr.height = 2;
+        pvr.payload = VXBytes(16, 200);
+        return dir_.write(name, vxz ? vxTestVXZ(pvr.bytes()) : pvr.bytes());
+    }
+};
+
+TEST_F(TextureCacheTest, ThePathLoadedTwiceGivesOneTexture) {
+    writePNG("hero.png", 10, 10, VXRGBA{255, 0, 0, 255});
+    VXTexture2D* first = cache()->addImage("hero.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->retainCount(), 1u);  // the dictionary's reference only
+    EXPECT_EQ(first->pixelsWide(), 16u);
+    // The second call reads no file.
+    ASSERT_EQ(::remove(dir_.file("hero.png").c_str()), 0);
+    EXPECT_EQ(cache()->addImage("hero.png"), first);
+    EXPECT_EQ(cache()->textureForKey("hero.png"), first);
+    EXPECT_EQ(cache()->count(), 1u);
+
+    // Another spelling of the same file is another key.
+    writePNG("hero.png", 10, 10, VXRGBA{255, 0, 0, 255});
+    VXTexture2D* other = cache()->addImage("./hero.png");
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(cache()->count(), 2u);
+    EXPECT_EQ(cache()->description(),
+              vxFormat("<VXTextureCache = %08X | num of textures =  2 | keys: (./hero.png, hero.png)>", vxAddr(cache())));
+}
+
+TEST_F(TextureCacheTest, HighResolutionNamesShareTheirKey) {
+    writePNG("a.png", 4, 4, VXRGBA{255, 0, 0, 255});
+    writePNG("a-hd.png", 8, 8, VXRGBA{0, 0, 255, 255});
+    {
+        VXScaleGuard scale(2.0f);
+        VXLogCapture log;
+        VXTexture2D* hd = cache()->addImage("a-hd.png");
+        ASSERT_NE(hd, nullptr);
+        EXPECT_EQ(hd->pixelsWide(), 8u);  // the -hd file is the one read
+        EXPECT_EQ(cache()->allKeys(), std::vector<std::string>{"a.png"});
+        EXPECT_TRUE(log.contains("vexel: Filename(a-hd.png) contains -hd suffix. Removing it."));
+        EXPECT_EQ(cache()->addImage("a.png"), hd);
+        EXPECT_EQ(cache()->textureForKey("a-hd.png"), nullptr);  // keys are used as given
+    }
+    cache()->removeAllTextures();
+    // At scale 1 each name is its own key and file.
+    VXTexture2D* sd = cache()->addImage("a.png");
+    VXTexture2D* hd = cache()->addImage("a-hd.png");
+    ASSERT_TRUE(sd && hd);
+    EXPECT_NE(sd, hd);
+    EXPECT_EQ(sd->pixelsWide(), 4u);
+    EXPECT_EQ(hd->pixelsWide(), 8u);
+}
+
+TEST_F(TextureCacheTest, LoadersAreChosenByTheLowerCasedExtension) {
+    pvrFile("sheet.PVR.VXZ", true);
+    pvrFile("plain.pvr", false);
+    dir_.write("packed.pvr.gz", vxTestDeflate(VXTestPVR{2, 2, 0x12, 0, 0xff, 0, "PVR!", VXBytes(16, 9)}.bytes(), true));
+    pvrFile("archive.pvr.zip", false);
+
+    VXLogCapture log;
+    for (const char* name : {"sheet.PVR.VXZ", "plain.pvr", "packed.pvr.gz"}) {
+        VXTexture2D* tex = cache()->addImage(name);
+        ASSERT_NE(tex, nullptr) << name;
+        EXPECT_EQ(tex->maxS(), 1.0f) << name;  // PVR textures cover their whole size
+        EXPECT_EQ(tex->pixelsWide(), 2u);
+        EXPECT_EQ(cache()->addPVRImage(name), tex);
+    }
+    // Not a PVR path: decoded as an image, which it isn't.
+    EXPECT_EQ(cache()->addImage("archive.pvr.zip"), nullptr);
+    EXPECT_EQ(log.count("vexel: Couldn't add image:archive.pvr.zip in VXTextureCache"), 1u);
+    EXPECT_EQ(cache()->count(), 3u);
+
+    EXPECT_EQ(cache()->addPVRImage("missing.pvr"), nullptr);
+    EXPECT_EQ(log.count("vexel: Couldn't add PVRImage:missing.pvr in VXTextureCache"), 1u);
+    EXPECT_EQ(cache()->addImage("missing.png"), nullptr);
+    EXPECT_EQ(log.count("vexel: Couldn't add image:missing.png in VXTextureCache"), 1u);
+    EXPECT_EQ(cache()->count(), 3u);
+
+    // JPEG files go through PNG data and come out opaque.
+    std::unique_ptr<vxImage> photo = image(6, 6, fill(6, 6, VXRGBA{0, 255, 0, 255}), vxImageAlpha::None);
+    ASSERT_TRUE(photo->writeJPEGToFile(dir_.file("photo.JPEG")));
+    VXTexture2D* jpeg = cache()->addImage("photo.JPEG");
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->pixelFormat(), VXPixelFormatRGBA8888);
+    EXPECT_FALSE(jpeg->hasPremultipliedAlpha());
+}
+
+TEST_F(TextureCacheTest, ImagesAndPVRTCDataByKey) {
+    std::unique_ptr<vxImage> img = image(3, 3, fill(3, 3, VXRGBA{1, 2, 3, 255}));
+    VXLogCapture log;
+    VXTexture2D* keyed = cache()->addCGImage(img.get(), "made");
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(cache()->addCGImage(img.get(), "made"), keyed);
+    EXPECT_EQ(cache()->textureForKey("made"), keyed);
+    // Without a key: returned (held by the pool), not stored, logged.
+    VXTexture2D* loose = cache()->addCGImage(img.get(), "");
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->retainCount(), 1u);
+    EXPECT_EQ(cache()->count(), 1u);
+    EXPECT_EQ(log.count("vexel: Couldn't add CGImage in VXTextureCache"), 1u);
+    EXPECT_VXASSERT(cache()->addCGImage(nullptr, "x"), "TextureCache: image MUST not be nill");
+
+    EXPECT_VXASSERT(cache()->addImage(""), "TextureCache: fileimage MUST not be nill");
+    EXPECT_VXASSERT(cache()->addPVRImage(""), "TextureCache: fileimage MUST not be nill");
+    EXPECT_VXASSERT(cache()->addImageAsync("", nullptr, VXSelSender()), "TextureCache: fileimage MUST not be nill");
+    EXPECT_VXASSERT(cache()->addPVRTCImage("a.pvrtc", 3, true, 8), "TextureCache: bpp must be either 2 or 4");
+
+    // Raw PVRTC: refused without support; with it, a file shorter than its
+    // level is refused before GL reads it.
+    dir_.write("short.pvrtc", VXBytes(16, 1));
+    dir_.write("whole.pvrtc", VXBytes(32, 1));
+    EXPECT_EQ(cache()->addPVRTCImage("whole.pvrtc", 2, true, 8), nullptr);
+    EXPECT_EQ(log.count("vexel: Couldn't add PVRTCImage:whole.pvrtc in VXTextureCache"), 1u);
+    injectExtensions("GL_IMG_texture_compression_pvrtc");
+    EXPECT_EQ(cache()->addPVRTCImage("short.pvrtc", 2, true, 8), nullptr);
+    EXPECT_EQ(log.count("vexel: Couldn't add PVRTCImage:short.pvrtc in VXTextureCache"), 1u);
+    VXTexture2D* pvrtc = cache()->addPVRTCImage("whole.pvrtc", 2, true, 8);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ASSERT_NE(pvrtc, nullptr);
+    EXPECT_EQ(pvrtc->pixelFormat(), VXPixelFormatPVRTC2);
+    EXPECT_EQ(cache()->addPVRTCImage("whole.pvrtc", 2, true, 8), pvrtc);
+}
+
+TEST_F(TextureCacheTest, RemovalsByTextureKeyAndAll) {
+    std::unique_ptr<vxImage> img = image(2, 2, fill(2, 2, VXRGBA{1, 2, 3, 255}));
+    VXTexture2D* a = cache()->addCGImage(img.get(), "a");
+    VXTexture2D* b = cache()->addCGImage(img.get(), "b");
+    ASSERT_TRUE(a && b);
+    // removeTexture drops every key of the texture.
+    VXRef<VXTexture2D> holdA(a);
+    cache()->removeTexture(nullptr);
+    cache()->removeTextureForKey("");
+    EXPECT_EQ(cache()->count(), 2u);
+    cache()->removeTexture(a);
+    EXPECT_EQ(cache()->textureForKey("a"), nullptr);
+    EXPECT_EQ(holdA->retainCount(), 1u);
+    cache()->removeTextureForKey("b");
+    EXPECT_EQ(cache()->count(), 0u);
+    cache()->addCGImage(img.get(), "c");
+    cache()->addCGImage(img.get(), "d");
+    cache()->removeAllTextures();
+    EXPECT_EQ(cache()->count(), 0u);
+}
+
+TEST_F(TextureCacheTest, UnusedTexturesAreDroppedAtRetainCountOne) {
+    writePNG("kept.png", 4, 4, VXRGBA{255, 0, 0, 255});
+    writePNG("dropped.png", 4, 4, VXRGBA{0, 255, 0, 255});
+    VXTexture2D* kept = cache()->addImage("kept.png");
+    VXTexture2D* dropped = cache()->addImage("dropped.png");
+    ASSERT_TRUE(kept && dropped);
+    // A sprite holds the first texture; the second had sprites that are gone.
+    kept->retain();
+    dropped->retain();
+    dropped->release();
+    const GLuint droppedName = dropped->name();
+
+    VXLogCapture log;
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXTextureCache: removing unused texture: dropped.png"});
+    EXPECT_EQ(cache()->allKeys(), std::vector<std::string>{"kept.png"});
+    EXPECT_FALSE(glIsTexture(droppedName));  // freed with its GL name
+    EXPECT_EQ(kept->retainCount(), 2u);
+
+    // Once the sprite lets go, the next sweep drops it too.
+    kept->release();
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->count(), 0u);
+    EXPECT_EQ(log.count("vexel: VXTextureCache: removing unused texture: kept.png"), 1u);
+}
+
+TEST_F(TextureCacheTest, DumpListsEveryTextureAndTheTotal) {
+    std::unique_ptr<vxImage> img = image(64, 32, fill(64, 32, VXRGBA{1, 2, 3, 255}));
+    VXTexture2D* big = cache()->addCGImage(img.get(), "big");
+    VXTexture2D::setDefaultAlphaPixelFormat(VXPixelFormatRGBA4444);
+    VXTexture2D* small = cache()->addCGImage(img.get(), "small");
+    ASSERT_TRUE(big && small);
+    VXLogCapture log;
+    cache()->dumpCachedTextureInfo();
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0], vxFormat("vexel: \"big\" rc=1 id=%u 64 x 32 @ 32 bpp => 8 KB", big->name()));
+    EXPECT_EQ(log.lines[1], vxFormat("vexel: \"small\" rc=1 id=%u 64 x 32 @ 16 bpp => 4 KB", small->name()));
+    EXPECT_EQ(log.lines[2], "vexel: VXTextureCache dumpDebugInfo: 2 textures, for 12 KB (0.01 MB)");
+}
+
+TEST_F(TextureCacheTest, PurgeGivesANewEmptyCache) {
+    std::unique_ptr<vxImage> img = image(2, 2, fill(2, 2, VXRGBA{1, 2, 3, 255}));
+    VXTextureCache* first = cache();
+    EXPECT_EQ(VXTextureCache::sharedTextureCache(), first);
+    VXTexture2D* tex = first->addCGImage(img.get(), "x");
+    VXRef<VXTexture2D> hold(tex);
+    VXTextureCache::purgeSharedTextureCache();
+    EXPECT_EQ(hold->retainCount(), 1u);  // the cache's reference went with it
+    VXTextureCache* second = cache();
+    EXPECT_EQ(second->count(), 0u);
+    EXPECT_EQ(second->textureForKey("x"), nullptr);
+    // A second instance beside the shared one is refused.
+    EXPECT_VXASSERT(new VXTextureCache(), "Attempted to allocate a second instance of a singleton.");
+}
+
+// ---------------------------------------------------------------------------
+// Asynchronous loading
+
+TEST_F(TextureCacheTest, AnAsynchronousLoadReportsOnTheMainThread) {
+    writePNG("far.png", 20, 10, VXRGBA{0, 0, 255, 255});
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    cache()->addImageAsync("far.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    // Returns before the call, which needs the main run loop.
+    EXPECT_TRUE(receiver->textures.empty());
+    EXPECT_GE(receiver->retainCount(), 2u);  // the request holds its target
+
+    ASSERT_TRUE(runFramesUntil([&] { return !receiver->textures.empty(); }));
+    ASSERT_EQ(receiver->textures.size(), 1u);
+    EXPECT_TRUE(receiver->onMainThread[0]);
+    VXTexture2D* tex = receiver->textures[0];
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(cache()->textureForKey("far.png"), tex);
+    EXPECT_EQ(tex->pixelsWide(), 32u);
+
+    // Made in the worker's context, complete, and drawable here.
+    ASSERT_TRUE(context()->isCurrent());
+    EXPECT_TRUE(glIsTexture(tex->name()));
+    beginTextureDrawing();
+    tex->setAliasTexParameters();
+    tex->drawAtPoint(CGPointMake(0, 0));
+    endTextureDrawing();
+    EXPECT_TRUE(vxRegionIs(0, 0, 20, 10, VXRGBA{0, 0, 255, 255}, 0));
+    EXPECT_TRUE(vxNoGLError());
+
+    // Once reported, the target is held only by its owner again.
+    runFramesUntil([&] { return receiver->retainCount() == 1; });
+    EXPECT_EQ(receiver->retainCount(), 1u);
+
+    // A cached path reports at once, before returning, on this thread.
+    cache()->addImageAsync("far.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    ASSERT_EQ(receiver->textures.size(), 2u);
+    EXPECT_EQ(receiver->textures[1], tex);
+    EXPECT_TRUE(receiver->onMainThread[1]);
+}
+
+TEST_F(TextureCacheTest, WorkersLoadOneAfterAnotherWhileTheMainThreadUsesTheCache) {
+    const char* names[] = {"w0.png", "w1.png", "w2.png", "w3.png"};
+    for (int i = 0; i < 4; ++i) writePNG(names[i], 8, 8, VXRGBA{uint8_t(60 * i), 100, 0, 255});
+    writePNG("main.png", 8, 8, VXRGBA{9, 9, 9, 255});
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    for (const char* n : names) cache()->addImageAsync(n, receiver, vxSEL(VXLoadReceiver, loaded));
+    // The same path twice: the later worker finds it cached.
+    cache()->addImageAsync("w0.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    // Meanwhile the main thread reads and loads.
+    VXTexture2D* mainTex = cache()->addImage("main.png");
+    ASSERT_NE(mainTex, nullptr);
+    bool ok = runFramesUntil([&] {
+        cache()->textureForKey("w1.png");
+        cache()->allKeys();
+        return receiver->textures.size() == 5;
+    });
+    ASSERT_TRUE(ok);
+    for (size_t i = 0; i < receiver->textures.size(); ++i) {
+        EXPECT_NE(receiver->textures[i], nullptr);
+        EXPECT_TRUE(receiver->onMainThread[i]);
+    }
+    EXPECT_EQ(cache()->count(), 5u);
+    // w0 was loaded once: both of its reports carry the same texture.
+    int w0 = 0;
+    for (VXTexture2D* t : receiver->textures) w0 += t == cache()->textureForKey("w0.png");
+    EXPECT_EQ(w0, 2);
+}
+
+TEST_F(TextureCacheTest, AFailedAsynchronousLoadReportsNoTexture) {
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    VXLogCapture log;
+    cache()->addImageAsync("absent.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    ASSERT_TRUE(runFramesUntil([&] { return !receiver->textures.empty(); }));
+    EXPECT_EQ(receiver->textures[0], nullptr);
+    EXPECT_TRUE(receiver->onMainThread[0]);
+    EXPECT_EQ(log.count("vexel: Couldn't add image:absent.png in VXTextureCache"), 1u);
+
+    // A closure stands in as the target.
+    writePNG("block.png", 2, 2, VXRGBA{1, 1, 1, 255});
+    VXObject* got = nullptr;
+    bool called = false;
+    VXCallbackBlock* block = VXCallbackBlock::blockWithSenderFunction([&](VXObject* t) {
+        got = t;
+        called = true;
+    });
+    cache()->addImageAsync("block.png", block, vxSEL(VXObject, vxCallbackBlockWithSender));
+    pool_.drain();  // the request keeps the block alive
+    ASSERT_TRUE(runFramesUntil([&] { return called; }));
+    EXPECT_EQ(got, cache()->textureForKey("block.png"));
+}
+
+TEST_F(TextureCacheTest, WithoutAContextToShareTheWorkerReportsNoTexture) {
+    writePNG("lonely.png", 2, 2, VXRGBA{1, 1, 1, 255});
+    VXTextureCache::setViewGLContext(nullptr);
+    vxp::GLContext::clearCurrent();
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    VXLogCapture log;
+    cache()->addImageAsync("lonely.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    bool reported = runFramesUntil([&] { return !receiver->textures.empty(); });
+    ASSERT_TRUE(context()->makeCurrent());
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(receiver->textures[0], nullptr);
+    EXPECT_EQ(log.count("vexel: TextureCache: Could not create EAGL context"), 1u);
+    EXPECT_EQ(log.count("vexel: TetureCache: EAGLContext error"), 1u);
+    EXPECT_EQ(cache()->count(), 0u);
+}
+
+TEST_F(TextureCacheTest, APurgeWhileAWorkerLoadsKeepsTheCacheUntilItReports) {
+    writePNG("late.png", 4, 4, VXRGBA{1, 1, 1, 255});
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    cache()->addImageAsync("late.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    VXTextureCache::purgeSharedTextureCache();
+    ASSERT_TRUE(runFramesUntil([&] { return !receiver->textures.empty(); }));
+    // The report arrived from the old cache, which is gone with it; the new
+    // cache is empty.
+    EXPECT_NE(receiver->textures[0], nullptr);
+    EXPECT_EQ(cache()->count(), 0u);
+}
+
+}  // namespace
