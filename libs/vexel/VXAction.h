@@ -46,8 +46,6 @@ public:
     VXObject* originalTarget() const { return originalTarget_; }
     // The target while the action runs; null before the start and after stop.
     VXObject* target() const { return target_; }
-    void setTarget(VXObject* target) { target_ = target; }
-    void setOriginalTarget(VXObject* target) { originalTarget_ = target; }
     // Tag for lookups; -1 means none.
     int32_t tag() const { return tag_; }
     void setTag(int32_t tag) { tag_ = tag; }
