@@ -7,10 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#if __has_include("VXConfiguration.h")
 #include "VXConfiguration.h"
-#define VX_PVR_HAVE_CONFIGURATION 1
-#endif
 #include "VXDebug.h"
 #include "VXFileUtils.h"
 #include "vxGL.h"
@@ -118,19 +115,6 @@ bool pathOfFileURL(const std::string& url, std::string* path) {
 }  // namespace
 
 VXPVRConfigFlags VXPVRConfigFlags::fromConfiguration() {
-#ifndef VX_PVR_HAVE_CONFIGURATION
-    // Until the shared configuration exists: the same facts from GL itself.
-    VXPVRConfigFlags f;
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    f.supportsPVRTC = vxGLExtensionListHas(ext, "GL_IMG_texture_compression_pvrtc");
-    f.supportsNPOT = vxGLExtensionListHas(ext, "GL_APPLE_texture_2D_limited_npot");
-    f.supportsBGRA8888 = vxGLExtensionListHas(ext, "GL_IMG_texture_format_BGRA8888") ||
-                         vxGLExtensionListHas(ext, "GL_APPLE_texture_format_BGRA8888");
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    f.maxTextureSize = maxSize;
-    return f;
-#else
     VXConfiguration* conf = VXConfiguration::sharedConfiguration();
     VXPVRConfigFlags flags;
     flags.supportsPVRTC = conf->supportsPVRTC();
@@ -138,7 +122,6 @@ VXPVRConfigFlags VXPVRConfigFlags::fromConfiguration() {
     flags.supportsNPOT = conf->supportsNPOT();
     flags.maxTextureSize = conf->maxTextureSize();
     return flags;
-#endif
 }
 
 const VXPVRTexturePixelFormatInfo& VXTexturePVR::tableFormat(uint32_t index) {

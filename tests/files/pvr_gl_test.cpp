@@ -1,6 +1,7 @@
 // PVR files uploaded into the real GL context and drawn back.
 #include <gtest/gtest.h>
 
+#include "VXConfiguration.h"
 #include "VXTexturePVR.h"
 #include "vxGLTestContext.h"
 #include "vxPVRTestSupport.h"
@@ -13,6 +14,13 @@ protected:
     PVRGLTest() {
         glOptions.width = 64;
         glOptions.height = 64;
+    }
+    void SetUp() override {
+        VXGLTest::SetUp();
+        // The shared configuration, read now so that its log lines don't mix
+        // with the reader's.
+        VXLogCapture quiet;
+        VXConfiguration::sharedConfiguration();
     }
     void TearDown() override {
         pool_.drain();
@@ -214,6 +222,61 @@ TEST_F(PVRGLTest, URLsMustBeFileURLs) {
     EXPECT_FALSE(reader->initWithContentsOfURL("http://example.invalid/image.pvr"));
     reader->release();
     EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXPVRTexture: Only files are supported"});
+}
+
+// The reader asks the shared configuration; these cases inject what it
+// reports and leave it as GL answers.
+class PVRConfiguredTest : public PVRGLTest {
+protected:
+    void SetUp() override {
+        PVRGLTest::SetUp();
+        resetConfiguration();
+    }
+    void TearDown() override {
+        resetConfiguration();
+        PVRGLTest::TearDown();
+    }
+    static void resetConfiguration() {
+        VXConfiguration::resetSharedConfigurationForTesting();
+        VXConfiguration::setInjectedExtensions(std::nullopt);
+        VXConfiguration::setInjectedMaxTextureSize(0);
+    }
+};
+
+TEST_F(PVRConfiguredTest, BGRA8888LoadsWhereTheConfigurationReportsIt) {
+    const char* real = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!vxGLExtensionListHas(real, "GL_EXT_texture_format_BGRA8888")) GTEST_SKIP() << "GL takes no BGRA uploads";
+
+    VXTestPVR pvr;
+    pvr.width = pvr.height = 2;
+    pvr.pixelType = 0x1A;
+    pvr.payload = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};  // B, G, R, A
+    {
+        VXLogCapture log;
+        EXPECT_EQ(load(pvr), nullptr);  // GL's own list names no BGRA8888 extension the reader knows
+        EXPECT_EQ(log.count("vexel: TexturePVR. BGRA8888 not supported on this device"), 1u);
+    }
+    resetConfiguration();
+    VXConfiguration::setInjectedExtensions(std::string(real) + " GL_IMG_texture_format_BGRA8888");
+    VXTexturePVR* reader = load(pvr, "bgra.pvr");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->format(), VXPixelFormatRGBA8888);
+    drawTexture(reader->name());
+    EXPECT_TRUE(vxPixelNear(16, 16, VXRGBA{255, 0, 0, 255}));
+    EXPECT_TRUE(vxPixelNear(16, 48, VXRGBA{0, 0, 255, 255}));
+}
+
+TEST_F(PVRConfiguredTest, SidesBeyondTheLargestTextureAreRefused) {
+    VXConfiguration::setInjectedMaxTextureSize(2);
+    VXTestPVR pvr;
+    pvr.width = pvr.height = 4;
+    pvr.payload = vxTestPattern(64);
+    VXLogCapture log;
+    EXPECT_EQ(load(pvr), nullptr);
+    EXPECT_EQ(log.count("vexel: TexturePVR: Unsupported texture size 4x4 (the largest side is 2)"), 1u);
+    pvr.width = pvr.height = 2;
+    pvr.payload = vxTestPattern(16);
+    EXPECT_NE(load(pvr, "small.pvr"), nullptr);
 }
 
 }  // namespace
