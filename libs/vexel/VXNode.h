@@ -15,6 +15,9 @@
 #include "VXGridBase.h"
 
 class VXAction;
+namespace vxp {
+class Touch;
+}
 
 // Writes the column-major 4x4 OpenGL matrix of an affine transform into m
 // (16 floats): m[0] = a, m[1] = b, m[4] = c, m[5] = d, m[12] = tx, m[13] = ty,
@@ -175,6 +178,13 @@ public:
     // Relative to the anchor point.
     CGPoint convertToNodeSpaceAR(CGPoint worldPoint);
     CGPoint convertToWorldSpaceAR(CGPoint nodePoint);
+    // With the director (VXNodeTouch.cpp): world space, then the director's
+    // convertToUI (view coordinates); a touch's location in its view through
+    // the director's convertToGL into node space (relative to the anchor
+    // point with AR).
+    CGPoint convertToWindowSpace(CGPoint nodePoint);
+    CGPoint convertTouchToNodeSpace(const vxp::Touch* touch);
+    CGPoint convertTouchToNodeSpaceAR(const vxp::Touch* touch);
 
     // ---- Numeric properties by name: "rotation", "scale", "scaleX",
     // "scaleY", "skewX", "skewY", "vertexZ", "position.x", "position.y",
