@@ -9,8 +9,8 @@
 # and runs it on the seeds in tests/fuzz/corpus/TARGET/. New inputs it finds
 # go to build-fuzz/fuzz-corpus/TARGET/, crashing ones to
 # build-fuzz/fuzz-artifacts/TARGET/. To keep a finding as a regression test,
-# copy it into tests/fuzz/corpus/TARGET/ (any name not starting with "ok-" or
-# "bad-"): the replay test feeds it to the target in every test run.
+# copy it into tests/fuzz/corpus/TARGET/ as found-<name> (after a fix): the
+# replay test feeds every file there to the target in every test run.
 # Extra libFuzzer options can be given in FUZZ_OPTIONS.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,12 +2,12 @@
 """Writes the seed corpora of the fuzz targets into corpus/<target>/.
 
 Seeds named "ok-*" are valid inputs the readers must accept, "bad-*" broken
-ones they must refuse; the replay test checks both. Run it again after
-changing it: python3 tests/fuzz/make_corpus.py
+ones they must refuse; the replay test checks both. Inputs a fuzzer found
+("found-*", kept from scripts/fuzz.sh runs) are left as they are. Run it
+again after changing it: python3 tests/fuzz/make_corpus.py
 """
 import gzip
 import os
-import shutil
 import struct
 import zlib
 
@@ -178,7 +178,12 @@ def pvr_seeds():
 
 
 def main():
-    shutil.rmtree(OUT, ignore_errors=True)
+    # The seeds are made afresh; whatever else is there stays.
+    for target in os.listdir(OUT) if os.path.isdir(OUT) else []:
+        folder = os.path.join(OUT, target)
+        for name in os.listdir(folder):
+            if name.startswith("ok-") or name.startswith("bad-"):
+                os.remove(os.path.join(folder, name))
     inflate_seeds()
     gzip_seeds()
     vxz_seeds()
