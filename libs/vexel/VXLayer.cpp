@@ -243,6 +243,9 @@ void VXLayerGradient::updateColor() {
         float h2 = 1.0f / (std::fabs(u.x) + std::fabs(u.y));
         u = vxpMult(u, h2 * static_cast<float>(c));
     }
+    // A vector without a direction (not a number, or infinitely long)
+    // leaves the flat start colour, as a zero vector does.
+    if (!std::isfinite(u.x) || !std::isfinite(u.y)) return;
 
     float opacityf = static_cast<float>(opacity_) / 255.0f;
 

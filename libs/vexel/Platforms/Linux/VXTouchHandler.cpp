@@ -1,8 +1,22 @@
 #include "VXTouchHandler.h"
 
+namespace {
+
+// Autoreleased on success; released (also when the initialisation fails an
+// assertion that throws) otherwise.
+template <class T, class Init>
+T* vxMadeHandler(Init init) {
+    VXRef<T> h = VXRef<T>::adopt(new T());
+    if (!init(h.get())) return nullptr;
+    T* made = h.detach();
+    made->autorelease();
+    return made;
+}
+
+}  // namespace
+
 VXTouchHandler* VXTouchHandler::handlerWithDelegate(VXObject* delegate, int32_t priority) {
-    VXTouchHandler* h = new VXTouchHandler();
-    return vxAutoreleased(h, h->initWithDelegate(delegate, priority));
+    return vxMadeHandler<VXTouchHandler>([&](VXTouchHandler* h) { return h->initWithDelegate(delegate, priority); });
 }
 
 bool VXTouchHandler::initWithDelegate(VXObject* delegate, int32_t priority) {
@@ -22,8 +36,8 @@ std::string VXTouchHandler::description() const {
 // ---------------------------------------------------------------------------
 
 VXStandardTouchHandler* VXStandardTouchHandler::handlerWithDelegate(VXObject* delegate, int32_t priority) {
-    VXStandardTouchHandler* h = new VXStandardTouchHandler();
-    return vxAutoreleased(h, h->initWithDelegate(delegate, priority));
+    return vxMadeHandler<VXStandardTouchHandler>(
+        [&](VXStandardTouchHandler* h) { return h->initWithDelegate(delegate, priority); });
 }
 
 bool VXStandardTouchHandler::initWithDelegate(VXObject* delegate, int32_t priority) {
@@ -41,8 +55,8 @@ VXStandardTouchDelegate* VXStandardTouchHandler::standardDelegate() const {
 
 VXTargetedTouchHandler* VXTargetedTouchHandler::handlerWithDelegate(VXObject* delegate, int32_t priority,
                                                                     bool swallowsTouches) {
-    VXTargetedTouchHandler* h = new VXTargetedTouchHandler();
-    return vxAutoreleased(h, h->initWithDelegate(delegate, priority, swallowsTouches));
+    return vxMadeHandler<VXTargetedTouchHandler>(
+        [&](VXTargetedTouchHandler* h) { return h->initWithDelegate(delegate, priority, swallowsTouches); });
 }
 
 bool VXTargetedTouchHandler::initWithDelegate(VXObject* delegate, int32_t priority) {
