@@ -1,0 +1,66 @@
+#include "VXFlipActions.h"
+
+#include "VXIntervalAction.h"
+#include "VXSprite.h"
+
+using vxactiondetail::isExactly;
+using vxactiondetail::makeAutoreleased;
+using vxactiondetail::makeInitialized;
+
+// ---------------------------------------------------------------------------
+// VXFlipX
+
+VXFlipX* VXFlipX::actionWithFlipX(bool x) {
+    return makeAutoreleased<VXFlipX>([x](VXFlipX* a) { return a->initWithFlipX(x); });
+}
+
+bool VXFlipX::initWithFlipX(bool x) {
+    if (!VXActionInstant::init()) return false;
+    flipX_ = x;
+    return true;
+}
+
+VXObject* VXFlipX::copy() {
+    if (!isExactly<VXFlipX>(this)) {
+        VXAssert(false, "%@ must override copy", className());
+        return nullptr;
+    }
+    const bool x = flipX_;
+    return makeInitialized<VXFlipX>([x](VXFlipX* a) { return a->initWithFlipX(x); });
+}
+
+void VXFlipX::startWithTarget(VXObject* target) {
+    VXActionInstant::startWithTarget(target);
+    if (auto* sprite = dynamic_cast<VXSprite*>(target)) sprite->setFlipX(flipX_);
+}
+
+VXFiniteTimeAction* VXFlipX::reverse() { return VXFlipX::actionWithFlipX(!flipX_); }
+
+// ---------------------------------------------------------------------------
+// VXFlipY
+
+VXFlipY* VXFlipY::actionWithFlipY(bool y) {
+    return makeAutoreleased<VXFlipY>([y](VXFlipY* a) { return a->initWithFlipY(y); });
+}
+
+bool VXFlipY::initWithFlipY(bool y) {
+    if (!VXActionInstant::init()) return false;
+    flipY_ = y;
+    return true;
+}
+
+VXObject* VXFlipY::copy() {
+    if (!isExactly<VXFlipY>(this)) {
+        VXAssert(false, "%@ must override copy", className());
+        return nullptr;
+    }
+    const bool y = flipY_;
+    return makeInitialized<VXFlipY>([y](VXFlipY* a) { return a->initWithFlipY(y); });
+}
+
+void VXFlipY::startWithTarget(VXObject* target) {
+    VXActionInstant::startWithTarget(target);
+    if (auto* sprite = dynamic_cast<VXSprite*>(target)) sprite->setFlipY(flipY_);
+}
+
+VXFiniteTimeAction* VXFlipY::reverse() { return VXFlipY::actionWithFlipY(!flipY_); }
