@@ -144,7 +144,11 @@ bool CGAffineTransformEqualToTransform(CGAffineTransform a, CGAffineTransform b)
 }
 
 CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t) {
-    return CGPoint{t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
+    // The products are summed in double precision and stored as float.
+    auto d = [](float v) { return static_cast<double>(v); };
+    double x = d(t.a) * d(p.x) + d(t.c) * d(p.y) + d(t.tx);
+    double y = d(t.b) * d(p.x) + d(t.d) * d(p.y) + d(t.ty);
+    return CGPoint{static_cast<float>(x), static_cast<float>(y)};
 }
 
 CGSize CGSizeApplyAffineTransform(CGSize s, CGAffineTransform t) {
