@@ -2,18 +2,11 @@
 
 #include <cmath>
 
+#include "VXDirector.h"
 #include "VXTouchDispatcher.h"
 #include "vxGL.h"
 #include "vxMacros.h"
 #include "vxPoint.h"
-
-// Until the director is in the tree, the window size is unknown (zero).
-#if __has_include("VXDirector.h")
-#include "VXDirector.h"
-static CGSize vxLayerWinSize() { return VXDirector::sharedDirector()->winSize(); }
-#else
-static CGSize vxLayerWinSize() { return CGSizeZero; }
-#endif
 
 // ---------------------------------------------------------------------------
 // VXLayer
@@ -27,7 +20,7 @@ bool VXLayer::init() {
     if (!VXNode::init()) return false;
     // Stored directly; setContentSize brings the anchor in pixels along.
     anchorPoint_ = CGPointMake(0.5f, 0.5f);
-    setContentSize(vxLayerWinSize());
+    setContentSize(VXDirector::sharedDirector()->winSize());
     setIsRelativeAnchorPoint(false);
     isTouchEnabled_ = false;
     isAccelerometerEnabled_ = false;
@@ -125,7 +118,7 @@ bool VXLayerColor::initWithColor(vxColor4B color, float width, float height) {
 }
 
 bool VXLayerColor::initWithColor(vxColor4B color) {
-    CGSize s = vxLayerWinSize();
+    CGSize s = VXDirector::sharedDirector()->winSize();
     return initWithColor(color, s.width, s.height);
 }
 
