@@ -159,7 +159,7 @@ bool VXTexture2D::initWithImage(const vxImage* image) {
     // The image's top-left pixel is the buffer's first: rows run down from
     // the top of the picture, the rest of the canvas stays transparent black.
     if (!image->drawInCanvas(data.data(), POTWide, POTHigh, canvasFormat)) {
-        vxLog("vexel: VXTexture2D. Can't create Texture. UIImage is nil");
+        vxLog("vexel: VXTexture2D: Can't draw the image onto its %u x %u canvas", POTWide, POTHigh);
         return false;
     }
 
