@@ -4,6 +4,7 @@
 
 #include "VXConfiguration.h"
 #include "VXDirector.h"
+#include "VXTextureCache.h"
 #include "vxRunLoop.h"
 
 const char* const kEAGLColorFormatRGB565 = "EAGLColorFormat565";
@@ -129,6 +130,8 @@ bool EAGLView::setupSurfaceWithSharegroup(vxp::GLContext* sharegroup) {
 }
 
 EAGLView::~EAGLView() {
+    // Texture loads no longer share this view's context.
+    if (context_ && VXTextureCache::viewGLContext() == context_) VXTextureCache::setViewGLContext(nullptr);
     // The renderer deletes its GL objects with its context current, while
     // the window that context is made for still exists.
     renderer_ = nullptr;

@@ -96,8 +96,6 @@ public:
 protected:
     VXDeviceOrientation deviceOrientation_ = VXDeviceOrientationPortrait;
     bool isContentScaleSupported_ = false;
-
-    friend class VXDirector;
 };
 
 // A repeating timer of the run loop with the animation interval's period.

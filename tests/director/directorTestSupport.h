@@ -1,0 +1,192 @@
+// Shared pieces of the director and view tests: a fixture that gives every
+// test a fresh director and restores every global a test may change, a
+// scene that records its lifecycle, a node that fills its content with a
+// colour, and a director class that opens its protected state to tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vxGL.h"
+
+#include "EAGLView.h"
+#include "VXActionManager.h"
+#include "VXDirector.h"
+#include "VXDirectorIOS.h"
+#include "VXNode.h"
+#include "VXScene.h"
+#include "VXScheduler.h"
+#include "vxGLTestContext.h"
+#include "vxMacros.h"
+#include "vxPlatform.h"
+#include "vxTestSupport.h"
+
+// Everything that happens, in order ("A:onEnter", "A:dealloc").
+using VXDirectorLog = std::vector<std::string>;
+
+inline std::string vxJoinLog(const VXDirectorLog& log) {
+    std::string s;
+    for (const auto& e : log) {
+        if (!s.empty()) s += ' ';
+        s += e;
+    }
+    return s;
+}
+
+// A scene that writes its lifecycle calls (and its destruction) into a log.
+class DirScene : public VXScene {
+public:
+    static DirScene* scene(const std::string& name, VXDirectorLog* log) {
+        auto* s = new DirScene();
+        s->name = name;
+        s->log = log;
+        return vxAutoreleased(s, s->init());
+    }
+    void onEnter() override {
+        note("onEnter");
+        VXScene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        note("onEnterTransitionDidFinish");
+        VXScene::onEnterTransitionDidFinish();
+    }
+    void onExit() override {
+        note("onExit");
+        VXScene::onExit();
+    }
+    void cleanup() override {
+        note("cleanup");
+        VXScene::cleanup();
+    }
+    // A timer the tests schedule on the scene.
+    void tick(vxTime dt) {
+        ++ticks;
+        lastTick = dt;
+        if (onTick) {
+            auto hook = onTick;
+            hook(this);
+        }
+    }
+
+    std::string name;
+    VXDirectorLog* log = nullptr;
+    int ticks = 0;
+    vxTime lastTick = 0.0f;
+    std::function<void(DirScene*)> onTick;
+
+protected:
+    ~DirScene() override { note("dealloc"); }
+
+private:
+    void note(const char* what) {
+        if (log) log->push_back(name + ":" + what);
+    }
+};
+
+// A node that fills its content rectangle (in pixels) with one colour,
+// drawn with the vertex array alone; the GL state every node expects is put
+// back afterwards.
+class DirFillNode : public VXNode {
+public:
+    static DirFillNode* fill(CGRect rectInPoints, VXRGBA color) {
+        auto* n = new DirFillNode();
+        if (!n->init()) {
+            n->release();
+            return nullptr;
+        }
+        n->color = color;
+        n->setAnchorPoint(CGPointZero);
+        n->setPosition(rectInPoints.origin);
+        n->setContentSize(rectInPoints.size);
+        n->autorelease();
+        return n;
+    }
+    void draw() override {
+        CGSize s = contentSizeInPixels();
+        const GLfloat v[] = {0.0f, 0.0f, s.width, 0.0f, 0.0f, s.height, s.width, s.height};
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4ub(color.r, color.g, color.b, color.a);
+        glVertexPointer(2, GL_FLOAT, 0, v);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glColor4ub(255, 255, 255, 255);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+        ++draws;
+    }
+    VXRGBA color;
+    int draws = 0;
+};
+
+// A phone director whose protected state tests may set and read.
+class DirOpenDirector : public VXDirectorIOS {
+public:
+    static DirOpenDirector* shared() {
+        return dynamic_cast<DirOpenDirector*>(sharedDirectorOfClass<DirOpenDirector>());
+    }
+    void setDt(vxTime value) { dt = value; }
+    uint32_t framesCounted() const { return frames_; }
+    float accumulated() const { return accumDt_; }
+    uint32_t stackCount() const { return scenesStack_->count(); }
+    VXScene* nextScene() const { return nextScene_; }
+    CGSize pointsField() const { return winSizeInPoints_; }
+    CGSize pixelsField() const { return winSizeInPixels_; }
+    void setFPSLabel(VXNode* label) { FPSLabel_ = label; }
+};
+
+// Every test: no shared director, scheduler or action manager to begin
+// with, a manual clock, and afterwards every global put back: the shared
+// director, the content scale, the status bar's orientation, the device,
+// the system version, the clock and the run loop.
+class DirectorFixture : public VXPoolTest {
+protected:
+    static constexpr int64_t kStart = 1700000000LL * 1000000LL;  // a whole second
+
+    void SetUp() override {
+        ASSERT_TRUE(vxGLTestStartPlatform());
+        resetShared();
+        vxp::Clock::setManual(kStart);
+    }
+    void TearDown() override {
+        drain();
+        resetShared();
+        drain();
+        __vxContentScaleFactor = 1.0f;
+        vxp::setStatusBarOrientation(1, false);
+        vxp::setCurrentDevice("phone");
+        vxp::setSystemVersion("4.0");
+        vxp::Clock::setFailing(false);
+        vxp::RunLoop::main().setManualMode(false);
+        vxp::Clock::useSystem();
+        vxp::RunLoop::main().reset();
+        vxp::GLContext::clearCurrent();
+    }
+    static void resetShared() {
+        VXLogCapture quiet;  // the scheduler logs its destruction
+        VXDirector::resetSharedDirectorForTesting();
+        VXActionManager::purgeSharedManager();
+        VXScheduler::purgeSharedScheduler();
+    }
+    static void advance(int64_t microseconds) { vxp::Clock::advance(microseconds); }
+
+    // A view of the given size in points, given to the director, laid out
+    // once (which draws a frame), with the 2D projection for pixel-exact
+    // drawing.
+    static EAGLView* attachView(VXDirectorIOS* director, CGSize size, const std::string& format = kEAGLColorFormatRGBA8,
+                                uint32_t depth = 0) {
+        EAGLView* view = EAGLView::viewWithFrame(CGRectMake(0, 0, size.width, size.height), format, depth);
+        if (!view) return nullptr;
+        director->setOpenGLView(view);
+        director->setProjection(VXProjection2D);
+        view->window()->layoutIfNeeded();
+        return view;
+    }
+
+    // Reads back the frame the view presented last.
+    static void bindViewFramebuffer(EAGLView* view) {
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, view->renderer()->defaultFrameBuffer());
+    }
+};

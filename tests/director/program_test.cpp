@@ -1,0 +1,147 @@
+// The program itself, run headless: it draws about 60 frames a second and
+// ends cleanly when asked to quit (by its frame or time limit, or by a
+// termination signal, which takes the path of closing the window).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The program beside the test binary's folder (build/tests/vexel_tests and
+// build/farmrunner), unless the build names it.
+std::string programPath() {
+#ifdef VEXEL_FARMRUNNER_PATH
+    return VEXEL_FARMRUNNER_PATH;
+#else
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    std::string self(buf, static_cast<size_t>(n));
+    size_t slash = self.rfind('/');
+    if (slash == std::string::npos) return "";
+    std::string dir = self.substr(0, slash);
+    slash = dir.rfind('/');
+    if (slash == std::string::npos) return "";
+    return dir.substr(0, slash) + "/farmrunner";
+#endif
+}
+
+struct ProgramRun {
+    int status = -1;  // exit status, or -1
+    std::string output;
+};
+
+// Runs the program headless with the arguments; when `signalAfter` is
+// positive, sends SIGTERM after that many seconds.
+ProgramRun runProgram(const std::string& args, double signalAfter = 0.0) {
+    ProgramRun r;
+    std::string path = programPath();
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], STDOUT_FILENO);
+        dup2(pipefd[1], STDERR_FILENO);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + path + "' " + args;
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipefd[1]);
+    if (pid < 0) {
+        close(pipefd[0]);
+        return r;
+    }
+    std::thread killer;
+    if (signalAfter > 0.0) {
+        killer = std::thread([pid, signalAfter] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(signalAfter));
+            kill(pid, SIGTERM);
+        });
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<size_t>(n));
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (killer.joinable()) killer.join();
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// The summary line: "farmrunner: N frames in S s (...)".
+bool summary(const std::string& output, unsigned* frames, double* seconds) {
+    size_t at = output.find("farmrunner: ");
+    while (at != std::string::npos) {
+        if (std::sscanf(output.c_str() + at, "farmrunner: %u frames in %lf s", frames, seconds) == 2) return true;
+        at = output.find("farmrunner: ", at + 1);
+    }
+    return false;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access(programPath().c_str(), X_OK) != 0)
+            FAIL() << "the program is not built: " << programPath() << " (build the farmrunner target)";
+    }
+};
+
+TEST_F(ProgramTest, HeadlessItDrawsAboutSixtyFramesASecondAndEndsWhenTheTimeIsUp) {
+    ProgramRun r = runProgram("--seconds 3");
+    ASSERT_EQ(r.status, 0) << r.output;
+    unsigned frames = 0;
+    double seconds = 0.0;
+    ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
+    EXPECT_GE(seconds, 3.0);
+    EXPECT_LT(seconds, 3.5);
+    double rate = frames / seconds;
+    EXPECT_GE(rate, 45.0) << r.output;
+    EXPECT_LE(rate, 62.0) << r.output;
+    // The director ended: the scheduler went with it.
+    EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("the director did not end"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("OpenGL error"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, AFrameLimitAndTheDeviceAreTakenFromTheCommandLine) {
+    ProgramRun r = runProgram("--device phone-hd --frames 20");
+    ASSERT_EQ(r.status, 0) << r.output;
+    unsigned frames = 0;
+    double seconds = 0.0;
+    ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
+    EXPECT_GE(frames, 20u);
+    EXPECT_LE(frames, 24u);
+    // High resolution on the high-resolution phone: twice the points.
+    EXPECT_NE(r.output.find("vexel: surface size: 960x640"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("vexel: Using Director Type:VXDirectorDisplayLink"), std::string::npos) << r.output;
+
+    ProgramRun tablet = runProgram("--device tablet-hd --frames 2");
+    ASSERT_EQ(tablet.status, 0) << tablet.output;
+    EXPECT_NE(tablet.output.find("vexel: surface size: 1024x768"), std::string::npos) << tablet.output;
+
+    ProgramRun bad = runProgram("--frames nope");
+    EXPECT_EQ(bad.status, 2) << bad.output;
+}
+
+TEST_F(ProgramTest, ATerminationRequestEndsTheDirectorCleanly) {
+    ProgramRun r = runProgram("", 2.0);
+    ASSERT_EQ(r.status, 0) << r.output;
+    unsigned frames = 0;
+    double seconds = 0.0;
+    ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
+    EXPECT_GT(frames, 30u);
+    EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
+}
+
+}  // namespace
