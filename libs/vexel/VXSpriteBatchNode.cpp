@@ -301,8 +301,18 @@ uint32_t VXSpriteBatchNode::atlasIndexForChild(VXSprite* sprite, int32_t z) {
     if (!p) return end;
 
     if (childIndex == 0 || !previous) {
-        // Before the parent when negative, else right after it.
-        return z < 0 ? p->atlasIndex() : p->atlasIndex() + 1;
+        // Right after the parent when not negative.
+        if (z >= 0) return p->atlasIndex() + 1;
+        // Negative: before the parent and before the subtrees of the
+        // parent's other negative children, when they are in the atlas
+        // already (a subtree coming in whole brings its children in order).
+        auto* next = childIndex + 1 < brothers->count()
+                         ? dynamic_cast<VXSprite*>(brothers->data->items[childIndex + 1])
+                         : nullptr;
+        if (next && next->zOrder() < 0 && next->batchNode() == this &&
+            next->atlasIndex() != VXSpriteIndexNotInitialized)
+            return lowestAtlasIndexInChild(next);
+        return p->atlasIndex();
     }
 
     // After the previous sibling's subtree when both are on the same side of

@@ -1,0 +1,744 @@
+// The sprite batch node: the atlas order of its descendants over a table of
+// add, remove and reorder sequences, whole subtrees coming and going, atlas
+// growth and its refusal, removals that must leave the atlas alone, the
+// batched transform (rotation, inherited parts, invisibility, dirty
+// marking), blending, and batched drawing matching self-drawn sprites pixel
+// for pixel on the real GL context.
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "spriteTestSupport.h"
+
+namespace {
+
+class BatchNodeTest : public VXSpriteTest {
+protected:
+    void SetUp() override {
+        VXSpriteTest::SetUp();
+        if (HasFatalFailure()) return;
+        tex_ = pixelTexture(64, 64, quadrants(), vxImageAlpha::None);
+    }
+    void TearDown() override {
+        named_.clear();
+        names_.clear();
+        tex_ = nullptr;
+        VXSpriteTest::TearDown();
+    }
+
+    VXSpriteBatchNode* makeBatch(uint32_t capacity = VXSpriteBatchNodeDefaultCapacity) {
+        batch_ = VXSpriteBatchNode::batchNodeWithTexture(tex_, capacity);
+        EXPECT_NE(batch_, nullptr);
+        return batch_;
+    }
+
+    // A sprite known by its name, made on first use at a place of its own so
+    // that every quad differs.
+    VXSprite* sprite(const std::string& name) {
+        auto it = named_.find(name);
+        if (it != named_.end()) return it->second;
+        VXSprite* s = VXSprite::spriteWithTexture(tex_, CGRectMake(0, 0, 8, 8));
+        const float k = float(named_.size() + 1);
+        s->setPosition(CGPointMake(10 * k, 5 * k));
+        named_[name] = s;
+        names_[s] = name;
+        return s;
+    }
+    VXNode* node(const std::string& name) { return name == "B" ? static_cast<VXNode*>(batch_) : sprite(name); }
+
+    // Runs "add NAME Z PARENT; remove NAME; reorder NAME Z; clear NAME".
+    void run(const std::string& ops) {
+        std::stringstream all(ops);
+        std::string op;
+        while (std::getline(all, op, ';')) {
+            std::stringstream words(op);
+            std::string verb, name, parent;
+            int z = 0;
+            words >> verb >> name;
+            if (verb.empty()) continue;
+            if (verb == "add") {
+                words >> z >> parent;
+                node(parent)->addChild(sprite(name), z);
+            } else if (verb == "remove") {
+                VXSprite* s = sprite(name);
+                ASSERT_NE(s->parent(), nullptr) << op;
+                s->parent()->removeChild(s, true);
+            } else if (verb == "reorder") {
+                words >> z;
+                VXSprite* s = sprite(name);
+                ASSERT_NE(s->parent(), nullptr) << op;
+                s->parent()->reorderChild(s, z);
+            } else if (verb == "clear") {
+                node(name)->removeAllChildrenWithCleanup(true);
+            } else {
+                FAIL() << "unknown operation " << op;
+            }
+        }
+    }
+
+    // The names of the descendants, in atlas order.
+    std::string order() const {
+        std::string s;
+        vxArray* d = batch_->descendants()->data;
+        for (uint32_t i = 0; i < d->count; ++i) {
+            auto it = names_.find(static_cast<VXSprite*>(d->items[i]));
+            if (!s.empty()) s += ' ';
+            s += it == names_.end() ? "?" : it->second;
+        }
+        return s;
+    }
+
+    // The tree's drawing order: negative-z children, the node, the others.
+    static void treeOrder(VXNode* n, VXSpriteBatchNode* batch, std::vector<VXSprite*>* out) {
+        VXArray* children = n->children();
+        uint32_t count = children ? children->count() : 0;
+        uint32_t i = 0;
+        for (; i < count && static_cast<VXNode*>(children->objectAtIndex(i))->zOrder() < 0; ++i)
+            treeOrder(static_cast<VXNode*>(children->objectAtIndex(i)), batch, out);
+        if (n != batch) out->push_back(static_cast<VXSprite*>(n));
+        for (; i < count; ++i) treeOrder(static_cast<VXNode*>(children->objectAtIndex(i)), batch, out);
+    }
+
+    // Every invariant of the batch node, checked after a draw brought the
+    // quads up to date.
+    void expectInvariants() {
+        beginSceneDrawing();
+        batch_->visit();
+        endSceneDrawing();
+        VXTextureAtlas* atlas = batch_->textureAtlas();
+        vxArray* d = batch_->descendants()->data;
+        EXPECT_EQ(atlas->totalQuads(), d->count);
+        std::vector<VXSprite*> expected;
+        treeOrder(batch_, batch_, &expected);
+        ASSERT_EQ(expected.size(), size_t(d->count)) << "descendants are not the tree's sprites";
+        for (uint32_t i = 0; i < d->count; ++i) {
+            auto* s = static_cast<VXSprite*>(d->items[i]);
+            EXPECT_EQ(s, expected[i]) << "atlas position " << i << " is not in drawing order";
+            EXPECT_EQ(s->atlasIndex(), i);
+            EXPECT_TRUE(s->usesBatchNode());
+            EXPECT_EQ(s->batchNode(), batch_);
+            EXPECT_EQ(s->textureAtlas(), atlas);
+            EXPECT_FALSE(s->dirty());
+            const vxV3F_C4B_T2F_Quad q = s->quad();
+            EXPECT_EQ(std::memcmp(&atlas->quads()[i], &q, sizeof q), 0) << "quad " << i << " is not its sprite's";
+        }
+        // Sprites outside the atlas draw themselves again.
+        for (const auto& entry : named_) {
+            VXSprite* s = entry.second;
+            if (vxArrayContainsObject(d, s)) continue;
+            EXPECT_FALSE(s->usesBatchNode()) << entry.first;
+            EXPECT_EQ(s->atlasIndex(), VXSpriteIndexNotInitialized) << entry.first;
+            EXPECT_EQ(s->batchNode(), nullptr) << entry.first;
+            EXPECT_EQ(s->textureAtlas(), nullptr) << entry.first;
+        }
+    }
+
+    VXRef<VXTexture2D> tex_;
+    VXSpriteBatchNode* batch_ = nullptr;
+    std::map<std::string, VXRef<VXSprite>> named_;
+    std::map<VXSprite*, std::string> names_;
+};
+
+struct OrderCase {
+    const char* name;
+    const char* ops;
+    const char* order;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchNodeOrder : public BatchNodeTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(BatchNodeOrder, DescendantsStayInDrawingOrder) {
+    const OrderCase& c = GetParam();
+    makeBatch();
+    run(c.ops);
+    EXPECT_EQ(order(), c.order);
+    expectInvariants();
+}
+
+#define EXAMPLE "add S1 0 B; add S2 0 B; add c1 -1 S1; add c2 1 S1"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchNodeOrder,
+    ::testing::Values(
+        OrderCase{"example", EXAMPLE, "c1 S1 c2 S2"},
+        OrderCase{"removeWithSubtree", EXAMPLE "; remove S1", "S2"},
+        OrderCase{"removeLeaf", EXAMPLE "; remove c1", "S1 c2 S2"},
+        OrderCase{"reorderToSameZ", EXAMPLE "; reorder S1 0", "c1 S1 c2 S2"},
+        OrderCase{"reorderWithSubtree", EXAMPLE "; reorder S1 1", "S2 c1 S1 c2"},
+        OrderCase{"reorderBackAgain", EXAMPLE "; reorder S1 1; reorder S1 -1", "c1 S1 c2 S2"},
+        OrderCase{"reorderInsideSprite", EXAMPLE "; reorder c1 2", "S1 c2 c1 S2"},
+        OrderCase{"reorderAcrossParent", EXAMPLE "; reorder c2 -3", "c2 c1 S1 S2"},
+        OrderCase{"subtreeAddedWhole", "add c1 -1 S1; add c2 1 S1; add S1 0 B; add S2 0 B", "c1 S1 c2 S2"},
+        OrderCase{"lastChildNegative", "add S1 0 B; add c -1 S1; add S2 0 B", "c S1 S2"},
+        OrderCase{"lastChildNegativeDeep", "add S1 0 B; add c -1 S1; add g -1 c; add S2 0 B; add S3 0 B",
+                  "g c S1 S2 S3"},
+        OrderCase{"deep", "add A 0 B; add a1 -1 A; add a1x -1 a1; add a1y 1 a1; add a2 2 A; add a2x -5 a2; add Z -1 B",
+                  "Z a1x a1 a1y A a2x a2"},
+        OrderCase{"removeMiddleThenAddFirst", "add A 0 B; add X 0 B; add C 0 B; remove X; add D -1 B", "D A C"},
+        OrderCase{"equalZInInsertionOrder", "add A 1 B; add A2 1 B; add C -1 B; add D 1 B; add E 0 B",
+                  "C E A A2 D"},
+        OrderCase{"negativeSiblings", "add P 0 B; add n1 -2 P; add n2 -1 P; add p1 1 P; add n3 -1 P",
+                  "n1 n2 n3 P p1"},
+        OrderCase{"clearSprite", EXAMPLE "; clear S1", "S1 S2"},
+        OrderCase{"clearBatch", EXAMPLE "; clear B", ""},
+        OrderCase{"clearBatchThenRefill", EXAMPLE "; clear B; add S2 1 B; add S1 -1 B", "c1 S1 c2 S2"},
+        OrderCase{"newFirstNegativeChild", EXAMPLE "; add c0 -2 S1; add cm -9 S1", "cm c0 c1 S1 c2 S2"},
+        OrderCase{"newFirstNegativeChildWithSubtree", "add S1 0 B; add c1 -1 S1; add g -1 c1; add h -2 c1; add c0 -2 S1", "c0 h g c1 S1"},
+        OrderCase{"removedSubtreeComesBack", EXAMPLE "; remove S1; add S1 5 B", "S2 c1 S1 c2"},
+        OrderCase{"grandchildRemoved", "add A 0 B; add b 1 A; add c 1 b; add d -1 b; remove b; add b 0 A",
+                  "A d b c"}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BatchNodeTest, HighestAndLowestIndicesFollowTheSideOfTheChildren) {
+    makeBatch();
+    run("add S1 0 B; add c -1 S1; add S2 0 B; add p 1 S2; add S3 0 B; add n -1 S3; add q 1 S3");
+    ASSERT_EQ(order(), "c S1 S2 p n S3 q");
+    // Only negative children: the sprite itself is the highest.
+    EXPECT_EQ(batch_->highestAtlasIndexInChild(sprite("S1")), 1u);
+    EXPECT_EQ(batch_->lowestAtlasIndexInChild(sprite("S1")), 0u);
+    // Only non-negative children: the sprite itself is the lowest.
+    EXPECT_EQ(batch_->lowestAtlasIndexInChild(sprite("S2")), 2u);
+    EXPECT_EQ(batch_->highestAtlasIndexInChild(sprite("S2")), 3u);
+    EXPECT_EQ(batch_->lowestAtlasIndexInChild(sprite("S3")), 4u);
+    EXPECT_EQ(batch_->highestAtlasIndexInChild(sprite("S3")), 6u);
+    EXPECT_EQ(batch_->highestAtlasIndexInChild(sprite("c")), 0u);
+}
+
+TEST_F(BatchNodeTest, RebuildingIndicesGivesTheDrawingOrder) {
+    makeBatch();
+    run(EXAMPLE);
+    for (uint32_t i = 0; i < 4; ++i) static_cast<VXSprite*>(batch_->descendants()->objectAtIndex(i))->setAtlasIndex(99);
+    EXPECT_EQ(batch_->rebuildIndexInOrder(batch_, 0), 4u);
+    EXPECT_EQ(sprite("c1")->atlasIndex(), 0u);
+    EXPECT_EQ(sprite("S1")->atlasIndex(), 1u);
+    EXPECT_EQ(sprite("c2")->atlasIndex(), 2u);
+    EXPECT_EQ(sprite("S2")->atlasIndex(), 3u);
+    EXPECT_EQ(batch_->rebuildIndexInOrder(sprite("S1"), 10), 13u);
+    EXPECT_EQ(sprite("c1")->atlasIndex(), 10u);
+    EXPECT_EQ(sprite("c2")->atlasIndex(), 12u);
+}
+
+TEST_F(BatchNodeTest, RemovalsOfSpritesWithoutAQuadHereLeaveTheAtlasAlone) {
+    makeBatch();
+    run(EXAMPLE);
+    expectInvariants();
+    const std::string before = order();
+    std::vector<vxV3F_C4B_T2F_Quad> quads(batch_->textureAtlas()->quads(), batch_->textureAtlas()->quads() + 4);
+
+    VXSprite* stranger = sprite("stranger");
+    EXPECT_VXASSERT(batch_->removeChild(stranger, true), "VXSpriteBatchNode doesn't contain the sprite. Can't remove it");
+    batch_->removeChild(nullptr, true);
+    batch_->removeSpriteFromAtlas(stranger);
+    // An atlas index of its own does not make it one of ours.
+    stranger->setAtlasIndex(1);
+    batch_->removeSpriteFromAtlas(stranger);
+    stranger->setAtlasIndex(VXSpriteIndexNotInitialized);
+    // A sprite's removal of a node that is not its child.
+    sprite("S1")->removeChild(stranger, true);
+    sprite("S1")->removeChild(sprite("S2"), true);
+    // Nor a grandchild through the batch node.
+    EXPECT_VXASSERT(batch_->removeChild(sprite("c1"), true),
+                    "VXSpriteBatchNode doesn't contain the sprite. Can't remove it");
+
+    // A sprite of another batch node stays there.
+    VXSpriteBatchNode* other = VXSpriteBatchNode::batchNodeWithTexture(tex_);
+    VXSprite* theirs = VXSprite::spriteWithTexture(tex_, CGRectMake(0, 0, 4, 4));
+    other->addChild(theirs);
+    batch_->removeSpriteFromAtlas(theirs);
+    EXPECT_EQ(theirs->batchNode(), other);
+    EXPECT_EQ(theirs->atlasIndex(), 0u);
+    EXPECT_EQ(other->textureAtlas()->totalQuads(), 1u);
+
+    EXPECT_EQ(order(), before);
+    ASSERT_EQ(batch_->textureAtlas()->totalQuads(), 4u);
+    EXPECT_EQ(std::memcmp(batch_->textureAtlas()->quads(), quads.data(), 4 * sizeof(vxV3F_C4B_T2F_Quad)), 0);
+    expectInvariants();
+}
+
+TEST_F(BatchNodeTest, RemovingAllChildrenReturnsEveryDescendantToDrawingItself) {
+    makeBatch();
+    run("add A 0 B; add a1 -1 A; add a1x 1 a1; add Z 0 B");
+    VXRef<VXSprite> grandchild = sprite("a1x");
+    batch_->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(batch_->textureAtlas()->totalQuads(), 0u);
+    EXPECT_EQ(batch_->descendants()->count(), 0u);
+    for (const char* name : {"A", "a1", "a1x", "Z"}) {
+        SCOPED_TRACE(name);
+        VXSprite* s = sprite(name);
+        EXPECT_FALSE(s->usesBatchNode());
+        EXPECT_EQ(s->batchNode(), nullptr);
+        EXPECT_EQ(s->textureAtlas(), nullptr);
+        EXPECT_EQ(s->atlasIndex(), VXSpriteIndexNotInitialized);
+    }
+    // The grandchild is self-rendered: it draws and takes any texture.
+    beginSceneDrawing();
+    grandchild->visit();
+    endSceneDrawing();
+    grandchild->setTexture(blankTexture(4, 4));
+    // An empty batch node draws nothing.
+    beginSceneDrawing();
+    batch_->visit();
+    endSceneDrawing();
+    EXPECT_TRUE(vxRegionIs(0, 0, width(), height(), VXRGBA{0, 0, 0, 0}, 0));
+}
+
+TEST_F(BatchNodeTest, DescendantsOutlivingTheBatchNodeDrawThemselves) {
+    VXRef<VXSprite> kept;
+    {
+        VXAutoreleasePool inner;
+        makeBatch();
+        run("add A 0 B; add a 1 A");
+        kept = sprite("a");
+        named_.clear();
+        names_.clear();
+    }
+    // The batch node is gone; the sprite keeps no link to it.
+    EXPECT_EQ(kept->batchNode(), nullptr);
+    EXPECT_EQ(kept->textureAtlas(), nullptr);
+    EXPECT_FALSE(kept->usesBatchNode());
+    EXPECT_EQ(kept->parent(), nullptr);
+}
+
+TEST_F(BatchNodeTest, AddingChecksTheWholeSubtreeFirst) {
+    makeBatch();
+    EXPECT_VXASSERT(batch_->addChild(nullptr, 0, 0), "Argument must be non-nil");
+    EXPECT_VXASSERT(batch_->addChild(VXNode::node(), 0, 0), "VXSpriteBatchNode only supports VXSprites as children");
+    VXSprite* foreign = VXSprite::spriteWithTexture(blankTexture(8, 8));
+    EXPECT_VXASSERT(batch_->addChild(foreign, 0, 0), "VXSprite is not using the same texture id");
+
+    // A self-rendered sprite with a plain node below it is refused whole.
+    VXSprite* s = sprite("S");
+    VXSprite* c = sprite("c");
+    s->addChild(c, 1);
+    c->addChild(VXNode::node(), 0);
+    EXPECT_VXASSERT(batch_->addChild(s, 0, 0),
+                    "VXSprite only supports VXSprites as children when using VXSpriteBatchNode");
+    EXPECT_EQ(s->parent(), nullptr);
+    EXPECT_FALSE(s->usesBatchNode());
+    EXPECT_EQ(batch_->descendants()->count(), 0u);
+    EXPECT_EQ(batch_->textureAtlas()->totalQuads(), 0u);
+
+    // Children of batched sprites are checked as they come.
+    run("add T 0 B");
+    EXPECT_VXASSERT(sprite("T")->addChild(VXNode::node(), 0, 0),
+                    "VXSprite only supports VXSprites as children when using VXSpriteBatchNode");
+    EXPECT_VXASSERT(sprite("T")->addChild(VXSprite::spriteWithTexture(blankTexture(8, 8)), 0, 0),
+                    "VXSprite is not using the same texture id");
+    EXPECT_EQ(order(), "T");
+    expectInvariants();
+}
+
+TEST_F(BatchNodeTest, BatchedSpritesRefuseSelfRenderedOperations) {
+    makeBatch();
+    run("add S 0 B");
+    VXSprite* s = sprite("S");
+    EXPECT_VXASSERT(s->setTexture(tex_),
+                    "VXSprite: setTexture doesn't work when the sprite is rendered using a VXSpriteBatchNode");
+    EXPECT_VXASSERT(s->updateBlendFunc(),
+                    "VXSprite: updateBlendFunc doesn't work when the sprite is rendered using a VXSpriteBatchNode");
+    EXPECT_VXASSERT(s->draw(), "If VXSprite is being rendered by VXSpriteBatchNode, VXSprite#draw SHOULD NOT be called");
+    EXPECT_VXASSERT(s->setIsRelativeAnchorPoint(false), "relativeTransformAnchor is invalid in VXSprite");
+    // A frame of another texture can't be shown.
+    VXRef<VXTexture2D> other = blankTexture(64, 64);
+    EXPECT_VXASSERT(s->setDisplayFrame(VXSpriteFrame::frameWithTexture(other, CGRectMake(0, 0, 4, 4))),
+                    "VXSprite: setTexture doesn't work when the sprite is rendered using a VXSpriteBatchNode");
+    EXPECT_EQ(s->texture(), tex_.get());
+    // One of its own texture can.
+    s->setDisplayFrame(VXSpriteFrame::frameWithTexture(tex_, CGRectMake(32, 32, 16, 16)));
+    EXPECT_TRUE(vxRectIs(s->textureRect(), 32, 32, 16, 16));
+    EXPECT_TRUE(s->dirty());
+    expectInvariants();
+}
+
+TEST_F(BatchNodeTest, ASpriteMadeForTheBatchNodeGetsItsQuadWhenAdded) {
+    makeBatch();
+    VXSprite* s = VXSprite::spriteWithBatchNode(batch_, CGRectMake(0, 0, 16, 16));
+    ASSERT_NE(s, nullptr);
+    named_["S"] = s;
+    names_[s] = "S";
+    EXPECT_TRUE(s->usesBatchNode());
+    EXPECT_EQ(s->atlasIndex(), VXSpriteIndexNotInitialized);
+    // A colour change before there is an index waits for the update.
+    s->setDirty(false);
+    s->setColor(vxc3(1, 2, 3));
+    EXPECT_TRUE(s->dirty());
+    // Children added before it has a quad come in with it.
+    s->addChild(sprite("c"), 1);
+    EXPECT_EQ(batch_->textureAtlas()->totalQuads(), 0u);
+    batch_->addChild(s, 0);
+    EXPECT_EQ(order(), "S c");
+    expectInvariants();
+
+    VXSprite* px = nullptr;
+    {
+        auto* raw = new VXSprite();
+        ASSERT_TRUE(raw->initWithBatchNodeRectInPixels(batch_, CGRectMake(32, 0, 32, 32)));
+        px = raw;
+        named_["P"] = raw;
+        names_[raw] = "P";
+        raw->release();
+    }
+    EXPECT_TRUE(vxRectIs(px->textureRectInPixels(), 32, 0, 32, 32));
+    EXPECT_TRUE(vxNear2(px->contentSizeInPixels().width, px->contentSizeInPixels().height, 32, 32));
+    batch_->addChild(px, 1);
+    EXPECT_EQ(order(), "S c P");
+    expectInvariants();
+}
+
+TEST_F(BatchNodeTest, ANonSpriteBetweenABatchedSpriteAndItsBatchNodeIsRefused) {
+    makeBatch();
+    VXSprite* s = VXSprite::spriteWithBatchNode(batch_, CGRectMake(0, 0, 16, 16));
+    VXNode* holder = VXNode::node();
+    holder->addChild(s);
+    s->setPosition(CGPointMake(1, 1));
+    EXPECT_VXASSERT(s->updateTransform(),
+                    "VXSprite should be a VXSprite subclass. Probably you initialized an sprite with a batchnode, but "
+                    "you didn't add it to the batch node.");
+}
+
+// ---------------------------------------------------------------------------
+// Growth
+
+TEST_F(BatchNodeTest, TheAtlasGrowsByAboutAThird) {
+    const uint32_t steps[][2] = {{29, 40}, {40, 54}, {54, 73}, {73, 98}, {0, 1}, {1, 2}, {2, 4}};
+    for (const auto& step : steps) {
+        VXLogCapture log;
+        VXSpriteBatchNode* b = VXSpriteBatchNode::batchNodeWithTexture(tex_, step[0]);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->increaseAtlasCapacity());
+        EXPECT_EQ(b->textureAtlas()->capacity(), step[1]);
+        EXPECT_EQ(log.count(vxFormat("vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [%u] to [%u].",
+                                     step[0], step[1])),
+                  1u);
+    }
+}
+
+TEST_F(BatchNodeTest, TheThirtiethSpriteGrowsTheDefaultAtlasOnce) {
+    makeBatch();
+    EXPECT_EQ(batch_->textureAtlas()->capacity(), 29u);
+    VXLogCapture log;
+    for (int i = 0; i < 30; ++i) run("add s" + std::to_string(i) + " " + std::to_string(i % 3 - 1) + " B");
+    EXPECT_EQ(batch_->textureAtlas()->capacity(), 40u);
+    EXPECT_EQ(log.count("vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [29] to [40]."), 1u);
+    EXPECT_EQ(log.lines.size(), 1u);
+    expectInvariants();
+
+    // A sprite bringing two children into a full atlas grows it once.
+    VXSpriteBatchNode* small = VXSpriteBatchNode::batchNodeWithTexture(tex_, 2);
+    small->addChild(VXSprite::spriteWithTexture(tex_));
+    VXSprite* p = VXSprite::spriteWithTexture(tex_);
+    p->addChild(VXSprite::spriteWithTexture(tex_), -1);
+    p->addChild(VXSprite::spriteWithTexture(tex_), 1);
+    log.lines.clear();
+    small->addChild(p, 1);
+    EXPECT_EQ(small->textureAtlas()->capacity(), 4u);
+    EXPECT_EQ(small->textureAtlas()->totalQuads(), 4u);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(BatchNodeTest, AnInsertTheAtlasCannotGrowForIsRefused) {
+    // The largest atlas 16-bit indices address, and a subtree one quad
+    // larger.
+    makeBatch(VXTextureAtlasMaxCapacity);
+    VXSprite* big = sprite("big");
+    for (uint32_t i = 0; i < VXTextureAtlasMaxCapacity; ++i) big->addChild(VXSprite::spriteWithTexture(tex_), 0);
+    run("add small 0 B");
+
+    VXLogCapture log;
+    EXPECT_VXASSERT(batch_->addChild(big, 0, 0), "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
+    EXPECT_TRUE(log.contains("vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [16384] to [21846]."));
+    EXPECT_TRUE(log.contains("vexel: WARNING: Not enough memory to resize the atlas"));
+    EXPECT_EQ(big->parent(), nullptr);
+    EXPECT_FALSE(big->usesBatchNode());
+    EXPECT_EQ(batch_->children()->count(), 1u);
+    EXPECT_EQ(batch_->textureAtlas()->capacity(), VXTextureAtlasMaxCapacity);
+    EXPECT_EQ(order(), "small");
+    expectInvariants();
+
+    // The direct insert refuses the same way, and refuses places past the
+    // end or a sprite already there.
+    EXPECT_FALSE(batch_->insertChild(sprite("small"), 0));
+    EXPECT_FALSE(batch_->insertChild(sprite("x"), 2));
+    EXPECT_EQ(sprite("x")->atlasIndex(), VXSpriteIndexNotInitialized);
+    EXPECT_EQ(order(), "small");
+}
+
+// ---------------------------------------------------------------------------
+// The batched transform
+
+TEST_F(BatchNodeTest, ARotatedSpriteTurnsClockwiseAboutItsPosition) {
+    makeBatch();
+    VXSprite* s = sprite("S");
+    s->setTextureRect(CGRectMake(0, 0, 32, 32));
+    s->setPositionInPixels(CGPointMake(100, 50));
+    s->setRotation(90);
+    batch_->addChild(s);
+    ASSERT_TRUE(vxNear2(s->anchorPointInPixels().x, s->anchorPointInPixels().y, 16, 16));
+    s->updateTransform();
+    const vxV3F_C4B_T2F_Quad q = batch_->textureAtlas()->quads()[0];
+    EXPECT_TRUE(vxNear2(q.bl.vertices.x, q.bl.vertices.y, 84, 66));
+    EXPECT_TRUE(vxNear2(q.br.vertices.x, q.br.vertices.y, 84, 34));
+    EXPECT_TRUE(vxNear2(q.tr.vertices.x, q.tr.vertices.y, 116, 34));
+    EXPECT_TRUE(vxNear2(q.tl.vertices.x, q.tl.vertices.y, 116, 66));
+    EXPECT_FALSE(s->dirty());
+}
+
+TEST_F(BatchNodeTest, ChildrenInheritOnlyThePartsTheirBitsAllow) {
+    makeBatch();
+    VXSprite* parent = sprite("P");
+    parent->setTextureRect(CGRectMake(0, 0, 32, 32));
+    parent->setPosition(CGPointMake(100, 100));
+    parent->setRotation(90);
+    parent->setScale(2);
+    VXSprite* child = sprite("c");
+    child->setPosition(CGPointMake(10, 10));
+    parent->addChild(child, 1);
+    batch_->addChild(parent);
+
+    struct Case {
+        int32_t honor;
+        CGPoint bl, tr;
+    } cases[] = {
+        // Position only (less the parent's anchor): neither turned nor grown.
+        {VXHonorParentTransformTranslate, {90, 90}, {98, 98}},
+        // Everything: the child's square doubled and turned a quarter
+        // clockwise about the parent's anchor (its lower left corner goes to
+        // the upper left).
+        {VXHonorParentTransformAll, {80, 120}, {96, 104}},
+        // Translate and scale, no rotation.
+        {VXHonorParentTransformTranslate | VXHonorParentTransformScale, {80, 80}, {96, 96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.honor);
+        child->setHonorParentTransform(c.honor);
+        child->setDirty(true);
+        child->updateTransform();
+        const vxV3F_C4B_T2F_Quad q = batch_->textureAtlas()->quads()[child->atlasIndex()];
+        EXPECT_TRUE(vxNear2(q.bl.vertices.x, q.bl.vertices.y, c.bl.x, c.bl.y));
+        EXPECT_TRUE(vxNear2(q.tr.vertices.x, q.tr.vertices.y, c.tr.x, c.tr.y));
+    }
+}
+
+TEST_F(BatchNodeTest, InvisibleSpritesAndSpritesUnderInvisibleOnesCollapse) {
+    makeBatch();
+    run("add P 0 B; add c 1 P");
+    expectInvariants();
+    const vxV3F_C4B_T2F_Quad visibleChild = sprite("c")->quad();
+    auto collapsed = [](const vxV3F_C4B_T2F_Quad& q) {
+        for (const vxV3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br})
+            if (v->vertices.x != 0 || v->vertices.y != 0 || v->vertices.z != 0) return false;
+        return true;
+    };
+
+    sprite("c")->setVisible(false);
+    expectInvariants();
+    EXPECT_TRUE(collapsed(batch_->textureAtlas()->quads()[1]));
+    EXPECT_FALSE(collapsed(batch_->textureAtlas()->quads()[0]));
+    sprite("c")->setVisible(true);
+    expectInvariants();
+    EXPECT_EQ(std::memcmp(&batch_->textureAtlas()->quads()[1], &visibleChild, sizeof visibleChild), 0);
+
+    // An invisible parent takes its subtree with it.
+    sprite("P")->setVisible(false);
+    expectInvariants();
+    EXPECT_TRUE(collapsed(batch_->textureAtlas()->quads()[0]));
+    EXPECT_TRUE(collapsed(batch_->textureAtlas()->quads()[1]));
+    sprite("P")->setVisible(true);
+    expectInvariants();
+    EXPECT_EQ(std::memcmp(&batch_->textureAtlas()->quads()[1], &visibleChild, sizeof visibleChild), 0);
+}
+
+TEST_F(BatchNodeTest, SettersOnlyMarkAndStopAtARecursivelyDirtySprite) {
+    makeBatch();
+    run("add P 0 B; add c 1 P");
+    expectInvariants();
+    VXSprite* p = sprite("P");
+    VXSprite* c = sprite("c");
+    EXPECT_FALSE(p->recursiveDirty());
+
+    p->setPosition(CGPointMake(40, 40));
+    EXPECT_TRUE(p->dirty());
+    EXPECT_TRUE(p->recursiveDirty());
+    EXPECT_TRUE(c->dirty());
+    // A second setter changes the value and marks nothing more.
+    c->setDirty(false);
+    p->setRotation(30);
+    EXPECT_EQ(p->rotation(), 30);
+    EXPECT_FALSE(c->dirty());
+    c->setDirty(true);
+
+    // Every setter of the list marks (even with the current value).
+    struct Setter {
+        const char* name;
+        std::function<void(VXSprite*)> set;
+    } setters[] = {
+        {"position", [](VXSprite* s) { s->setPosition(s->position()); }},
+        {"positionInPixels", [](VXSprite* s) { s->setPositionInPixels(s->positionInPixels()); }},
+        {"rotation", [](VXSprite* s) { s->setRotation(s->rotation()); }},
+        {"skewX", [](VXSprite* s) { s->setSkewX(0); }},
+        {"skewY", [](VXSprite* s) { s->setSkewY(0); }},
+        {"scaleX", [](VXSprite* s) { s->setScaleX(1); }},
+        {"scaleY", [](VXSprite* s) { s->setScaleY(1); }},
+        {"scale", [](VXSprite* s) { s->setScale(1); }},
+        {"vertexZ", [](VXSprite* s) { s->setVertexZ(0); }},
+        {"anchorPoint", [](VXSprite* s) { s->setAnchorPoint(s->anchorPoint()); }},
+        {"visible", [](VXSprite* s) { s->setVisible(true); }},
+    };
+    for (const Setter& setter : setters) {
+        SCOPED_TRACE(setter.name);
+        expectInvariants();
+        ASSERT_FALSE(p->dirty());
+        ASSERT_FALSE(c->recursiveDirty());
+        setter.set(p);
+        EXPECT_TRUE(p->dirty());
+        EXPECT_TRUE(p->recursiveDirty());
+        EXPECT_TRUE(c->dirty());
+        EXPECT_TRUE(c->recursiveDirty());
+    }
+    expectInvariants();
+    EXPECT_FALSE(p->recursiveDirty());
+    EXPECT_FALSE(c->recursiveDirty());
+}
+
+TEST_F(BatchNodeTest, AColourChangeWritesTheQuadAtOnce) {
+    makeBatch();
+    run("add S 0 B");
+    expectInvariants();
+    sprite("S")->setColor(vxc3(10, 20, 30));
+    EXPECT_FALSE(sprite("S")->dirty());
+    EXPECT_TRUE(batch_->textureAtlas()->quads()[0].tl.colors == vxc4(10, 20, 30, 255));
+}
+
+TEST_F(BatchNodeTest, BlendingFollowsTheTextureOnlyTowardsStraightAlpha) {
+    makeBatch();
+    EXPECT_EQ(batch_->blendFunc().src, uint32_t(GL_SRC_ALPHA));
+    EXPECT_EQ(batch_->blendFunc().dst, uint32_t(GL_ONE_MINUS_SRC_ALPHA));
+    VXRef<VXTexture2D> premultiplied = pixelTexture(4, 4, fill(4, 4, VXRGBA{255, 255, 255, 128}));
+    batch_->setTexture(premultiplied);
+    EXPECT_EQ(batch_->texture(), premultiplied.get());
+    EXPECT_EQ(batch_->blendFunc().src, uint32_t(GL_SRC_ALPHA));
+
+    VXSpriteBatchNode* pm = VXSpriteBatchNode::batchNodeWithTexture(premultiplied);
+    EXPECT_EQ(pm->blendFunc().src, uint32_t(GL_ONE));
+    EXPECT_EQ(pm->blendFunc().dst, uint32_t(GL_ONE_MINUS_SRC_ALPHA));
+    EXPECT_EQ(pm->description(), vxFormat("<VXSpriteBatchNode = %08X | Tag = -1>", vxAddr(pm)));
+
+    // A file that can't be loaded gives a batch node around no texture.
+    VXConfiguration::sharedConfiguration();
+    VXLogCapture log;
+    VXSpriteBatchNode* none = VXSpriteBatchNode::batchNodeWithFile("missing.png");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->texture(), nullptr);
+    writePNG("tiles.png", 16, 16, VXRGBA{1, 2, 3, 255});
+    VXSpriteBatchNode* tiles = VXSpriteBatchNode::batchNodeWithFile("tiles.png", 5);
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_NE(tiles->texture(), nullptr);
+    EXPECT_EQ(tiles->textureAtlas()->capacity(), 5u);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing: one batch, the same pixels as the sprites drawing themselves
+
+// The same scene in either parent: a rotated, scaled sprite with a mirrored
+// child above it and a small one below, a skewed, tinted, faded sprite, and a
+// mirrored whole-texture sprite with a trimmed frame.
+void buildScene(VXNode* root, VXTexture2D* tex) {
+    VXSprite* a = VXSprite::spriteWithTexture(tex, CGRectMake(0, 0, 32, 32));
+    a->setPosition(CGPointMake(120, 100));
+    a->setRotation(90);
+    a->setScale(1.5f);
+    root->addChild(a, 0, 1);
+    VXSprite* a1 = VXSprite::spriteWithTexture(tex, CGRectMake(32, 0, 32, 32));
+    a1->setPosition(CGPointMake(48, 16));
+    a1->setFlipX(true);
+    a->addChild(a1, 1, 2);
+    VXSprite* a2 = VXSprite::spriteWithTexture(tex, CGRectMake(0, 32, 32, 32));
+    a2->setScale(0.5f);
+    a->addChild(a2, -1);
+
+    VXSprite* b = VXSprite::spriteWithTexture(tex, CGRectMake(32, 32, 32, 32));
+    b->setPosition(CGPointMake(300, 200));
+    b->setSkewX(20);
+    b->setColor(vxc3(255, 128, 128));
+    b->setOpacity(200);
+    root->addChild(b, 2);
+
+    VXSpriteFrame* frame = VXSpriteFrame::frameWithTexture(tex, CGRectMake(0, 0, 64, 64), false, CGPointMake(6, -4),
+                                                           CGSizeMake(80, 72));
+    VXSprite* c = VXSprite::spriteWithSpriteFrame(frame);
+    c->setPosition(CGPointMake(400, 80));
+    c->setFlipY(true);
+    c->setRotation(-45);
+    root->addChild(c, -1);
+}
+
+// Changes after the first frame: moves, turns, a colour.
+void changeScene(VXNode* root) {
+    VXNode* a = root->getChildByTag(1);
+    a->setPosition(CGPointMake(200, 160));
+    a->setRotation(180);
+    auto* a1 = static_cast<VXSprite*>(a->getChildByTag(2));
+    a1->setColor(vxc3(0, 128, 255));
+    a1->setScaleY(2);
+}
+
+// Pixels of the two drawings that differ by more than 2 in a channel, and
+// pixels drawn at all.
+void comparePixels(const std::vector<uint8_t>& one, const std::vector<uint8_t>& two, int* drawn, int* differing) {
+    *drawn = *differing = 0;
+    for (size_t i = 0; i < one.size(); i += 4) {
+        bool any = false, differs = false;
+        for (size_t k = 0; k < 4; ++k) {
+            any = any || one[i + k] != 0;
+            differs = differs || std::abs(int(one[i + k]) - int(two[i + k])) > 2;
+        }
+        *drawn += any;
+        *differing += differs;
+    }
+}
+
+TEST_F(BatchNodeTest, BatchedAndSelfDrawnSpritesGiveTheSamePixels) {
+    VXNode* plain = VXNode::node();
+    buildScene(plain, tex_);
+    makeBatch();
+    buildScene(batch_, tex_);
+    EXPECT_EQ(batch_->descendants()->count(), 5u);
+
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "after changes");
+        if (frame == 1) {
+            changeScene(plain);
+            changeScene(batch_);
+        }
+        beginSceneDrawing();
+        plain->visit();
+        endSceneDrawing();
+        std::vector<uint8_t> selfDrawn = vxReadPixels(0, 0, width(), height());
+
+        beginSceneDrawing();
+        batch_->visit();
+        endSceneDrawing();
+        EXPECT_TRUE(vxNoGLError());
+        std::vector<uint8_t> batched = vxReadPixels(0, 0, width(), height());
+
+        int drawn = 0, differing = 0;
+        comparePixels(selfDrawn, batched, &drawn, &differing);
+        EXPECT_GT(drawn, 8000);
+        // Slanted edges could fall either way by a pixel where the float
+        // sums differ in their last bits.
+        EXPECT_LE(differing, 4) << "of " << drawn << " drawn pixels";
+
+        // What a viewer sees: the turned red square, and the tinted yellow
+        // square blended at opacity 200 (alpha too goes through the blend).
+        EXPECT_TRUE(vxPixelNear(frame == 0 ? 120 : 200, frame == 0 ? 100 : 160, VXRGBA{255, 0, 0, 255}));
+        EXPECT_TRUE(vxPixelNear(300, 200, VXRGBA{200, 100, 0, 157}, 3));
+    }
+    // The batch node drew everything in one call from its atlas.
+    EXPECT_EQ(batch_->textureAtlas()->totalQuads(), 5u);
+}
+
+}  // namespace
