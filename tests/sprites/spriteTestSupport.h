@@ -116,20 +116,29 @@ protected:
     }
 };
 
-// Building property lists: dict({{"k", str("v")}, ...}).
+// Building property lists: plDict("key", value, "key2", value2, ...) and
+// plArray(value, value, ...).
 using vxPlistPtr = std::unique_ptr<vxPlistValue>;
 inline vxPlistPtr plStr(const std::string& s) { return vxPlistValue::string(s); }
 inline vxPlistPtr plInt(int64_t v) { return vxPlistValue::integer(v); }
 inline vxPlistPtr plReal(double v) { return vxPlistValue::real(v); }
 inline vxPlistPtr plBool(bool v) { return vxPlistValue::boolean(v); }
-inline vxPlistPtr plDict(std::vector<std::pair<std::string, vxPlistPtr>> items) {
+inline void plFill(vxPlistValue*) {}
+template <class V, class... Rest>
+void plFill(vxPlistValue* d, const std::string& key, V&& value, Rest&&... rest) {
+    d->setObjectForKey(key, std::forward<V>(value));
+    plFill(d, std::forward<Rest>(rest)...);
+}
+template <class... A>
+vxPlistPtr plDict(A&&... items) {
     vxPlistPtr d = vxPlistValue::dictionary();
-    for (auto& item : items) d->setObjectForKey(item.first, std::move(item.second));
+    plFill(d.get(), std::forward<A>(items)...);
     return d;
 }
-inline vxPlistPtr plArray(std::vector<vxPlistPtr> items) {
+template <class... A>
+vxPlistPtr plArray(A&&... items) {
     vxPlistPtr a = vxPlistValue::array();
-    for (auto& item : items) a->append(std::move(item));
+    (a->append(std::forward<A>(items)), ...);
     return a;
 }
 
