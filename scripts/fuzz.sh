@@ -4,7 +4,8 @@
 #
 #   scripts/fuzz.sh TARGET [SECONDS]
 #
-# TARGET is one of: inflate gzip vxz base64 tga pvr. SECONDS defaults to 60.
+# TARGET names a folder of tests/fuzz/corpus/ (inflate, gzip, vxz, base64,
+# tga, pvr and whatever targets join them). SECONDS defaults to 60.
 # Configures build-fuzz/ with clang (-DVEXEL_FUZZ=ON), builds vxfuzz_TARGET
 # and runs it on the seeds in tests/fuzz/corpus/TARGET/. New inputs it finds
 # go to build-fuzz/fuzz-corpus/TARGET/, crashing ones to
@@ -15,10 +16,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS="inflate gzip vxz base64 tga pvr"
+TARGETS=$(ls tests/fuzz/corpus | tr '\n' ' ')
 TARGET=${1:-}
 SECONDS_TO_RUN=${2:-60}
-if [ -z "$TARGET" ] || ! echo " $TARGETS " | grep -q " $TARGET "; then
+if [ -z "$TARGET" ] || [ ! -d "tests/fuzz/corpus/$TARGET" ] || [[ "$TARGET" == */* ]]; then
   echo "usage: scripts/fuzz.sh TARGET [SECONDS]   (TARGET: $TARGETS)" >&2
   exit 2
 fi
