@@ -14,6 +14,7 @@ bool vxFuzzVXZ(const uint8_t* data, size_t size);      // a VXZ container
 bool vxFuzzBase64(const uint8_t* data, size_t size);   // base64 text
 bool vxFuzzTGA(const uint8_t* data, size_t size);      // a TGA file
 bool vxFuzzPVR(const uint8_t* data, size_t size);      // a PVR file, unpacked without GL
+bool vxFuzzSpriteSheet(const uint8_t* data, size_t size);  // a sprite sheet's property list
 
 struct VXFuzzTarget {
     const char* name;
