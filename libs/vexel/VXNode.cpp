@@ -9,6 +9,7 @@
 
 #include "VXAction.h"
 #include "VXActionManager.h"
+#include "VXProtocols.h"
 #include "VXScheduler.h"
 
 namespace {
@@ -361,11 +362,24 @@ const NodeKey* findNodeKey(const std::string& key) {
     return nullptr;
 }
 
+// "opacity", offered by the nodes that have colour and opacity: a float is
+// clamped to [0, 255] (NaN as 0), then truncated.
+VXRGBAProtocol* opacityOwner(VXNode* node, const std::string& key) {
+    return key == "opacity" ? dynamic_cast<VXRGBAProtocol*>(node) : nullptr;
+}
+uint8_t clampToByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uint8_t>(v);
+}
+
 }  // namespace
 
 void VXNode::setValueForKey(const std::string& key, float value) {
     if (const NodeKey* k = findNodeKey(key)) {
         k->set(this, value);
+    } else if (VXRGBAProtocol* rgba = opacityOwner(this, key)) {
+        rgba->setOpacity(clampToByte(value));
     } else {
         VXObject::setValueForKey(key, value);
     }
@@ -373,5 +387,6 @@ void VXNode::setValueForKey(const std::string& key, float value) {
 
 float VXNode::valueForKey(const std::string& key) {
     if (const NodeKey* k = findNodeKey(key)) return k->get(this);
+    if (VXRGBAProtocol* rgba = opacityOwner(this, key)) return static_cast<float>(rgba->opacity());
     return VXObject::valueForKey(key);
 }
