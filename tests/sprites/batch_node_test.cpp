@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../node/nodeTestSupport.h"
 #include "spriteTestSupport.h"
 
 namespace {
@@ -638,6 +639,56 @@ TEST_F(BatchNodeTest, BlendingFollowsTheTextureOnlyTowardsStraightAlpha) {
     ASSERT_NE(tiles, nullptr);
     EXPECT_NE(tiles->texture(), nullptr);
     EXPECT_EQ(tiles->textureAtlas()->capacity(), 5u);
+}
+
+TEST_F(BatchNodeTest, AnInvisibleBatchNodeDrawsAndUpdatesNothing) {
+    makeBatch();
+    run("add S 0 B");
+    sprite("S")->setPosition(CGPointMake(50, 50));
+    batch_->setVisible(false);
+    beginSceneDrawing();
+    batch_->visit();
+    endSceneDrawing();
+    EXPECT_TRUE(sprite("S")->dirty());
+    EXPECT_TRUE(vxRegionIs(0, 0, width(), height(), VXRGBA{0, 0, 0, 0}, 0));
+    batch_->setVisible(true);
+    beginSceneDrawing();
+    batch_->visit();
+    endSceneDrawing();
+    EXPECT_FALSE(sprite("S")->dirty());
+    EXPECT_TRUE(vxPixelNear(50, 50, VXRGBA{255, 0, 0, 255}));
+}
+
+TEST_F(BatchNodeTest, AnActiveGridCapturesTheBatchWithItsAncestorsTransforms) {
+    VXNode* parent = VXNode::node();
+    parent->setPosition(CGPointMake(100, 0));
+    makeBatch();
+    parent->addChild(batch_);
+    run("add S 0 B");
+    sprite("S")->setPosition(CGPointMake(50, 50));
+
+    VXEventLog log;
+    RecordingGrid* grid = RecordingGrid::make(&log, false);
+    batch_->setGrid(grid);
+    // Inactive: asked, not used; the batch node alone draws in its own space.
+    beginSceneDrawing();
+    batch_->visit();
+    endSceneDrawing();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(grid->activeQueries, 2);
+    EXPECT_TRUE(vxPixelNear(50, 50, VXRGBA{255, 0, 0, 255}));
+
+    // Active: around the drawing, under the ancestors' transforms.
+    grid->setActive(true);
+    grid->onBeforeDraw = [&] { log.push_back(sprite("S")->dirty() ? "dirty" : "clean"); };
+    sprite("S")->setPosition(CGPointMake(60, 50));
+    beginSceneDrawing();
+    batch_->visit();
+    endSceneDrawing();
+    EXPECT_EQ(vxJoin(log), "grid:beforeDraw dirty grid:afterDraw");
+    EXPECT_EQ(grid->afterTarget, batch_);
+    EXPECT_TRUE(vxPixelNear(160, 50, VXRGBA{255, 0, 0, 255}));
+    EXPECT_TRUE(vxPixelNear(60, 50, VXRGBA{0, 0, 0, 0}));
 }
 
 // ---------------------------------------------------------------------------
