@@ -1,6 +1,7 @@
 #include "VXRepeatSpeedFollow.h"
 
 #include "Support/vxPoint.h"
+#include "VXDirector.h"
 #include "VXIntervalAction.h"
 #include "VXNode.h"
 
@@ -138,7 +139,9 @@ void VXFollow::setWinSizeSource(WinSizeSource source) { winSizeSource() = std::m
 
 CGSize VXFollow::winSize() {
     const WinSizeSource& source = winSizeSource();
-    return source ? source() : CGSizeZero;
+    if (source) return source();
+    VXDirector* director = VXDirector::sharedDirector();
+    return director ? director->winSize() : CGSizeZero;
 }
 
 VXFollow* VXFollow::actionWithTarget(VXNode* followedNode) {

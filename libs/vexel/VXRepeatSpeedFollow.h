@@ -86,14 +86,14 @@ protected:
 // outside the world shows; a world no larger than the window in both
 // directions leaves the target where it is.
 //
-// The window size (in points) is read once, when the action is made, from the
-// window-size source: the director installs one that answers its winSize;
-// tests install a fixed size.
+// The window size (in points) is read once, when the action is made: the
+// shared director's winSize, unless another source was installed (tests
+// install a fixed size).
 class VXFollow : public VXAction {
 public:
     using WinSizeSource = std::function<CGSize()>;
     // Replaces the window-size source; an empty function restores the
-    // default, which answers (0, 0) until a director installs its own.
+    // default, the shared director's winSize.
     static void setWinSizeSource(WinSizeSource source);
     // The current window size, as the source answers it.
     static CGSize winSize();

@@ -1,6 +1,7 @@
 // Repeat-forever, speed and follow.
 #include <gtest/gtest.h>
 
+#include "VXDirector.h"
 #include "actionTestSupport.h"
 
 using namespace actiontest;
@@ -206,9 +207,28 @@ TEST_F(WrapperTest, FollowReadsTheWindowSizeWhenMade) {
     f->step(0.0f);
     EXPECT_TRUE(pointNear(layer->position(), CGPointMake(-88, 0)));
 
-    // Without a source the size is zero.
+}
+
+// A director whose window has a chosen size.
+class SizedDirector : public VXDirector {
+public:
+    static SizedDirector* shared() { return dynamic_cast<SizedDirector*>(sharedDirectorOfClass<SizedDirector>()); }
+    CGSize winSize() override { return size; }
+    CGSize size = CGSizeMake(568.0f, 320.0f);
+};
+
+TEST_F(WrapperTest, WithoutAnInstalledSourceTheDirectorsWindowCounts) {
     VXFollow::setWinSizeSource(nullptr);
-    EXPECT_TRUE(CGSizeEqualToSize(VXFollow::winSize(), CGSizeZero));
+    {
+        VXLogCapture quiet;  // the director logs when it is made and released
+        VXDirector::resetSharedDirectorForTesting();
+        ASSERT_NE(SizedDirector::shared(), nullptr);
+    }
+    EXPECT_TRUE(CGSizeEqualToSize(VXFollow::winSize(), CGSizeMake(568.0f, 320.0f)));
+    VXFollow* f = VXFollow::actionWithTarget(VXNode::node());
+    EXPECT_TRUE(pointNear(f->halfScreenSize(), CGPointMake(284.0f, 160.0f)));
+    VXLogCapture quiet;
+    VXDirector::resetSharedDirectorForTesting();
 }
 
 TEST_F(WrapperTest, FollowIsDoneWhenTheFollowedNodeLeavesTheRunningScene) {
