@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Prints the bench results as one table, with the ratios to the floor and
+to the peer, and the targets' verdicts. Input: the RESULT/CGLINE lines."""
+import sys
+
+
+def parse(path):
+    rows, cg = [], []
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("CGLINE"):
+                cg.append(line[7:])
+                continue
+            if not line.startswith("RESULT"):
+                continue
+            d = {}
+            for item in line.split()[1:]:
+                k, _, v = item.partition("=")
+                d[k] = v
+            rows.append(d)
+    return rows, cg
+
+
+def main():
+    rows, cg = parse(sys.argv[1])
+    floor = {(r["n"], r["texels"]): float(r["median_ms"]) for r in rows if r.get("case") == "floor" and "median_ms" in r}
+    love = {(r["n"], r["texels"]): float(r["median_ms"]) for r in rows if r.get("case") == "love" and "median_ms" in r}
+    hdr = "%-8s %6s %6s %6s %10s %10s %8s %10s %9s %9s" % (
+        "case", "n", "texels", "frames", "median_ms", "worst_ms", "fps", "bytes/spr", "x floor", "x love")
+    print(hdr)
+    print("-" * len(hdr))
+    for r in rows:
+        if "median_ms" not in r:
+            print("%-8s %6s %6s  unavailable" % (r.get("case"), r.get("n"), r.get("texels")))
+            continue
+        key = (r["n"], r["texels"])
+        med = float(r["median_ms"])
+        xf = "%.2f" % (med / floor[key]) if key in floor and r["case"] != "floor" else ""
+        xl = "%.2f" % (med / love[key]) if key in love and r["case"] != "love" else ""
+        mem = r["bytes_per_sprite"] if r["case"] not in ("floor",) else ""
+        print("%-8s %6s %6s %6s %10.3f %10.3f %8s %10s %9s %9s" % (
+            r["case"], r["n"], r["texels"], r["frames"], med, float(r["worst_ms"]), r["fps"], mem, xf, xl))
+    if cg:
+        print()
+        print("callgrind, batch 10000 x 1x1, 10 frames (instructions of the engine's functions; per sprite per frame):")
+        for line in cg:
+            print("  " + line)
+
+    print()
+    print("targets:")
+    for r in rows:
+        if r.get("case") != "batch" or "median_ms" not in r:
+            continue
+        key = (r["n"], r["texels"])
+        if r["n"] in ("10000", "50000") and key in floor:
+            ratio = float(r["median_ms"]) / floor[key]
+            print("  batch %s x %sx%s within 1.15x floor: %.2f  %s" % (
+                r["n"], r["texels"], r["texels"], ratio, "PASS" if ratio <= 1.15 else "MISS"))
+        if r["texels"] == "32" and key in love:
+            ratio = float(r["median_ms"]) / love[key]
+            print("  batch %s x 32x32 at most LOVE: %.2f  %s" % (r["n"], ratio, "PASS" if ratio <= 1.0 else "MISS"))
+        if r["n"] in ("10000", "50000"):
+            b = float(r["bytes_per_sprite"])
+            print("  batch %s x %sx%s at most 600 bytes/sprite: %.0f  %s" % (
+                r["n"], r["texels"], r["texels"], b, "PASS" if b <= 600 else "MISS"))
+    for line in cg:
+        if line.startswith("total_ir="):
+            per = float(line.split("per_unit=")[1])
+            print("  engine instructions per batched sprite per frame at most 400: %.1f  %s" % (
+                per, "PASS" if per <= 400 else "MISS"))
+
+
+if __name__ == "__main__":
+    main()

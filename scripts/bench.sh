@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Frame benchmarks: builds vexel_bench and runs every case, the plain-GL
+# floor in the same window and LÖVE's sprite batch in a window of the same
+# size, then prints one table with the ratios and the targets' verdicts.
+#
+#   scripts/bench.sh [--quick] [--callgrind] [--no-love]
+#
+# --quick      100 frames a case instead of 300
+# --callgrind  also counts the engine's instructions per moving batched
+#              sprite per frame under valgrind's callgrind (10,000 1x1
+#              sprites, 10 frames; takes about a minute)
+# --no-love    leaves the peer out
+# Where there is no display, the whole run goes under xvfb-run so the engine
+# and LÖVE draw in the same kind of window; without xvfb-run the engine
+# draws offscreen and the peer is left out.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${VEXEL_BENCH_BUILD:-$ROOT/build-bench}"
+FRAMES=300
+CALLGRIND=0
+LOVE=1
+for a in "$@"; do
+  case "$a" in
+    --quick) FRAMES=100 ;;
+    --callgrind) CALLGRIND=1 ;;
+    --no-love) LOVE=0 ;;
+    --inside-x) ;;
+    *) echo "usage: scripts/bench.sh [--quick] [--callgrind] [--no-love]" >&2; exit 2 ;;
+  esac
+done
+
+if [[ " $* " != *" --inside-x "* ]]; then
+  if [ ! -f "$BUILD/build.ninja" ] && [ ! -f "$BUILD/Makefile" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$BUILD" --target vexel_bench >/dev/null
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+    exec xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@" --inside-x
+  fi
+fi
+
+BENCH="$BUILD/bench/vexel_bench"
+if [ -z "${DISPLAY:-}" ]; then
+  export SDL_VIDEODRIVER=offscreen
+  LOVE=0
+fi
+command -v love >/dev/null 2>&1 || LOVE=0
+
+OUT="$(mktemp)"
+trap 'rm -f "$OUT"' EXIT
+run() { "$BENCH" "$@" --frames "$FRAMES" 2>/dev/null | grep -E '^(RESULT|CALLGRIND)' >>"$OUT" || true; }
+
+for T in 1 32; do
+  for N in 1000 10000 50000; do
+    run --case batch --n "$N" --texels "$T"
+    run --case self --n "$N" --texels "$T" --no-floor
+    if [ "$LOVE" = 1 ]; then
+      love "$ROOT/bench/love" "$N" "$T" "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
+    fi
+  done
+done
+for N in 1000 10000 50000; do run --case actions --n "$N" --texels 1 --no-floor; done
+run --case label --texels 1
+
+if [ "$CALLGRIND" = 1 ]; then
+  if command -v valgrind >/dev/null 2>&1; then
+    CG="$(mktemp -d)"
+    (cd "$CG" && valgrind --tool=callgrind --callgrind-out-file="$CG/cg.out" \
+       "$BENCH" --case batch --n 10000 --texels 1 --callgrind 10 >/dev/null 2>&1) || true
+    # The dump at the client request holds the 10 frames alone.
+    PART="$(ls "$CG"/cg.out.* 2>/dev/null | head -1)"
+    if [ -n "$PART" ]; then
+      python3 "$ROOT/bench/callgrind_sum.py" "$PART" vexel_bench 100000 | sed 's/^/CGLINE /' >>"$OUT"
+    fi
+    rm -rf "$CG"
+  else
+    echo "CGLINE valgrind is not installed" >>"$OUT"
+  fi
+fi
+
+python3 "$ROOT/bench/table.py" "$OUT"
