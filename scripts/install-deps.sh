@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs to build, test and play.
 set -euo pipefail
-PACKAGES="cmake ninja-build g++ pkg-config python3 libgtest-dev uthash-dev zlib1g-dev libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev libjpeg-dev libplist-dev libpango1.0-dev libcairo2-dev libfontconfig-dev libfreetype-dev libexpat1-dev libbox2d-dev librsvg2-bin lame sox clang libclang-rt-14-dev fonts-comic-neue fonts-urw-base35 fonts-dejavu-core"
+PACKAGES="cmake ninja-build g++ pkg-config python3 libgtest-dev uthash-dev zlib1g-dev libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev libjpeg-dev libplist-dev libpango1.0-dev libcairo2-dev libfontconfig-dev libfreetype-dev libexpat1-dev libbox2d-dev librsvg2-bin lame sox clang libclang-rt-14-dev fonts-comic-neue fonts-urw-base35 fonts-dejavu-core love xvfb valgrind"
 
 missing=""
 for p in $PACKAGES; do
