@@ -197,6 +197,6 @@ bool vxFuzzPVR(const uint8_t* data, size_t size) {
 const VXFuzzTarget vxFuzzTargets[] = {
     {"inflate", vxFuzzInflate}, {"gzip", vxFuzzGzip}, {"vxz", vxFuzzVXZ},
     {"base64", vxFuzzBase64},   {"tga", vxFuzzTGA},   {"pvr", vxFuzzPVR},
-    {"spritesheet", vxFuzzSpriteSheet},
+    {"spritesheet", vxFuzzSpriteSheet}, {"bmfont", vxFuzzBMFont},
 };
 const size_t vxFuzzTargetCount = sizeof(vxFuzzTargets) / sizeof(vxFuzzTargets[0]);

@@ -15,6 +15,7 @@ bool vxFuzzBase64(const uint8_t* data, size_t size);   // base64 text
 bool vxFuzzTGA(const uint8_t* data, size_t size);      // a TGA file
 bool vxFuzzPVR(const uint8_t* data, size_t size);      // a PVR file, unpacked without GL
 bool vxFuzzSpriteSheet(const uint8_t* data, size_t size);  // a sprite sheet's property list
+bool vxFuzzBMFont(const uint8_t* data, size_t size);       // a bitmap font's .fnt file
 
 struct VXFuzzTarget {
     const char* name;
