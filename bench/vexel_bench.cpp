@@ -1,7 +1,8 @@
 // Frame benchmarks of the engine.
 //
 // One run opens the view (480 x 320 points, one pixel a point) and measures
-// one case, then the floor for the same quads in the same window:
+// one case and the floor for the same quads in the same window, the two
+// taking turns in blocks of 20 frames:
 //
 //   vexel_bench --case batch|self|actions|label|floor --n N --texels 1|32
 //               [--frames F] [--warmup W] [--max-seconds S] [--no-floor]
@@ -376,6 +377,18 @@ struct Floor {
     }
 };
 
+// One floor frame: dt from the last one, the quads moved, drawn, presented
+// and finished.
+void floorFrame(EAGLView* view, Floor& f, double* last) {
+    double now = nowMs();
+    float dt = static_cast<float>((now - *last) / 1000.0);
+    *last = now;
+    SDL_PumpEvents();
+    f.frame(dt);
+    view->swapBuffers();
+    glFinish();
+}
+
 Stats runFloor(EAGLView* view, const Options& o, VXTexture2D* tex) {
     Floor f;
     f.build(o.n, o.texels, tex->name());
@@ -515,6 +528,41 @@ int main(int argc, char** argv) {
                     CALLGRIND_DUMP_STATS_AT("bench frames");
                     std::printf("CALLGRIND case=%s n=%u texels=%u frames=%u\n", o.kase.c_str(), o.n, o.texels,
                                 o.callgrind);
+                    o.floor = false;
+                } else if (o.floor && o.kase != "label") {
+                    // The case and the floor take turns, blocks of 20 frames
+                    // each, so a change in the machine's load reaches both.
+                    Options warm = o;
+                    warm.frames = 0;
+                    runEngineFrames(director, warm);
+                    const long after = residentBytes();
+                    Floor f;
+                    f.build(o.n, o.texels, tex->name());
+                    double last = nowMs();
+                    for (uint32_t i = 0; i < o.warmup; ++i) floorFrame(view, f, &last);
+                    std::vector<double> engineTimes, floorTimes;
+                    const double start = nowMs();
+                    while (engineTimes.size() < o.frames) {
+                        for (uint32_t i = 0; i < 20 && engineTimes.size() < o.frames; ++i) {
+                            VXAutoreleasePool frame;
+                            SDL_PumpEvents();
+                            double t0 = nowMs();
+                            director->drawScene();
+                            glFinish();
+                            engineTimes.push_back(nowMs() - t0);
+                        }
+                        last = nowMs();
+                        for (uint32_t i = 0; i < 20 && floorTimes.size() < o.frames; ++i) {
+                            double t0 = nowMs();
+                            floorFrame(view, f, &last);
+                            floorTimes.push_back(nowMs() - t0);
+                        }
+                        if (engineTimes.size() >= 60 && nowMs() - start > 2.0 * o.maxSeconds * 1000.0) break;
+                    }
+                    f.destroy();
+                    printResult(o.kase.c_str(), o, summarise(engineTimes),
+                                static_cast<double>(after - before) / static_cast<double>(o.n));
+                    printResult("floor", o, summarise(floorTimes), 0.0);
                     o.floor = false;
                 } else {
                     Stats s = runEngineFrames(director, o);
