@@ -1,0 +1,97 @@
+// The system-font label: a sprite showing a texture of its rendered text.
+#include "VXLabelTTF.h"
+
+#include "Support/vxMacros.h"
+
+namespace {
+
+template <class Init>
+VXLabelTTF* makeLabel(Init&& init) {
+    auto* label = new VXLabelTTF();
+    bool ok = false;
+    try {
+        ok = init(label);
+    } catch (...) {
+        label->release();
+        throw;
+    }
+    return vxAutoreleased(label, ok);
+}
+
+}  // namespace
+
+VXLabelTTF* VXLabelTTF::labelWithString(const std::string& string, CGSize dimensions, VXTextAlignment alignment,
+                                        VXLineBreakMode lineBreakMode, const std::string& fontName, float fontSize) {
+    return makeLabel([&](VXLabelTTF* l) {
+        return l->initWithString(string, dimensions, alignment, lineBreakMode, fontName, fontSize);
+    });
+}
+
+VXLabelTTF* VXLabelTTF::labelWithString(const std::string& string, CGSize dimensions, VXTextAlignment alignment,
+                                        const std::string& fontName, float fontSize) {
+    return makeLabel(
+        [&](VXLabelTTF* l) { return l->initWithString(string, dimensions, alignment, fontName, fontSize); });
+}
+
+VXLabelTTF* VXLabelTTF::labelWithString(const std::string& string, const std::string& fontName, float fontSize) {
+    return makeLabel([&](VXLabelTTF* l) { return l->initWithString(string, fontName, fontSize); });
+}
+
+bool VXLabelTTF::init() {
+    VXAssert(false, "VXLabelTTF: Init not supported. Use initWithString");
+    return false;
+}
+
+bool VXLabelTTF::initWithString(const std::string& string, CGSize dimensions, VXTextAlignment alignment,
+                                VXLineBreakMode lineBreakMode, const std::string& fontName, float fontSize) {
+    if (!VXSprite::init()) return false;
+    dimensions_ = CGSizeMake(dimensions.width * __vxContentScaleFactor, dimensions.height * __vxContentScaleFactor);
+    alignment_ = alignment;
+    fontName_ = fontName;
+    fontSize_ = fontSize * __vxContentScaleFactor;
+    lineBreakMode_ = lineBreakMode;
+    setString(string);
+    return true;
+}
+
+bool VXLabelTTF::initWithString(const std::string& string, CGSize dimensions, VXTextAlignment alignment,
+                                const std::string& fontName, float fontSize) {
+    return initWithString(string, dimensions, alignment, VXLineBreakModeWordWrap, fontName, fontSize);
+}
+
+bool VXLabelTTF::initWithString(const std::string& string, const std::string& fontName, float fontSize) {
+    if (!VXSprite::init()) return false;
+    dimensions_ = CGSizeZero;
+    fontName_ = fontName;
+    fontSize_ = fontSize * __vxContentScaleFactor;
+    setString(string);
+    return true;
+}
+
+void VXLabelTTF::setString(const std::string& string) {
+    string_ = string;
+
+    auto* tex = new VXTexture2D();
+    bool ok = false;
+    if (dimensions_.width == 0.0f && dimensions_.height == 0.0f)
+        ok = tex->initWithString(string_, fontName_, fontSize_);
+    else
+        ok = tex->initWithString(string_, dimensions_, alignment_, lineBreakMode_, fontName_, fontSize_);
+    if (!ok) {
+        tex->release();
+        tex = nullptr;
+    }
+
+    // The sprite holds the texture; the label's own reference goes.
+    setTexture(tex);
+    CGRect rect = CGRectZero;
+    if (tex) {
+        rect.size = tex->contentSize();
+        tex->release();
+    }
+    setTextureRect(rect);
+}
+
+std::string VXLabelTTF::description() const {
+    return vxFormat("<%@ = %08X | FontSize = %.1f>", className(), vxAddr(this), fontSize_);
+}
