@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Sums the self cost (Ir) of every function in one object of a callgrind
-profile, and lists the largest. Usage: callgrind_sum.py FILE OBJECT_SUFFIX [DIVISOR]"""
+"""Sums the self cost (Ir) of every function in the named objects of a
+callgrind profile, and lists the largest.
+Usage: callgrind_sum.py FILE OBJECT_SUFFIX[,OBJECT_SUFFIX...] [DIVISOR]"""
 import re
 import sys
 
@@ -50,11 +51,12 @@ def main():
                 name("ob" if key == "cob" else "fn", value)
             elif key == "calls":
                 after_calls = True
-    mine = {k: v for k, v in self_cost.items() if k[0] and k[0].endswith(suffix)}
+    suffixes = tuple(suffix.split(","))
+    mine = {k: v for k, v in self_cost.items() if k[0] and k[0].endswith(suffixes)}
     s = sum(mine.values())
     print("total_ir=%d object_ir=%d per_unit=%.1f" % (total, s, s / divisor))
     for (o, fnname), v in sorted(mine.items(), key=lambda kv: -kv[1])[:15]:
-        print("  %12d  %8.1f  %s" % (v, v / divisor, fnname))
+        print("  %12d  %8.1f  %s [%s]" % (v, v / divisor, fnname, o.rsplit("/", 1)[-1]))
 
 
 if __name__ == "__main__":

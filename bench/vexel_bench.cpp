@@ -44,7 +44,10 @@
 #include "VXDirector.h"
 #include "VXDirectorIOS.h"
 #include "VXIntervalAction.h"
+#if __has_include("VXLabelAtlas.h")
 #include "VXLabelAtlas.h"
+#define VEXEL_BENCH_HAS_LABEL_ATLAS 1
+#endif
 #include "VXLayer.h"
 #include "VXMotionAction.h"
 #include "VXPixelFormat.h"
@@ -153,6 +156,7 @@ BenchSprite* makeSprite(VXTexture2D* tex) {
     return s;
 }
 
+#ifdef VEXEL_BENCH_HAS_LABEL_ATLAS
 // A label whose number changes every frame.
 class CounterLabel : public VXNode {
 public:
@@ -187,6 +191,7 @@ bool addDigitMap(const std::string& name) {
     if (!image) return false;
     return VXTextureCache::sharedTextureCache()->addCGImage(image.get(), VXTextureCache::keyForPath(name)) != nullptr;
 }
+#endif
 
 VXScene* buildScene(const Options& o, VXTexture2D* tex) {
     VXScene* scene = VXScene::node();
@@ -217,6 +222,9 @@ VXScene* buildScene(const Options& o, VXTexture2D* tex) {
             s->scheduleUpdate();
         }
     } else if (o.kase == "label") {
+#ifndef VEXEL_BENCH_HAS_LABEL_ATLAS
+        return nullptr;  // no character-map label in this engine build
+#else
         if (!addDigitMap("bench-digits.png")) return nullptr;
         VXLabelAtlas* label = VXLabelAtlas::labelWithString("0", "bench-digits.png", 16, 24, '0');
         if (!label) return nullptr;
@@ -228,6 +236,7 @@ VXScene* buildScene(const Options& o, VXTexture2D* tex) {
         scene->addChild(counter);
         counter->scheduleUpdate();
         counter->release();
+#endif
     }
     return scene;
 }
@@ -389,7 +398,9 @@ void floorFrame(EAGLView* view, Floor& f, double* last) {
     glFinish();
 }
 
-Stats runFloor(EAGLView* view, const Options& o, VXTexture2D* tex) {
+// `memory` holds the resident bytes before; it gets the growth, measured
+// before the buffers go.
+Stats runFloor(EAGLView* view, const Options& o, VXTexture2D* tex, long* memory) {
     Floor f;
     f.build(o.n, o.texels, tex->name());
     double last = nowMs();
@@ -411,6 +422,7 @@ Stats runFloor(EAGLView* view, const Options& o, VXTexture2D* tex) {
         times.push_back(nowMs() - t0);
         if (i >= 60 && nowMs() - start > o.maxSeconds * 1000.0) break;
     }
+    *memory = residentBytes() - *memory;
     f.destroy();
     return summarise(times);
 }
@@ -580,8 +592,12 @@ int main(int argc, char** argv) {
             }
         }
         if (o.floor && o.kase != "label") {
-            Stats f = runFloor(view, o, tex.get());
-            printResult("floor", o, f, 0.0);
+            // Alone, the floor's resident memory per quad is what its quads
+            // and the GL driver's copies of them take.
+            malloc_trim(0);
+            long before = residentBytes();
+            Stats f = runFloor(view, o, tex.get(), &before);
+            printResult("floor", o, f, o.kase == "floor" ? static_cast<double>(before) / static_cast<double>(o.n) : 0.0);
         }
         director->end();
     }

@@ -70,7 +70,7 @@ if [ "$CALLGRIND" = 1 ]; then
     # The dump at the client request holds the 10 frames alone.
     PART="$(ls "$CG"/cg.out.* 2>/dev/null | head -1)"
     if [ -n "$PART" ]; then
-      python3 "$ROOT/bench/callgrind_sum.py" "$PART" vexel_bench 100000 | sed 's/^/CGLINE /' >>"$OUT"
+      python3 "$ROOT/bench/callgrind_sum.py" "$PART" vexel_bench,libm.so.6 100000 | sed 's/^/CGLINE /' >>"$OUT"
     fi
     rm -rf "$CG"
   else
