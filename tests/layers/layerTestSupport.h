@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "VXDirector.h"
 #include "VXLayer.h"
 #include "VXTouchDispatcher.h"
 #include "vxDevice.h"
@@ -78,18 +79,25 @@ protected:
     ~RecLayer() override { --live; }
 };
 
+// An empty touch dispatcher and accelerometer, and a director made before a
+// test changes the content scale (making the director sets it to 1).
+inline void vxLayerTestReset() {
+    {
+        VXLogCapture quiet;
+        VXDirector::sharedDirector();
+    }
+    VXTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
+    VXTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
+    vxp::Accelerometer::shared().setDelegate(nullptr, {});
+}
+
 class VXLayerTest : public VXPoolTest {
 protected:
-    void SetUp() override { reset(); }
+    void SetUp() override { vxLayerTestReset(); }
     void TearDown() override {
-        reset();
+        vxLayerTestReset();
         drain();
         EXPECT_EQ(RecLayer::live, 0) << "a layer leaked";
-    }
-    static void reset() {
-        VXTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
-        VXTouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
-        vxp::Accelerometer::shared().setDelegate(nullptr, {});
     }
     static VXTouchDispatcher* dispatcher() { return VXTouchDispatcher::sharedDispatcher(); }
 };

@@ -16,6 +16,7 @@ protected:
     void SetUp() override {
         VXGLTest::SetUp();
         if (HasFatalFailure()) return;
+        vxLayerTestReset();
         // The state the director leaves for every frame.
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
