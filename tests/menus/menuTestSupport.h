@@ -3,6 +3,7 @@
 // the text of a log of calls.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 #include "vxTestSupport.h"
 
 using VXMenuLog = std::vector<std::string>;
+
+// A point within a small tolerance of (x, y).
+inline ::testing::AssertionResult vxPointNear(CGPoint p, float x, float y, float tol = 1e-4f) {
+    if (std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << p.x << ", " << p.y << ") is not (" << x << ", " << y << ")";
+}
 
 inline std::string vxJoinMenuLog(const VXMenuLog& log) {
     std::string s;
