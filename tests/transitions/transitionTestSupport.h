@@ -1,0 +1,172 @@
+// Shared pieces of the transition tests: a fixture with the real phone
+// director and an OpenGL ES view of 480 x 320 points, frames of exactly
+// 1/16 s from the manual clock, scenes that record their lifecycle and fill
+// the window with a colour, a layer that records touches, mouse input at the
+// view, and a wrapper that records both scenes as finish() finds them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "../director/directorTestSupport.h"
+#include "../layers/layerTestSupport.h"
+#include "VXLayer.h"
+#include "VXTouchDispatcher.h"
+#include "VXTransition.h"
+
+namespace transitiontest {
+
+constexpr int64_t kFrameMicroseconds = 62500;  // 1/16 s, exact in binary
+constexpr float kFrame = 0.0625f;
+
+const VXRGBA kRed{255, 0, 0, 255};
+const VXRGBA kBlue{0, 0, 255, 255};
+const VXRGBA kBlack{0, 0, 0, 255};
+
+// The colour at a point of the frame, red, green and blue only (the alpha
+// channel of the view's buffer blends differently).
+inline ::testing::AssertionResult vxRGBNear(int x, int y, VXRGBA expected, int tolerance = 2) {
+    VXRGBA actual = vxPixelAt(x, y);
+    actual.a = expected.a;
+    return vxColorNear(actual, expected, tolerance);
+}
+
+// Only the touch entries of a layer log ("a:began1"), without the
+// lifecycle ones.
+inline std::string vxTouchEntries(const VXLayerLog& log) {
+    std::string s;
+    for (const auto& e : log) {
+        if (e.find("began") == std::string::npos && e.find("ended") == std::string::npos) continue;
+        if (!s.empty()) s += ' ';
+        s += e;
+    }
+    return s;
+}
+
+// A scene of the window's size filled with one colour, logging its
+// lifecycle ("A:onEnter", "A:dealloc").
+inline DirScene* colourScene(const std::string& name, VXDirectorLog* log, vxColor3B colour) {
+    DirScene* s = DirScene::scene(name, log);
+    s->addChild(VXLayerColor::layerWithColor(vxc4(colour.r, colour.g, colour.b, 255)));
+    return s;
+}
+
+// How the scenes stood when finish() ran, before it reset them.
+struct FinishRecord {
+    bool called = false;
+    CGPoint inPosition, outPosition;
+    float inScale = 0, outScale = 0;
+    float inRotation = 0, outRotation = 0;
+    bool inVisible = false, outVisible = false;
+};
+
+// A transition of class T that records the scenes at finish.
+template <class T>
+class Recording : public T {
+public:
+    static Recording* make(vxTime t, VXScene* s, FinishRecord* record) {
+        auto* r = new Recording;
+        r->record = record;
+        return vxAutoreleased(r, r->initWithDuration(t, s));
+    }
+    static Recording* make(vxTime t, VXScene* s, int32_t orientation, FinishRecord* record) {
+        auto* r = new Recording;
+        r->record = record;
+        return vxAutoreleased(r, r->initWithDuration(t, s, orientation));
+    }
+    void finish() override {
+        if (record) {
+            record->called = true;
+            record->inPosition = this->inScene_->position();
+            record->inScale = this->inScene_->scaleX();
+            record->inRotation = this->inScene_->rotation();
+            record->inVisible = this->inScene_->visible();
+            if (this->outScene_) {
+                record->outPosition = this->outScene_->position();
+                record->outScale = this->outScene_->scaleX();
+                record->outRotation = this->outScene_->rotation();
+                record->outVisible = this->outScene_->visible();
+            }
+        }
+        T::finish();
+    }
+    FinishRecord* record = nullptr;
+};
+
+class TransitionFixture : public DirectorFixture {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        if (HasFatalFailure()) return;
+        dispatcher()->forceRemoveAllDelegates();
+        dispatcher()->setDispatchEvents(true);
+        director = DirOpenDirector::shared();
+        ASSERT_NE(director, nullptr);
+        view = attachView(director, CGSizeMake(480, 320));
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        if (director) {
+            director->end();
+            director->drawScene();
+        }
+        dispatcher()->forceRemoveAllDelegates();
+        dispatcher()->setDispatchEvents(true);
+        DirectorFixture::TearDown();
+        EXPECT_EQ(RecLayer::live, 0) << "a layer leaked";
+    }
+
+    static VXTouchDispatcher* dispatcher() { return VXTouchDispatcher::sharedDispatcher(); }
+
+    // One frame of 1/16 s.
+    void frame() {
+        advance(kFrameMicroseconds);
+        director->drawScene();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Frames until the scene runs (at most `limit`); the number of frames.
+    int framesUntilRunning(VXScene* scene, int limit) {
+        int n = 0;
+        while (director->runningScene() != scene && n < limit) {
+            frame();
+            ++n;
+        }
+        return n;
+    }
+    // Reads the frame the view presented last.
+    void readBack() { bindViewFramebuffer(view); }
+
+    // A left-button press, drag or release at view points.
+    void mouse(uint32_t type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = view->window()->windowID();
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.windowID = view->window()->windowID();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        view->window()->handleEvent(e);
+    }
+    void tap(int x, int y) {
+        mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        mouse(SDL_MOUSEBUTTONUP, x, y);
+    }
+
+    DirOpenDirector* director = nullptr;
+    EAGLView* view = nullptr;
+    // The scenes' lifecycle; outlives them (the director ends in TearDown,
+    // and they log until then).
+    VXDirectorLog log;
+    VXLayerLog touches;
+};
+
+}  // namespace transitiontest
