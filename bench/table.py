@@ -38,7 +38,8 @@ def main():
         med = float(r["median_ms"])
         xf = "%.2f" % (med / floor[key]) if key in floor and r["case"] != "floor" else ""
         xl = "%.2f" % (med / love[key]) if key in love and r["case"] != "love" else ""
-        mem = r["bytes_per_sprite"] if r["case"] not in ("floor",) else ""
+        # The label is one node: its figure is its whole growth.
+        mem = r["bytes_per_sprite"] if r["case"] != "floor" or r["bytes_per_sprite"] != "0" else ""
         print("%-8s %6s %6s %6s %10.3f %10.3f %8s %10s %9s %9s" % (
             r["case"], r["n"], r["texels"], r["frames"], med, float(r["worst_ms"]), r["fps"], mem, xf, xl))
     if cg:
@@ -47,6 +48,7 @@ def main():
         for line in cg:
             print("  " + line)
 
+    print("(bytes/spr: resident growth over the case's sprites; for the label, its whole growth)")
     print()
     print("targets:")
     for r in rows:
