@@ -30,6 +30,7 @@ for a in "$@"; do
 done
 
 if [[ " $* " != *" --inside-x "* ]]; then
+  "$ROOT/scripts/install-deps.sh" love xvfb valgrind
   if [ ! -f "$BUILD/build.ninja" ] && [ ! -f "$BUILD/Makefile" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs to build, test and play.
+# Installs the Debian packages the project needs to build, test and play,
+# and any further packages named on the command line.
 set -euo pipefail
-PACKAGES="cmake ninja-build g++ pkg-config python3 libgtest-dev uthash-dev zlib1g-dev libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev libjpeg-dev libplist-dev libpango1.0-dev libcairo2-dev libfontconfig-dev libfreetype-dev libexpat1-dev libbox2d-dev librsvg2-bin lame sox clang libclang-rt-14-dev fonts-comic-neue fonts-urw-base35 fonts-dejavu-core love xvfb valgrind"
+PACKAGES="cmake ninja-build g++ pkg-config python3 libgtest-dev uthash-dev zlib1g-dev libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev libjpeg-dev libplist-dev libpango1.0-dev libcairo2-dev libfontconfig-dev libfreetype-dev libexpat1-dev libbox2d-dev librsvg2-bin lame sox clang libclang-rt-14-dev fonts-comic-neue fonts-urw-base35 fonts-dejavu-core"
+# Extra packages a caller needs (the benchmarks add their peer and tools).
+PACKAGES="$PACKAGES $*"
 
 missing=""
 for p in $PACKAGES; do
