@@ -4,14 +4,18 @@
 
 #include "EAGLView.h"
 #include "VXActionManager.h"
+#include "VXAnimation.h"
+#include "VXDirectorFPS.h"
 #include "VXDirectorIOS.h"
 #include "VXNode.h"
 #include "VXPixelFormat.h"
 #include "VXProtocols.h"
 #include "VXScene.h"
 #include "VXScheduler.h"
+#include "VXSpriteFrameCache.h"
 #include "VXTexture2D.h"
 #include "VXTextureCache.h"
+#include "VXTransition.h"
 #include "vexelVersion.h"
 
 namespace {
@@ -120,11 +124,9 @@ void VXDirector::setGLDefaultValues() {
 }
 
 VXNode* VXDirector::makeFPSLabel() {
-    // HOOK (frame-rate label): the character-map label joins later. Once it
-    // exists this returns
-    //   VXLabelAtlas::labelWithString("00.0", "fps_images.png", 16, 24, '.')
-    // (autoreleased; the caller keeps it).
-    return nullptr;
+    // A character-map label over "fps_images.png", cells of 16 x 24 from
+    // '.', showing "00.0" (autoreleased; the caller keeps it).
+    return vxDirectorMakeFPSLabel();
 }
 
 void VXDirector::setAlphaBlending(bool on) {
@@ -228,11 +230,9 @@ void VXDirector::end() {
     projectionDelegateRef_ = nullptr;
     projectionDelegate_ = nullptr;
 
-    // HOOK (bitmap-font label): VXLabelBMFont::purgeCachedData() joins later.
-    // HOOK (animation cache): VXAnimationCache::purgeSharedAnimationCache()
-    // joins later.
-    // HOOK (sprite-frame cache): VXSpriteFrameCache::purgeSharedSpriteFrameCache()
-    // joins later.
+    vxDirectorPurgeLabelCaches();  // the bitmap-font configurations
+    VXAnimationCache::purgeSharedAnimationCache();
+    VXSpriteFrameCache::purgeSharedSpriteFrameCache();
     VXScheduler::purgeSharedScheduler();
     VXActionManager::purgeSharedManager();
     // The texture cache's workers lose the view's context with the view.
@@ -251,15 +251,10 @@ void VXDirector::end() {
 void VXDirector::setNotificationNode(VXNode* node) { notificationNode_ = node; }
 
 void VXDirector::setNextScene() {
-    // HOOK (transitions): a scene is a transition when it is a
-    // VXTransitionScene or derives from one; the check joins with that class.
-    auto isTransition = [](VXScene* scene) -> bool {
-        (void)scene;
-        return false;
-    };
-
-    bool runningIsTransition = runningScene_ && isTransition(runningScene_.get());
-    bool newIsTransition = nextScene_ && isTransition(nextScene_);
+    // A transition is a VXTransitionScene or of a class derived from it; no
+    // running scene counts as none.
+    bool runningIsTransition = vxIsTransitionScene(runningScene_.get());
+    bool newIsTransition = vxIsTransitionScene(nextScene_);
 
     // The outgoing scene stays alive until the incoming one is in place.
     VXRef<VXScene> outgoing = runningScene_;
@@ -384,8 +379,7 @@ void VXDirector::showFPS() {
         frameRate_ = static_cast<float>(frames_) / accumDt_;
         frames_ = 0;
         accumDt_ = 0.0f;
-        if (auto* label = dynamic_cast<VXLabelProtocol*>(FPSLabel_.get()))
-            label->setString(vxFormat("%.1f", frameRate_));
+        vxDirectorSetFPSLabelRate(FPSLabel_.get(), frameRate_);
     }
 
     // Drawn alone: no visit, so the label sits at the origin of the current
@@ -397,6 +391,6 @@ void VXDirector::showFPS() {
 // Other
 
 void VXDirector::purgeCachedData() {
-    // HOOK (bitmap-font label): VXLabelBMFont::purgeCachedData() joins later.
+    vxDirectorPurgeLabelCaches();  // the bitmap-font configurations
     VXTextureCache::sharedTextureCache()->removeUnusedTextures();
 }

@@ -213,8 +213,8 @@ protected:
         return sharedDirectorMadeBy(&makeDirector<T>);
     }
 
-    // The frame-rate label's creation (a character-map label over
-    // "fps_images.png"); null until that label class exists.
+    // The frame-rate label's creation: a character-map label over
+    // "fps_images.png" (null when the map can't be loaded).
     virtual VXNode* makeFPSLabel();
 
     VXRef<EAGLView> openGLView_;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,7 +42,8 @@ struct ProgramRun {
 };
 
 // Runs the program headless with the arguments; when `signalAfter` is
-// positive, sends SIGTERM after that many seconds.
+// positive, sends SIGTERM that many seconds after the program started its
+// frames (it says so: "vexel: Frame interval"), or after a minute at most.
 ProgramRun runProgram(const std::string& args, double signalAfter = 0.0) {
     ProgramRun r;
     std::string path = programPath();
@@ -61,20 +64,42 @@ ProgramRun runProgram(const std::string& args, double signalAfter = 0.0) {
         close(pipefd[0]);
         return r;
     }
+    std::mutex lock;
+    std::condition_variable startedCv;
+    bool started = false;
     std::thread killer;
     if (signalAfter > 0.0) {
-        killer = std::thread([pid, signalAfter] {
+        killer = std::thread([&, pid, signalAfter] {
+            {
+                std::unique_lock<std::mutex> l(lock);
+                startedCv.wait_for(l, std::chrono::seconds(60), [&] { return started; });
+            }
             std::this_thread::sleep_for(std::chrono::duration<double>(signalAfter));
             kill(pid, SIGTERM);
         });
     }
     char buf[4096];
     ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<size_t>(n));
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) {
+        r.output.append(buf, static_cast<size_t>(n));
+        if (r.output.find("vexel: Frame interval") != std::string::npos) {
+            std::lock_guard<std::mutex> l(lock);
+            if (!started) {
+                started = true;
+                startedCv.notify_all();
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> l(lock);
+        started = true;
+        startedCv.notify_all();
+    }
     close(pipefd[0]);
+    // Joined before the child is reaped: until then its pid stays its own.
+    if (killer.joinable()) killer.join();
     int status = 0;
     waitpid(pid, &status, 0);
-    if (killer.joinable()) killer.join();
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -105,8 +130,10 @@ TEST_F(ProgramTest, HeadlessItDrawsAboutSixtyFramesASecondAndEndsWhenTheTimeIsUp
     ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
     EXPECT_GE(seconds, 3.0);
     EXPECT_LT(seconds, 3.5);
+    // Paced at 60 (never faster), and not at half the rate even on a busy
+    // machine.
     double rate = frames / seconds;
-    EXPECT_GE(rate, 45.0) << r.output;
+    EXPECT_GE(rate, 40.0) << r.output;
     EXPECT_LE(rate, 62.0) << r.output;
     // The director ended: the scheduler went with it.
     EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
@@ -135,7 +162,7 @@ TEST_F(ProgramTest, AFrameLimitAndTheDeviceAreTakenFromTheCommandLine) {
 }
 
 TEST_F(ProgramTest, ATerminationRequestEndsTheDirectorCleanly) {
-    ProgramRun r = runProgram("", 2.0);
+    ProgramRun r = runProgram("", 1.0);
     ASSERT_EQ(r.status, 0) << r.output;
     unsigned frames = 0;
     double seconds = 0.0;

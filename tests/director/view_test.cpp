@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "VXConfiguration.h"
+#include "VXTexture2D.h"
+#include "vxImage.h"
 #include "VXTextureCache.h"
 #include "VXTouchDispatcher.h"
 #include "directorTestSupport.h"
@@ -298,6 +300,36 @@ TEST_F(ViewTest, EndingReleasesTheViewAndRemovesEveryTouchDelegate) {
     EXPECT_EQ(VXTouchDispatcher::sharedDispatcher()->standardHandlers()->count(), 0u);
     EXPECT_EQ(VXTextureCache::viewGLContext(), nullptr);
     EXPECT_EQ(VXDirector::sharedDirector(), d);
+}
+
+TEST_F(ViewTest, PurgingDropsUnusedTexturesAndEndingEmptiesTheTextureCache) {
+    VXLogCapture quiet;
+    auto* d = VXDirectorIOS::sharedDirector();
+    EAGLView* view = attachView(d, CGSizeMake(64, 64));
+    ASSERT_NE(view, nullptr);
+    const uint8_t pixels[4 * 4 * 4] = {};
+    auto image = vxImage::imageWithPixels(pixels, 4, 4, 0, vxImageAlpha::Straight);
+    ASSERT_NE(image, nullptr);
+    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
+    VXTexture2D* kept = cache->addCGImage(image.get(), "kept");
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    ASSERT_NE(cache->addCGImage(image.get(), "unused"), nullptr);
+    drain();
+    ASSERT_EQ(cache->count(), 2u);
+
+    d->purgeCachedData();
+    EXPECT_EQ(cache->count(), 1u);
+    EXPECT_NE(cache->textureForKey("kept"), nullptr);
+
+    runScene(d, nullptr);
+    {
+        VXAutoreleasePool pool;
+        d->end();
+    }
+    EXPECT_EQ(VXTextureCache::sharedTextureCache()->count(), 0u);
+    EXPECT_EQ(kept->retainCount(), 1u);  // the cache let it go
+    kept->release();
 }
 
 // ---------------------------------------------------------------------------
