@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "VXAction.h"
+#include "VXAnimation.h"
+#include "VXSpriteFrame.h"
+#include "VXSpriteFrameCache.h"
 #include "directorTestSupport.h"
 
 namespace {
@@ -316,6 +319,25 @@ TEST_F(DirectorCoreTest, TheNotificationNodeIsVisitedButNeverEntered) {
     drain();
     d->setNotificationNode(nullptr);
     EXPECT_EQ(vxJoinLog(log), "A:onEnter A:onEnterTransitionDidFinish N:dealloc");
+}
+
+TEST_F(DirectorCoreTest, EndingPurgesTheSharedCachesAndTheSchedulerButKeepsTheDirector) {
+    VXLogCapture logs;
+    auto* d = DirOpenDirector::shared();
+    VXAnimationCache::sharedAnimationCache()->addAnimation(VXAnimation::animation(), "run");
+    VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
+        VXSpriteFrame::frameWithTexture(nullptr, CGRectMake(0, 0, 4, 4)), "frame.png");
+    VXScheduler* scheduler = VXScheduler::sharedScheduler();
+    ASSERT_EQ(VXAnimationCache::sharedAnimationCache()->count(), 1u);
+    ASSERT_EQ(VXSpriteFrameCache::sharedSpriteFrameCache()->count(), 1u);
+    d->runWithScene(DirScene::scene("A", &log));
+    d->drawScene();
+    d->end();
+    EXPECT_EQ(VXAnimationCache::sharedAnimationCache()->count(), 0u);
+    EXPECT_EQ(VXSpriteFrameCache::sharedSpriteFrameCache()->count(), 0u);
+    EXPECT_TRUE(logs.contains(vxFormat("vexel: deallocing <VXScheduler = %08X", vxAddr(scheduler))));
+    EXPECT_EQ(VXDirector::sharedDirector(), d);
+    EXPECT_EQ(d->runningScene(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
