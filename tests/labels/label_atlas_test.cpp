@@ -109,6 +109,17 @@ TEST_F(LabelAtlas, TheAtlasGrowsToALongerTextAndNeverShrinks) {
     // first two bytes of the text.
     label->setString("\xC3\xA9\xC3\xA9");
     EXPECT_EQ(label->quadsToDraw(), 2u);
+
+    // More characters than an atlas can hold: the atlas says so and the
+    // label shows what fits.
+    VXLogCapture log;
+    label->setString(std::string(VXTextureAtlasMaxCapacity + 1, '0'));
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(label->textureAtlas()->capacity(), 5u);
+    EXPECT_EQ(label->quadsToDraw(), 5u);
+    EXPECT_EQ(label->contentSize().width, 80.0f);
+    drawTree(label);
+    EXPECT_TRUE(vxNoGLError());
 }
 
 TEST_F(LabelAtlas, ACharacterBelowTheStartWrapsBeyondTheGrid) {
