@@ -15,6 +15,9 @@ if [ "${SANITIZE:-0}" = 1 ]; then
 fi
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Mesa's shader disk-cache thread can still be ending when the leak checker
+# stops the threads at exit; the tests need no cache.
+export MESA_SHADER_CACHE_DISABLE=true
 JOBS=$(nproc)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DVEXEL_SANITIZE=$SAN
 cmake --build "$BUILD_DIR" -j "$JOBS"

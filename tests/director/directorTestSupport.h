@@ -4,6 +4,7 @@
 // colour, and a director class that opens its protected state to tests.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,6 +147,10 @@ protected:
     static constexpr int64_t kStart = 1700000000LL * 1000000LL;  // a whole second
 
     void SetUp() override {
+        // Mesa's shader disk cache writes from a thread of its own that is
+        // still ending while the leak checker stops the process's threads at
+        // exit, which crashes the checker; the tests need no disk cache.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         ASSERT_TRUE(vxGLTestStartPlatform());
         resetShared();
         vxp::Clock::setManual(kStart);
