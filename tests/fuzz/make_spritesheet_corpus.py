@@ -5,11 +5,11 @@ corpus/spritesheet/.
 Seeds named "ok-*" are sheets that must give at least one frame, "bad-*"
 ones that must give none; the replay test checks both. Some "ok-*" seeds mix
 good entries with entries of the wrong types, which are skipped one by one.
+Inputs a fuzzer found are kept as "found-*" files; the script leaves them be.
 Run it again after changing it: python3 tests/fuzz/make_spritesheet_corpus.py
 """
 import os
 import plistlib
-import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "corpus", "spritesheet")
@@ -60,8 +60,11 @@ def format3():
 
 
 def main():
-    shutil.rmtree(OUT, ignore_errors=True)
-    os.makedirs(OUT)
+    # The seeds are made afresh; whatever else is there stays.
+    os.makedirs(OUT, exist_ok=True)
+    for name in os.listdir(OUT):
+        if name.startswith("ok-") or name.startswith("bad-"):
+            os.remove(os.path.join(OUT, name))
 
     write("ok-format0", xml(format0()))
     write("ok-format0-binary", binary(format0()))
