@@ -162,6 +162,33 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
     if (tableOffset < 8 || tableOffset > n - 32 || count * offsetSize > n - 32 - tableOffset) return false;
     const size_t objectsEnd = size_t(tableOffset);
 
+    // A dictionary key must be a string without NUL characters: libplist
+    // hands keys out as C strings and aborts on one whose length differs.
+    auto keyAcceptable = [&](uint64_t index) -> bool {
+        const uint64_t offset = readBigEndian(p + tableOffset + index * offsetSize, offsetSize);
+        if (offset < 8 || offset >= objectsEnd) return false;
+        size_t at = size_t(offset);
+        const uint8_t marker = p[at++];
+        const unsigned kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6) return false;
+        uint64_t length = marker & 0x0F;
+        if (length == 0x0F) {
+            if (at >= objectsEnd || (p[at] >> 4) != 0x1) return false;
+            const size_t bytes = size_t(1) << (p[at] & 0x0F);
+            ++at;
+            if (bytes > 8 || at + bytes > objectsEnd) return false;
+            length = readBigEndian(p + at, bytes);
+            at += bytes;
+        }
+        const size_t unit = kind == 0x6 ? 2 : 1;
+        if (length > (objectsEnd - at) / unit) return false;
+        for (uint64_t k = 0; k < length; ++k) {
+            const uint8_t* c = p + at + k * unit;
+            if (c[0] == 0 && (unit == 1 || c[1] == 0)) return false;
+        }
+        return true;
+    };
+
     // The children (object references) of object `index`.
     auto children = [&](uint64_t index, std::vector<uint64_t>* out) -> bool {
         out->clear();
@@ -185,6 +212,7 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
         for (uint64_t r = 0; r < refs; ++r) {
             const uint64_t child = readBigEndian(p + at + r * refSize, refSize);
             if (child >= count) return false;
+            if (kind == 0xD && r < items && !keyAcceptable(child)) return false;
             out->push_back(child);
         }
         return true;

@@ -179,8 +179,11 @@ def pvr_seeds():
 
 def main():
     # The seeds are made afresh; whatever else is there stays.
-    for target in os.listdir(OUT) if os.path.isdir(OUT) else []:
+    # Only this script's own targets: the other corpora have their own scripts.
+    for target in ("inflate", "gzip", "vxz", "base64", "tga", "pvr"):
         folder = os.path.join(OUT, target)
+        if not os.path.isdir(folder):
+            continue
         for name in os.listdir(folder):
             if name.startswith("ok-") or name.startswith("bad-"):
                 os.remove(os.path.join(folder, name))

@@ -110,6 +110,8 @@ def main():
     write("bad-truncated-xml", full[: len(full) // 2])
     binary_sheet = binary(format2())
     write("bad-truncated-binary", binary_sheet[: len(binary_sheet) - 12])
+    # A key with a NUL inside: the whole list is refused.
+    write("bad-nul-in-key", binary({"frames": {"a\x00.png": {"x": 0, "y": 0, "width": 4, "height": 4}}}))
     # Deep nesting beyond what the reader takes.
     deep = b"<?xml version=\"1.0\"?><plist version=\"1.0\">" + b"<array>" * 600 + b"</array>" * 600 + b"</plist>"
     write("bad-deep-nesting", deep)

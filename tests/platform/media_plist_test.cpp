@@ -331,4 +331,33 @@ TEST(MediaPlist, HostileNestingAndExpansion) {
         std::vector<Bytes> objects = {arrayOf({1}), arrayOf({0})};
         EXPECT_EQ(read(binary(objects, 0), &error), nullptr);
     }
+    // Dictionary keys: strings only, and no NUL inside one (libplist would
+    // abort on such a key rather than report it).
+    struct KeyCase {
+        const char* what;
+        Bytes key;
+        bool reads;
+    };
+    const std::vector<KeyCase> keys = {
+        {"ASCII key", {0x52, 'a', 'b'}, true},
+        {"UTF-16 key", {0x61, 0x00, 'k'}, true},
+        {"NUL inside an ASCII key", {0x53, 'a', 0x00, 'b'}, false},
+        {"NUL at the end of an ASCII key", {0x52, 'a', 0x00}, false},
+        {"NUL code unit in a UTF-16 key", {0x62, 0x00, 'k', 0x00, 0x00}, false},
+        {"integer key", {0x10, 0x07}, false},
+        {"key longer than the file", {0x5F, 0x10, 0x7F, 'a'}, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        Bytes dict = {0xD1};
+        for (uint32_t r : {1u, 2u}) {
+            Bytes b = ref(r);
+            dict.insert(dict.end(), b.begin(), b.end());
+        }
+        auto list = read(binary({dict, k.key, Bytes{0x10, 0x05}}, 0), &error);
+        EXPECT_EQ(list != nullptr, k.reads) << error;
+        if (list) {
+            EXPECT_EQ(list->allKeys().size(), 1u);
+        }
+    }
 }
