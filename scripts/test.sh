@@ -18,7 +18,20 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # Mesa's shader disk-cache thread can still be ending when the leak checker
 # stops the threads at exit; the tests need no cache.
 export MESA_SHADER_CACHE_DISABLE=true
+# llvmpipe rasterises on the calling thread: no driver threads for the leak
+# checker to stop at exit, and the small test surfaces do not need them.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 JOBS=$(nproc)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DVEXEL_SANITIZE=$SAN
 cmake --build "$BUILD_DIR" -j "$JOBS"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+if ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"; then exit 0; fi
+# The leak checker's own tracer thread can crash while it stops a process at
+# exit, after every test in it passed; that says nothing about our code. Only
+# then are the failed tests run once more, and their second run decides.
+LOG="$BUILD_DIR/Testing/Temporary/LastTest.log"
+if [ "$SAN" = ON ] && grep -q "LeakSanitizer has encountered a fatal error" "$LOG"; then
+  echo "== the leak checker crashed; running the failed tests once more"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed
+else
+  exit 1
+fi

@@ -374,8 +374,12 @@ TEST_F(MenuItems, ASpriteItemShowsOneOfItsNodes) {
             case Disable: item->setIsEnabled(false); break;
         }
         EXPECT_EQ(normal->visible(), c.normal);
-        if (selected) EXPECT_EQ(selected->visible(), c.selected);
-        if (disabled) EXPECT_EQ(disabled->visible(), c.disabled);
+        if (selected) {
+            EXPECT_EQ(selected->visible(), c.selected);
+        }
+        if (disabled) {
+            EXPECT_EQ(disabled->visible(), c.disabled);
+        }
     }
 }
 
