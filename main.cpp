@@ -31,8 +31,10 @@
 #include "VXLayer.h"
 #include "VXPixelFormat.h"
 #include "VXScene.h"
+#include "VXFileUtils.h"
 #include "VXTexture2D.h"
 #include "vxPlatform.h"
+#include "vxText.h"
 
 namespace {
 
@@ -216,6 +218,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The platform's lines go through the engine's log, and the fonts the
+    // game names are bound to the ones shipped in the resources.
+    vxp::setLogSink([](const std::string& line) { vxLogLine(line); });
+    {
+        std::string error;
+        const std::string fonts = VXFileUtils::fullPathFromRelativePath("fonts.conf");
+        if (!vxTextLoadFontConfiguration(fonts, &error)) vxLog("farmrunner: no font configuration: %s", error.c_str());
+    }
+
     vxp::RunLoop& loop = vxp::RunLoop::main();
     int status = 0;
     uint32_t framesDrawn = 0;
@@ -305,5 +316,6 @@ int main(int argc, char** argv) {
 
     loop.reset();
     vxp::shutdown();
+    vxp::setLogSink(nullptr);
     return status;
 }
