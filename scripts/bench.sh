@@ -30,7 +30,8 @@ for a in "$@"; do
 done
 
 if [[ " $* " != *" --inside-x "* ]]; then
-  "$ROOT/scripts/install-deps.sh" love xvfb valgrind
+  # perf profiles a frame (perf record -g on vexel_bench) where callgrind is too slow.
+  "$ROOT/scripts/install-deps.sh" love xvfb valgrind linux-perf
   if [ ! -f "$BUILD/build.ninja" ] && [ ! -f "$BUILD/Makefile" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi

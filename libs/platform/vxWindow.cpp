@@ -102,6 +102,10 @@ struct FboFunctions {
     PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus = nullptr;
     PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
     PFNGLGETRENDERBUFFERPARAMETERIVOESPROC getRenderbufferParameteriv = nullptr;
+    PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC getAttachmentParameteriv = nullptr;
+    // Screen-aligned textured rectangles: present without a second context.
+    PFNGLDRAWTEXIOESPROC drawTex = nullptr;
+    GLint textureUnits = 1;
 };
 std::mutex g_fboLock;
 FboFunctions g_fbo;
@@ -126,6 +130,12 @@ const FboFunctions* fbo() {
             g_fbo.renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(load("glRenderbufferStorageOES"));
             g_fbo.getRenderbufferParameteriv =
                 reinterpret_cast<PFNGLGETRENDERBUFFERPARAMETERIVOESPROC>(load("glGetRenderbufferParameterivOES"));
+            g_fbo.getAttachmentParameteriv = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC>(
+                load("glGetFramebufferAttachmentParameterivOES"));
+            if (listHas(ext, "GL_OES_draw_texture"))
+                g_fbo.drawTex = reinterpret_cast<PFNGLDRAWTEXIOESPROC>(load("glDrawTexiOES"));
+            glGetIntegerv(GL_MAX_TEXTURE_UNITS, &g_fbo.textureUnits);
+            if (g_fbo.textureUnits < 1) g_fbo.textureUnits = 1;
             g_fbo.present = g_fbo.genFramebuffers && g_fbo.deleteFramebuffers && g_fbo.bindFramebuffer &&
                             g_fbo.framebufferRenderbuffer && g_fbo.checkFramebufferStatus && g_fbo.renderbufferStorage &&
                             g_fbo.getRenderbufferParameteriv;
@@ -323,13 +333,68 @@ bool Window::layoutPending() {
 // GLContext
 
 struct GLContext::Presenter {
-    SDL_GLContext context = nullptr;  // draws into the window
+    SDL_GLContext context = nullptr;  // draws into another window than the context's own
     Window* window = nullptr;
-    GLuint framebuffer = 0;           // of the drawing context: reads the render buffer
+    GLuint framebuffer = 0;           // of the drawing context: reads a render buffer bound elsewhere
     GLuint texture = 0;               // shared: the copied frame
     GLsizei texWidth = 0, texHeight = 0;
-    bool configured = false;
+    GLint cropWidth = 0, cropHeight = 0;  // the texture's crop rect, for drawing it in place
+    bool configured = false;          // the presenting context's fixed state
+    bool swapIntervalSet = false;     // the drawing context's, when it presents itself
+
+    // Copies the render buffer (w x h pixels) into the texture, which is
+    // left bound to the active unit; the frame-buffer binding is left as it
+    // was. The render buffer is read through the bound frame buffer when
+    // that has it as its complete colour buffer, else through a frame buffer
+    // of our own it is attached to for the moment. False when it can't be
+    // read.
+    bool copy(const FboFunctions* f, GLuint rb, GLint w, GLint h);
 };
+
+bool GLContext::Presenter::copy(const FboFunctions* f, GLuint rb, GLint w, GLint h) {
+    GLint prevFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &prevFramebuffer);
+    bool direct = false;
+    if (prevFramebuffer != 0 && f->getAttachmentParameteriv) {
+        GLint type = 0, name = 0;  // 0: no attachment
+        f->getAttachmentParameteriv(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                    GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES, &type);
+        if (type == GL_RENDERBUFFER_OES)
+            f->getAttachmentParameteriv(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &name);
+        direct = type == GL_RENDERBUFFER_OES && static_cast<GLuint>(name) == rb &&
+                 f->checkFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+    }
+    bool complete = true;
+    if (!direct) {
+        if (!framebuffer) f->genFramebuffers(1, &framebuffer);
+        f->bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+        f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, rb);
+        complete = f->checkFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+    }
+    if (complete) {
+        if (!texture) glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLsizei tw = 1, th = 1;
+        while (tw < w) tw <<= 1;
+        while (th < h) th <<= 1;
+        if (tw != texWidth || th != texHeight) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            texWidth = tw;
+            texHeight = th;
+        }
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    }
+    if (!direct) {
+        f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, 0);
+        f->bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(prevFramebuffer));
+    }
+    return complete;
+}
 
 std::unique_ptr<GLContext> GLContext::create(Window* window, GLContext* share) {
     if (!window || !window->sdlWindow()) return nullptr;
@@ -437,12 +502,15 @@ bool GLContext::presentRenderbuffer(uint32_t target) {
     f->getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &h);
     if (w <= 0 || h <= 0) return true;  // nothing to show
 
-    if (presenter_ && presenter_->window != win) {
+    if (!presenter_) presenter_.reset(new Presenter());
+    // The context draws into the window itself: no second context, no wait.
+    if (f->drawTex && SDL_GL_GetCurrentWindow() == win->sdlWindow()) return presentInPlace(win, w, h);
+
+    if (presenter_->window != win) {
         if (presenter_->context) SDL_GL_DeleteContext(presenter_->context);
         presenter_->context = nullptr;
         presenter_->configured = false;
     }
-    if (!presenter_) presenter_.reset(new Presenter());
     Presenter& p = *presenter_;
     if (!p.context) {
         p.context = makeRawContext(win, window_->sdlWindow(), context_);
@@ -452,38 +520,16 @@ bool GLContext::presentRenderbuffer(uint32_t target) {
     }
 
     // 1. Copy the render buffer into the shared texture, in this context.
-    GLint prevFramebuffer = 0, prevActive = GL_TEXTURE0, prevTexture = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &prevFramebuffer);
+    GLint prevActive = GL_TEXTURE0, prevTexture = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &prevActive);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTexture);
-    if (!p.framebuffer) f->genFramebuffers(1, &p.framebuffer);
-    f->bindFramebuffer(GL_FRAMEBUFFER_OES, p.framebuffer);
-    f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, static_cast<GLuint>(rb));
-    bool complete = f->checkFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
-    if (complete) {
-        if (!p.texture) glGenTextures(1, &p.texture);
-        glBindTexture(GL_TEXTURE_2D, p.texture);
-        GLsizei tw = 1, th = 1;
-        while (tw < w) tw <<= 1;
-        while (th < h) th <<= 1;
-        if (tw != p.texWidth || th != p.texHeight) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            p.texWidth = tw;
-            p.texHeight = th;
-        }
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-    }
-    f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, 0);
+    const bool complete = p.copy(f, static_cast<GLuint>(rb), w, h);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTexture));
     glActiveTexture(static_cast<GLenum>(prevActive));
-    f->bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(prevFramebuffer));
     // (the render buffer binding is untouched: attaching does not bind)
     if (!complete) return false;
+    // The other context reads the texture only once the copy is done.
     glFinish();
 
     // 2. Draw the texture over the window with the presenting context.
@@ -524,6 +570,90 @@ bool GLContext::presentRenderbuffer(uint32_t target) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     SDL_GL_SwapWindow(win->sdlWindow());
     SDL_GL_MakeCurrent(prevWindow ? prevWindow : window_->sdlWindow(), context_);
+    return true;
+}
+
+bool GLContext::presentInPlace(Window* win, int w, int h) {
+    const FboFunctions* f = fbo();
+    Presenter& p = *presenter_;
+    GLint rb = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &rb);
+
+    // What the frame left is put back afterwards: the frame buffer, the
+    // active unit, unit 0's texture, its 2D texturing and texture function,
+    // the other units' 2D texturing, the fragment tests and the colour mask.
+    GLint prevFramebuffer = 0, prevActive = GL_TEXTURE0, prevTexture = 0, prevEnvMode = GL_MODULATE;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &prevFramebuffer);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &prevActive);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTexture);
+
+    // 1. The render buffer into the texture.
+    if (!p.copy(f, static_cast<GLuint>(rb), w, h)) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTexture));
+        glActiveTexture(static_cast<GLenum>(prevActive));
+        return false;
+    }
+
+    // 2. The texture over the whole window, untransformed and unblended.
+    static constexpr GLenum kTests[] = {GL_BLEND,        GL_ALPHA_TEST, GL_DEPTH_TEST,    GL_STENCIL_TEST,
+                                        GL_SCISSOR_TEST, GL_FOG,        GL_COLOR_LOGIC_OP};
+    uint32_t testsOn = 0;
+    for (size_t i = 0; i < sizeof kTests / sizeof kTests[0]; ++i) {
+        if (glIsEnabled(kTests[i])) {
+            testsOn |= 1u << i;
+            glDisable(kTests[i]);
+        }
+    }
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    const bool maskChanged = !(mask[0] && mask[1] && mask[2] && mask[3]);
+    if (maskChanged) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    uint32_t unitsOn = 0;  // units 1 and up that had 2D texturing
+    for (GLint u = 1; u < f->textureUnits && u < 32; ++u) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+        if (glIsEnabled(GL_TEXTURE_2D)) {
+            unitsOn |= 1u << u;
+            glDisable(GL_TEXTURE_2D);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const bool texturing = glIsEnabled(GL_TEXTURE_2D);
+    if (!texturing) glEnable(GL_TEXTURE_2D);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &prevEnvMode);
+    if (prevEnvMode != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    if (p.cropWidth != w || p.cropHeight != h) {
+        const GLint crop[4] = {0, 0, w, h};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_CROP_RECT_OES, crop);
+        p.cropWidth = w;
+        p.cropHeight = h;
+    }
+
+    f->bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(win->sdlWindow(), &dw, &dh);
+    // The rectangle covers the whole window: nothing to clear first.
+    f->drawTex(0, 0, 0, dw, dh);
+    if (!p.swapIntervalSet) {
+        SDL_GL_SetSwapInterval(0);  // frames are paced by the run loop, never by the monitor
+        p.swapIntervalSet = true;
+    }
+    SDL_GL_SwapWindow(win->sdlWindow());
+
+    f->bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(prevFramebuffer));
+    if (prevEnvMode != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, prevEnvMode);
+    if (!texturing) glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTexture));
+    for (GLint u = 1; u < f->textureUnits && u < 32; ++u) {
+        if (!(unitsOn & (1u << u))) continue;
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+        glEnable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(static_cast<GLenum>(prevActive));
+    if (maskChanged) glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    for (size_t i = 0; i < sizeof kTests / sizeof kTests[0]; ++i) {
+        if (testsOn & (1u << i)) glEnable(kTests[i]);
+    }
     return true;
 }
 

@@ -140,6 +140,9 @@ public:
 private:
     GLContext() = default;
     struct Presenter;
+    // Presents through this context, current on the window: the render
+    // buffer (w x h pixels) copied into a texture drawn over the window.
+    bool presentInPlace(Window* win, int w, int h);
     Window* window_ = nullptr;                // the window the context was made for
     std::unique_ptr<Window> ownWindow_;       // createShared's hidden window
     SDL_GLContext context_ = nullptr;

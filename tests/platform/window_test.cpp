@@ -3,8 +3,10 @@
 // context sharing objects with the first from a worker thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "vxGLTestContext.h"
 #include "vxPlatform.h"
@@ -203,6 +205,94 @@ TEST_F(WindowTest, PresentShowsTheFrameAndKeepsItReadable) {
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     EXPECT_TRUE(vxPixelNear(32, 16, VXRGBA{255, 0, 0, 255}, 2));
     glDeleteTextures(1, &tex);
+}
+
+// Presenting draws with the frame's own context: whatever GL state the frame
+// left neither changes what the window shows nor is changed by presenting.
+TEST_F(WindowTest, PresentLeavesTheFramesStateAndIgnoresIt) {
+    Surface s = surface(vxp::ColorFormat::RGBA8888, 1.0f, {64, 32});
+    ASSERT_NE(s.context, nullptr);
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    const GLenum caps[] = {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_FOG, GL_COLOR_LOGIC_OP,
+                           GL_TEXTURE_2D, GL_CULL_FACE};
+    struct Case {
+        const char* name;
+        std::vector<GLenum> enabled;
+        GLint envMode;
+        bool maskOff;    // colour writes off
+        bool unitOne;    // 2D texturing on unit 1, unit 1 active
+    } cases[] = {
+        {"plain", {}, GL_MODULATE, false, false},
+        {"the engine's usual state", {GL_BLEND, GL_TEXTURE_2D}, GL_MODULATE, false, false},
+        {"every test on", {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_FOG, GL_COLOR_LOGIC_OP},
+         GL_DECAL, false, false},
+        {"colour writes off, second unit", {GL_TEXTURE_2D, GL_CULL_FACE}, GL_ADD, true, true},
+    };
+    GLuint tex[2] = {0, 0};
+    glGenTextures(2, tex);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glViewport(0, 0, 64, 32);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (GLenum cap : c.enabled) glEnable(cap);
+        glBlendFunc(GL_ZERO, GL_ZERO);          // would draw black
+        glAlphaFunc(GL_NEVER, 0.0f);            // would draw nothing
+        glDepthFunc(GL_NEVER);
+        glScissor(0, 0, 1, 1);
+        glLogicOp(GL_CLEAR);
+        glFogf(GL_FOG_MODE, GL_LINEAR);
+        glFogf(GL_FOG_START, -1.0f);
+        glFogf(GL_FOG_END, -1.0f);
+        glColor4f(1.0f, 0.0f, 0.0f, 0.0f);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, c.envMode);
+        glBindTexture(GL_TEXTURE_2D, tex[0]);
+        if (c.maskOff) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        const bool second = c.unitOne && units > 1;
+        if (second) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, tex[1]);
+            glEnable(GL_TEXTURE_2D);
+        }
+
+        ASSERT_TRUE(s.context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+
+        GLint active = 0, bound = 0, env = 0, fb = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, second ? GL_TEXTURE1 : GL_TEXTURE0);
+        if (second) {
+            EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(static_cast<GLuint>(bound), tex[1]);
+            glDisable(GL_TEXTURE_2D);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        for (GLenum cap : caps) {
+            bool want = std::find(c.enabled.begin(), c.enabled.end(), cap) != c.enabled.end();
+            EXPECT_EQ(glIsEnabled(cap) == GL_TRUE, want) << "capability 0x" << std::hex << cap;
+        }
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), tex[0]);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+        EXPECT_EQ(env, c.envMode);
+        GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        EXPECT_EQ(mask[0] == GL_FALSE, c.maskOff);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &fb);
+        EXPECT_EQ(static_cast<GLuint>(fb), s.framebuffer);
+        EXPECT_TRUE(vxNoGLError());
+
+        // The state back to plain, then the window is read: the whole frame.
+        for (GLenum cap : c.enabled) glDisable(cap);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+        EXPECT_TRUE(vxPixelNear(1, 1, VXRGBA{0, 0, 255, 255}, 2));
+        EXPECT_TRUE(vxPixelNear(62, 30, VXRGBA{0, 0, 255, 255}, 2));
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, s.framebuffer);
+        EXPECT_TRUE(vxRegionIs(0, 0, 64, 32, VXRGBA{0, 0, 255, 255}));
+    }
+    glDeleteTextures(2, tex);
 }
 
 TEST_F(WindowTest, PresentWithoutARenderBufferReportsFailure) {
