@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Support/CGGeometry.h"
@@ -209,6 +210,7 @@ protected:
     // Stores the z without reordering.
     void _setZOrder(int32_t z) { zOrder_ = z; }
 
+    // Ordered for packing: a node is made for every sprite.
     float rotation_ = 0.0f;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
@@ -216,27 +218,29 @@ protected:
     CGPoint positionInPixels_;
     float skewX_ = 0.0f;
     float skewY_ = 0.0f;
-    bool visible_ = true;
     CGPoint anchorPointInPixels_;
     CGPoint anchorPoint_;
-    bool isRelativeAnchorPoint_ = true;
     CGSize contentSize_;
     CGSize contentSizeInPixels_;
     CGAffineTransform transform_;
-    CGAffineTransform inverse_;
-    float transformGL_[16] = {};
     float vertexZ_ = 0.0f;
-    VXRef<VXCamera> camera_;
-    VXRef<VXGridBase> grid_;
     int32_t zOrder_ = 0;
-    VXRef<VXArray> children_;
-    VXNode* parent_ = nullptr;
     int32_t tag_ = -1;
-    void* userData_ = nullptr;
+    bool visible_ = true;
+    bool isRelativeAnchorPoint_ = true;
     bool isRunning_ = false;
     bool isTransformDirty_ : 1;
     bool isInverseDirty_ : 1;
     bool isTransformGLDirty_ : 1;
+    // The inverse and the GL matrix are made on first use: most nodes never
+    // convert a point, and batched sprites are never transformed by GL.
+    std::unique_ptr<CGAffineTransform> inverse_;
+    std::unique_ptr<float[]> transformGL_;  // 16 floats
+    VXRef<VXCamera> camera_;
+    VXRef<VXGridBase> grid_;
+    VXRef<VXArray> children_;
+    VXNode* parent_ = nullptr;
+    void* userData_ = nullptr;
 
 private:
     void setAllTransformsDirty() { isTransformDirty_ = isInverseDirty_ = isTransformGLDirty_ = true; }

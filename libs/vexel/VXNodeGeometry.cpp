@@ -181,12 +181,13 @@ CGAffineTransform VXNode::nodeToParentTransform() {
 }
 
 CGAffineTransform VXNode::parentToNodeTransform() {
-    if (isInverseDirty_) {
+    if (isInverseDirty_ || !inverse_) {
+        if (!inverse_) inverse_ = std::make_unique<CGAffineTransform>();
         // A singular transform (a scale of 0) comes back uninverted.
-        inverse_ = CGAffineTransformInvert(nodeToParentTransform());
+        *inverse_ = CGAffineTransformInvert(nodeToParentTransform());
         isInverseDirty_ = false;
     }
-    return inverse_;
+    return *inverse_;
 }
 
 CGAffineTransform VXNode::nodeToWorldTransform() {
@@ -250,12 +251,13 @@ void VXNode::transformAncestors() {
 }
 
 void VXNode::transform() {
-    if (isTransformGLDirty_) {
+    if (isTransformGLDirty_ || !transformGL_) {
+        if (!transformGL_) transformGL_.reset(new float[16]);
         CGAffineTransform t = nodeToParentTransform();
-        CGAffineToGL(&t, transformGL_);
+        CGAffineToGL(&t, transformGL_.get());
         isTransformGLDirty_ = false;
     }
-    glMultMatrixf(transformGL_);
+    glMultMatrixf(transformGL_.get());
 
     if (vertexZ_ != 0.0f) glTranslatef(0.0f, 0.0f, vertexZ_);
 

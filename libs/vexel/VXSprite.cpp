@@ -346,8 +346,10 @@ void VXSprite::updateTransform() {
         // Directly under the batch node: minus the anchor, skew, scale,
         // rotation, translation.
         const float radians = -rotation_ * kDegToRad;
-        const float c = std::cos(radians);
-        const float s = std::sin(radians);
+        // Unturned sprites skip the sines: sin(+-0) is +-0 and cos(+-0) is 1
+        // exactly, so the quad comes out the same to the bit.
+        const float c = rotation_ == 0.0f ? 1.0f : std::cos(radians);
+        const float s = rotation_ == 0.0f ? radians : std::sin(radians);
 
         matrix = CGAffineTransformMake(c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, positionInPixels_.x,
                                        positionInPixels_.y);

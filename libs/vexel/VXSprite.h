@@ -211,27 +211,29 @@ protected:
     // the offset and the rect's size.
     void updateSelfRenderedPositions();
 
+    // Ordered for packing: the pointers, the quad and the rects, then the
+    // small fields together.
     VXTextureAtlas* textureAtlas_ = nullptr;
-    uint32_t atlasIndex_ = VXSpriteIndexNotInitialized;
     VXSpriteBatchNode* batchNode_ = nullptr;
+    VXRef<VXTexture2D> texture_;
+    UpdateMethod updateMethod_ = nullptr;
+    vxV3F_C4B_T2F_Quad quad_;
+    CGRect rect_;
+    CGRect rectInPixels_;
+    CGPoint offsetPositionInPixels_;
+    CGPoint unflippedOffsetPositionFromCenter_;
+    vxBlendFunc blendFunc_;
+    uint32_t atlasIndex_ = VXSpriteIndexNotInitialized;
     int32_t honorParentTransform_ = VXHonorParentTransformAll;
+    vxColor3B color_;
+    vxColor3B colorUnmodified_;
+    uint8_t opacity_ = 255;
     bool dirty_ = false;
     bool recursiveDirty_ = false;
     bool hasChildren_ = false;
-    vxBlendFunc blendFunc_;
-    VXRef<VXTexture2D> texture_;
     bool usesBatchNode_ = false;
-    CGRect rect_;
-    CGRect rectInPixels_;
     bool rectRotated_ = false;
-    CGPoint offsetPositionInPixels_;
-    CGPoint unflippedOffsetPositionFromCenter_;
-    vxV3F_C4B_T2F_Quad quad_;
-    uint8_t opacity_ = 255;
-    vxColor3B color_;
-    vxColor3B colorUnmodified_;
     bool opacityModifyRGB_ = false;
     bool flipX_ = false;
     bool flipY_ = false;
-    UpdateMethod updateMethod_ = nullptr;
 };
