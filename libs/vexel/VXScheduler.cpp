@@ -1,6 +1,8 @@
 #include "VXScheduler.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <type_traits>
 
 #include "vxArray.h"
 
@@ -31,12 +33,14 @@ struct VXScheduler::_listEntry {
     bool markedForDeletion;       // unscheduled during a tick; removed at its end
 };
 
-// The per-frame record of one target in hashForUpdates.
+// The per-frame record of one target in hashForUpdates. Its list entry lives
+// inside it (one allocation a target); the entry's target, retained, is the
+// key.
 struct VXScheduler::_hashUpdateEntry {
+    _listEntry node;    // first: a list entry's address is its record's
     _listEntry** list;  // the list head that holds the entry
-    _listEntry* entry;
-    VXObject* target;   // retained; the key
     UT_hash_handle hh;
+    _listEntry* entry() { return &node; }
 };
 
 // The timer record of one target in hashForSelectors.
@@ -244,39 +248,42 @@ void VXScheduler::unscheduleSelector(VXSelTime selector, VXObject* target) {
     }
 }
 
-void VXScheduler::appendIn(_listEntry** list, VXObject* target, bool paused) {
-    _listEntry* listElement = static_cast<_listEntry*>(std::calloc(1, sizeof(_listEntry)));
-    VXAssert(listElement != nullptr, "VXScheduler: out of memory");
-    if (!listElement) return;
-    listElement->target = target;
-    listElement->paused = paused;
-    listElement->markedForDeletion = false;
-    listElement->impMethod = updateSelector.method();
-    DL_APPEND(*list, listElement);
-
-    _hashUpdateEntry* hashElement = static_cast<_hashUpdateEntry*>(std::calloc(1, sizeof(_hashUpdateEntry)));
-    VXAssert(hashElement != nullptr, "VXScheduler: out of memory");
-    if (!hashElement) {
-        DL_DELETE(*list, listElement);
-        std::free(listElement);
-        return;
-    }
-    hashElement->target = target;
-    target->retain();
-    hashElement->list = list;
-    hashElement->entry = listElement;
-    HASH_ADD_PTR(hashForUpdates, target, hashElement);
-}
-
-void VXScheduler::priorityIn(_listEntry** list, VXObject* target, int32_t priority, bool paused) {
-    _listEntry* listElement = static_cast<_listEntry*>(std::calloc(1, sizeof(_listEntry)));
-    VXAssert(listElement != nullptr, "VXScheduler: out of memory");
-    if (!listElement) return;
+// A new record for the target with its list entry (target not retained by
+// the entry, `paused` as passed, not marked, impMethod the target's
+// update()), or null when there is no memory.
+VXScheduler::_hashUpdateEntry* VXScheduler::newUpdateRecord(VXObject* target, int32_t priority, bool paused) {
+    static_assert(std::is_standard_layout<_hashUpdateEntry>::value && offsetof(_hashUpdateEntry, node) == 0,
+                  "a list entry's address is its record's");
+    auto* record = static_cast<_hashUpdateEntry*>(std::calloc(1, sizeof(_hashUpdateEntry)));
+    VXAssert(record != nullptr, "VXScheduler: out of memory");
+    if (!record) return nullptr;
+    _listEntry* listElement = record->entry();
     listElement->target = target;
     listElement->priority = priority;
     listElement->paused = paused;
     listElement->markedForDeletion = false;
     listElement->impMethod = updateSelector.method();
+    return record;
+}
+
+// The record into hashForUpdates, keyed by its target, which it retains.
+void VXScheduler::addUpdateRecord(_hashUpdateEntry* record, _listEntry** list) {
+    record->list = list;
+    record->node.target->retain();
+    HASH_ADD(hh, hashForUpdates, node.target, sizeof(VXObject*), record);
+}
+
+void VXScheduler::appendIn(_listEntry** list, VXObject* target, bool paused) {
+    _hashUpdateEntry* record = newUpdateRecord(target, 0, paused);
+    if (!record) return;
+    DL_APPEND(*list, record->entry());
+    addUpdateRecord(record, list);
+}
+
+void VXScheduler::priorityIn(_listEntry** list, VXObject* target, int32_t priority, bool paused) {
+    _hashUpdateEntry* record = newUpdateRecord(target, priority, paused);
+    if (!record) return;
+    _listEntry* listElement = record->entry();
 
     // Before the first entry of a strictly greater priority: after every
     // entry of the same priority.
@@ -292,19 +299,7 @@ void VXScheduler::priorityIn(_listEntry** list, VXObject* target, int32_t priori
     } else {
         DL_APPEND(*list, listElement);
     }
-
-    _hashUpdateEntry* hashElement = static_cast<_hashUpdateEntry*>(std::calloc(1, sizeof(_hashUpdateEntry)));
-    VXAssert(hashElement != nullptr, "VXScheduler: out of memory");
-    if (!hashElement) {
-        DL_DELETE(*list, listElement);
-        std::free(listElement);
-        return;
-    }
-    hashElement->target = target;
-    target->retain();
-    hashElement->list = list;
-    hashElement->entry = listElement;
-    HASH_ADD_PTR(hashForUpdates, target, hashElement);
+    addUpdateRecord(record, list);
 }
 
 void VXScheduler::scheduleUpdateForTarget(VXObject* target, int32_t priority, bool paused) {
@@ -316,8 +311,8 @@ void VXScheduler::scheduleUpdateForTarget(VXObject* target, int32_t priority, bo
     if (hashElement) {
         // Unscheduled earlier in this tick: it simply stays, with its old
         // place, priority and paused flag.
-        if (hashElement->entry->markedForDeletion) {
-            hashElement->entry->markedForDeletion = false;
+        if (hashElement->entry()->markedForDeletion) {
+            hashElement->entry()->markedForDeletion = false;
             return;
         }
         VXAssert(false, "VXScheduler: You can't re-schedule an 'update' selector'. Unschedule it first");
@@ -336,11 +331,10 @@ void VXScheduler::removeUpdateFromHash(_listEntry* entry) {
     _hashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(hashForUpdates, &entry->target, element);
     if (!element) return;
-    DL_DELETE(*element->list, element->entry);
-    std::free(element->entry);
-    VXObject* target = element->target;
+    DL_DELETE(*element->list, element->entry());
+    VXObject* target = element->node.target;
     HASH_DEL(hashForUpdates, element);
-    std::free(element);
+    std::free(element);  // the list entry with it
     target->release();
 }
 
@@ -350,9 +344,9 @@ void VXScheduler::unscheduleUpdateForTarget(VXObject* target) {
     HASH_FIND_PTR(hashForUpdates, &target, element);
     if (!element) return;
     if (updateHashLocked)
-        element->entry->markedForDeletion = true;
+        element->entry()->markedForDeletion = true;
     else
-        removeUpdateFromHash(element->entry);
+        removeUpdateFromHash(element->entry());
 }
 
 void VXScheduler::unscheduleAllSelectorsForTarget(VXObject* target) {
@@ -400,8 +394,8 @@ void VXScheduler::pauseTarget(VXObject* target) {
     _hashUpdateEntry* elementUpdate = nullptr;
     HASH_FIND_PTR(hashForUpdates, &target, elementUpdate);
     if (elementUpdate) {
-        VXAssert(elementUpdate->entry != nullptr, "pauseTarget: unknown error");
-        if (elementUpdate->entry) elementUpdate->entry->paused = true;
+        VXAssert(elementUpdate->entry() != nullptr, "pauseTarget: unknown error");
+        if (_listEntry* entry = elementUpdate->entry()) entry->paused = true;
     }
 }
 
@@ -416,8 +410,8 @@ void VXScheduler::resumeTarget(VXObject* target) {
     _hashUpdateEntry* elementUpdate = nullptr;
     HASH_FIND_PTR(hashForUpdates, &target, elementUpdate);
     if (elementUpdate) {
-        VXAssert(elementUpdate->entry != nullptr, "resumeTarget: unknown error");
-        if (elementUpdate->entry) elementUpdate->entry->paused = false;
+        VXAssert(elementUpdate->entry() != nullptr, "resumeTarget: unknown error");
+        if (_listEntry* entry = elementUpdate->entry()) entry->paused = false;
     }
 }
 

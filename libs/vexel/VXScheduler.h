@@ -89,6 +89,8 @@ private:
     struct _hashUpdateEntry;
     struct _hashSelectorEntry;
 
+    _hashUpdateEntry* newUpdateRecord(VXObject* target, int32_t priority, bool paused);
+    void addUpdateRecord(_hashUpdateEntry* record, _listEntry** list);
     void priorityIn(_listEntry** list, VXObject* target, int32_t priority, bool paused);
     void appendIn(_listEntry** list, VXObject* target, bool paused);
     void removeUpdateFromHash(_listEntry* entry);
