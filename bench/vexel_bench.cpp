@@ -17,7 +17,8 @@
 //   label    a character-map label whose number changes every frame
 //   floor    the same N quads, in the engine's vertex format, moved in a
 //            plain loop and drawn with plain OpenGL ES 1.1 calls from a
-//            prebuilt buffer
+//            prebuilt buffer; run alone (case=floor_alone in its line), its
+//            resident memory per quad is the floor of the memory figures
 //
 // Each frame is timed from the start of the director's frame to the end of
 // glFinish, so the GL work is inside it. One line a case:
@@ -597,7 +598,14 @@ int main(int argc, char** argv) {
             malloc_trim(0);
             long before = residentBytes();
             Stats f = runFloor(view, o, tex.get(), &before);
-            printResult("floor", o, f, o.kase == "floor" ? static_cast<double>(before) / static_cast<double>(o.n) : 0.0);
+            // Alone in its process, the floor's growth per quad is what the
+            // same quads cost without the engine: their arrays and the GL
+            // driver's share, the floor the engine's own share is measured
+            // from (scripts/bench.sh runs it so).
+            if (o.kase == "floor")
+                printResult("floor_alone", o, f, static_cast<double>(before) / static_cast<double>(o.n));
+            else
+                printResult("floor", o, f, 0.0);
         }
         director->end();
     }

@@ -55,6 +55,9 @@ run() { "$BENCH" "$@" --frames "$FRAMES" 2>/dev/null | grep -E '^(RESULT|CALLGRI
 for T in 1 32; do
   for N in 1000 10000 50000; do
     run --case batch --n "$N" --texels "$T"
+    # The same quads with plain GL alone in a process: the memory floor the
+    # engine's own bytes per sprite are counted from.
+    "$BENCH" --case floor --n "$N" --texels "$T" --frames 60 2>/dev/null | grep -E '^RESULT' >>"$OUT" || true
     run --case self --n "$N" --texels "$T" --no-floor
     if [ "$LOVE" = 1 ]; then
       love "$ROOT/bench/love" "$N" "$T" "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
