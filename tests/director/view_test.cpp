@@ -394,6 +394,41 @@ TEST_F(ViewTest, GLErrorsArePrintedAfterResizeAndPresent) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// A resize that cannot finish is logged and answers NO; the layout goes on
+// with what it has. A present that fails is logged.
+TEST_F(ViewTest, FailedResizesAndPresentsAreLogged) {
+    VXLogCapture log;
+    auto* d = VXDirectorIOS::sharedDirector();
+
+    // No width: the colour buffer gets no storage, the frame buffer is
+    // incomplete, and the layout still records the size and draws.
+    EAGLView* empty = attachView(d, CGSizeMake(0, 64));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(log.contains("Failed to make complete framebuffer object 8cd"));
+    EXPECT_TRUE(typeid(*empty->window()) == EAGLView::layerClass());
+    EXPECT_FALSE(empty->renderer()->resizeFromLayer(empty->window()));
+    EXPECT_EQ(empty->surfaceSize().width, 0.0f);
+
+    // No layer to take the storage from: logged; the old storage stays and
+    // the frame buffer is still complete.
+    EAGLView* view = attachView(d, CGSizeMake(32, 16));
+    ASSERT_NE(view, nullptr);
+    log.lines.clear();
+    EXPECT_TRUE(view->renderer()->resizeFromLayer(nullptr));
+    EXPECT_EQ(log.count("failed to call context"), 1u);
+    EXPECT_EQ(view->renderer()->backingSize().width, 32.0f);
+
+    // A present with no context current fails.
+    log.lines.clear();
+    vxp::GLContext::clearCurrent();
+    view->swapBuffers();
+    EXPECT_EQ(log.count("vexel: Failed to swap renderbuffer in -[EAGLView swapBuffers]"), 1u);
+    view->context()->makeCurrent();
+    log.lines.clear();
+    view->swapBuffers();
+    EXPECT_FALSE(log.contains("Failed to swap"));
+}
+
 // ---------------------------------------------------------------------------
 // Touches
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "CGGeometry.h"
 #include "EAGLTouchDelegate.h"
@@ -37,6 +38,10 @@ public:
     static EAGLView* viewWithFrame(CGRect frame, const std::string& pixelFormat, uint32_t depthFormat,
                                    bool preserveBackbuffer, vxp::GLContext* sharegroup, bool multiSampling,
                                    uint32_t numberOfSamples);
+
+    // The class of the drawable layer behind every view: the platform's
+    // window with its OpenGL ES surface.
+    static const std::type_info& layerClass() { return typeid(vxp::Window); }
 
     EAGLView() = default;
     virtual bool initWithFrame(CGRect frame);
