@@ -327,11 +327,15 @@ bool VXSpriteBatchNode::insertChild(VXSprite* sprite, uint32_t index) {
     vxArray* d = descendants_->data;
     if (index > d->count || vxArrayContainsObject(d, sprite)) return false;
 
-    // Room first, so that a refused insert leaves the sprite as it was.
-    if (textureAtlas_->totalQuads() >= textureAtlas_->capacity()) {
-        if (!increaseAtlasCapacity()) return false;
-    }
+    // Room for the whole subtree first, and sprites only in it: a refused
+    // insert leaves the sprite and its children as they were.
+    if (!prepareToInsert(sprite)) return false;
+    insertSubtree(sprite, index);
+    return true;
+}
 
+void VXSpriteBatchNode::insertSubtree(VXSprite* sprite, uint32_t index) {
+    vxArray* d = descendants_->data;
     sprite->useBatchNode(this);
     sprite->setAtlasIndex(index);
     sprite->setDirty(true);
@@ -347,15 +351,14 @@ bool VXSpriteBatchNode::insertChild(VXSprite* sprite, uint32_t index) {
         s->setAtlasIndex(s->atlasIndex() + 1);
     }
 
-    // The sprite's subtree comes in with it.
+    // The sprite's subtree comes in with it (all sprites, and room made).
     if (VXArray* children = sprite->children()) {
         for (uint32_t i = 0; i < children->data->count; ++i) {
-            auto* child = dynamic_cast<VXSprite*>(children->data->items[i]);
-            if (!child) continue;
-            insertChild(child, atlasIndexForChild(child, child->zOrder()));
+            auto* child = static_cast<VXSprite*>(children->data->items[i]);
+            if (vxArrayContainsObject(d, child)) continue;
+            insertSubtree(child, atlasIndexForChild(child, child->zOrder()));
         }
     }
-    return true;
 }
 
 void VXSpriteBatchNode::removeSpriteFromAtlas(VXSprite* sprite) {

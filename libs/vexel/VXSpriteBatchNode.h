@@ -110,4 +110,8 @@ protected:
     VXRef<VXTextureAtlas> textureAtlas_;
     vxBlendFunc blendFunc_;
     VXRef<VXArray> descendants_;
+
+private:
+    // insertChild's work once the subtree was checked and room made.
+    void insertSubtree(VXSprite* sprite, uint32_t index);
 };

@@ -466,6 +466,48 @@ TEST_F(BatchNodeTest, AnInsertTheAtlasCannotGrowForIsRefused) {
     EXPECT_FALSE(batch_->insertChild(sprite("x"), 2));
     EXPECT_EQ(sprite("x")->atlasIndex(), VXSpriteIndexNotInitialized);
     EXPECT_EQ(order(), "small");
+
+    // A direct insert of a subtree the atlas can't hold is refused whole:
+    // neither the sprite nor any of its children goes in.
+    log.lines.clear();
+    EXPECT_VXASSERT(batch_->insertChild(big, 1), "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
+    EXPECT_FALSE(big->usesBatchNode());
+    EXPECT_FALSE(static_cast<VXSprite*>(big->children()->objectAtIndex(0))->usesBatchNode());
+    EXPECT_EQ(batch_->descendants()->count(), 1u);
+    EXPECT_EQ(batch_->textureAtlas()->totalQuads(), 1u);
+
+    // So is a subtree with a node that is not a sprite, however deep.
+    VXSprite* mixed = sprite("mixed");
+    VXSprite* inner = VXSprite::spriteWithTexture(tex_);
+    mixed->addChild(inner, 0);
+    inner->addChild(VXNode::node(), 0);
+    EXPECT_VXASSERT(batch_->insertChild(mixed, 1),
+                    "VXSprite only supports VXSprites as children when using VXSpriteBatchNode");
+    EXPECT_FALSE(mixed->usesBatchNode());
+    EXPECT_FALSE(inner->usesBatchNode());
+    EXPECT_EQ(order(), "small");
+    expectInvariants();
+}
+
+TEST_F(BatchNodeTest, RemovalByIndexAndAnotherAtlas) {
+    makeBatch();
+    run("add A 0 B; add C 0 A; add D 1 B");
+    batch_->removeChildAtIndex(5, true);  // past the children: nothing
+    EXPECT_EQ(order(), "A C D");
+    batch_->removeChildAtIndex(0, true);  // A and its child go
+    EXPECT_EQ(order(), "D");
+    EXPECT_FALSE(sprite("C")->usesBatchNode());
+    expectInvariants();
+
+    // Another atlas: held, and the descendants write into it; none keeps
+    // the old one.
+    VXRef<VXTextureAtlas> old(batch_->textureAtlas());
+    VXTextureAtlas* other = VXTextureAtlas::textureAtlasWithTexture(tex_, 8);
+    batch_->setTextureAtlas(other);
+    EXPECT_EQ(batch_->textureAtlas(), other);
+    EXPECT_EQ(sprite("D")->textureAtlas(), other);
+    batch_->setTextureAtlas(nullptr);  // refused
+    EXPECT_EQ(batch_->textureAtlas(), other);
 }
 
 // ---------------------------------------------------------------------------
