@@ -102,7 +102,6 @@ struct FboFunctions {
     PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus = nullptr;
     PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
     PFNGLGETRENDERBUFFERPARAMETERIVOESPROC getRenderbufferParameteriv = nullptr;
-    PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC getAttachmentParameteriv = nullptr;
     // Screen-aligned textured rectangles: present without a second context.
     PFNGLDRAWTEXIOESPROC drawTex = nullptr;
     GLint textureUnits = 1;
@@ -130,8 +129,6 @@ const FboFunctions* fbo() {
             g_fbo.renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(load("glRenderbufferStorageOES"));
             g_fbo.getRenderbufferParameteriv =
                 reinterpret_cast<PFNGLGETRENDERBUFFERPARAMETERIVOESPROC>(load("glGetRenderbufferParameterivOES"));
-            g_fbo.getAttachmentParameteriv = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC>(
-                load("glGetFramebufferAttachmentParameterivOES"));
             if (listHas(ext, "GL_OES_draw_texture"))
                 g_fbo.drawTex = reinterpret_cast<PFNGLDRAWTEXIOESPROC>(load("glDrawTexiOES"));
             glGetIntegerv(GL_MAX_TEXTURE_UNITS, &g_fbo.textureUnits);
@@ -343,35 +340,22 @@ struct GLContext::Presenter {
     bool swapIntervalSet = false;     // the drawing context's, when it presents itself
 
     // Copies the render buffer (w x h pixels) into the texture, which is
-    // left bound to the active unit; the frame-buffer binding is left as it
-    // was. The render buffer is read through the bound frame buffer when
-    // that has it as its complete colour buffer, else through a frame buffer
-    // of our own it is attached to for the moment. False when it can't be
-    // read.
+    // left bound to the active unit, through `framebuffer` with the render
+    // buffer attached for the moment; the frame-buffer binding is left as it
+    // was. False when the render buffer can't be read.
     bool copy(const FboFunctions* f, GLuint rb, GLint w, GLint h);
 };
 
 bool GLContext::Presenter::copy(const FboFunctions* f, GLuint rb, GLint w, GLint h) {
+    // Through a frame buffer of our own even when the bound one holds the
+    // render buffer: reading the frame buffer being drawn into costs the
+    // software rasteriser far more per frame.
     GLint prevFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &prevFramebuffer);
-    bool direct = false;
-    if (prevFramebuffer != 0 && f->getAttachmentParameteriv) {
-        GLint type = 0, name = 0;  // 0: no attachment
-        f->getAttachmentParameteriv(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
-                                    GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES, &type);
-        if (type == GL_RENDERBUFFER_OES)
-            f->getAttachmentParameteriv(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
-                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &name);
-        direct = type == GL_RENDERBUFFER_OES && static_cast<GLuint>(name) == rb &&
-                 f->checkFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
-    }
-    bool complete = true;
-    if (!direct) {
-        if (!framebuffer) f->genFramebuffers(1, &framebuffer);
-        f->bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-        f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, rb);
-        complete = f->checkFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
-    }
+    if (!framebuffer) f->genFramebuffers(1, &framebuffer);
+    f->bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+    f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, rb);
+    const bool complete = f->checkFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
     if (complete) {
         if (!texture) glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -389,10 +373,9 @@ bool GLContext::Presenter::copy(const FboFunctions* f, GLuint rb, GLint w, GLint
         }
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
     }
-    if (!direct) {
-        f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, 0);
-        f->bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(prevFramebuffer));
-    }
+    // Detached again: the render buffer may be deleted and its name reused.
+    f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, 0);
+    f->bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(prevFramebuffer));
     return complete;
 }
 
