@@ -162,24 +162,31 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
     if (tableOffset < 8 || tableOffset > n - 32 || count * offsetSize > n - 32 - tableOffset) return false;
     const size_t objectsEnd = size_t(tableOffset);
 
+    // The count in an object's marker at *at (or in the integer after it,
+    // when the marker says 0xF); *at moves past both.
+    auto readCount = [&](size_t* at, uint64_t* count) -> bool {
+        const uint8_t marker = p[(*at)++];
+        *count = marker & 0x0F;
+        if (*count != 0x0F) return true;
+        if (*at >= objectsEnd || (p[*at] >> 4) != 0x1) return false;
+        const size_t bytes = size_t(1) << (p[*at] & 0x0F);
+        ++*at;
+        if (bytes > 8 || *at + bytes > objectsEnd) return false;
+        *count = readBigEndian(p + *at, bytes);
+        *at += bytes;
+        return true;
+    };
+
     // A dictionary key must be a string without NUL characters: libplist
     // hands keys out as C strings and aborts on one whose length differs.
     auto keyAcceptable = [&](uint64_t index) -> bool {
         const uint64_t offset = readBigEndian(p + tableOffset + index * offsetSize, offsetSize);
         if (offset < 8 || offset >= objectsEnd) return false;
         size_t at = size_t(offset);
-        const uint8_t marker = p[at++];
-        const unsigned kind = marker >> 4;
+        const unsigned kind = p[at] >> 4;
         if (kind != 0x5 && kind != 0x6) return false;
-        uint64_t length = marker & 0x0F;
-        if (length == 0x0F) {
-            if (at >= objectsEnd || (p[at] >> 4) != 0x1) return false;
-            const size_t bytes = size_t(1) << (p[at] & 0x0F);
-            ++at;
-            if (bytes > 8 || at + bytes > objectsEnd) return false;
-            length = readBigEndian(p + at, bytes);
-            at += bytes;
-        }
+        uint64_t length = 0;
+        if (!readCount(&at, &length)) return false;
         const size_t unit = kind == 0x6 ? 2 : 1;
         if (length > (objectsEnd - at) / unit) return false;
         for (uint64_t k = 0; k < length; ++k) {
@@ -195,18 +202,10 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
         const uint64_t offset = readBigEndian(p + tableOffset + index * offsetSize, offsetSize);
         if (offset < 8 || offset >= objectsEnd) return false;
         size_t at = size_t(offset);
-        const uint8_t marker = p[at++];
-        const unsigned kind = marker >> 4;
+        const unsigned kind = p[at] >> 4;
         if (kind != 0xA && kind != 0xC && kind != 0xD) return true;  // no references
-        uint64_t items = marker & 0x0F;
-        if (items == 0x0F) {
-            if (at >= objectsEnd || (p[at] >> 4) != 0x1) return false;
-            const size_t bytes = size_t(1) << (p[at] & 0x0F);
-            ++at;
-            if (bytes > 8 || at + bytes > objectsEnd) return false;
-            items = readBigEndian(p + at, bytes);
-            at += bytes;
-        }
+        uint64_t items = 0;
+        if (!readCount(&at, &items)) return false;
         const uint64_t refs = kind == 0xD ? items * 2 : items;
         if (items > n || refs * refSize > objectsEnd - at) return false;
         for (uint64_t r = 0; r < refs; ++r) {
