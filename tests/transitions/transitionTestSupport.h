@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "vxMouseTestSupport.h"
 #include "../director/directorTestSupport.h"
 #include "../layers/layerTestSupport.h"
 #include "VXLayer.h"
@@ -140,21 +141,7 @@ protected:
 
     // A left-button press, drag or release at view points.
     void mouse(uint32_t type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = view->window()->windowID();
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.windowID = view->window()->windowID();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        view->window()->handleEvent(e);
+        view->window()->handleEvent(vxMouseEvent(type, view->window()->windowID(), x, y));
     }
     void tap(int x, int y) {
         mouse(SDL_MOUSEBUTTONDOWN, x, y);
