@@ -475,8 +475,8 @@ void VXSprite::addChild(VXNode* child, int32_t z, int32_t tag) {
         if (child->parent() != this) return;
 
         if (inAtlas) {
-            const uint32_t index = batchNode_->atlasIndexForChild(sprite, z);
-            batchNode_->insertChild(sprite, index);
+            // Checked and made room for above.
+            batchNode_->insertSubtree(sprite, batchNode_->atlasIndexForChild(sprite, z));
         }
     } else {
         VXNode::addChild(child, z, tag);

@@ -194,8 +194,8 @@ void VXSpriteBatchNode::addChild(VXNode* child, int32_t z, int32_t tag) {
     VXNode::addChild(child, z, tag);
     if (child->parent() != this) return;
 
-    const uint32_t index = atlasIndexForChild(sprite, z);
-    insertChild(sprite, index);
+    // Checked and made room for above.
+    insertSubtree(sprite, atlasIndexForChild(sprite, z));
 }
 
 void VXSpriteBatchNode::reorderChild(VXNode* child, int32_t z) {

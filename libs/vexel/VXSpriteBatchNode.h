@@ -112,6 +112,8 @@ protected:
     VXRef<VXArray> descendants_;
 
 private:
-    // insertChild's work once the subtree was checked and room made.
+    // insertChild's work once prepareToInsert accepted the subtree (the
+    // batch node's and a batched sprite's addChild call it directly).
+    friend class VXSprite;
     void insertSubtree(VXSprite* sprite, uint32_t index);
 };
