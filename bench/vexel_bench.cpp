@@ -62,6 +62,7 @@
 #include "vxGL.h"
 #include "vxImage.h"
 #include "vxPlatform.h"
+#include "benchSupport.h"
 
 namespace {
 
@@ -80,26 +81,11 @@ struct Options {
     uint32_t callgrind = 0;
 };
 
-// A small deterministic generator, the same sequence every run.
-uint32_t rngState = 12345u;
-float rnd01() {
-    rngState = rngState * 1664525u + 1013904223u;
-    return static_cast<float>(rngState >> 8) / 16777216.0f;
-}
-
-long residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-double nowMs() {
-    using namespace std::chrono;
-    return static_cast<double>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e6;
-}
+using vxbench::nowMs;
+using vxbench::residentBytes;
+using vxbench::rnd01;
+using vxbench::Stats;
+using vxbench::summarise;
 
 // A texture of side x side white texels with a darker border, so a 32x32
 // sprite has something to sample.
@@ -240,24 +226,6 @@ VXScene* buildScene(const Options& o, VXTexture2D* tex) {
 #endif
     }
     return scene;
-}
-
-struct Stats {
-    uint32_t frames = 0;
-    double median = 0.0, worst = 0.0, fps = 0.0;
-};
-
-Stats summarise(std::vector<double>& times) {
-    Stats s;
-    s.frames = static_cast<uint32_t>(times.size());
-    if (times.empty()) return s;
-    std::sort(times.begin(), times.end());
-    s.median = times[times.size() / 2];
-    s.worst = times.back();
-    double total = 0.0;
-    for (double t : times) total += t;
-    s.fps = total > 0.0 ? 1000.0 * static_cast<double>(times.size()) / total : 0.0;
-    return s;
 }
 
 void printResult(const char* kase, const Options& o, const Stats& s, double bytesPerSprite) {

@@ -3,13 +3,20 @@
 # floor in the same window and LÖVE's sprite batch in a window of the same
 # size, then prints one table with the ratios and the targets' verdicts.
 #
-#   scripts/bench.sh [--quick] [--callgrind] [--no-love]
+#   scripts/bench.sh [--quick] [--callgrind] [--no-love] [--suite NAME]...
 #
 # --quick      100 frames a case instead of 300
 # --callgrind  also counts the engine's instructions per moving batched
 #              sprite per frame under valgrind's callgrind (10,000 1x1
 #              sprites, 10 frames; takes about a minute)
 # --no-love    leaves the peer out
+# --suite NAME runs only that suite (repeatable); "sprites" is the one
+#              below, every other is bench/suites/NAME.sh
+#
+# A suite of bench/suites/ is a shell fragment sourced here with ROOT,
+# BUILD, FRAMES, CALLGRIND, LOVE and OUT set: it runs its programs (built
+# already, every bench target is) and appends their RESULT lines to $OUT;
+# bench/suites/NAME.py, when present, prints its table from that file.
 # Where there is no display, the whole run goes under xvfb-run so the engine
 # and LÖVE draw in the same kind of window; without xvfb-run the engine
 # draws offscreen and the peer is left out.
@@ -19,13 +26,17 @@ BUILD="${VEXEL_BENCH_BUILD:-$ROOT/build-bench}"
 FRAMES=300
 CALLGRIND=0
 LOVE=1
+SUITES=""
+want_suite=0
 for a in "$@"; do
+  if [ "$want_suite" = 1 ]; then SUITES="$SUITES $a"; want_suite=0; continue; fi
   case "$a" in
+    --suite) want_suite=1 ;;
     --quick) FRAMES=100 ;;
     --callgrind) CALLGRIND=1 ;;
     --no-love) LOVE=0 ;;
     --inside-x) ;;
-    *) echo "usage: scripts/bench.sh [--quick] [--callgrind] [--no-love]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--quick] [--callgrind] [--no-love] [--suite NAME]..." >&2; exit 2 ;;
   esac
 done
 
@@ -35,7 +46,7 @@ if [[ " $* " != *" --inside-x "* ]]; then
   if [ ! -f "$BUILD/build.ninja" ] && [ ! -f "$BUILD/Makefile" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi
-  cmake --build "$BUILD" --target vexel_bench >/dev/null
+  cmake --build "$BUILD" --target benches >/dev/null
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
     exec xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@" --inside-x
   fi
@@ -52,35 +63,50 @@ OUT="$(mktemp)"
 trap 'rm -f "$OUT"' EXIT
 run() { "$BENCH" "$@" --frames "$FRAMES" 2>/dev/null | grep -E '^(RESULT|CALLGRIND)' >>"$OUT" || true; }
 
-for T in 1 32; do
-  for N in 1000 10000 50000; do
-    run --case batch --n "$N" --texels "$T"
-    # The same quads with plain GL alone in a process: the memory floor the
-    # engine's own bytes per sprite are counted from.
-    "$BENCH" --case floor --n "$N" --texels "$T" --frames 60 2>/dev/null | grep -E '^RESULT' >>"$OUT" || true
-    run --case self --n "$N" --texels "$T" --no-floor
-    if [ "$LOVE" = 1 ]; then
-      love "$ROOT/bench/love" "$N" "$T" "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
-    fi
+wants() { [ -z "$SUITES" ] || [[ " $SUITES " == *" $1 "* ]]; }
+
+if wants sprites; then
+  for T in 1 32; do
+    for N in 1000 10000 50000; do
+      run --case batch --n "$N" --texels "$T"
+      # The same quads with plain GL alone in a process: the memory floor the
+      # engine's own bytes per sprite are counted from.
+      "$BENCH" --case floor --n "$N" --texels "$T" --frames 60 2>/dev/null | grep -E '^RESULT' >>"$OUT" || true
+      run --case self --n "$N" --texels "$T" --no-floor
+      if [ "$LOVE" = 1 ]; then
+        love "$ROOT/bench/love" "$N" "$T" "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
+      fi
+    done
   done
-done
-for N in 1000 10000 50000; do run --case actions --n "$N" --texels 1 --no-floor; done
-run --case label --texels 1
+  for N in 1000 10000 50000; do run --case actions --n "$N" --texels 1 --no-floor; done
+  run --case label --texels 1
 
-if [ "$CALLGRIND" = 1 ]; then
-  if command -v valgrind >/dev/null 2>&1; then
-    CG="$(mktemp -d)"
-    (cd "$CG" && valgrind --tool=callgrind --callgrind-out-file="$CG/cg.out" \
-       "$BENCH" --case batch --n 10000 --texels 1 --callgrind 10 >/dev/null 2>&1) || true
-    # The dump at the client request holds the 10 frames alone.
-    PART="$(ls "$CG"/cg.out.* 2>/dev/null | head -1)"
-    if [ -n "$PART" ]; then
-      python3 "$ROOT/bench/callgrind_sum.py" "$PART" vexel_bench,libm.so.6 100000 | sed 's/^/CGLINE /' >>"$OUT"
+  if [ "$CALLGRIND" = 1 ]; then
+    if command -v valgrind >/dev/null 2>&1; then
+      CG="$(mktemp -d)"
+      (cd "$CG" && valgrind --tool=callgrind --callgrind-out-file="$CG/cg.out" \
+         "$BENCH" --case batch --n 10000 --texels 1 --callgrind 10 >/dev/null 2>&1) || true
+      # The dump at the client request holds the 10 frames alone.
+      PART="$(ls "$CG"/cg.out.* 2>/dev/null | head -1)"
+      if [ -n "$PART" ]; then
+        python3 "$ROOT/bench/callgrind_sum.py" "$PART" vexel_bench,libm.so.6 100000 | sed 's/^/CGLINE /' >>"$OUT"
+      fi
+      rm -rf "$CG"
+    else
+      echo "CGLINE valgrind is not installed" >>"$OUT"
     fi
-    rm -rf "$CG"
-  else
-    echo "CGLINE valgrind is not installed" >>"$OUT"
   fi
-fi
 
-python3 "$ROOT/bench/table.py" "$OUT"
+fi
+if wants sprites; then python3 "$ROOT/bench/table.py" "$OUT"; fi
+
+for f in "$ROOT"/bench/suites/*.sh; do
+  [ -e "$f" ] || continue
+  name="$(basename "$f" .sh)"
+  wants "$name" || continue
+  echo
+  echo "== suite $name"
+  # shellcheck source=/dev/null
+  . "$f"
+  if [ -f "$ROOT/bench/suites/$name.py" ]; then python3 "$ROOT/bench/suites/$name.py" "$OUT"; fi
+done
