@@ -1,0 +1,79 @@
+#include "VXActionProgressTimer.h"
+
+using vxactiondetail::isExactly;
+using vxactiondetail::makeAutoreleased;
+using vxactiondetail::makeInitialized;
+
+namespace {
+
+constexpr const char* kPercentage = "percentage";
+
+// Operations that make an object of the receiver's class refuse subclasses
+// that did not make their own.
+template <class C>
+bool madeByOwnClass(const VXObject* action, const char* what) {
+    if (isExactly<C>(action)) return true;
+    VXAssert(false, "%@ must override %@", action->className(), what);
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// VXProgressTo
+
+VXProgressTo* VXProgressTo::actionWithDuration(vxTime duration, float percent) {
+    return makeAutoreleased<VXProgressTo>([&](VXProgressTo* a) { return a->initWithDuration(duration, percent); });
+}
+
+bool VXProgressTo::initWithDuration(vxTime duration, float percent) {
+    if (!VXActionInterval::initWithDuration(duration)) return false;
+    to_ = percent;
+    return true;
+}
+
+VXObject* VXProgressTo::copy() {
+    if (!madeByOwnClass<VXProgressTo>(this, "copy")) return nullptr;
+    return makeInitialized<VXProgressTo>([&](VXProgressTo* a) { return a->initWithDuration(duration_, to_); });
+}
+
+void VXProgressTo::startWithTarget(VXObject* target) {
+    VXActionInterval::startWithTarget(target);
+    if (!target_) return;
+    from_ = target_->valueForKey(kPercentage);
+    if (from_ == 100.0f) from_ = 0.0f;
+}
+
+void VXProgressTo::update(vxTime t) {
+    if (target_) target_->setValueForKey(kPercentage, from_ + (to_ - from_) * t);
+}
+
+// ---------------------------------------------------------------------------
+// VXProgressFromTo
+
+VXProgressFromTo* VXProgressFromTo::actionWithDuration(vxTime duration, float fromPercentage, float toPercentage) {
+    return makeAutoreleased<VXProgressFromTo>(
+        [&](VXProgressFromTo* a) { return a->initWithDuration(duration, fromPercentage, toPercentage); });
+}
+
+bool VXProgressFromTo::initWithDuration(vxTime duration, float fromPercentage, float toPercentage) {
+    if (!VXActionInterval::initWithDuration(duration)) return false;
+    from_ = fromPercentage;
+    to_ = toPercentage;
+    return true;
+}
+
+VXObject* VXProgressFromTo::copy() {
+    if (!madeByOwnClass<VXProgressFromTo>(this, "copy")) return nullptr;
+    return makeInitialized<VXProgressFromTo>(
+        [&](VXProgressFromTo* a) { return a->initWithDuration(duration_, from_, to_); });
+}
+
+VXFiniteTimeAction* VXProgressFromTo::reverse() {
+    if (!madeByOwnClass<VXProgressFromTo>(this, "reverse")) return nullptr;
+    return VXProgressFromTo::actionWithDuration(duration_, to_, from_);
+}
+
+void VXProgressFromTo::update(vxTime t) {
+    if (target_) target_->setValueForKey(kPercentage, from_ + (to_ - from_) * t);
+}

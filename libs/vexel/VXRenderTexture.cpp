@@ -1,0 +1,317 @@
+// The render texture: its frame buffer and texture, the redirection of
+// drawing, and the exports.
+#include "VXRenderTexture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Support/VXFileUtils.h"
+#include "Support/vxMacros.h"
+#include "Support/vxPoint.h"
+#include "VXConfiguration.h"
+#include "VXDirector.h"
+#include "VXIntervalAction.h"
+#include "vxImage.h"
+
+using vxactiondetail::makeAutoreleased;
+
+namespace {
+
+constexpr const char* kNotEnoughMemory = "vexel: VXRenderTexture#getUIImageFromBuffer: not enough memory";
+
+// Whether a texture of the format can be a frame buffer's colour target:
+// the RGB and RGBA formats. Alpha-only and luminance textures have no
+// colour to draw into; compressed ones can't be drawn into at all.
+bool isColourRenderable(VXPixelFormat format) {
+    switch (format) {
+        case VXPixelFormatRGBA8888:
+        case VXPixelFormatRGB565:
+        case VXPixelFormatRGBA4444:
+        case VXPixelFormatRGB5A1: return true;
+        default: return false;
+    }
+}
+
+// A side in points to whole pixels, truncated toward zero; 0 for anything
+// that is not a positive number of pixels that fits an int.
+int32_t pixelSide(int32_t points) {
+    const float pixels = static_cast<float>(points) * __vxContentScaleFactor;
+    if (!(pixels >= 1.0f) || pixels >= 2147483520.0f) return 0;
+    return static_cast<int32_t>(pixels);
+}
+
+// Writes the bytes to a temporary file beside `path` and renames it into
+// place, so that the file is either the old one or the whole new one. The
+// temporary file is removed on failure. False with errno's reason.
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
+    std::string tmpl = path + ".XXXXXX";
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    // mkstemp makes the file private; an ordinary new file follows the umask.
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    size_t written = 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    if (!ok) *reason = std::strerror(errno ? errno : EIO);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        *reason = std::strerror(errno);
+    }
+    if (ok && std::rename(tmp.data(), path.c_str()) != 0) {
+        ok = false;
+        *reason = std::strerror(errno);
+    }
+    if (!ok) ::unlink(tmp.data());
+    return ok;
+}
+
+// A zero-filled block, or null when there is no memory for it.
+std::unique_ptr<uint8_t[], decltype(&std::free)> zeroBlock(size_t bytes) {
+    return {static_cast<uint8_t*>(std::calloc(bytes, 1)), &std::free};
+}
+
+// A buffer of `bytes`; false when there is no memory for it.
+bool allocate(std::vector<uint8_t>* buffer, size_t bytes) {
+    try {
+        buffer->resize(bytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Creation
+
+VXRenderTexture* VXRenderTexture::renderTextureWithWidth(int32_t width, int32_t height, VXPixelFormat format) {
+    return makeAutoreleased<VXRenderTexture>(
+        [&](VXRenderTexture* rt) { return rt->initWithWidth(width, height, format); });
+}
+
+VXRenderTexture* VXRenderTexture::renderTextureWithWidth(int32_t width, int32_t height) {
+    return renderTextureWithWidth(width, height, VXPixelFormatRGBA8888);
+}
+
+bool VXRenderTexture::initWithWidth(int32_t width, int32_t height) {
+    return initWithWidth(width, height, VXPixelFormatRGBA8888);
+}
+
+bool VXRenderTexture::initWithWidth(int32_t width, int32_t height, VXPixelFormat format) {
+    if (!VXNode::init()) return false;
+
+    VXAssert(format != VXPixelFormatA8, "only RGB and RGBA formats are valid for a render texture");
+    if (!isColourRenderable(format)) {
+        vxLog("vexel: VXRenderTexture: pixel format %d can't be drawn into", static_cast<int>(format));
+        return false;
+    }
+
+    // Sizes are checked before anything is made.
+    const int32_t w = pixelSide(width);
+    const int32_t h = pixelSide(height);
+    const int32_t maxSize = VXConfiguration::sharedConfiguration()->maxTextureSize();
+    const uint32_t powW = w > 0 && w <= maxSize ? vxNextPOT(static_cast<uint32_t>(w)) : 0u;
+    const uint32_t powH = h > 0 && h <= maxSize ? vxNextPOT(static_cast<uint32_t>(h)) : 0u;
+    if (powW == 0 || powH == 0 || powW > static_cast<uint32_t>(maxSize) || powH > static_cast<uint32_t>(maxSize)) {
+        vxLog("vexel: VXRenderTexture: Invalid size %d x %d points (%d x %d pixels; the largest texture side is %d)",
+              width, height, w, h, maxSize);
+        return false;
+    }
+
+    oldFBO_ = vxBoundFrameBuffer();
+
+    // Four bytes a pixel whatever the format: enough for every one of them.
+    auto block = zeroBlock(size_t(powW) * size_t(powH) * 4u);
+    if (!block) {
+        vxLog("vexel: VXRenderTexture: not enough memory for a %u x %u texture", powW, powH);
+        return false;
+    }
+    pixelFormat_ = format;
+    VXRef<VXTexture2D> texture = VXRef<VXTexture2D>::adopt(new VXTexture2D());
+    const bool made = texture->initWithData(block.get(), format, powW, powH,
+                                            CGSizeMake(static_cast<float>(w), static_cast<float>(h)));
+    block.reset();
+    if (!made) return false;
+
+    // attach() leaves the binding found in force and deletes the frame
+    // buffer when it is incomplete.
+    if (!fbo_.attach(texture->name())) vxRaise("Render Texture", "Could not attach texture to framebuffer");
+
+    texture->setAliasTexParameters();
+
+    VXSprite* sprite = VXSprite::spriteWithTexture(texture);
+    if (!sprite) return false;
+    sprite_ = sprite;
+    texture_ = texture.get();  // the sprite holds it from now on
+    sprite_->setScaleY(-1.0f);
+    addChild(sprite_);
+    sprite_->setBlendFunc(vxBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing into the texture
+
+void VXRenderTexture::begin() {
+    glPushMatrix();
+
+    const CGSize texSize = texture_ ? texture_->contentSizeInPixels() : CGSizeZero;
+    const CGSize size = VXDirector::sharedDirector()->displaySizeInPixels();
+    float widthRatio = size.width / texSize.width;
+    float heightRatio = size.height / texSize.height;
+    // Without a display to squeeze, the texture is the drawing space.
+    if (!(widthRatio > 0.0f) || std::isinf(widthRatio)) widthRatio = 1.0f;
+    if (!(heightRatio > 0.0f) || std::isinf(heightRatio)) heightRatio = 1.0f;
+
+    glOrthof(-1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio, 1.0f / heightRatio, -1.0f, 1.0f);
+    glViewport(0, 0, static_cast<GLsizei>(texSize.width), static_cast<GLsizei>(texSize.height));
+
+    fbo_.begin();
+    oldFBO_ = fbo_.previous();
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void VXRenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    GLfloat saved[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, saved);
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(saved[0], saved[1], saved[2], saved[3]);
+}
+
+void VXRenderTexture::end() {
+    fbo_.end();
+    glPopMatrix();
+    const CGSize size = VXDirector::sharedDirector()->displaySizeInPixels();
+    glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+}
+
+void VXRenderTexture::clear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a);
+    end();
+}
+
+// ---------------------------------------------------------------------------
+// Exports
+
+bool VXRenderTexture::readContent(std::vector<uint8_t>* out, int* width, int* height) {
+    const CGSize s = texture_ ? texture_->contentSizeInPixels() : CGSizeZero;
+    const int tx = static_cast<int>(s.width);
+    const int ty = static_cast<int>(s.height);
+    if (!allocate(out, size_t(4) * size_t(tx) * size_t(ty))) {
+        vxLog(kNotEnoughMemory);
+        return false;
+    }
+    begin();
+    // Rows are packed (4 * tx bytes) whatever alignment a caller left set.
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, tx, ty, GL_RGBA, GL_UNSIGNED_BYTE, out->data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    end();
+    *width = tx;
+    *height = ty;
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> VXRenderTexture::getUIImageAsDataFromBuffer(int32_t format) {
+    VXAssert(pixelFormat_ == VXPixelFormatRGBA8888, "only RGBA8888 can be saved as image");
+    if (pixelFormat_ != VXPixelFormatRGBA8888) return std::nullopt;
+
+    const CGSize s = texture_ ? texture_->contentSizeInPixels() : CGSizeZero;
+    const size_t bytesPerRow = size_t(4) * size_t(static_cast<int>(s.width));
+    std::vector<uint8_t> output;
+    if (!allocate(&output, bytesPerRow * size_t(static_cast<int>(s.height)))) {
+        vxLog(kNotEnoughMemory);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> read;
+    int tx = 0, ty = 0;
+    if (!readContent(&read, &tx, &ty)) return std::nullopt;
+
+    // GL gives the bottom row first; the export starts with the top one.
+    for (int y = 0; y < ty; ++y) {
+        std::memcpy(output.data() + size_t(ty - 1 - y) * bytesPerRow, read.data() + size_t(y) * bytesPerRow,
+                    bytesPerRow);
+    }
+    if (format == VXSavedImageRaw) return output;
+
+    std::unique_ptr<vxImage> image = vxImage::imageWithPixels(output.data(), static_cast<uint32_t>(tx),
+                                                              static_cast<uint32_t>(ty), bytesPerRow,
+                                                              vxImageAlpha::Premultiplied);
+    std::vector<uint8_t> encoded;
+    std::string error;
+    const bool ok = image && (format == VXSavedImagePNG ? image->encodePNG(&encoded, true, &error)
+                                                        : image->encodeJPEG(&encoded, 100, &error));
+    if (!ok) {
+        vxLog("vexel: VXRenderTexture: can't encode the image: %@", image ? error : std::string("no image"));
+        return std::nullopt;
+    }
+    return encoded;
+}
+
+std::unique_ptr<vxImage> VXRenderTexture::getUIImageFromBuffer() {
+    VXAssert(pixelFormat_ == VXPixelFormatRGBA8888, "only RGBA8888 can be saved as image");
+    if (pixelFormat_ != VXPixelFormatRGBA8888) return nullptr;
+
+    std::vector<uint8_t> read;
+    int tx = 0, ty = 0;
+    if (!readContent(&read, &tx, &ty)) return nullptr;
+    try {
+        // The image keeps its rows top first: GL's bottom-up rows are turned.
+        return vxImage::imageWithPixels(read.data(), static_cast<uint32_t>(tx), static_cast<uint32_t>(ty),
+                                        size_t(4) * size_t(tx), vxImageAlpha::Premultiplied, vxImageColorSpace::RGB,
+                                        8, true);
+    } catch (const std::bad_alloc&) {
+        vxLog(kNotEnoughMemory);
+        return nullptr;
+    }
+}
+
+bool VXRenderTexture::saveBuffer(const std::string& name) { return saveBuffer(name, VXSavedImageJPEG); }
+
+bool VXRenderTexture::saveBuffer(const std::string& name, int32_t format) {
+    const std::string path = VXFileUtils::fullPathFromRelativePath(name);
+    if (path.empty()) {
+        vxLog("vexel: VXRenderTexture#saveBuffer: no file to write for '%@'", name);
+        return false;
+    }
+    std::optional<std::vector<uint8_t>> data = getUIImageAsDataFromBuffer(format);
+    if (!data) return false;
+    std::string reason;
+    if (!writeFileAtomically(path, *data, &reason)) {
+        vxLog("vexel: VXRenderTexture#saveBuffer: can't write %@: %@", path, reason);
+        return false;
+    }
+    return true;
+}
