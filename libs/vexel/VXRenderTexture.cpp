@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -248,33 +249,29 @@ std::optional<std::vector<uint8_t>> VXRenderTexture::getUIImageAsDataFromBuffer(
     VXAssert(pixelFormat_ == VXPixelFormatRGBA8888, "only RGBA8888 can be saved as image");
     if (pixelFormat_ != VXPixelFormatRGBA8888) return std::nullopt;
 
-    const CGSize s = texture_ ? texture_->contentSizeInPixels() : CGSizeZero;
-    const size_t bytesPerRow = size_t(4) * size_t(static_cast<int>(s.width));
-    std::vector<uint8_t> output;
-    if (!allocate(&output, bytesPerRow * size_t(static_cast<int>(s.height)))) {
-        vxLog(kNotEnoughMemory);
-        return std::nullopt;
+    if (format == VXSavedImageRaw) {
+        std::vector<uint8_t> pixels;
+        int tx = 0, ty = 0;
+        if (!readContent(&pixels, &tx, &ty)) return std::nullopt;
+        // GL gives the bottom row first; the export starts with the top
+        // one. The rows are exchanged in place.
+        const size_t bytesPerRow = size_t(4) * size_t(tx);
+        for (int y = 0; y < ty / 2; ++y) {
+            uint8_t* a = pixels.data() + size_t(y) * bytesPerRow;
+            uint8_t* b = pixels.data() + size_t(ty - 1 - y) * bytesPerRow;
+            std::swap_ranges(a, a + bytesPerRow, b);
+        }
+        return pixels;
     }
-    std::vector<uint8_t> read;
-    int tx = 0, ty = 0;
-    if (!readContent(&read, &tx, &ty)) return std::nullopt;
 
-    // GL gives the bottom row first; the export starts with the top one.
-    for (int y = 0; y < ty; ++y) {
-        std::memcpy(output.data() + size_t(ty - 1 - y) * bytesPerRow, read.data() + size_t(y) * bytesPerRow,
-                    bytesPerRow);
-    }
-    if (format == VXSavedImageRaw) return output;
-
-    std::unique_ptr<vxImage> image = vxImage::imageWithPixels(output.data(), static_cast<uint32_t>(tx),
-                                                              static_cast<uint32_t>(ty), bytesPerRow,
-                                                              vxImageAlpha::Premultiplied);
+    std::unique_ptr<vxImage> image = getUIImageFromBuffer();
+    if (!image) return std::nullopt;
     std::vector<uint8_t> encoded;
     std::string error;
-    const bool ok = image && (format == VXSavedImagePNG ? image->encodePNG(&encoded, true, &error)
-                                                        : image->encodeJPEG(&encoded, 100, &error));
+    const bool ok = format == VXSavedImagePNG ? image->encodePNG(&encoded, true, &error)
+                                              : image->encodeJPEG(&encoded, 100, &error);
     if (!ok) {
-        vxLog("vexel: VXRenderTexture: can't encode the image: %@", image ? error : std::string("no image"));
+        vxLog("vexel: VXRenderTexture: can't encode the image: %@", error);
         return std::nullopt;
     }
     return encoded;

@@ -118,7 +118,8 @@ protected:
     ~VXRenderTexture() override = default;
 
     // The content read back, rows bottom-up as GL gives them, into `out`
-    // (4 * width * height bytes); false after the memory log line.
+    // (4 * width * height bytes); false after the memory log line. The
+    // exports turn the rows top first.
     bool readContent(std::vector<uint8_t>* out, int* width, int* height);
 
     vxTextureFrameBuffer fbo_;
