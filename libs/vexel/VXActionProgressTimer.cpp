@@ -8,6 +8,11 @@ namespace {
 
 constexpr const char* kPercentage = "percentage";
 
+// Both actions: from + (to - from) * t onto the target.
+void setPercentageBetween(VXObject* target, float from, float to, vxTime t) {
+    if (target) target->setValueForKey(kPercentage, from + (to - from) * t);
+}
+
 // Operations that make an object of the receiver's class refuse subclasses
 // that did not make their own.
 template <class C>
@@ -44,9 +49,7 @@ void VXProgressTo::startWithTarget(VXObject* target) {
     if (from_ == 100.0f) from_ = 0.0f;
 }
 
-void VXProgressTo::update(vxTime t) {
-    if (target_) target_->setValueForKey(kPercentage, from_ + (to_ - from_) * t);
-}
+void VXProgressTo::update(vxTime t) { setPercentageBetween(target_, from_, to_, t); }
 
 // ---------------------------------------------------------------------------
 // VXProgressFromTo
@@ -74,6 +77,4 @@ VXFiniteTimeAction* VXProgressFromTo::reverse() {
     return VXProgressFromTo::actionWithDuration(duration_, to_, from_);
 }
 
-void VXProgressFromTo::update(vxTime t) {
-    if (target_) target_->setValueForKey(kPercentage, from_ + (to_ - from_) * t);
-}
+void VXProgressFromTo::update(vxTime t) { setPercentageBetween(target_, from_, to_, t); }

@@ -1,8 +1,9 @@
 // Shared by the tests of the progress timer, render texture, ribbon, motion
-// streak and parallax node: the real phone director with an RGBA8 view of
-// 480 x 320 points drawing into its own frame buffer, frames of 1/16 s from
-// the manual clock, a temporary resource folder, and helpers that make
-// textures and image files and read the presented frame back.
+// streak and parallax node: the transition tests' fixture (the real phone
+// director with an RGBA8 view of 480 x 320 points drawing into its own frame
+// buffer, frames of 1/16 s from the manual clock) with a temporary resource
+// folder and an empty scene running, and helpers that make textures and
+// image files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../director/directorTestSupport.h"
 #include "../files/vxFileTestSupport.h"
+#include "../transitions/transitionTestSupport.h"
 #include "VXConfiguration.h"
 #include "VXScene.h"
 #include "VXTexture2D.h"
@@ -21,33 +22,29 @@
 
 namespace effectstest {
 
-constexpr int64_t kFrameMicroseconds = 62500;  // 1/16 s, exact in binary
-constexpr float kFrame = 0.0625f;
+using transitiontest::kBlack;
+using transitiontest::kBlue;
+using transitiontest::kFrame;
+using transitiontest::kRed;
+using transitiontest::vxRGBNear;
 
-const VXRGBA kRed{255, 0, 0, 255};
 const VXRGBA kGreen{0, 255, 0, 255};
-const VXRGBA kBlue{0, 0, 255, 255};
 const VXRGBA kYellow{255, 255, 0, 255};
 const VXRGBA kWhite{255, 255, 255, 255};
-const VXRGBA kBlack{0, 0, 0, 255};
 
-// The colour at a point of the frame, red, green and blue only (the alpha
-// of the view's buffer says nothing a viewer sees).
-inline ::testing::AssertionResult vxRGBNear(int x, int y, VXRGBA expected, int tolerance = 2) {
-    VXRGBA actual = vxPixelAt(x, y);
-    actual.a = expected.a;
-    return vxColorNear(actual, expected, tolerance);
+// Pixel i of RGBA bytes.
+inline void vxSetPixel(std::vector<uint8_t>& px, size_t i, VXRGBA c) {
+    uint8_t* p = &px[i * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
 }
 
 // Pixels of one colour, top row first.
 inline std::vector<uint8_t> vxFilled(uint32_t w, uint32_t h, VXRGBA c) {
     std::vector<uint8_t> px(size_t(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
+    for (size_t i = 0; i < size_t(w) * h; ++i) vxSetPixel(px, i, c);
     return px;
 }
 
@@ -59,51 +56,35 @@ inline std::vector<uint8_t> vxQuadrants(uint32_t side) {
     for (uint32_t y = 0; y < side; ++y)
         for (uint32_t x = 0; x < side; ++x) {
             const VXRGBA c = y < half ? (x < half ? kRed : kGreen) : (x < half ? kBlue : kYellow);
-            uint8_t* p = &px[(size_t(y) * side + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
+            vxSetPixel(px, size_t(y) * side + x, c);
         }
     return px;
 }
 
-class EffectsFixture : public DirectorFixture {
+class EffectsFixture : public transitiontest::TransitionFixture {
 protected:
     void SetUp() override {
-        DirectorFixture::SetUp();
+        TransitionFixture::SetUp();
         if (HasFatalFailure()) return;
         root_ = std::make_unique<VXResourceRootGuard>(dir_.path);
-        director = DirOpenDirector::shared();
-        ASSERT_NE(director, nullptr);
-        view = attachView(director, CGSizeMake(480, 320));
-        ASSERT_NE(view, nullptr);
         VXConfiguration::resetSharedConfigurationForTesting();
         VXConfiguration::sharedConfiguration();
+        scene_ = VXScene::node();
+        director->runWithScene(scene_);
+        frame();  // the scene runs from the first frame on
     }
     void TearDown() override {
-        if (director) {
-            director->end();
-            director->drawScene();
-        }
-        DirectorFixture::TearDown();
+        TransitionFixture::TearDown();
         VXConfiguration::setInjectedMaxTextureSize(0);
         VXConfiguration::resetSharedConfigurationForTesting();
         root_.reset();
     }
 
-    // Runs an empty scene (or the given one) and returns it.
-    VXScene* runScene(VXScene* scene = nullptr) {
-        if (!scene) scene = VXScene::node();
-        director->runWithScene(scene);
-        return scene;
-    }
     // One frame of 1/16 s through the director; the presented frame is
     // then the one read back.
     void frame() {
-        advance(kFrameMicroseconds);
-        director->drawScene();
-        bindViewFramebuffer(view);
+        TransitionFixture::frame();
+        readBack();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -129,8 +110,7 @@ protected:
 
     VXTempDir dir_;
     std::unique_ptr<VXResourceRootGuard> root_;
-    DirOpenDirector* director = nullptr;
-    EAGLView* view = nullptr;
+    VXScene* scene_ = nullptr;  // the running scene
 };
 
 }  // namespace effectstest

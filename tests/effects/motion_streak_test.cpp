@@ -16,8 +16,6 @@ protected:
         EffectsFixture::SetUp();
         if (HasFatalFailure()) return;
         writePNG("streak.png", 16, 16, vxFilled(16, 16, kWhite));
-        scene_ = runScene();
-        frame();
     }
 
     VXMotionStreak* streak(float fade, float minSeg) {
@@ -32,8 +30,6 @@ protected:
     }
     // Brightness of the frame at a point (red channel; the trail is white).
     static int shade(int x, int y) { return vxPixelAt(x, y).r; }
-
-    VXScene* scene_ = nullptr;
 };
 
 TEST_F(MotionStreakTest, TheTrailFollowsAMovingNodeThroughTheWorld) {

@@ -11,16 +11,7 @@ using namespace effectstest;
 
 namespace {
 
-class ParallaxNodeTest : public EffectsFixture {
-protected:
-    void SetUp() override {
-        EffectsFixture::SetUp();
-        if (HasFatalFailure()) return;
-        scene_ = runScene();
-        frame();
-    }
-    VXScene* scene_ = nullptr;
-};
+using ParallaxNodeTest = EffectsFixture;
 
 ::testing::AssertionResult at(VXNode* n, float x, float y) {
     if (n->position().x == x && n->position().y == y) return ::testing::AssertionSuccess();

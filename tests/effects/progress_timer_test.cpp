@@ -25,8 +25,6 @@ protected:
         EffectsFixture::SetUp();
         if (HasFatalFailure()) return;
         image_ = texture(kSide, kSide, vxQuadrants(kSide));
-        scene_ = runScene();
-        frame();  // the scene runs from the first frame on
     }
 
     VXProgressTimer* addTimer(int32_t type) {
@@ -43,7 +41,6 @@ protected:
     }
 
     VXRef<VXTexture2D> image_;
-    VXScene* scene_ = nullptr;
 };
 
 // What each quadrant shows: top-left, top-right, bottom-left, bottom-right.

@@ -23,13 +23,6 @@ namespace {
 
 class RenderTextureTest : public EffectsFixture {
 protected:
-    void SetUp() override {
-        EffectsFixture::SetUp();
-        if (HasFatalFailure()) return;
-        scene_ = runScene();
-        frame();
-    }
-
     // The view's own frame buffer, bound while the director draws.
     GLint viewFrameBuffer() const { return static_cast<GLint>(view->renderer()->defaultFrameBuffer()); }
 
@@ -65,7 +58,6 @@ protected:
         return names;
     }
 
-    VXScene* scene_ = nullptr;
     VXRef<VXTexture2D> quadrants_;
 };
 

@@ -21,8 +21,6 @@ protected:
         EffectsFixture::SetUp();
         if (HasFatalFailure()) return;
         writePNG("streak.png", 16, 16, vxFilled(16, 16, kWhite));
-        scene_ = runScene();
-        frame();
     }
 
     VXRibbon* ribbon(float width = 40, float fade = 1, vxColor4B color = vxc4(255, 255, 255, 255)) {
@@ -37,8 +35,6 @@ protected:
     static std::array<float, 4> edge(VXRibbonSegment* s, uint32_t i) {
         return {s->verts[i * 6], s->verts[i * 6 + 1], s->verts[i * 6 + 3], s->verts[i * 6 + 4]};
     }
-
-    VXScene* scene_ = nullptr;
 };
 
 TEST_F(RibbonTest, PointsBecomeEdgesAcrossTheDirectionOfTravel) {
