@@ -193,11 +193,12 @@ TEST_F(ProgressTimerTest, PercentageTypeAndSpriteRules) {
     EXPECT_EQ(timer->anchorPoint().x, 0.5f);
     EXPECT_EQ(timer->contentSize().width, float(kSide));
 
-    timer->setPercentage(150);
-    EXPECT_EQ(timer->percentage(), 100.0f);
+    // A value that clamps back to the stored one still builds the bar.
     timer->setPercentage(-5);
     EXPECT_EQ(timer->percentage(), 0.0f);
     EXPECT_EQ(timer->vertexDataCount(), 4);
+    timer->setPercentage(150);
+    EXPECT_EQ(timer->percentage(), 100.0f);
 
     // A new type drops the geometry; nothing is drawn until the percentage
     // changes again.
