@@ -33,6 +33,8 @@ GLsizei glSizeOf(float v) {
 // The whole pixels of a window side, truncated.
 uint32_t wholePixels(float v) { return static_cast<uint32_t>(glSizeOf(v)); }
 
+// The phone director; null only while the shared director is being torn
+// down (its phone part already gone), when grids it releases turn off.
 VXDirectorIOS* director() { return VXDirectorIOS::sharedDirector(); }
 
 template <class T>
@@ -113,12 +115,12 @@ bool VXGridBase::initWithSize(vxGridSize gridSize) {
     }
 
     VXDirectorIOS* d = director();
-    CGSize size = d->winSizeInPixels();
+    CGSize size = d ? d->winSizeInPixels() : CGSizeZero;
     uint32_t width = vxNextPOT(wholePixels(size.width));
     uint32_t height = vxNextPOT(wholePixels(size.height));
 
     VXPixelFormat format = VXPixelFormatRGBA8888;
-    if (EAGLView* view = d->openGLView(); view && view->pixelFormat() == kEAGLColorFormatRGB565)
+    if (EAGLView* view = d ? d->openGLView() : nullptr; view && view->pixelFormat() == kEAGLColorFormatRGB565)
         format = VXPixelFormatRGB565;
 
     // Four bytes a pixel whatever the format.
@@ -184,8 +186,7 @@ void VXGridBase::setActive(bool active) {
         capturing_ = false;
         if (grabber_) grabber_->afterRender(texture_);
     }
-    VXDirector* d = director();
-    d->setProjection(d->projection());
+    if (VXDirectorIOS* d = director()) d->setProjection(d->projection());
 }
 
 // ---------------------------------------------------------------------------
@@ -223,7 +224,9 @@ void VXGridBase::afterDraw(VXNode* target) {
 }
 
 void VXGridBase::set2DProjection() {
-    CGSize size = director()->winSizeInPixels();
+    VXDirectorIOS* d = director();
+    if (!d) return;
+    CGSize size = d->winSizeInPixels();
 
     glLoadIdentity();
     glViewport(0, 0, glSizeOf(size.width), glSizeOf(size.height));
@@ -235,6 +238,7 @@ void VXGridBase::set2DProjection() {
 
 void VXGridBase::set3DProjection() {
     VXDirectorIOS* d = director();
+    if (!d) return;
     CGSize size = d->displaySizeInPixels();
 
     glViewport(0, 0, glSizeOf(size.width), glSizeOf(size.height));
@@ -250,6 +254,7 @@ void VXGridBase::set3DProjection() {
 
 void VXGridBase::applyLandscape() {
     VXDirectorIOS* d = director();
+    if (!d) return;
     CGSize size = d->displaySizeInPixels();
     float w = size.width / 2;
     float h = size.height / 2;

@@ -181,4 +181,17 @@ TEST_F(GridRenderTest, TurningAGridOffRestoresTheProjectionAndTheFrameBuffer) {
     EXPECT_TRUE(rgbNear(440, 300, kBlue));
 }
 
+TEST_F(GridRenderTest, ADirectorTornDownUnderAnActiveGridLetsItGoQuietly) {
+    VXGrid3D* grid = VXGrid3D::gridWithSize(vxg(4, 4));
+    canvas->setGrid(grid);
+    grid->setActive(true);
+    frame();
+    drain();  // the node holds the grid alone now
+    // The scene, and with it the active grid, goes while the director is
+    // being destroyed: turning off finds no phone director to ask.
+    resetShared();
+    director = nullptr;
+    canvas = nullptr;
+}
+
 }  // namespace
