@@ -1,10 +1,11 @@
 -- The grid benchmark's peer: the engine's scene of 250 sprites (150 tiling
 -- the window, 100 scattered, turned and tinted, one 32 x 32 texture) drawn
 -- every frame into a canvas through a sprite batch, and the canvas shown
--- through a mesh of (GX + 1) x (GY + 1) vertices that is updated every
--- frame with the same wave in z as the engine's Waves3D, projected with the
--- same perspective (the eye at height / 1.1566 above the centre). Prints
--- one RESULT line like grid_bench.
+-- through a mesh of (GX + 1) x (GY + 1) vertices of x, y, z, u, v that is
+-- updated every frame with the same wave in z as the engine's Waves3D and
+-- drawn under the same perspective (60 degrees, the eye at height / 1.1566
+-- above the centre), applied in the vertex shader as the engine's GL does.
+-- Prints one RESULT line like grid_bench.
 --   love bench/love/grids GX GY FRAMES WARMUP MAXSECONDS
 local W, H = 480, 320
 local gx, gy, frames, warmup, maxSeconds = 15, 10, 300, 20, 10
@@ -48,14 +49,14 @@ function love.run()
 
   local canvas = love.graphics.newCanvas(W, H)
 
-  -- The mesh: point (i, j) at index i * (gy + 1) + j + 1, as the engine's.
+  -- The mesh: point (i, j) at index i * (gy + 1) + j + 1, as the engine's,
+  -- in the engine's pixels (y up).
   local sx, sy = W / gx, H / gy
-  local px, py, verts = {}, {}, {}
+  local verts = {}
   for i = 0, gx do
     for j = 0, gy do
-      local k = i * (gy + 1) + j + 1
-      px[k], py[k] = i * sx, j * sy
-      verts[k] = { px[k], H - py[k], px[k] / W, 1 - py[k] / H }
+      local x, y = i * sx, j * sy
+      verts[i * (gy + 1) + j + 1] = { x, y, 0, x / W, 1 - y / H }
     end
   end
   local map = {}
@@ -67,12 +68,33 @@ function love.run()
       for _, v in ipairs({ a0, b0, d0, b0, c0, d0 }) do map[#map + 1] = v end
     end
   end
-  local mesh = love.graphics.newMesh(verts, "triangles", "stream")
+  local format = { { "VertexPosition", "float", 3 }, { "VertexTexCoord", "float", 2 } }
+  local mesh = love.graphics.newMesh(format, verts, "triangles", "stream")
   mesh:setVertexMap(map)
   mesh:setTexture(canvas)
 
+  -- perspective(60, W / H, 0.5, 1500) * lookAt(eye above the centre),
+  -- column by column.
   local zeye = H / 1.1566
   local cx, cy = W / 2, H / 2
+  local f = 1 / math.tan(math.rad(30))
+  local near, far = 0.5, 1500
+  local a, b = (far + near) / (near - far), 2 * far * near / (near - far)
+  local fx = f / (W / H)
+  local persp = {
+    fx, 0, 0, 0,
+    0, f, 0, 0,
+    0, 0, a, -1,
+    -fx * cx, -f * cy, -a * zeye + b, zeye,
+  }
+  local shader = love.graphics.newShader([[
+    uniform mat4 persp;
+    vec4 position(mat4 transform_projection, vec4 vertex_position) {
+      return persp * vertex_position;
+    }
+  ]])
+  shader:send("persp", "column", persp)
+
   local elapsed = 0
   local sin = math.sin
 
@@ -81,12 +103,8 @@ function love.run()
     local t = math.min(1, elapsed / DURATION)
     local phase = t * math.pi * WAVES * 2
     for k = 1, #verts do
-      local x, y = px[k], py[k]
-      local z = sin(phase + (x + y) * 0.01) * AMPLITUDE
-      local s = zeye / (zeye - z)
       local v = verts[k]
-      v[1] = cx + (x - cx) * s
-      v[2] = H - (cy + (y - cy) * s)
+      v[3] = sin(phase + (v[1] + v[2]) * 0.01) * AMPLITUDE
     end
     mesh:setVertices(verts)
   end
@@ -102,7 +120,9 @@ function love.run()
     love.graphics.draw(batch)
     love.graphics.setCanvas()
     love.graphics.clear(0, 0, 0, 1)
+    love.graphics.setShader(shader)
     love.graphics.draw(mesh)
+    love.graphics.setShader()
     love.graphics.present()
   end
 
