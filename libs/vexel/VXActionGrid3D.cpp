@@ -26,6 +26,54 @@ void movePoints(VXGrid3D* grid, Move&& move) {
     }
 }
 
+// The flips' turn of a 1 x 1 grid about its middle, in x or (vertical) in
+// y: the side nearer the axis's origin moves to where the far side was,
+// lifted in z, the far side the other way, lowered. Points are written in
+// the order a, b, c, d.
+void turnQuad(VXGrid3D* grid, float t, bool vertical) {
+    if (!grid) return;
+    auto along = [vertical](vxVertex3F& v) -> float& { return vertical ? v.y : v.x; };
+
+    const float angle = kPi * t;
+    const float mz = sinf(angle);
+    const float m = cosf(angle / 2);
+
+    vxVertex3F p11 = grid->originalVertex(vxg(1, 1));
+    vxVertex3F p00 = grid->originalVertex(vxg(0, 0));
+
+    vxGridSize a, b, c, d;
+    float edge;
+    if (along(p11) > along(p00)) {
+        a = vxg(0, 0), b = vxg(0, 1), c = vxg(1, 0), d = vxg(1, 1);
+        edge = along(p11);
+    } else {
+        if (vertical) {
+            a = vxg(0, 1), b = vxg(0, 0), c = vxg(1, 1), d = vxg(1, 0);
+        } else {
+            a = vxg(1, 0), b = vxg(1, 1), c = vxg(0, 0), d = vxg(0, 1);
+        }
+        edge = along(p00);
+    }
+
+    const float diff = edge - edge * m;
+    const float diffZ = fabsf(floorf(edge * mz / 4));
+
+    // The near side: a and b in x, a and c in y.
+    const vxGridSize order[4] = {a, b, c, d};
+    for (int k = 0; k < 4; k++) {
+        const bool near = vertical ? (k % 2) == 0 : k < 2;
+        vxVertex3F v = grid->originalVertex(order[k]);
+        if (near) {
+            along(v) = diff;
+            v.z += diffZ;
+        } else {
+            along(v) -= diff;
+            v.z -= diffZ;
+        }
+        grid->setVertex(order[k], v);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -75,45 +123,7 @@ VXObject* VXFlipX3D::copy() {
     return copyMade(this, [&](VXFlipX3D* a) { return a->initWithSize(gridSize_, duration_); });
 }
 
-void VXFlipX3D::update(vxTime t) {
-    VXGrid3D* grid = targetGrid();
-    if (!grid) return;
-
-    const float angle = kPi * t;
-    const float mz = sinf(angle);
-    const float mx = cosf(angle / 2);
-
-    const vxVertex3F p11 = grid->originalVertex(vxg(1, 1));
-    const vxVertex3F p00 = grid->originalVertex(vxg(0, 0));
-
-    vxGridSize a, b, c, d;
-    float x;
-    if (p11.x > p00.x) {
-        a = vxg(0, 0), b = vxg(0, 1), c = vxg(1, 0), d = vxg(1, 1);
-        x = p11.x;
-    } else {
-        a = vxg(1, 0), b = vxg(1, 1), c = vxg(0, 0), d = vxg(0, 1);
-        x = p00.x;
-    }
-
-    const float diffX = x - x * mx;
-    const float diffZ = fabsf(floorf(x * mz / 4));
-
-    // The near side moves to where the far side was, lifted; the far side
-    // the other way, lowered.
-    for (vxGridSize near : {a, b}) {
-        vxVertex3F v = grid->originalVertex(near);
-        v.x = diffX;
-        v.z += diffZ;
-        grid->setVertex(near, v);
-    }
-    for (vxGridSize far : {c, d}) {
-        vxVertex3F v = grid->originalVertex(far);
-        v.x -= diffX;
-        v.z -= diffZ;
-        grid->setVertex(far, v);
-    }
-}
+void VXFlipX3D::update(vxTime t) { turnQuad(targetGrid(), t, false); }
 
 VXFlipY3D* VXFlipY3D::actionWithDuration(vxTime d) {
     return actionMade<VXFlipY3D>([d](VXFlipY3D* a) { return a->initWithDuration(d); });
@@ -123,45 +133,7 @@ VXObject* VXFlipY3D::copy() {
     return copyMade(this, [&](VXFlipY3D* a) { return a->initWithSize(gridSize_, duration_); });
 }
 
-void VXFlipY3D::update(vxTime t) {
-    VXGrid3D* grid = targetGrid();
-    if (!grid) return;
-
-    const float angle = kPi * t;
-    const float mz = sinf(angle);
-    const float my = cosf(angle / 2);
-
-    const vxVertex3F p11 = grid->originalVertex(vxg(1, 1));
-    const vxVertex3F p00 = grid->originalVertex(vxg(0, 0));
-
-    vxGridSize a, b, c, d;
-    float y;
-    if (p11.y > p00.y) {
-        a = vxg(0, 0), b = vxg(0, 1), c = vxg(1, 0), d = vxg(1, 1);
-        y = p11.y;
-    } else {
-        a = vxg(0, 1), b = vxg(0, 0), c = vxg(1, 1), d = vxg(1, 0);
-        y = p00.y;
-    }
-
-    const float diffY = y - y * my;
-    const float diffZ = fabsf(floorf(y * mz / 4));
-
-    // Written in the order a, b, c, d: a and c are the near side.
-    const vxGridSize order[4] = {a, b, c, d};
-    for (int k = 0; k < 4; k++) {
-        const bool near = (k % 2) == 0;
-        vxVertex3F v = grid->originalVertex(order[k]);
-        if (near) {
-            v.y = diffY;
-            v.z += diffZ;
-        } else {
-            v.y -= diffY;
-            v.z -= diffZ;
-        }
-        grid->setVertex(order[k], v);
-    }
-}
+void VXFlipY3D::update(vxTime t) { turnQuad(targetGrid(), t, true); }
 
 // ---------------------------------------------------------------------------
 // VXLens3D

@@ -253,31 +253,9 @@ void VXGridBase::set3DProjection() {
 }
 
 void VXGridBase::applyLandscape() {
-    VXDirectorIOS* d = director();
-    if (!d) return;
-    CGSize size = d->displaySizeInPixels();
-    float w = size.width / 2;
-    float h = size.height / 2;
-
-    switch (d->deviceOrientation()) {
-        case VXDeviceOrientationPortraitUpsideDown:
-            glTranslatef(w, h, 0.0f);
-            glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
-            glTranslatef(-w, -h, 0.0f);
-            break;
-        case VXDeviceOrientationLandscapeRight:
-            glTranslatef(w, h, 0.0f);
-            glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-            glTranslatef(-h, -w, 0.0f);
-            break;
-        case VXDeviceOrientationLandscapeLeft:
-            glTranslatef(w, h, 0.0f);
-            glRotatef(-90.0f, 0.0f, 0.0f, 1.0f);
-            glTranslatef(-h, -w, 0.0f);
-            break;
-        default:
-            break;
-    }
+    // The director's own turn for its orientation, about the centre of the
+    // display's pixels.
+    if (VXDirectorIOS* d = director()) d->applyOrientation();
 }
 
 // ---------------------------------------------------------------------------
