@@ -26,12 +26,15 @@ def main():
                 callgrind[r["grid"]] = (int(r["object_ir"]), int(r["frames"]))
 
     plain = results.get(("plain", "15x10"))
+    love_plain = results.get(("love_plain", "15x10"))
+    pm = float(plain["median_ms"]) if plain else None
+    lpm = float(love_plain["median_ms"]) if love_plain else None
     print("Waves3D over 250 batched sprites, 480x320, ms per frame (median)")
-    if plain:
-        print("  the scene without a grid: %s ms" % plain["median_ms"])
+    print("  the scene without a grid: vexel %s ms, love %s ms" % (plain["median_ms"] if plain else "-",
+                                                                 love_plain["median_ms"] if love_plain else "-"))
     base = callgrind.get("plain")
-    print("%-9s %8s %10s %10s %7s %14s  %s" % ("grid", "vertices", "vexel_ms", "love_ms", "ratio", "Ir/vertex/frame",
-                                              "target"))
+    print("%-9s %8s %9s %9s %6s %10s %10s %15s  %s" % ("grid", "vertices", "vexel_ms", "love_ms", "ratio",
+                                                      "vexel_+ms", "love_+ms", "Ir/vertex/frame", "target"))
     for g in SIZES:
         e = results.get(("waves3d", g))
         l = results.get(("love", g))
@@ -52,7 +55,11 @@ def main():
             verdict = "no peer"
         else:
             verdict = "-"
-        print("%-9s %8d %10.3f %10s %7s %14s  %s" % (g, v, em, "%.3f" % lm if lm else "-", ratio, ir, verdict))
+        extra = "%.3f" % (em - pm) if pm is not None else "-"
+        love_extra = "%.3f" % (lm - lpm) if lm and lpm is not None else "-"
+        print("%-9s %8d %9.3f %9s %6s %10s %10s %15s  %s" % (g, v, em, "%.3f" % lm if lm else "-", ratio, extra,
+                                                          love_extra, ir, verdict))
+    print("  +ms: the frame time over the same side's scene without a grid")
 
 
 if __name__ == "__main__":

@@ -2,13 +2,16 @@
 # CALLGRIND, LOVE and OUT): Waves3D over the 480 x 320 scene of sprites on
 # three grid sizes, each side by side with LÖVE drawing the same scene into
 # a canvas shown through a mesh of the same vertex count; the same scene
-# without the effect; and, under callgrind, the engine's own instructions
+# without the effect, on both sides; and, under callgrind, the engine's own instructions
 # (grid_bench and libm) over a few frames with and without each grid.
 GRID_BENCH="$BUILD/bench/grid_bench"
 GRID_SIZES="15x10 32x24 100x100"
 GRID_CG_FRAMES=5
 
 "$GRID_BENCH" --grid 15x10 --no-grid --frames "$FRAMES" 2>/dev/null | grep '^RESULT' >>"$OUT" || true
+if [ "$LOVE" = 1 ]; then
+  love "$ROOT/bench/love/grids" 0 0 "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
+fi
 for G in $GRID_SIZES; do
   "$GRID_BENCH" --grid "$G" --frames "$FRAMES" 2>/dev/null | grep '^RESULT' >>"$OUT" || true
   if [ "$LOVE" = 1 ]; then

@@ -5,7 +5,8 @@
 -- updated every frame with the same wave in z as the engine's Waves3D and
 -- drawn under the same perspective (60 degrees, the eye at height / 1.1566
 -- above the centre), applied in the vertex shader as the engine's GL does.
--- Prints one RESULT line like grid_bench.
+-- Prints one RESULT line like grid_bench. GX 0 draws the scene straight to
+-- the window, without canvas or mesh (case=love_plain).
 --   love bench/love/grids GX GY FRAMES WARMUP MAXSECONDS
 local W, H = 480, 320
 local gx, gy, frames, warmup, maxSeconds = 15, 10, 300, 20, 10
@@ -25,6 +26,8 @@ function love.run()
     if v then a[#a + 1] = v end
   end
   gx = a[1] or gx; gy = a[2] or gy; frames = a[3] or frames
+  local plain = gx == 0
+  if plain then gx, gy = 1, 1 end
   warmup = a[4] or warmup; maxSeconds = a[5] or maxSeconds
 
   local data = love.image.newImageData(32, 32)
@@ -115,6 +118,12 @@ function love.run()
     love.timer.step()
     update(love.timer.getDelta())
     love.graphics.origin()
+    if plain then
+      love.graphics.clear(0, 0, 0, 1)
+      love.graphics.draw(batch)
+      love.graphics.present()
+      return
+    end
     love.graphics.setCanvas(canvas)
     love.graphics.clear(0, 0, 0, 0)
     love.graphics.draw(batch)
@@ -140,8 +149,8 @@ function love.run()
     for _, t in ipairs(times) do total = total + t end
     table.sort(times)
     print(string.format(
-      "RESULT suite=grids case=love grid=%dx%d vertices=%d frames=%d median_ms=%.3f worst_ms=%.3f fps=%.1f",
-      gx, gy, (gx + 1) * (gy + 1), #times, times[math.floor(#times / 2) + 1], times[#times],
+      "RESULT suite=grids case=%s grid=%dx%d vertices=%d frames=%d median_ms=%.3f worst_ms=%.3f fps=%.1f",
+      plain and "love_plain" or "love", plain and 15 or gx, plain and 10 or gy, plain and 0 or (gx + 1) * (gy + 1), #times, times[math.floor(#times / 2) + 1], times[#times],
       1000 * #times / total))
     io.stdout:flush()
     return 0
