@@ -94,6 +94,15 @@ VXFiniteTimeAction* VXActionInterval::reverse() {
     return nullptr;
 }
 
+void VXActionInterval::setAmplitudeRate(float amplitudeRate) {
+    (void)amplitudeRate;
+    vxRaise("IntervalAction (Amplitude)", "Abstract class needs implementation");
+}
+
+float VXActionInterval::getAmplitudeRate() {
+    vxRaise("IntervalAction (Amplitude)", "Abstract class needs implementation");
+}
+
 // ---------------------------------------------------------------------------
 // VXSequence
 

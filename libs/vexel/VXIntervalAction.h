@@ -107,6 +107,13 @@ public:
     // null. Subclasses that can be reversed override it.
     VXFiniteTimeAction* reverse() override;
 
+    // The amplitude rate of the effects that have an amplitude (the grid
+    // effects), which the amplitude wrappers set every update. Actions
+    // without one raise "IntervalAction (Amplitude)" / "Abstract class
+    // needs implementation".
+    virtual void setAmplitudeRate(float amplitudeRate);
+    virtual float getAmplitudeRate();
+
     // Seconds counted since the first step after the last start.
     vxTime elapsed() const { return elapsed_; }
     bool firstTick() const { return firstTick_; }
