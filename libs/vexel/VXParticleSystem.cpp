@@ -481,7 +481,8 @@ private:
             return nullptr;
         }
         // Infinities and NaN would reach every particle.
-        if (!std::isfinite(v->doubleValue()) || !std::isfinite(v->floatValue())) {
+        const double exact = v->type() == vxPlistType::Real ? v->realValue() : v->doubleValue();
+        if (!std::isfinite(exact) || !std::isfinite(v->floatValue())) {
             vxLog("vexel: VXParticleSystem: the value of '%s' is not a finite number", key);
             refuse(VXParticleFileError::WrongType);
             return nullptr;
