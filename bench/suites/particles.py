@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Prints the particle suite's table from the RESULT lines: the update and
+draw of each renderer beside LÖVE's particle system, the ratios of whole
+frames, and the targets' verdicts (points at most LÖVE's frame time, quads
+within 1.2 times it, the update of 10,000 particles at most 1 ms)."""
+import sys
+
+
+def parse(path):
+    rows = []
+    with open(path) as f:
+        for line in f:
+            if not line.startswith("RESULT"):
+                continue
+            d = dict(item.partition("=")[::2] for item in line.split()[1:])
+            if d.get("suite") == "particles":
+                rows.append(d)
+    return rows
+
+
+def main():
+    rows = parse(sys.argv[1])
+    love = {(r["n"], r["px"]): float(r["median_ms"]) for r in rows if r.get("case") == "love"}
+    hdr = "%-6s %6s %4s %6s %10s %10s %10s %10s %8s  %s" % (
+        "case", "n", "px", "live", "update_ms", "draw_ms", "frame_ms", "love_ms", "x love", "verdict")
+    print(hdr)
+    print("-" * len(hdr))
+    failed = 0
+    for r in sorted(rows, key=lambda r: (int(r["n"]), int(r["px"]), r["case"])):
+        key = (r["n"], r["px"])
+        frame = float(r["median_ms"])
+        ratio = frame / love[key] if key in love and r["case"] != "love" else None
+        verdicts = []
+        if ratio is not None:
+            limit = 1.0 if r["case"] == "point" else 1.2
+            verdicts.append("%s <= %.1fx love" % ("ok" if ratio <= limit else "MISSED", limit))
+            failed += ratio > limit
+        if r["case"] != "love" and r["n"] == "10000":
+            ok = float(r["update_ms"]) <= 1.0
+            verdicts.append("update %s 1 ms" % ("<=" if ok else "MISSED >"))
+            failed += not ok
+        print("%-6s %6s %4s %6s %10s %10s %10.3f %10s %8s  %s" % (
+            r["case"], r["n"], r["px"], r.get("live", ""), r["update_ms"], r["draw_ms"], frame,
+            "%.3f" % love[key] if key in love else "-", "%.2f" % ratio if ratio is not None else "", "; ".join(verdicts)))
+    if not love:
+        print("(no LÖVE figures: the peer did not run)")
+    print("targets missed: %d" % failed)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,14 @@
+# The particle suite (sourced by scripts/bench.sh): full pools of 1,000 and
+# 10,000 particles of 8 and 32 pixels, additive, through the quad and the
+# point renderer, and LÖVE's particle system in a window of the same size.
+PARTICLES_BENCH="$BUILD/bench/particles_bench"
+for N in 1000 10000; do
+  for PX in 8 32; do
+    for R in quad point; do
+      "$PARTICLES_BENCH" --renderer "$R" --n "$N" --px "$PX" --frames "$FRAMES" 2>/dev/null | grep '^RESULT' >>"$OUT" || true
+    done
+    if [ "$LOVE" = 1 ]; then
+      love "$ROOT/bench/love/particles" "$N" "$PX" "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
+    fi
+  done
+done
