@@ -3,8 +3,10 @@
 // 480 x 320 view. The emitter's update (the frame step and its upload) is
 // timed apart from the frame that draws it (scene visit, present, glFinish).
 //
-//   particles_bench --renderer quad|point --n N --px PX [--frames F]
+//   particles_bench --renderer quad|point|none --n N --px PX [--frames F]
 //
+// "none" times the same frames without an emitter: the view's fixed cost
+// (clearing, presenting) that every case carries.
 // Prints one line:
 //   RESULT suite=particles case=quad n=.. px=.. update_ms=.. draw_ms=..
 //          frames=.. median_ms=.. worst_ms=.. fps=..
@@ -102,9 +104,16 @@ int main(int argc, char** argv) {
     {
         VXAutoreleasePool pool;
         VXRef<VXTexture2D> texture = dotTexture();
-        VXParticleSystem* p = renderer == "point"
-                                  ? static_cast<VXParticleSystem*>(makeEmitter<VXParticleSystemPoint>(n, px, texture))
-                                  : static_cast<VXParticleSystem*>(makeEmitter<VXParticleSystemQuad>(n, px, texture));
+        VXParticleSystem* p = nullptr;
+        if (renderer == "point") {
+            p = makeEmitter<VXParticleSystemPoint>(n, px, texture);
+        } else if (renderer == "quad") {
+            p = makeEmitter<VXParticleSystemQuad>(n, px, texture);
+        } else {
+            // No particles: one that never emits.
+            p = makeEmitter<VXParticleSystemQuad>(n, px, texture);
+            if (p) p->stopSystem();
+        }
         if (!texture || !p) {
             std::fprintf(stderr, "particles bench: no emitter\n");
             status = 1;
@@ -113,7 +122,8 @@ int main(int argc, char** argv) {
             // The bench steps the emitter itself, to time the step alone.
             p->unscheduleUpdate();
             // Filled before anything is timed.
-            for (int i = 0; i < 600 && p->particleCount() < n; ++i) p->update(dt);
+            for (int i = 0; i < 600 && p->active() && p->particleCount() < n; ++i) p->update(dt);
+            if (!p->active()) p->setVisible(false);
 
             std::vector<double> updates, draws, totals;
             const double start = vxbench::nowMs();
@@ -134,7 +144,8 @@ int main(int argc, char** argv) {
             char extra[256];
             std::snprintf(extra, sizeof extra, "n=%u px=%.0f live=%u update_ms=%.3f draw_ms=%.3f", n,
                           static_cast<double>(px), p->particleCount(), u.median, d.median);
-            vxbench::printResult("particles", renderer == "point" ? "point" : "quad", extra, all);
+            vxbench::printResult("particles", renderer == "point" || renderer == "quad" ? renderer.c_str() : "none",
+                                 extra, all);
             p->removeFromParentAndCleanup(true);
         }
     }

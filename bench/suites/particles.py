@@ -31,11 +31,14 @@ def main():
         frame = float(r["median_ms"])
         ratio = frame / love[key] if key in love and r["case"] != "love" else None
         verdicts = []
+        if r["case"] == "none":
+            ratio = None
+            verdicts.append("the view alone")
         if ratio is not None:
             limit = 1.0 if r["case"] == "point" else 1.2
             verdicts.append("%s <= %.1fx love" % ("ok" if ratio <= limit else "MISSED", limit))
             failed += ratio > limit
-        if r["case"] != "love" and r["n"] == "10000":
+        if r["case"] in ("quad", "point") and r["n"] == "10000":
             ok = float(r["update_ms"]) <= 1.0
             verdicts.append("update %s 1 ms" % ("<=" if ok else "MISSED >"))
             failed += not ok

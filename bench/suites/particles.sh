@@ -4,7 +4,7 @@
 PARTICLES_BENCH="$BUILD/bench/particles_bench"
 for N in 1000 10000; do
   for PX in 8 32; do
-    for R in quad point; do
+    for R in quad point none; do
       "$PARTICLES_BENCH" --renderer "$R" --n "$N" --px "$PX" --frames "$FRAMES" 2>/dev/null | grep '^RESULT' >>"$OUT" || true
     done
     if [ "$LOVE" = 1 ]; then

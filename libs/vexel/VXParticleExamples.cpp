@@ -2,6 +2,7 @@
 #include "VXParticleExamples.h"
 
 #include "VXDirector.h"
+#include "VXIntervalAction.h"
 #include "VXTextureCache.h"
 
 namespace {
@@ -44,6 +45,7 @@ constexpr vxColor4F kBlack = {0.0f, 0.0f, 0.0f, 1.0f};
 
 // count, duration, gravity, speed, radial, tangential, angle, position,
 // posVar, life, size, colours, rate, additive.
+// clang-format off
 const Preset kFireworks = {1500, -1.0f, {0.0f, -90.0f}, 180.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f, 90.0f, 20.0f,
                            kHalfWidth, kHalfHeight, kZero, kZero, 3.5f, 1.0f, 8.0f, 2.0f,
                            rgba(0.5f, 0.5f, 0.5f, 1.0f), rgba(0.5f, 0.5f, 0.5f, 0.1f), rgba(0.1f, 0.1f, 0.1f, 0.2f),
@@ -85,6 +87,7 @@ const Preset kRain = {1000, -1.0f, {10.0f, -10.0f}, 130.0f, 30.0f, 0.0f, 1.0f, 0
                       kHalfWidth, WinLength{0.0f, 1.0f, 0.0f}, kHalfWidth, kZero, 4.5f, 0.0f, 4.0f, 2.0f,
                       rgba(0.7f, 0.8f, 1.0f, 1.0f), kNone, rgba(0.7f, 0.8f, 1.0f, 0.5f), kNone, Rate::Fixed, 20.0f,
                       false, false};
+// clang-format on
 
 // The recipe. Two orders matter: the rate after the life (or duration) it
 // comes from, and the blend after the texture, whose alpha it depends on.
@@ -142,15 +145,17 @@ void configure(VXParticleSystemQuad* p, const Preset& v) {
 
 }  // namespace
 
-#define VX_PARTICLE_PRESET_BODY(Name, values)                                     \
-    Name* Name::node() { return makeAutoreleased<Name>([](Name* p) { return p->init(); }); } \
-    bool Name::init() { return initWithTotalParticles((values).count); }          \
-    bool Name::initWithTotalParticles(uint32_t numberOfParticles) {               \
-        if (!VXParticleSystemQuad::initWithTotalParticles(numberOfParticles)) {   \
-            return false;                                                         \
-        }                                                                         \
-        configure(this, values);                                                  \
-        return true;                                                              \
+#define VX_PARTICLE_PRESET_BODY(Name, values)                                             \
+    Name* Name::node() {                                                                  \
+        return vxactiondetail::makeAutoreleased<Name>([](Name* p) { return p->init(); }); \
+    }                                                                                     \
+    bool Name::init() { return initWithTotalParticles((values).count); }                  \
+    bool Name::initWithTotalParticles(uint32_t numberOfParticles) {                       \
+        if (!VXParticleSystemQuad::initWithTotalParticles(numberOfParticles)) {           \
+            return false;                                                                 \
+        }                                                                                 \
+        configure(this, values);                                                          \
+        return true;                                                                      \
     }
 
 VX_PARTICLE_PRESET_BODY(VXParticleFireworks, kFireworks)

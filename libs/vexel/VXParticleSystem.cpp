@@ -13,7 +13,9 @@
 #include "Support/vxPoint.h"
 #include "Support/vxRandom.h"
 #include "Support/vxZip.h"
+#include "VXIntervalAction.h"
 #include "VXTextureCache.h"
+#include "vxGL.h"
 #include "vxImage.h"
 #include "vxPropertyList.h"
 #include "vxResources.h"
@@ -23,9 +25,9 @@ namespace {
 // Degrees to radians, as the particle code computes it.
 constexpr float kDegToRad = 0.017453292f;
 
-constexpr vxBlendFunc kDefaultBlend = {1u, 771u};        // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
-constexpr vxBlendFunc kAlphaBlend = {770u, 771u};        // GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA
-constexpr vxBlendFunc kAdditiveBlend = {770u, 1u};       // GL_SRC_ALPHA, GL_ONE
+constexpr vxBlendFunc kDefaultBlend = {1u, 771u};   // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
+constexpr vxBlendFunc kAlphaBlend = {770u, 771u};   // GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA
+constexpr vxBlendFunc kAdditiveBlend = {770u, 1u};  // GL_SRC_ALPHA, GL_ONE
 
 bool sameBlend(vxBlendFunc a, vxBlendFunc b) { return a.src == b.src && a.dst == b.dst; }
 
@@ -48,7 +50,8 @@ float VXParticleSystem::vxRandomMinus1To1() { return static_cast<float>(vxRandom
 // Making emitters
 
 VXParticleSystem* VXParticleSystem::particleWithFile(const std::string& plistFile) {
-    return makeAutoreleased<VXParticleSystem>([&](VXParticleSystem* p) { return p->initWithFile(plistFile); });
+    return vxactiondetail::makeAutoreleased<VXParticleSystem>(
+        [&](VXParticleSystem* p) { return p->initWithFile(plistFile); });
 }
 
 bool VXParticleSystem::init() {
@@ -100,6 +103,35 @@ bool VXParticleSystem::initWithTotalParticles(uint32_t numberOfParticles) {
 }
 
 VXParticleSystem::~VXParticleSystem() { std::free(particles_); }
+
+bool VXParticleSystem::refuseAfterCreation() {
+    unscheduleUpdate();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The renderers' vertex buffer
+
+uint32_t VXParticleSystem::newVertexBuffer(size_t bytes, const void* contents) {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), contents, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return buffer;
+}
+
+void VXParticleSystem::uploadVertices(uint32_t buffer, size_t bytes, const void* contents) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), contents);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void VXParticleSystem::deleteVertexBuffer(uint32_t buffer) {
+    if (!buffer) return;
+    GLuint name = buffer;
+    glDeleteBuffers(1, &name);
+}
 
 // ---------------------------------------------------------------------------
 // Emission and birth
@@ -669,7 +701,8 @@ bool VXParticleSystem::initWithDictionary(const vxPlistValue* dictionary) {
     if (!readDictionary(dictionary, &v, &error)) {
         if (error == VXParticleFileError::BadEmitterType) VXAssert(false, "Invalid emitterType in config file");
         // The texture cache's own word on a missing name.
-        if (error == VXParticleFileError::NoTextureFileName) VXTextureCache::sharedTextureCache()->addImage(std::string());
+        if (error == VXParticleFileError::NoTextureFileName)
+            VXTextureCache::sharedTextureCache()->addImage(std::string());
         return false;
     }
 
@@ -699,7 +732,8 @@ bool VXParticleSystem::initWithDictionary(const vxPlistValue* dictionary) {
                 break;
         }
         // No image: the cache's assertion on a missing image.
-        texture = image ? cache->addCGImage(image.get(), v.textureFileName) : cache->addCGImage(nullptr, v.textureFileName);
+        texture =
+            image ? cache->addCGImage(image.get(), v.textureFileName) : cache->addCGImage(nullptr, v.textureFileName);
         if (!texture) {
             VXAssert(false, "VXParticleSystem: error loading the texture");
             return false;
@@ -754,7 +788,7 @@ bool VXParticleSystem::initWithDictionary(const vxPlistValue* dictionary) {
     // 6-7. Through the renderer's setter (texture coordinates).
     setTexture(texture);
     if (!texture_) {
-        unscheduleUpdate();
+        refuseAfterCreation();
         VXAssert(false, "VXParticleSystem: error loading the texture");
         return false;
     }

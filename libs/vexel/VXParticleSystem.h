@@ -25,6 +25,7 @@
 // decodeTextureImageData); the texture and the emitter are made afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -140,11 +141,11 @@ struct VXParticleFileValues {
 enum class VXParticleFileError : int32_t {
     None = 0,
     NotADictionary,
-    BadParticleCount,     // 0, negative or above VXParticleFileMaxParticles
-    WrongType,            // a value that is no number (or no string)
-    BadEmitterType,       // neither 0 nor 1
+    BadParticleCount,  // 0, negative or above VXParticleFileMaxParticles
+    WrongType,         // a value that is no number (or no string)
+    BadEmitterType,    // neither 0 nor 1
     NoTextureFileName,
-    NoTextureImageData,   // needed, and absent
+    NoTextureImageData,  // needed, and absent
     BadBase64,
     BadCompressedData,
     BadImage,
@@ -326,20 +327,15 @@ protected:
     // Frees the pool and releases the texture.
     ~VXParticleSystem() override;
 
-    // `new T` and init(obj), autoreleased; null (released) when init fails
-    // or raises.
-    template <class T, class Init>
-    static T* makeAutoreleased(Init&& init) {
-        T* obj = new T();
-        bool ok = false;
-        try {
-            ok = init(obj);
-        } catch (...) {
-            obj->release();
-            throw;
-        }
-        return vxAutoreleased(obj, ok);
-    }
+    // The renderers' vertex buffer: made for the whole pool with
+    // GL_DYNAMIC_DRAW and the array's contents; the live part replaced each
+    // frame; deleted with the renderer. Each leaves no buffer bound.
+    static uint32_t newVertexBuffer(size_t bytes, const void* contents);
+    static void uploadVertices(uint32_t buffer, size_t bytes, const void* contents);
+    static void deleteVertexBuffer(uint32_t buffer);
+    // After the core's initialiser succeeded, a renderer that refuses the
+    // object undoes the scheduling, so that nothing else keeps it; false.
+    bool refuseAfterCreation();
 
     // The renderer hook, resolved once at creation.
     using UpdateParticleImp = void (VXObject::*)(sVXParticle*, CGPoint);

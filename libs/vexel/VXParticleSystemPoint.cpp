@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "VXConfiguration.h"
+#include "VXIntervalAction.h"
 #include "vxGL.h"
 
 static_assert(sizeof(vxPointSprite) == 16, "a point is 16 packed bytes");
@@ -19,7 +20,7 @@ bool pointSize(float size) { return size >= 0.0f && size <= 64.0f; }
 }  // namespace
 
 VXParticleSystemPoint* VXParticleSystemPoint::particleWithFile(const std::string& plistFile) {
-    return makeAutoreleased<VXParticleSystemPoint>(
+    return vxactiondetail::makeAutoreleased<VXParticleSystemPoint>(
         [&](VXParticleSystemPoint* p) { return p->initWithFile(plistFile); });
 }
 
@@ -27,8 +28,9 @@ bool VXParticleSystemPoint::initWithTotalParticles(uint32_t numberOfParticles) {
     // Checked before the core schedules anything.
     VXConfiguration* conf = VXConfiguration::sharedConfiguration();
     if (!conf->supportsPointSprites() || !conf->supportsPointSizeArray()) {
-        vxLog("vexel: VXParticleSystemPoint: this GL has no point sprites (GL_OES_point_sprite) or point size "
-              "arrays (GL_OES_point_size_array)");
+        vxLog(
+            "vexel: VXParticleSystemPoint: this GL has no point sprites (GL_OES_point_sprite) or point size "
+            "arrays (GL_OES_point_size_array)");
         return false;
     }
     if (!VXParticleSystem::initWithTotalParticles(numberOfParticles)) return false;
@@ -37,26 +39,15 @@ bool VXParticleSystemPoint::initWithTotalParticles(uint32_t numberOfParticles) {
     vertices_ = static_cast<vxPointSprite*>(std::calloc(slots, sizeof(vxPointSprite)));
     if (!vertices_) {
         vxLog("vexel: Particle system: not enough memory");
-        // Nothing else may keep this object once it is refused.
-        unscheduleUpdate();
-        return false;
+        return refuseAfterCreation();
     }
-
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    verticesID_ = buffer;
-    glBindBuffer(GL_ARRAY_BUFFER, verticesID_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(vxPointSprite) * slots), vertices_, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    verticesID_ = newVertexBuffer(sizeof(vxPointSprite) * slots, vertices_);
     return true;
 }
 
 VXParticleSystemPoint::~VXParticleSystemPoint() {
     std::free(vertices_);
-    if (verticesID_) {
-        GLuint buffer = verticesID_;
-        glDeleteBuffers(1, &buffer);
-    }
+    deleteVertexBuffer(verticesID_);
 }
 
 void VXParticleSystemPoint::updateQuadWithParticle(sVXParticle* p, CGPoint newPosition) {
@@ -67,9 +58,7 @@ void VXParticleSystemPoint::updateQuadWithParticle(sVXParticle* p, CGPoint newPo
 }
 
 void VXParticleSystemPoint::postStep() {
-    glBindBuffer(GL_ARRAY_BUFFER, verticesID_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(vxPointSprite) * particleCount_), vertices_);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    uploadVertices(verticesID_, sizeof(vxPointSprite) * particleCount_, vertices_);
 }
 
 void VXParticleSystemPoint::draw() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Support/vxMacros.h"
+#include "VXIntervalAction.h"
 #include "VXSpriteFrame.h"
 #include "vxGL.h"
 
@@ -24,7 +25,8 @@ uint32_t nameOf(const VXTexture2D* t) { return t ? t->name() : 0u; }
 }  // namespace
 
 VXParticleSystemQuad* VXParticleSystemQuad::particleWithFile(const std::string& plistFile) {
-    return makeAutoreleased<VXParticleSystemQuad>([&](VXParticleSystemQuad* p) { return p->initWithFile(plistFile); });
+    return vxactiondetail::makeAutoreleased<VXParticleSystemQuad>(
+        [&](VXParticleSystemQuad* p) { return p->initWithFile(plistFile); });
 }
 
 bool VXParticleSystemQuad::initWithTotalParticles(uint32_t numberOfParticles) {
@@ -45,9 +47,7 @@ bool VXParticleSystemQuad::initWithTotalParticles(uint32_t numberOfParticles) {
         std::free(indices_);
         quads_ = nullptr;
         indices_ = nullptr;
-        // Nothing else may keep this object once it is refused.
-        unscheduleUpdate();
-        return false;
+        return refuseAfterCreation();
     }
 
     // No texture yet: the coordinates come with the first one.
@@ -55,22 +55,14 @@ bool VXParticleSystemQuad::initWithTotalParticles(uint32_t numberOfParticles) {
                                      texture_ ? float(texture_->pixelsHigh()) : 0.0f));
     initIndices();
 
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    quadsID_ = buffer;
-    glBindBuffer(GL_ARRAY_BUFFER, quadsID_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(vxV2F_C4B_T2F_Quad) * slots), quads_, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    quadsID_ = newVertexBuffer(sizeof(vxV2F_C4B_T2F_Quad) * slots, quads_);
     return true;
 }
 
 VXParticleSystemQuad::~VXParticleSystemQuad() {
     std::free(quads_);
     std::free(indices_);
-    if (quadsID_) {
-        GLuint buffer = quadsID_;
-        glDeleteBuffers(1, &buffer);
-    }
+    deleteVertexBuffer(quadsID_);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,11 +152,7 @@ void VXParticleSystemQuad::updateQuadWithParticle(sVXParticle* p, CGPoint newPos
     }
 }
 
-void VXParticleSystemQuad::postStep() {
-    glBindBuffer(GL_ARRAY_BUFFER, quadsID_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(vxV2F_C4B_T2F_Quad) * particleCount_), quads_);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
+void VXParticleSystemQuad::postStep() { uploadVertices(quadsID_, sizeof(vxV2F_C4B_T2F_Quad) * particleCount_, quads_); }
 
 void VXParticleSystemQuad::draw() {
     VXParticleSystem::draw();

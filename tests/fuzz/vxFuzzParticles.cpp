@@ -28,7 +28,9 @@ void check(bool ok, const char* what) {
 
 bool finite(float v) { return std::isfinite(v); }
 bool finite(CGPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-bool finite(vxColor4F c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a); }
+bool finite(vxColor4F c) {
+    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
 
 // Counts the log lines written while alive; then the harness's quiet
 // settings are put back.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../sprites/spriteTestSupport.h"
+#include "VXIntervalAction.h"
 #include "VXParticleSystem.h"
 #include "VXParticleSystemPoint.h"
 #include "VXParticleSystemQuad.h"
@@ -54,7 +55,8 @@ public:
     };
 
     static ProbeEmitter* emitter(uint32_t n) {
-        return makeAutoreleased<ProbeEmitter>([n](ProbeEmitter* p) { return p->initWithTotalParticles(n); });
+        return vxactiondetail::makeAutoreleased<ProbeEmitter>(
+            [n](ProbeEmitter* p) { return p->initWithTotalParticles(n); });
     }
     ProbeEmitter() { ++live; }
 

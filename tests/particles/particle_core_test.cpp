@@ -379,9 +379,9 @@ TEST_F(ParticleCoreTest, PositionTypesKeepTheirParticlesWhereTheySay) {
         VXPositionType type;
         CGPoint drawn;  // in the emitter's space
     } cases[] = {
-        {VXPositionTypeGrouped, {0, 0}},      // moves with the emitter
-        {VXPositionTypeFree, {-10, -20}},     // stays at (100, 50) in the world
-        {VXPositionTypeRelative, {-10, 0}},   // stays in the parent, follows it
+        {VXPositionTypeGrouped, {0, 0}},     // moves with the emitter
+        {VXPositionTypeFree, {-10, -20}},    // stays at (100, 50) in the world
+        {VXPositionTypeRelative, {-10, 0}},  // stays in the parent, follows it
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.type));

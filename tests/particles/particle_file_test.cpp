@@ -78,7 +78,8 @@ TEST_F(ParticleFileTest, EveryKeyInBothFormsAndBothModes) {
     writePNG("spark.png", 8, 8, VXRGBA{255, 255, 255, 255});
     for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
         for (bool radius : {false, true}) {
-            SCOPED_TRACE(std::string(format == vxPlistFormat::XML ? "XML" : "binary") + (radius ? " radius" : " gravity"));
+            SCOPED_TRACE(std::string(format == vxPlistFormat::XML ? "XML" : "binary") +
+                         (radius ? " radius" : " gravity"));
             VXLogCapture log;
             VXParticleSystemQuad* p = load("list.plist", *vxParticleList("spark.png", radius), format);
             ASSERT_NE(p, nullptr) << (log.lines.empty() ? "" : log.lines.back());

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "particleTestSupport.h"
 #include "VXConfiguration.h"
+#include "particleTestSupport.h"
 
 namespace {
 
