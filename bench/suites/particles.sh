@@ -12,3 +12,7 @@ for N in 1000 10000; do
     fi
   done
 done
+# LÖVE's frame with one particle: its fixed cost, to set beside the view's.
+if [ "$LOVE" = 1 ]; then
+  love "$ROOT/bench/love/particles" 1 8 "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
+fi
