@@ -4,21 +4,28 @@ draw of each renderer beside LÖVE's particle system, the ratios of whole
 frames, and the targets' verdicts (points at most LÖVE's frame time, quads
 within 1.2 times it, the update of 10,000 particles at most 1 ms).
 
-"net" sets the particles' own share beside LÖVE's: the frame less the
-view's frame without particles ("none", same run), over LÖVE's frame less
-its frame with a single particle."""
+Each figure is the median of the suite's rounds. "net" sets the particles'
+own share beside LÖVE's: the frame less the view's frame without particles
+("none"), over LÖVE's frame less its frame with a single particle."""
 import sys
 
 
 def parse(path):
-    rows = []
+    """One row per case, n and px: the round whose frame time is the median."""
+    rounds = {}
     with open(path) as f:
         for line in f:
             if not line.startswith("RESULT"):
                 continue
             d = dict(item.partition("=")[::2] for item in line.split()[1:])
-            if d.get("suite") == "particles":
-                rows.append(d)
+            if d.get("suite") == "particles" and "median_ms" in d:
+                rounds.setdefault((d["case"], d["n"], d["px"]), []).append(d)
+    rows = []
+    for runs in rounds.values():
+        runs.sort(key=lambda d: float(d["median_ms"]))
+        row = dict(runs[len(runs) // 2])
+        row["rounds"] = str(len(runs))
+        rows.append(row)
     return rows
 
 
@@ -61,6 +68,8 @@ def main():
         print("LÖVE with one particle: %.3f ms a frame" % love_empty[0])
     if not love:
         print("(no LÖVE figures: the peer did not run)")
+    if rows:
+        print("rounds: %s" % max(r["rounds"] for r in rows))
     print("targets missed: %d" % failed)
 
 
