@@ -152,6 +152,8 @@ bool VXConfiguration::init() {
     supportsBGRA8888_ = checkForGLExtension("GL_IMG_texture_format_BGRA8888") ||
                         checkForGLExtension("GL_APPLE_texture_format_BGRA8888");
     supportsDiscardFramebuffer_ = checkForGLExtension("GL_EXT_discard_framebuffer");
+    supportsPointSprites_ = checkForGLExtension("GL_OES_point_sprite");
+    supportsPointSizeArray_ = checkForGLExtension("GL_OES_point_size_array");
 
     // 8-10. The log.
     vxLog("vexel: GL_MAX_TEXTURE_SIZE: %d", maxTextureSize_);

@@ -31,6 +31,10 @@ public:
     bool supportsNPOT() const { return supportsNPOT_; }
     bool supportsBGRA8888() const { return supportsBGRA8888_; }
     bool supportsDiscardFramebuffer() const { return supportsDiscardFramebuffer_; }
+    // Point sprites (GL_OES_point_sprite) and per-vertex point sizes
+    // (GL_OES_point_size_array), which the point particle renderer needs.
+    bool supportsPointSprites() const { return supportsPointSprites_; }
+    bool supportsPointSizeArray() const { return supportsPointSizeArray_; }
     uint32_t OSVersion() const { return OSVersion_; }
 
     // Whether the kept extension list (cut at single spaces) holds exactly
@@ -59,6 +63,8 @@ private:
     bool supportsNPOT_ = false;
     bool supportsBGRA8888_ = false;
     bool supportsDiscardFramebuffer_ = false;
+    bool supportsPointSprites_ = false;
+    bool supportsPointSizeArray_ = false;
     uint32_t OSVersion_ = 0;
     int32_t maxSamplesAllowed_ = 0;
     // The implementation's extension list, kept for the extension tests.
