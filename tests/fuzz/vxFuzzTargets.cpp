@@ -20,6 +20,8 @@
 namespace {
 
 size_t g_logLines = 0;
+size_t g_assertions = 0;
+std::string g_inputName = "(unnamed)";
 
 void check(bool ok, const char* target, const char* what) {
     if (ok) return;
@@ -41,8 +43,17 @@ volatile unsigned g_sink = 0;
 
 void vxFuzzQuiet() {
     vxSetLogSink([](const std::string&) { ++g_logLines; });
-    vxSetAssertHandler([](const char*, int, const char*, const std::string&) {});
+    vxSetAssertHandler([](const char* file, int line, const char* condition, const std::string& message) {
+        ++g_assertions;
+        std::fprintf(stderr, "fuzz: input %s reached the assertion \"%s\" (%s) at %s:%d\n", g_inputName.c_str(),
+                     message.c_str(), condition, file, line);
+        std::abort();
+    });
 }
+
+void vxFuzzNameInput(const std::string& name) { g_inputName = name; }
+
+size_t vxFuzzAssertionCount() { return g_assertions; }
 
 bool vxFuzzInflate(const uint8_t* data, size_t size) {
     if (size > 0xffffffffu) return false;
