@@ -82,6 +82,19 @@ TEST(InflateMemory, TruncatedEmptyOrGarbageDataIsAnError) {
     }
 }
 
+TEST(InflateMemory, AValidEmptyStreamLeavesNoBuffer) {
+    // 0 is the failure value: a caller keeping the contract frees nothing
+    // then, so no buffer may be left behind (the leak checker sees one).
+    for (bool gzip : {false, true}) {
+        VXBytes z = vxTestDeflate(VXBytes{}, gzip);
+        VXLogCapture log;
+        unsigned char* out = reinterpret_cast<unsigned char*>(&log);
+        EXPECT_EQ(vxInflateMemory(z.data(), static_cast<unsigned>(z.size()), &out), 0u) << gzip;
+        EXPECT_EQ(out, nullptr) << gzip;
+        EXPECT_TRUE(log.lines.empty()) << gzip;  // an empty stream is no broken one
+    }
+}
+
 TEST(InflateMemory, OutputBeyondTheLimitIsRefused) {
     // A small stream of a repeating pattern that would inflate to 300 MB
     // (distant matches inflate faster than runs of one byte).

@@ -43,6 +43,8 @@ def inflate_seeds():
     write("inflate", "ok-zlib-pattern", zlib.compress(pattern(3000), 9))
     write("inflate", "ok-zlib-stored", zlib.compress(b"stored block", 0))
     write("inflate", "ok-zlib-grows", zlib.compress(bytes(5000), 9))  # many doublings of a 64-byte buffer
+    write("inflate", "ok-zlib-empty-stream", zlib.compress(b"", 9))  # nothing, and no buffer left
+    write("inflate", "ok-gzip-empty-stream", gz(b""))
     write("inflate", "bad-empty", b"")
     write("inflate", "bad-header-only", z[:2])
     write("inflate", "bad-truncated", z[: len(z) // 2])

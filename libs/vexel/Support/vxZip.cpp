@@ -103,6 +103,11 @@ unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLen
         std::free(*out);
         *out = nullptr;
         outLength = 0;
+    } else if (outLength == 0) {
+        // A valid empty stream: 0 is also the failure value, with which
+        // callers free nothing, so no buffer is handed back.
+        std::free(*out);
+        *out = nullptr;
     }
     return outLength;
 }

@@ -27,7 +27,8 @@ int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsign
                           unsigned int* outLength, unsigned int outLengthHint);
 
 // Inflates into a new buffer and returns its length; 0 with *out null (and a
-// log line naming the zlib error) on failure.
+// log line naming the zlib error) on failure. A valid empty stream also gives
+// 0 with *out null, without a line.
 unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
                                      unsigned int outLengthHint);
 unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
