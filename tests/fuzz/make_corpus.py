@@ -137,7 +137,8 @@ def tga_seeds():
     write("tga", "bad-depth-12", tga_header(2, 2, 2, 12) + bytes(12))
     write("tga", "bad-pixels-short", tga_header(2, 2, 2, 24) + bytes(11))
     write("tga", "bad-huge-sides", tga_header(2, 32767, 32767, 32) + bytes(64))
-    write("tga", "bad-rle-past-last-pixel", tga_header(10, 2, 2, 24) + bytes([0x84, 1, 2, 3]) + bytes(9))
+    # A packet running past the last pixel fills the image and stops.
+    write("tga", "ok-rle-past-last-pixel", tga_header(10, 2, 2, 24) + bytes([0x84, 1, 2, 3]) + bytes(9))
     write("tga", "bad-rle-ends-early", tga_header(10, 4, 4, 24) + bytes([0x83, 1, 2, 3, 0x02, 1, 2]))
 
 
