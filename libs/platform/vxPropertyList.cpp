@@ -25,6 +25,10 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
+thread_local uint64_t t_keyComparisons = 0;
+// Dictionaries up to this many keys are searched in order.
+constexpr size_t kLinearKeys = 8;
+
 const std::string kEmptyString;
 const std::vector<uint8_t> kEmptyData;
 const std::vector<std::string> kNoKeys;
@@ -518,11 +522,26 @@ const vxPlistValue* vxPlistValue::objectAtIndex(size_t index) const {
     return items_[index].get();
 }
 
+bool vxPlistValue::KeyEqual::operator()(const std::string& a, const std::string& b) const {
+    ++t_keyComparisons;
+    return a == b;
+}
+
+size_t vxPlistValue::findKey(const std::string& key) const {
+    if (index_) {
+        auto it = index_->find(key);
+        return it == index_->end() ? keys_.size() : it->second;
+    }
+    const KeyEqual equal;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (equal(keys_[i], key)) return i;
+    return keys_.size();
+}
+
 const vxPlistValue* vxPlistValue::objectForKey(const std::string& key) const {
     if (type_ != vxPlistType::Dictionary) return nullptr;
-    for (size_t i = 0; i < keys_.size(); ++i)
-        if (keys_[i] == key) return items_[i].get();
-    return nullptr;
+    const size_t i = findKey(key);
+    return i < keys_.size() ? items_[i].get() : nullptr;
 }
 
 const std::vector<std::string>& vxPlistValue::allKeys() const {
@@ -566,14 +585,21 @@ void vxPlistValue::append(std::unique_ptr<vxPlistValue> value) {
 
 void vxPlistValue::setObjectForKey(const std::string& key, std::unique_ptr<vxPlistValue> value) {
     if (type_ != vxPlistType::Dictionary || !value) return;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        if (keys_[i] == key) {
-            items_[i] = std::move(value);
-            return;
-        }
+    const size_t i = findKey(key);
+    if (i < keys_.size()) {
+        items_[i] = std::move(value);
+        return;
     }
     keys_.push_back(key);
     items_.push_back(std::move(value));
+    if (index_) {
+        index_->emplace(key, i);
+    } else if (keys_.size() > kLinearKeys) {
+        // Beyond a few keys a search costs more than a hash.
+        index_ = std::make_unique<KeyIndex>();
+        index_->reserve(keys_.size() * 2);
+        for (size_t k = 0; k < keys_.size(); ++k) index_->emplace(keys_[k], k);
+    }
 }
 
 std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
@@ -584,9 +610,12 @@ std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
     v->boolean_ = boolean_;
     v->data_ = data_;
     v->keys_ = keys_;
+    if (index_) v->index_ = std::make_unique<KeyIndex>(*index_);
     for (const auto& item : items_) v->items_.push_back(item->clone());
     return v;
 }
+
+uint64_t vxPlistKeyComparisons() { return t_keyComparisons; }
 
 // ------------------------------------------------------------ files
 
