@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "vxPlatformBase.h"
 #include "vxPropertyList.h"
 
 namespace {
@@ -394,6 +395,48 @@ TEST(MediaPlist, HostileNestingAndExpansion) {
         for (uint32_t i = 0; i < 40; ++i) objects.push_back(arrayOf({i + 1, i + 1}));
         objects.push_back(Bytes{0x10, 0x05});
         EXPECT_EQ(read(binary(objects, 0), &error), nullptr);
+    }
+    // A few kilobytes whose arrays refer to each other, or to one long text,
+    // would expand to a gigabyte or more: refused with a line, before
+    // libplist copies anything.
+    {
+        std::vector<std::string> lines;
+        vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        std::vector<Bytes> chain;
+        for (uint32_t i = 0; i < 21; ++i) chain.push_back(arrayOf({i + 1, i + 1}));  // 2^21 leaves
+        chain.push_back(Bytes{0x10, 0x05});
+        const Bytes doubling = binary(chain, 0);
+        EXPECT_EQ(read(doubling, &error), nullptr);
+        EXPECT_EQ(error, "property list expands too far");
+
+        std::vector<uint32_t> refs(4000, 1);
+        const Bytes text = binary({arrayOf(refs), asciiString(std::string(20000, 't'))}, 0);  // 80 MB of text
+        EXPECT_LT(text.size(), 40000u);
+        EXPECT_EQ(read(text, &error), nullptr);
+        vxp::setLogSink(nullptr);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "vexel platform: property list of " + std::to_string(doubling.size()) +
+                                " bytes refused: read, it would take more than 32 MiB");
+    }
+    // Sharing as list writers do it (one key text for every dictionary) stays
+    // within bounds.
+    {
+        std::vector<Bytes> objects = {Bytes{}, asciiString("name"), asciiString("shared value")};
+        std::vector<uint32_t> dicts;
+        for (uint32_t i = 0; i < 20000; ++i) {
+            Bytes d = marker(0xD, 1);
+            for (uint32_t r : {1u, 2u}) {
+                Bytes b = ref(r);
+                d.insert(d.end(), b.begin(), b.end());
+            }
+            dicts.push_back(uint32_t(objects.size()));
+            objects.push_back(d);
+        }
+        objects[0] = arrayOf(dicts);
+        auto list = read(binary(objects, 0), &error);
+        ASSERT_NE(list, nullptr) << error;
+        EXPECT_EQ(list->count(), 20000u);
+        EXPECT_EQ(list->objectAtIndex(19999)->stringForKey("name"), "shared value");
     }
     // A few shared references are fine.
     {
