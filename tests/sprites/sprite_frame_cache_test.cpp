@@ -125,6 +125,31 @@ TEST_F(SpriteFrameCacheTest, FormatsOneToThreeAndBinaryLists) {
     EXPECT_EQ(cache()->count(), 3u);
 }
 
+TEST_F(SpriteFrameCacheTest, ASheetOfFortyThousandFramesLoadsInLinearTime) {
+    constexpr int kFrames = 40000;
+    std::string xml = "<plist><dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
+                      "<key>frames</key><dict>";
+    for (int i = 0; i < kFrames; ++i) {
+        xml += "<key>f" + std::to_string(i) + "</key><dict><key>frame</key><string>{{" + std::to_string(i % 200) +
+               "," + std::to_string(i / 200) + "},{4,2}}</string><key>offset</key><string>{0,0}</string>"
+               "<key>rotated</key><true/><key>sourceSize</key><string>{4,2}</string></dict>";
+    }
+    xml += "</dict></dict></plist>";
+    dir_.write("big.plist", xml);
+    VXRef<VXTexture2D> tex = blankTexture(256, 256);
+
+    // The work per frame stays the same however many the sheet has: a few
+    // key comparisons each, not one for every frame before it.
+    const uint64_t before = vxPlistKeyComparisons();
+    cache()->addSpriteFramesWithFile("big.plist", tex.get());
+    EXPECT_LT(vxPlistKeyComparisons() - before, 64u * kFrames);
+    ASSERT_EQ(cache()->count(), size_t(kFrames));
+    expectFrame(cache()->spriteFrameByName("f39999"), CGRectMake(199, 199, 4, 2), true, CGPointMake(0, 0),
+                CGSizeMake(4, 2));
+    cache()->removeSpriteFramesFromFile("big.plist");
+    EXPECT_EQ(cache()->count(), 0u);
+}
+
 TEST_F(SpriteFrameCacheTest, FormatZeroOriginalSizesAreWholeAndNonNegative) {
     VXRef<VXTexture2D> tex = blankTexture(64, 64);
     struct Case {
