@@ -7,6 +7,7 @@
 // the library state and frees the memory on every path.
 #include "vxImage.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr size_t kMaxFileBytes = size_t(256) << 20;
+
+// The most a deflate stream can expand its data.
+constexpr uint64_t kDeflateMaxRatio = 1032;
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -93,6 +97,10 @@ struct PngReadContext {
     int bitDepth = 0, colorType = 0;
     bool hasTRNS = false;
     size_t rowBytes = 0;
+    // The file's own samples a pixel (before any conversion), and the
+    // number of interlace passes (1 for none).
+    int sourceChannels = 0;
+    int passes = 1;
 };
 
 void pngError(png_structp png, png_const_charp msg) {
@@ -118,6 +126,7 @@ bool pngReadHeader(PngReadContext* ctx) {
     int interlace = 0;
     png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &interlace,
                  nullptr, nullptr);
+    ctx->sourceChannels = png_get_channels(ctx->png, ctx->info);
     ctx->hasTRNS = png_get_valid(ctx->png, ctx->info, PNG_INFO_tRNS) != 0;
     if (ctx->colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(ctx->png);
     if (ctx->colorType == PNG_COLOR_TYPE_GRAY && ctx->bitDepth < 8) png_set_expand_gray_1_2_4_to_8(ctx->png);
@@ -126,15 +135,28 @@ bool pngReadHeader(PngReadContext* ctx) {
     if (ctx->colorType == PNG_COLOR_TYPE_GRAY || ctx->colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(ctx->png);
     if (!(ctx->colorType & PNG_COLOR_MASK_ALPHA) && !ctx->hasTRNS) png_set_filler(ctx->png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(ctx->png);
+    ctx->passes = png_set_interlace_handling(ctx->png);
     png_read_update_info(ctx->png, ctx->info);
     ctx->rowBytes = png_get_rowbytes(ctx->png, ctx->info);
     return true;
 }
 
+// An interlaced image: every pass writes into all rows.
 bool pngReadRows(PngReadContext* ctx, png_bytepp rows) {
     if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_read_image(ctx->png, rows);
+    png_read_end(ctx->png, nullptr);
+    return true;
+}
+
+// One row of an image without interlacing, then (after the last) the end.
+bool pngReadRow(PngReadContext* ctx, png_bytep row) {
+    if (setjmp(png_jmpbuf(ctx->png))) return false;
+    png_read_row(ctx->png, row, nullptr);
+    return true;
+}
+bool pngReadEnd(PngReadContext* ctx) {
+    if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_read_end(ctx->png, nullptr);
     return true;
 }
@@ -153,11 +175,12 @@ void jpegErrorExit(j_common_ptr cinfo) {
     longjmp(err->jump, 1);
 }
 
-// Warnings are ignored, except running out of data: libjpeg would pad the
+// Warnings are ignored, except running out of data (the file ends, or a
+// marker comes where the scan still needs data): libjpeg would pad the
 // missing rows with grey and call the image good.
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF) jpegErrorExit(cinfo);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER) jpegErrorExit(cinfo);
     cinfo->err->num_warnings++;
 }
 void jpegOutputMessage(j_common_ptr) {}
@@ -200,15 +223,34 @@ bool jpegStart(JpegReadContext* ctx) {
     return true;
 }
 
-// Reads every scan line into `rows` (output_components bytes a pixel).
-bool jpegReadRows(JpegReadContext* ctx, uint8_t* buffer, size_t rowBytes) {
+// Reads the next scan line into `row` (output_components bytes a pixel);
+// after the last, the end of the image.
+bool jpegReadRow(JpegReadContext* ctx, uint8_t* row) {
     if (setjmp(ctx->err.jump)) return false;
-    while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
-        JSAMPROW row = buffer + size_t(ctx->cinfo.output_scanline) * rowBytes;
-        if (jpeg_read_scanlines(&ctx->cinfo, &row, 1) != 1) ERREXIT(&ctx->cinfo, JERR_BAD_LENGTH);
-    }
+    JSAMPROW rows[1] = {row};
+    if (jpeg_read_scanlines(&ctx->cinfo, rows, 1) != 1) ERREXIT(&ctx->cinfo, JERR_BAD_LENGTH);
+    return true;
+}
+bool jpegFinish(JpegReadContext* ctx) {
+    if (setjmp(ctx->err.jump)) return false;
     jpeg_finish_decompress(&ctx->cinfo);
     return true;
+}
+
+// Memory for pixels follows the rows actually decoded: the buffer starts at
+// what the file could plausibly hold (`firstRows`, at least one row) and
+// doubles as rows arrive, never past the whole image. Makes room for row y
+// and returns it.
+uint8_t* growForRow(std::vector<uint8_t>* pixels, size_t rowBytes, size_t y, size_t firstRows, size_t totalRows) {
+    const size_t need = (y + 1) * rowBytes;
+    if (need > pixels->capacity()) {
+        size_t rows = pixels->capacity() ? 2 * (pixels->capacity() / rowBytes) : firstRows;
+        if (rows < y + 1) rows = y + 1;
+        if (rows > totalRows) rows = totalRows;
+        pixels->reserve(rows * rowBytes);
+    }
+    pixels->resize(need);
+    return pixels->data() + y * rowBytes;
 }
 
 // ---------------------------------------------------------------- PNG write
@@ -306,14 +348,30 @@ struct vxImageDecoder {
                           unsigned(ctx.height));
             ok = false;
         }
+        // What the file can hold: deflate expands its data at most 1032
+        // times, and each row is a filter byte and the file's samples.
+        const uint64_t rowData = 1 + (uint64_t(ctx.width) * uint64_t(ctx.sourceChannels) * uint64_t(ctx.bitDepth) + 7) / 8;
+        const uint64_t rowsHeld = (uint64_t(length - ctx.pos) * kDeflateMaxRatio + 1024) / rowData;
+        if (ok && rowsHeld < ctx.height) {
+            std::snprintf(ctx.message, sizeof ctx.message, "%ux%u image needs more data than the file holds",
+                          unsigned(ctx.width), unsigned(ctx.height));
+            ok = false;
+        }
         if (ok) {
             image.reset(new vxImage());
             image->width_ = ctx.width;
             image->height_ = ctx.height;
-            image->pixels_.assign(size_t(ctx.width) * ctx.height * 4, 0);
-            std::vector<png_bytep> rows(ctx.height);
-            for (png_uint_32 y = 0; y < ctx.height; ++y) rows[y] = image->pixels_.data() + size_t(y) * ctx.rowBytes;
-            ok = pngReadRows(&ctx, rows.data());
+            if (ctx.passes > 1) {
+                // Every pass writes into all rows.
+                image->pixels_.assign(size_t(ctx.width) * ctx.height * 4, 0);
+                std::vector<png_bytep> rows(ctx.height);
+                for (png_uint_32 y = 0; y < ctx.height; ++y) rows[y] = image->pixels_.data() + size_t(y) * ctx.rowBytes;
+                ok = pngReadRows(&ctx, rows.data());
+            } else {
+                for (png_uint_32 y = 0; ok && y < ctx.height; ++y)
+                    ok = pngReadRow(&ctx, growForRow(&image->pixels_, ctx.rowBytes, y, size_t(rowsHeld), ctx.height));
+                if (ok) ok = pngReadEnd(&ctx);
+            }
         }
         png_destroy_read_struct(&ctx.png, &ctx.info, nullptr);
         if (!ok) {
@@ -359,17 +417,17 @@ struct vxImageDecoder {
                 image.reset(new vxImage());
                 image->width_ = w;
                 image->height_ = h;
-                image->pixels_.assign(size_t(w) * h * 4, 0);
-                if (comps == 4) {
-                    ok = jpegReadRows(&ctx, image->pixels_.data(), size_t(w) * 4);
-                } else {
-                    std::vector<uint8_t> gray(size_t(w) * h);
-                    ok = jpegReadRows(&ctx, gray.data(), w);
-                    for (size_t i = 0; ok && i < gray.size(); ++i) {
-                        uint8_t* p = &image->pixels_[i * 4];
-                        p[0] = p[1] = p[2] = gray[i];
-                    }
+                // A JPEG rarely holds more than 256 bytes of pixels a byte
+                // of file; beyond that the buffer grows with the rows.
+                const size_t rowBytes = size_t(w) * 4;
+                const size_t firstRows = std::max<size_t>(1, std::min<uint64_t>(h, uint64_t(length) * 256 / rowBytes));
+                std::vector<uint8_t> gray(comps == 1 ? w : 0);
+                for (uint32_t y = 0; ok && y < h; ++y) {
+                    uint8_t* row = growForRow(&image->pixels_, rowBytes, y, firstRows, h);
+                    ok = jpegReadRow(&ctx, comps == 4 ? row : gray.data());
+                    for (uint32_t x = 0; ok && comps == 1 && x < w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = gray[x];
                 }
+                if (ok) ok = jpegFinish(&ctx);
             }
         }
         jpeg_destroy_decompress(&ctx.cinfo);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -447,4 +448,84 @@ TEST(MediaImage, EncodersRoundTrip) {
 
     EXPECT_FALSE(img->writePNGToFile("/nonexistent-folder/x.png", true, &error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+// The peak resident memory (VmHWM) of the process since the last reset, in
+// KiB; -1 where it can't be read or reset.
+long residentPeakKB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+    std::fclose(f);
+    return kb;
+}
+bool resetResidentPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// How far the resident memory rose above where it stood while `f` ran, in
+// MiB; -1 when it can't be measured here.
+template <class F>
+long peakGrowthMiB(F&& f) {
+    if (!resetResidentPeak()) return -1;
+    const long before = residentPeakKB();
+    f();
+    const long after = residentPeakKB();
+    return before < 0 || after < 0 ? -1 : (after - before) / 1024;
+}
+
+// A JPEG's start-of-frame segment (baseline or progressive): where its
+// height and width stand.
+size_t frameHeader(const Bytes& jpeg) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i;
+    return 0;
+}
+
+}  // namespace
+
+// A header of a few dozen bytes claiming 16384 x 16384 pixels costs only
+// what its data holds: the decoder refuses it without a gigabyte of pixels.
+TEST(MediaImage, HeadersClaimingHugeImagesCostWhatTheirDataHolds) {
+    PngSpec png{vxImageMaxSide, vxImageMaxSide, 8, 6, 0, {}, {}, rows({Bytes(64, 7)})};
+    Bytes jpeg = writeJpeg(16, 16, JCS_RGB, 3, Bytes(16 * 16 * 3, 90));
+    const size_t sof = frameHeader(jpeg);
+    ASSERT_GT(sof, 0u);
+    for (size_t k : {5u, 7u}) {  // height, width
+        jpeg[sof + k] = uint8_t(vxImageMaxSide >> 8);
+        jpeg[sof + k + 1] = uint8_t(vxImageMaxSide);
+    }
+    // The same as a progressive file whose first scan holds the DC values.
+    Bytes progressive = jpeg;
+    progressive[sof + 1] = 0xC2;
+    for (size_t i = 2; i + 4 < progressive.size(); ++i) {
+        if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) {
+            const size_t length = size_t(progressive[i + 2]) << 8 | progressive[i + 3];
+            progressive[i + 2 + length - 2] = 0;  // spectral selection ends at 0
+            break;
+        }
+    }
+    const struct {
+        const char* what;
+        Bytes data;
+    } cases[] = {{"PNG", makePng(png)}, {"baseline JPEG", jpeg}, {"progressive JPEG", progressive}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.data.size(), 1024u);
+        std::string error;
+        std::unique_ptr<vxImage> image;
+        const long grown = peakGrowthMiB([&] { image = decode(c.data, &error); });
+        EXPECT_EQ(image, nullptr);
+        EXPECT_FALSE(error.empty());
+        if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
+        EXPECT_LT(grown, 64) << error;
+    }
 }
