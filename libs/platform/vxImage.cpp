@@ -261,7 +261,14 @@ struct PngWriteContext {
     std::vector<uint8_t>* out = nullptr;
     char message[256] = {0};
     bool failedToGrow = false;
+    // The image written, its samples a pixel in the file, and one row of
+    // them (filled by vxImageEncoder before each row is written).
+    const vxImage* image = nullptr;
+    size_t channels = 4;
+    std::vector<uint8_t> row;
 };
+
+void fillPngRow(PngWriteContext* ctx, uint32_t y);
 
 void pngWriteError(png_structp png, png_const_charp msg) {
     auto* ctx = static_cast<PngWriteContext*>(png_get_error_ptr(png));
@@ -280,13 +287,16 @@ void pngWrite(png_structp png, png_bytep data, png_size_t n) {
 }
 void pngFlush(png_structp) {}
 
-bool pngWriteAll(PngWriteContext* ctx, png_uint_32 w, png_uint_32 h, int colorType, png_bytepp rows) {
+bool pngWriteAll(PngWriteContext* ctx, png_uint_32 w, png_uint_32 h, int colorType) {
     if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_set_write_fn(ctx->png, ctx, pngWrite, pngFlush);
     png_set_IHDR(ctx->png, ctx->info, w, h, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(ctx->png, ctx->info);
-    png_write_image(ctx->png, rows);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        fillPngRow(ctx, y);  // plain byte work into the context's row
+        png_write_row(ctx->png, ctx->row.data());
+    }
     png_write_end(ctx->png, nullptr);
     return true;
 }
@@ -554,7 +564,7 @@ void vxImage::straightPixel(size_t i, uint8_t out[4]) const {
 }
 
 bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, vxCanvasFormat format,
-                           size_t rowBytes) const {
+                           size_t rowBytes, uint32_t firstRow) const {
     if (!canvas || canvasWidth == 0 || canvasHeight == 0) return false;
     const size_t bpp = format == vxCanvasFormat::A8 ? 1 : 4;
     const size_t tight = size_t(canvasWidth) * bpp;
@@ -563,9 +573,10 @@ bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canva
     for (uint32_t y = 0; y < canvasHeight; ++y) std::memset(canvas + size_t(y) * rowBytes, 0, tight);
 
     const uint32_t w = width_ < canvasWidth ? width_ : canvasWidth;
-    const uint32_t h = height_ < canvasHeight ? height_ : canvasHeight;
+    const uint32_t rowsLeft = firstRow < height_ ? height_ - firstRow : 0;
+    const uint32_t h = rowsLeft < canvasHeight ? rowsLeft : canvasHeight;
     for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* src = pixels_.data() + size_t(y) * width_ * 4;
+        const uint8_t* src = pixels_.data() + (size_t(firstRow) + y) * width_ * 4;
         uint8_t* dst = canvas + size_t(y) * rowBytes;
         for (uint32_t x = 0; x < w; ++x, src += 4) {
             const uint8_t a = alpha_ == vxImageAlpha::None ? 255 : src[3];
@@ -588,6 +599,32 @@ bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canva
     return true;
 }
 
+// Reads images for the encoders; a friend of vxImage.
+struct vxImageEncoder {
+    static void straightPixel(const vxImage& image, size_t i, uint8_t out[4]) { image.straightPixel(i, out); }
+};
+
+namespace {
+
+// One row of the image as the file's samples: straight alpha, or seen over
+// black without it.
+void fillPngRow(PngWriteContext* ctx, uint32_t y) {
+    const vxImage& image = *ctx->image;
+    const uint32_t w = image.width();
+    for (uint32_t x = 0; x < w; ++x) {
+        uint8_t px[4];
+        vxImageEncoder::straightPixel(image, size_t(y) * w + x, px);
+        uint8_t* d = &ctx->row[size_t(x) * ctx->channels];
+        if (ctx->channels == 4) {
+            std::memcpy(d, px, 4);
+        } else {
+            for (int c = 0; c < 3; ++c) d[c] = premultiply(px[c], px[3]);
+        }
+    }
+}
+
+}  // namespace
+
 bool vxImage::encodePNG(std::vector<uint8_t>* out, bool keepAlpha, std::string* error) const {
     if (!out || pixels_.empty()) {
         setError(error, "PNG: nothing to encode");
@@ -595,30 +632,19 @@ bool vxImage::encodePNG(std::vector<uint8_t>* out, bool keepAlpha, std::string* 
     }
     const bool alpha = keepAlpha && alpha_ != vxImageAlpha::None;
     const size_t channels = alpha ? 4 : 3;
-    std::vector<uint8_t> data(size_t(width_) * height_ * channels);
-    const size_t count = size_t(width_) * height_;
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t px[4];
-        straightPixel(i, px);
-        uint8_t* d = &data[i * channels];
-        if (alpha) {
-            std::memcpy(d, px, 4);
-        } else {
-            // Without alpha the image is seen over black.
-            for (int c = 0; c < 3; ++c) d[c] = premultiply(px[c], px[3]);
-        }
-    }
-    std::vector<png_bytep> rows(height_);
-    for (uint32_t y = 0; y < height_; ++y) rows[y] = data.data() + size_t(y) * width_ * channels;
 
     PngWriteContext ctx;
+    // Rows are converted one at a time: no second copy of the image.
+    ctx.image = this;
+    ctx.channels = channels;
+    ctx.row.resize(size_t(width_) * channels);
     ctx.out = out;
     out->clear();
     ctx.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, pngWriteError, pngWarning);
     if (ctx.png) ctx.info = png_create_info_struct(ctx.png);
     bool ok = ctx.png && ctx.info;
     if (!ok) std::snprintf(ctx.message, sizeof ctx.message, "out of memory");
-    if (ok) ok = pngWriteAll(&ctx, width_, height_, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
+    if (ok) ok = pngWriteAll(&ctx, width_, height_, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
     png_destroy_write_struct(&ctx.png, &ctx.info);
     if (!ok) {
         out->clear();

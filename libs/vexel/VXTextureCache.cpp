@@ -161,11 +161,14 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
         std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(fullpath);
         if (image && VXConfiguration::sharedConfiguration()->OSVersion() >= (4u << 24) &&
             (hasSuffix(lowerCase, ".jpg") || hasSuffix(lowerCase, ".jpeg"))) {
-            // JPEG files go through PNG data and a second decode.
+            // JPEG files go through PNG data and a second decode; the first
+            // image goes before the second is made, so that one copy of the
+            // pixels is held at a time.
             std::vector<uint8_t> png;
-            std::unique_ptr<vxImage> pngImage;
-            if (image->encodePNG(&png)) pngImage = vxImage::imageWithData(png.data(), png.size());
-            image = std::move(pngImage);
+            const bool encoded = image->encodePNG(&png);
+            image.reset();
+            if (encoded) image = vxImage::imageWithData(png.data(), png.size());
+            std::vector<uint8_t>().swap(png);
         }
         if (image) {
             const vxImage* img = image.get();

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "vxImage.h"
+#include "vxMemoryTestSupport.h"
 
 namespace {
 
@@ -345,6 +346,11 @@ TEST(MediaImage, DrawInCanvasPremultipliesAndPads) {
     std::vector<uint8_t> a8(4 * 2, 0xEE);
     ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8));
     EXPECT_EQ(a8, (Bytes{255, 128, 0, 0, 255, 51, 255, 0}));
+    // Bands of a taller canvas: from the image's second row, and below it.
+    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8, 0, 1));
+    EXPECT_EQ(a8, (Bytes{255, 51, 255, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8, 0, 2));
+    EXPECT_EQ(a8, Bytes(8, 0));
 
     // A mask: alpha only, no colour space.
     const Bytes m = {0, 128, 255, 7};
@@ -452,36 +458,6 @@ TEST(MediaImage, EncodersRoundTrip) {
 
 namespace {
 
-// The peak resident memory (VmHWM) of the process since the last reset, in
-// KiB; -1 where it can't be read or reset.
-long residentPeakKB() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-    std::fclose(f);
-    return kb;
-}
-bool resetResidentPeak() {
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (!f) return false;
-    const bool ok = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && ok;
-}
-
-// How far the resident memory rose above where it stood while `f` ran, in
-// MiB; -1 when it can't be measured here.
-template <class F>
-long peakGrowthMiB(F&& f) {
-    if (!resetResidentPeak()) return -1;
-    const long before = residentPeakKB();
-    f();
-    const long after = residentPeakKB();
-    return before < 0 || after < 0 ? -1 : (after - before) / 1024;
-}
-
 // A JPEG's start-of-frame segment (baseline or progressive): where its
 // height and width stand.
 size_t frameHeader(const Bytes& jpeg) {
@@ -522,7 +498,7 @@ TEST(MediaImage, HeadersClaimingHugeImagesCostWhatTheirDataHolds) {
         EXPECT_LT(c.data.size(), 1024u);
         std::string error;
         std::unique_ptr<vxImage> image;
-        const long grown = peakGrowthMiB([&] { image = decode(c.data, &error); });
+        const long grown = vxPeakGrowthMiB([&] { image = decode(c.data, &error); });
         EXPECT_EQ(image, nullptr);
         EXPECT_FALSE(error.empty());
         if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";

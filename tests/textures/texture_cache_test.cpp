@@ -9,6 +9,7 @@
 
 #include "../files/vxPVRTestSupport.h"
 #include "VXTextureCache.h"
+#include "vxMemoryTestSupport.h"
 #include "vxRunLoop.h"
 #include "vxTextureTestSupport.h"
 
@@ -250,6 +251,53 @@ TEST_F(TextureCacheTest, PurgeGivesANewEmptyCache) {
 }
 
 // ---------------------------------------------------------------------------
+// Loading a large image into a texture holds at most one full-size copy of
+// its pixels besides the texture: 2048 x 2048 pixels are 16 MiB a copy.
+TEST_F(TextureCacheTest, ALargeImageLoadsWithOneCopyBesideTheTexture) {
+    constexpr uint32_t kSide = 2048;
+    std::vector<uint8_t> px = fill(kSide, kSide, VXRGBA{30, 60, 90, 255});
+    for (uint32_t y = 0; y < kSide; y += 7) set(px, kSide, y, y, VXRGBA{250, 0, 0, 128});
+    std::unique_ptr<vxImage> img = image(kSide, kSide, px);
+    ASSERT_TRUE(img && img->writePNGToFile(dir_.file("big.png")));
+    ASSERT_TRUE(img->writeJPEGToFile(dir_.file("big.jpg")));
+    img.reset();
+    std::vector<uint8_t>().swap(px);
+
+    const struct {
+        const char* file;
+        VXPixelFormat format;
+        long textureMiB;
+    } cases[] = {
+        {"big.png", VXPixelFormatRGBA8888, 16},
+        {"big.png", VXPixelFormatRGBA4444, 8},
+        {"big.jpg", VXPixelFormatRGBA8888, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.format));
+        VXTexture2D::setDefaultAlphaPixelFormat(c.format);
+        VXTexture2D* tex = nullptr;
+        const long grown = vxPeakGrowthMiB([&] {
+            tex = cache()->addImage(c.file);
+            glFinish();
+        });
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(tex->pixelsWide(), kSide);
+        if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
+        // The texture, one full copy and a little more.
+        EXPECT_LE(grown, c.textureMiB + 16 + 6);
+        cache()->removeAllTextures();
+        pool_.drain();
+    }
+    // Still the picture it was.
+    VXTexture2D::setDefaultAlphaPixelFormat(VXPixelFormatRGBA8888);
+    VXTexture2D* tex = cache()->addImage("big.png");
+    ASSERT_NE(tex, nullptr);
+    beginTextureDrawing();
+    drawWholeTexture(tex, -float(kSide) + 200, -float(kSide) + 100);
+    endTextureDrawing();
+    EXPECT_TRUE(vxRegionIs(0, 0, 4, 4, VXRGBA{30, 60, 90, 255}, 2));
+}
+
 // Asynchronous loading
 
 TEST_F(TextureCacheTest, AnAsynchronousLoadReportsOnTheMainThread) {
