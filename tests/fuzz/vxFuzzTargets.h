@@ -10,7 +10,7 @@
 #include <string>
 
 bool vxFuzzInflate(const uint8_t* data, size_t size);  // zlib or gzip data in memory
-bool vxFuzzGzip(const uint8_t* data, size_t size);     // a gzip file's bytes, read as a file
+bool vxFuzzGzip(const uint8_t* data, size_t size);     // a gzip file's bytes, read as the file reader does
 bool vxFuzzVXZ(const uint8_t* data, size_t size);      // a VXZ container
 bool vxFuzzBase64(const uint8_t* data, size_t size);   // base64 text
 bool vxFuzzTGA(const uint8_t* data, size_t size);      // a TGA file
