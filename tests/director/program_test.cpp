@@ -108,14 +108,27 @@ ProgramRun runProgram(const std::string& args, double signalAfter = 0.0) {
     return r;
 }
 
-// The summary line: "farmrunner: N frames in S s (...)".
-bool summary(const std::string& output, unsigned* frames, double* seconds) {
-    size_t at = output.find("farmrunner: ");
-    while (at != std::string::npos) {
-        if (std::sscanf(output.c_str() + at, "farmrunner: %u frames in %lf s", frames, seconds) == 2) return true;
-        at = output.find("farmrunner: ", at + 1);
+// A run that ended with status 0 and its summary line "farmrunner: N
+// frames in S s (...)".
+struct EndedRun {
+    ProgramRun run;
+    unsigned frames = 0;
+    double seconds = 0.0;
+    bool ok = false;  // status 0 and a summary
+};
+
+EndedRun runToEnd(const std::string& args, double signalAfter = 0.0) {
+    EndedRun e;
+    e.run = runProgram(args, signalAfter);
+    if (e.run.status != 0) return e;
+    const std::string& output = e.run.output;
+    for (size_t at = output.find("farmrunner: "); at != std::string::npos; at = output.find("farmrunner: ", at + 1)) {
+        if (std::sscanf(output.c_str() + at, "farmrunner: %u frames in %lf s", &e.frames, &e.seconds) == 2) {
+            e.ok = true;
+            break;
+        }
     }
-    return false;
+    return e;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -129,13 +142,11 @@ protected:
 TEST_F(ProgramTest, HeadlessItEndsWhenTheTimeIsUp) {
     // How fast it draws on the real clock depends on the machine: that is
     // measured in bench/ (the program suite); the pacing is tested below.
-    ProgramRun r = runProgram("--seconds 1");
-    ASSERT_EQ(r.status, 0) << r.output;
-    unsigned frames = 0;
-    double seconds = 0.0;
-    ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
-    EXPECT_GE(seconds, 1.0);
-    EXPECT_GT(frames, 0u);
+    EndedRun e = runToEnd("--seconds 1");
+    const ProgramRun& r = e.run;
+    ASSERT_TRUE(e.ok) << r.output;
+    EXPECT_GE(e.seconds, 1.0);
+    EXPECT_GT(e.frames, 0u);
     // The director ended: the scheduler went with it.
     EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("the director did not end"), std::string::npos) << r.output;
@@ -204,13 +215,11 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ProgramPacingTest,
                          });
 
 TEST_F(ProgramTest, AFrameLimitAndTheDeviceAreTakenFromTheCommandLine) {
-    ProgramRun r = runProgram("--device phone-hd --frames 20");
-    ASSERT_EQ(r.status, 0) << r.output;
-    unsigned frames = 0;
-    double seconds = 0.0;
-    ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
-    EXPECT_GE(frames, 20u);
-    EXPECT_LE(frames, 24u);
+    EndedRun e = runToEnd("--device phone-hd --frames 20");
+    const ProgramRun& r = e.run;
+    ASSERT_TRUE(e.ok) << r.output;
+    EXPECT_GE(e.frames, 20u);
+    EXPECT_LE(e.frames, 24u);
     // High resolution on the high-resolution phone: twice the points.
     EXPECT_NE(r.output.find("vexel: surface size: 960x640"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("vexel: Using Director Type:VXDirectorDisplayLink"), std::string::npos) << r.output;
@@ -224,12 +233,10 @@ TEST_F(ProgramTest, AFrameLimitAndTheDeviceAreTakenFromTheCommandLine) {
 }
 
 TEST_F(ProgramTest, ATerminationRequestEndsTheDirectorCleanly) {
-    ProgramRun r = runProgram("", 1.0);
-    ASSERT_EQ(r.status, 0) << r.output;
-    unsigned frames = 0;
-    double seconds = 0.0;
-    ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
-    EXPECT_GT(frames, 0u);
+    EndedRun e = runToEnd("", 1.0);
+    const ProgramRun& r = e.run;
+    ASSERT_TRUE(e.ok) << r.output;
+    EXPECT_GT(e.frames, 0u);
     EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
 }
 
