@@ -416,6 +416,18 @@ struct vxImageDecoder {
                           unsigned(ctx.cinfo.image_width), unsigned(ctx.cinfo.image_height));
             ok = false;
         }
+        // What the file can hold: Huffman coding gives every 8 x 8 block of
+        // the first component at least one bit. (A progressive file has
+        // libjpeg set aside coefficients for the whole image when it starts.)
+        if (ok && !ctx.cinfo.arith_code && ctx.cinfo.num_components > 0) {
+            const jpeg_component_info& first = ctx.cinfo.comp_info[0];
+            const uint64_t blocks = uint64_t(first.width_in_blocks) * uint64_t(first.height_in_blocks);
+            if (blocks / 8 > length) {
+                std::snprintf(ctx.err.message, sizeof ctx.err.message, "%ux%u image needs more data than the file holds",
+                              unsigned(ctx.cinfo.image_width), unsigned(ctx.cinfo.image_height));
+                ok = false;
+            }
+        }
         if (ok) ok = jpegStart(&ctx);
         if (ok) {
             const uint32_t w = ctx.cinfo.output_width, h = ctx.cinfo.output_height;

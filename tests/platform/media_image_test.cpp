@@ -489,13 +489,31 @@ TEST(MediaImage, HeadersClaimingHugeImagesCostWhatTheirDataHolds) {
             break;
         }
     }
+    // A 4096 x 4096 file with scan data enough for a few rows only, which
+    // the decoder reads before it finds the data at an end.
+    Bytes rowsShort(jpeg.begin(), jpeg.begin() + long(sof));
+    {
+        Bytes frame(jpeg.begin() + long(sof), jpeg.end());
+        for (size_t k : {5u, 7u}) frame[k] = 0x10, frame[k + 1] = 0x00;
+        size_t sos = 0;
+        while (sos + 3 < frame.size() && !(frame[sos] == 0xFF && frame[sos + 1] == 0xDA)) ++sos;
+        ASSERT_LT(sos + 3, frame.size());
+        const size_t scan = sos + 2 + (size_t(frame[sos + 2]) << 8 | frame[sos + 3]);
+        rowsShort.insert(rowsShort.end(), frame.begin(), frame.begin() + long(scan));
+        for (size_t i = 0; i < 40000; ++i) rowsShort.push_back(uint8_t((i * 37) % 251));  // never 0xFF
+        rowsShort.push_back(0xFF);
+        rowsShort.push_back(0xD9);
+    }
     const struct {
         const char* what;
         Bytes data;
-    } cases[] = {{"PNG", makePng(png)}, {"baseline JPEG", jpeg}, {"progressive JPEG", progressive}};
+    } cases[] = {{"PNG", makePng(png)},
+                 {"baseline JPEG", jpeg},
+                 {"progressive JPEG", progressive},
+                 {"JPEG with too little scan data", rowsShort}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_LT(c.data.size(), 1024u);
+        EXPECT_LT(c.data.size(), 41000u);
         std::string error;
         std::unique_ptr<vxImage> image;
         const long grown = vxPeakGrowthMiB([&] { image = decode(c.data, &error); });

@@ -8,6 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+// Under AddressSanitizer freed memory waits in a quarantine, still
+// resident: the peak then sums what was allocated, not what was held at once.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool vxFreedMemoryStaysResident = true;
+#else
+constexpr bool vxFreedMemoryStaysResident = false;
+#endif
+
 // The peak resident memory (VmHWM) since the last reset, in KiB; -1 where it
 // can't be read.
 inline long vxResidentPeakKB() {

@@ -144,7 +144,7 @@ public:
         if (error_ != Z_OK && error_ != Z_BUF_ERROR) return -1;
         if (!gzip_) {
             const unsigned int k = n < stream_.avail_in ? n : stream_.avail_in;
-            std::memcpy(dst, stream_.next_in, k);
+            if (k > 0) std::memcpy(dst, stream_.next_in, k);
             stream_.next_in += k;
             stream_.avail_in -= k;
             return static_cast<int>(k);
