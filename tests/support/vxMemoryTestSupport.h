@@ -9,8 +9,9 @@
 #include <cstring>
 
 // Under AddressSanitizer freed memory waits in a quarantine, still
-// resident: the peak then sums what was allocated, not what was held at once.
-#if defined(__SANITIZE_ADDRESS__)
+// resident, and ThreadSanitizer keeps shadow memory for what is touched: the
+// peak then tells what was allocated, not what was held at once.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool vxFreedMemoryStaysResident = true;
 #else
 constexpr bool vxFreedMemoryStaysResident = false;
