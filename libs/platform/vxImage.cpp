@@ -7,6 +7,7 @@
 // the library state and frees the memory on every path.
 #include "vxImage.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr size_t kMaxFileBytes = size_t(256) << 20;
+
+// The most a deflate stream can expand its data.
+constexpr uint64_t kDeflateMaxRatio = 1032;
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -93,6 +97,10 @@ struct PngReadContext {
     int bitDepth = 0, colorType = 0;
     bool hasTRNS = false;
     size_t rowBytes = 0;
+    // The file's own samples a pixel (before any conversion), and the
+    // number of interlace passes (1 for none).
+    int sourceChannels = 0;
+    int passes = 1;
 };
 
 void pngError(png_structp png, png_const_charp msg) {
@@ -118,6 +126,7 @@ bool pngReadHeader(PngReadContext* ctx) {
     int interlace = 0;
     png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &interlace,
                  nullptr, nullptr);
+    ctx->sourceChannels = png_get_channels(ctx->png, ctx->info);
     ctx->hasTRNS = png_get_valid(ctx->png, ctx->info, PNG_INFO_tRNS) != 0;
     if (ctx->colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(ctx->png);
     if (ctx->colorType == PNG_COLOR_TYPE_GRAY && ctx->bitDepth < 8) png_set_expand_gray_1_2_4_to_8(ctx->png);
@@ -126,15 +135,28 @@ bool pngReadHeader(PngReadContext* ctx) {
     if (ctx->colorType == PNG_COLOR_TYPE_GRAY || ctx->colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(ctx->png);
     if (!(ctx->colorType & PNG_COLOR_MASK_ALPHA) && !ctx->hasTRNS) png_set_filler(ctx->png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(ctx->png);
+    ctx->passes = png_set_interlace_handling(ctx->png);
     png_read_update_info(ctx->png, ctx->info);
     ctx->rowBytes = png_get_rowbytes(ctx->png, ctx->info);
     return true;
 }
 
+// An interlaced image: every pass writes into all rows.
 bool pngReadRows(PngReadContext* ctx, png_bytepp rows) {
     if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_read_image(ctx->png, rows);
+    png_read_end(ctx->png, nullptr);
+    return true;
+}
+
+// One row of an image without interlacing, then (after the last) the end.
+bool pngReadRow(PngReadContext* ctx, png_bytep row) {
+    if (setjmp(png_jmpbuf(ctx->png))) return false;
+    png_read_row(ctx->png, row, nullptr);
+    return true;
+}
+bool pngReadEnd(PngReadContext* ctx) {
+    if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_read_end(ctx->png, nullptr);
     return true;
 }
@@ -153,11 +175,12 @@ void jpegErrorExit(j_common_ptr cinfo) {
     longjmp(err->jump, 1);
 }
 
-// Warnings are ignored, except running out of data: libjpeg would pad the
+// Warnings are ignored, except running out of data (the file ends, or a
+// marker comes where the scan still needs data): libjpeg would pad the
 // missing rows with grey and call the image good.
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF) jpegErrorExit(cinfo);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER) jpegErrorExit(cinfo);
     cinfo->err->num_warnings++;
 }
 void jpegOutputMessage(j_common_ptr) {}
@@ -200,15 +223,34 @@ bool jpegStart(JpegReadContext* ctx) {
     return true;
 }
 
-// Reads every scan line into `rows` (output_components bytes a pixel).
-bool jpegReadRows(JpegReadContext* ctx, uint8_t* buffer, size_t rowBytes) {
+// Reads the next scan line into `row` (output_components bytes a pixel);
+// after the last, the end of the image.
+bool jpegReadRow(JpegReadContext* ctx, uint8_t* row) {
     if (setjmp(ctx->err.jump)) return false;
-    while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
-        JSAMPROW row = buffer + size_t(ctx->cinfo.output_scanline) * rowBytes;
-        if (jpeg_read_scanlines(&ctx->cinfo, &row, 1) != 1) ERREXIT(&ctx->cinfo, JERR_BAD_LENGTH);
-    }
+    JSAMPROW rows[1] = {row};
+    if (jpeg_read_scanlines(&ctx->cinfo, rows, 1) != 1) ERREXIT(&ctx->cinfo, JERR_BAD_LENGTH);
+    return true;
+}
+bool jpegFinish(JpegReadContext* ctx) {
+    if (setjmp(ctx->err.jump)) return false;
     jpeg_finish_decompress(&ctx->cinfo);
     return true;
+}
+
+// Memory for pixels follows the rows actually decoded: the buffer starts at
+// what the file could plausibly hold (`firstRows`, at least one row) and
+// doubles as rows arrive, never past the whole image. Makes room for row y
+// and returns it.
+uint8_t* growForRow(std::vector<uint8_t>* pixels, size_t rowBytes, size_t y, size_t firstRows, size_t totalRows) {
+    const size_t need = (y + 1) * rowBytes;
+    if (need > pixels->capacity()) {
+        size_t rows = pixels->capacity() ? 2 * (pixels->capacity() / rowBytes) : firstRows;
+        if (rows < y + 1) rows = y + 1;
+        if (rows > totalRows) rows = totalRows;
+        pixels->reserve(rows * rowBytes);
+    }
+    pixels->resize(need);
+    return pixels->data() + y * rowBytes;
 }
 
 // ---------------------------------------------------------------- PNG write
@@ -219,7 +261,14 @@ struct PngWriteContext {
     std::vector<uint8_t>* out = nullptr;
     char message[256] = {0};
     bool failedToGrow = false;
+    // The image written, its samples a pixel in the file, and one row of
+    // them (filled by vxImageEncoder before each row is written).
+    const vxImage* image = nullptr;
+    size_t channels = 4;
+    std::vector<uint8_t> row;
 };
+
+void fillPngRow(PngWriteContext* ctx, uint32_t y);
 
 void pngWriteError(png_structp png, png_const_charp msg) {
     auto* ctx = static_cast<PngWriteContext*>(png_get_error_ptr(png));
@@ -238,13 +287,16 @@ void pngWrite(png_structp png, png_bytep data, png_size_t n) {
 }
 void pngFlush(png_structp) {}
 
-bool pngWriteAll(PngWriteContext* ctx, png_uint_32 w, png_uint_32 h, int colorType, png_bytepp rows) {
+bool pngWriteAll(PngWriteContext* ctx, png_uint_32 w, png_uint_32 h, int colorType) {
     if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_set_write_fn(ctx->png, ctx, pngWrite, pngFlush);
     png_set_IHDR(ctx->png, ctx->info, w, h, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(ctx->png, ctx->info);
-    png_write_image(ctx->png, rows);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        fillPngRow(ctx, y);  // plain byte work into the context's row
+        png_write_row(ctx->png, ctx->row.data());
+    }
     png_write_end(ctx->png, nullptr);
     return true;
 }
@@ -306,14 +358,30 @@ struct vxImageDecoder {
                           unsigned(ctx.height));
             ok = false;
         }
+        // What the file can hold: deflate expands its data at most 1032
+        // times, and each row is a filter byte and the file's samples.
+        const uint64_t rowData = 1 + (uint64_t(ctx.width) * uint64_t(ctx.sourceChannels) * uint64_t(ctx.bitDepth) + 7) / 8;
+        const uint64_t rowsHeld = (uint64_t(length - ctx.pos) * kDeflateMaxRatio + 1024) / rowData;
+        if (ok && rowsHeld < ctx.height) {
+            std::snprintf(ctx.message, sizeof ctx.message, "%ux%u image needs more data than the file holds",
+                          unsigned(ctx.width), unsigned(ctx.height));
+            ok = false;
+        }
         if (ok) {
             image.reset(new vxImage());
             image->width_ = ctx.width;
             image->height_ = ctx.height;
-            image->pixels_.assign(size_t(ctx.width) * ctx.height * 4, 0);
-            std::vector<png_bytep> rows(ctx.height);
-            for (png_uint_32 y = 0; y < ctx.height; ++y) rows[y] = image->pixels_.data() + size_t(y) * ctx.rowBytes;
-            ok = pngReadRows(&ctx, rows.data());
+            if (ctx.passes > 1) {
+                // Every pass writes into all rows.
+                image->pixels_.assign(size_t(ctx.width) * ctx.height * 4, 0);
+                std::vector<png_bytep> rows(ctx.height);
+                for (png_uint_32 y = 0; y < ctx.height; ++y) rows[y] = image->pixels_.data() + size_t(y) * ctx.rowBytes;
+                ok = pngReadRows(&ctx, rows.data());
+            } else {
+                for (png_uint_32 y = 0; ok && y < ctx.height; ++y)
+                    ok = pngReadRow(&ctx, growForRow(&image->pixels_, ctx.rowBytes, y, size_t(rowsHeld), ctx.height));
+                if (ok) ok = pngReadEnd(&ctx);
+            }
         }
         png_destroy_read_struct(&ctx.png, &ctx.info, nullptr);
         if (!ok) {
@@ -348,6 +416,18 @@ struct vxImageDecoder {
                           unsigned(ctx.cinfo.image_width), unsigned(ctx.cinfo.image_height));
             ok = false;
         }
+        // What the file can hold: Huffman coding gives every 8 x 8 block of
+        // the first component at least one bit. (A progressive file has
+        // libjpeg set aside coefficients for the whole image when it starts.)
+        if (ok && !ctx.cinfo.arith_code && ctx.cinfo.num_components > 0) {
+            const jpeg_component_info& first = ctx.cinfo.comp_info[0];
+            const uint64_t blocks = uint64_t(first.width_in_blocks) * uint64_t(first.height_in_blocks);
+            if (blocks / 8 > length) {
+                std::snprintf(ctx.err.message, sizeof ctx.err.message, "%ux%u image needs more data than the file holds",
+                              unsigned(ctx.cinfo.image_width), unsigned(ctx.cinfo.image_height));
+                ok = false;
+            }
+        }
         if (ok) ok = jpegStart(&ctx);
         if (ok) {
             const uint32_t w = ctx.cinfo.output_width, h = ctx.cinfo.output_height;
@@ -359,17 +439,17 @@ struct vxImageDecoder {
                 image.reset(new vxImage());
                 image->width_ = w;
                 image->height_ = h;
-                image->pixels_.assign(size_t(w) * h * 4, 0);
-                if (comps == 4) {
-                    ok = jpegReadRows(&ctx, image->pixels_.data(), size_t(w) * 4);
-                } else {
-                    std::vector<uint8_t> gray(size_t(w) * h);
-                    ok = jpegReadRows(&ctx, gray.data(), w);
-                    for (size_t i = 0; ok && i < gray.size(); ++i) {
-                        uint8_t* p = &image->pixels_[i * 4];
-                        p[0] = p[1] = p[2] = gray[i];
-                    }
+                // A JPEG rarely holds more than 256 bytes of pixels a byte
+                // of file; beyond that the buffer grows with the rows.
+                const size_t rowBytes = size_t(w) * 4;
+                const size_t firstRows = std::max<size_t>(1, std::min<uint64_t>(h, uint64_t(length) * 256 / rowBytes));
+                std::vector<uint8_t> gray(comps == 1 ? w : 0);
+                for (uint32_t y = 0; ok && y < h; ++y) {
+                    uint8_t* row = growForRow(&image->pixels_, rowBytes, y, firstRows, h);
+                    ok = jpegReadRow(&ctx, comps == 4 ? row : gray.data());
+                    for (uint32_t x = 0; ok && comps == 1 && x < w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = gray[x];
                 }
+                if (ok) ok = jpegFinish(&ctx);
             }
         }
         jpeg_destroy_decompress(&ctx.cinfo);
@@ -496,7 +576,7 @@ void vxImage::straightPixel(size_t i, uint8_t out[4]) const {
 }
 
 bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, vxCanvasFormat format,
-                           size_t rowBytes) const {
+                           size_t rowBytes, uint32_t firstRow) const {
     if (!canvas || canvasWidth == 0 || canvasHeight == 0) return false;
     const size_t bpp = format == vxCanvasFormat::A8 ? 1 : 4;
     const size_t tight = size_t(canvasWidth) * bpp;
@@ -505,9 +585,10 @@ bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canva
     for (uint32_t y = 0; y < canvasHeight; ++y) std::memset(canvas + size_t(y) * rowBytes, 0, tight);
 
     const uint32_t w = width_ < canvasWidth ? width_ : canvasWidth;
-    const uint32_t h = height_ < canvasHeight ? height_ : canvasHeight;
+    const uint32_t rowsLeft = firstRow < height_ ? height_ - firstRow : 0;
+    const uint32_t h = rowsLeft < canvasHeight ? rowsLeft : canvasHeight;
     for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* src = pixels_.data() + size_t(y) * width_ * 4;
+        const uint8_t* src = pixels_.data() + (size_t(firstRow) + y) * width_ * 4;
         uint8_t* dst = canvas + size_t(y) * rowBytes;
         for (uint32_t x = 0; x < w; ++x, src += 4) {
             const uint8_t a = alpha_ == vxImageAlpha::None ? 255 : src[3];
@@ -530,6 +611,32 @@ bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canva
     return true;
 }
 
+// Reads images for the encoders; a friend of vxImage.
+struct vxImageEncoder {
+    static void straightPixel(const vxImage& image, size_t i, uint8_t out[4]) { image.straightPixel(i, out); }
+};
+
+namespace {
+
+// One row of the image as the file's samples: straight alpha, or seen over
+// black without it.
+void fillPngRow(PngWriteContext* ctx, uint32_t y) {
+    const vxImage& image = *ctx->image;
+    const uint32_t w = image.width();
+    for (uint32_t x = 0; x < w; ++x) {
+        uint8_t px[4];
+        vxImageEncoder::straightPixel(image, size_t(y) * w + x, px);
+        uint8_t* d = &ctx->row[size_t(x) * ctx->channels];
+        if (ctx->channels == 4) {
+            std::memcpy(d, px, 4);
+        } else {
+            for (int c = 0; c < 3; ++c) d[c] = premultiply(px[c], px[3]);
+        }
+    }
+}
+
+}  // namespace
+
 bool vxImage::encodePNG(std::vector<uint8_t>* out, bool keepAlpha, std::string* error) const {
     if (!out || pixels_.empty()) {
         setError(error, "PNG: nothing to encode");
@@ -537,30 +644,19 @@ bool vxImage::encodePNG(std::vector<uint8_t>* out, bool keepAlpha, std::string* 
     }
     const bool alpha = keepAlpha && alpha_ != vxImageAlpha::None;
     const size_t channels = alpha ? 4 : 3;
-    std::vector<uint8_t> data(size_t(width_) * height_ * channels);
-    const size_t count = size_t(width_) * height_;
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t px[4];
-        straightPixel(i, px);
-        uint8_t* d = &data[i * channels];
-        if (alpha) {
-            std::memcpy(d, px, 4);
-        } else {
-            // Without alpha the image is seen over black.
-            for (int c = 0; c < 3; ++c) d[c] = premultiply(px[c], px[3]);
-        }
-    }
-    std::vector<png_bytep> rows(height_);
-    for (uint32_t y = 0; y < height_; ++y) rows[y] = data.data() + size_t(y) * width_ * channels;
 
     PngWriteContext ctx;
+    // Rows are converted one at a time: no second copy of the image.
+    ctx.image = this;
+    ctx.channels = channels;
+    ctx.row.resize(size_t(width_) * channels);
     ctx.out = out;
     out->clear();
     ctx.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, pngWriteError, pngWarning);
     if (ctx.png) ctx.info = png_create_info_struct(ctx.png);
     bool ok = ctx.png && ctx.info;
     if (!ok) std::snprintf(ctx.message, sizeof ctx.message, "out of memory");
-    if (ok) ok = pngWriteAll(&ctx, width_, height_, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
+    if (ok) ok = pngWriteAll(&ctx, width_, height_, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
     png_destroy_write_struct(&ctx.png, &ctx.info);
     if (!ok) {
         out->clear();

@@ -90,10 +90,12 @@ public:
     // image's top-left pixel lands on the canvas's first pixel, and every
     // canvas byte outside the image is set to 0. A larger image is cut at
     // the canvas edges. `rowBytes` 0 means the tight row (canvasWidth times
-    // 4, or times 1 for A8). Returns false (and writes nothing) when the
-    // canvas is missing, empty or its rows are too short.
+    // 4, or times 1 for A8). With `firstRow` the canvas is a band of a
+    // taller one, starting that many rows down: it shows the image's rows
+    // from firstRow on. Returns false (and writes nothing) when the canvas
+    // is missing, empty or its rows are too short.
     bool drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, vxCanvasFormat format,
-                      size_t rowBytes = 0) const;
+                      size_t rowBytes = 0, uint32_t firstRow = 0) const;
 
     // Encoders. PNG keeps alpha (straight, as PNG stores it) unless the image
     // is opaque or `keepAlpha` is false; JPEG is always opaque (colours over
@@ -120,4 +122,5 @@ private:
     std::vector<uint8_t> pixels_;
 
     friend struct vxImageDecoder;
+    friend struct vxImageEncoder;
 };

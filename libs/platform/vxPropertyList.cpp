@@ -13,17 +13,35 @@
 
 #include <plist/plist.h>
 
+#include "vxPlatformBase.h"
+
 namespace {
 
 constexpr size_t kMaxFileBytes = size_t(32) << 20;
-// A binary list may refer to one object from many places; libplist copies
-// the object for each reference. Lists that would expand beyond this many
-// values are refused.
-constexpr uint64_t kMaxExpandedValues = uint64_t(1) << 22;
+
+// What a list takes once read: each value costs about this much in libplist's
+// tree and in ours together, plus its text or data (held by both). A binary
+// list may refer to one object from many places, and libplist copies the
+// object for each reference, so a small file can stand for a huge tree. A
+// list whose tree would take more than 64 times its file (at least 32 MiB, at
+// most 256 MiB) is refused with a log line.
+constexpr uint64_t kBytesPerValue = 240;
+constexpr uint64_t kExpansionPerFileByte = 64;
+constexpr uint64_t kMinExpandedBytes = uint64_t(32) << 20;
+constexpr uint64_t kMaxExpandedBytes = uint64_t(256) << 20;
+
+uint64_t expansionLimit(size_t fileBytes) {
+    const uint64_t proportional = uint64_t(fileBytes) * kExpansionPerFileByte;
+    return std::min(kMaxExpandedBytes, std::max(kMinExpandedBytes, proportional));
+}
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
+
+thread_local uint64_t t_keyComparisons = 0;
+// Dictionaries up to this many keys are searched in order.
+constexpr size_t kLinearKeys = 8;
 
 const std::string kEmptyString;
 const std::vector<uint8_t> kEmptyData;
@@ -99,9 +117,12 @@ int clampToInt(int64_t v) {
 // stack, a small binary list whose objects refer to each other many times
 // over grows without bound. Both are refused here before libplist sees them.
 
-// The deepest nesting of <array> and <dict> elements of an XML list.
-bool xmlNestingAcceptable(const char* p, size_t n) {
+// The deepest nesting of <array> and <dict> elements of an XML list, and
+// what its tree would take (*expandedBytes: every element a value, and the
+// text twice over).
+bool xmlNestingAcceptable(const char* p, size_t n, uint64_t* expandedBytes) {
     int depth = 0;
+    *expandedBytes = uint64_t(n) * 2;
     size_t i = 0;
     auto startsWith = [&](size_t at, const char* text) {
         const size_t len = std::strlen(text);
@@ -128,6 +149,7 @@ bool xmlNestingAcceptable(const char* p, size_t n) {
             const bool closing = i + 1 < n && p[i + 1] == '/';
             const size_t name = i + (closing ? 2 : 1);
             const size_t end = skipPast(name, ">");
+            if (!closing) *expandedBytes += kBytesPerValue;
             const bool container = startsWith(name, "array") || startsWith(name, "dict");
             const bool selfClosing = end >= 2 && end <= n && p[end - 2] == '/';
             if (container && !selfClosing) {
@@ -146,10 +168,12 @@ uint64_t readBigEndian(const uint8_t* p, size_t bytes) {
     return v;
 }
 
-// Walks the object graph of a binary list: nesting depth, cycles and the
-// number of values the list expands to. False also for a structure too
+// Walks the object graph of a binary list: nesting depth, cycles and what
+// the list's tree would take once every reference is expanded
+// (*expandedBytes, counted up to `limit`). False also for a structure too
 // broken to walk (libplist would refuse it as well).
-bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
+bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint64_t* expandedBytes) {
+    *expandedBytes = 0;
     if (n < 8 + 32) return false;
     const uint8_t* trailer = p + n - 32;
     const size_t offsetSize = trailer[6];
@@ -196,13 +220,22 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
         return true;
     };
 
-    // The children (object references) of object `index`.
-    auto children = [&](uint64_t index, std::vector<uint64_t>* out) -> bool {
+    // The children (object references) of object `index`, and what the
+    // object itself takes (its text or data held twice).
+    auto children = [&](uint64_t index, std::vector<uint64_t>* out, uint64_t* ownBytes) -> bool {
         out->clear();
+        *ownBytes = kBytesPerValue;
         const uint64_t offset = readBigEndian(p + tableOffset + index * offsetSize, offsetSize);
         if (offset < 8 || offset >= objectsEnd) return false;
         size_t at = size_t(offset);
         const unsigned kind = p[at] >> 4;
+        if (kind == 0x4 || kind == 0x5 || kind == 0x6) {
+            // Data, ASCII text, UTF-16 text (up to three UTF-8 bytes a unit).
+            uint64_t length = 0;
+            if (!readCount(&at, &length) || length > n) return false;
+            *ownBytes += 2 * length * (kind == 0x6 ? 3 : 1);
+            return true;
+        }
         if (kind != 0xA && kind != 0xC && kind != 0xD) return true;  // no references
         uint64_t items = 0;
         if (!readCount(&at, &items)) return false;
@@ -217,19 +250,21 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
         return true;
     };
 
-    // Depth-first, each object once: its depth and its expanded size.
+    // Depth-first, each object once: its depth and its expanded size (which
+    // stops growing once past the limit).
     enum : uint8_t { Unseen = 0, Open = 1, Done = 2 };
     std::vector<uint8_t> mark(size_t(count), Unseen);
     std::vector<uint16_t> depth(size_t(count), 0);
-    std::vector<uint32_t> size(size_t(count), 0);
+    std::vector<uint64_t> size(size_t(count), 0);
     struct Frame {
         uint64_t index;
         std::vector<uint64_t> kids;
         size_t next;
+        uint64_t ownBytes;
     };
     std::vector<Frame> stack;
-    stack.push_back({top, {}, 0});
-    if (!children(top, &stack.back().kids)) return false;
+    stack.push_back({top, {}, 0, 0});
+    if (!children(top, &stack.back().kids, &stack.back().ownBytes)) return false;
     mark[size_t(top)] = Open;
     while (!stack.empty()) {
         Frame& f = stack.back();
@@ -239,22 +274,23 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n) {
             if (mark[size_t(kid)] == Done) continue;
             if (stack.size() >= size_t(vxPlistMaxDepth)) return false;
             mark[size_t(kid)] = Open;
-            stack.push_back({kid, {}, 0});
-            if (!children(kid, &stack.back().kids)) return false;
+            stack.push_back({kid, {}, 0, 0});
+            if (!children(kid, &stack.back().kids, &stack.back().ownBytes)) return false;
             continue;
         }
         uint32_t d = 0;
-        uint64_t total = 1;
+        uint64_t total = f.ownBytes;
         for (uint64_t kid : f.kids) {
             d = std::max<uint32_t>(d, depth[size_t(kid)]);
-            total += size[size_t(kid)];
+            total = std::min(total + size[size_t(kid)], limit + 1);
         }
-        if (d + 1 > uint32_t(vxPlistMaxDepth) || total > kMaxExpandedValues) return false;
+        if (d + 1 > uint32_t(vxPlistMaxDepth)) return false;
         depth[size_t(f.index)] = uint16_t(d + 1);
-        size[size_t(f.index)] = uint32_t(total);
+        size[size_t(f.index)] = total;
         mark[size_t(f.index)] = Done;
         stack.pop_back();
     }
+    *expandedBytes = size[size_t(top)];
     return true;
 }
 
@@ -309,13 +345,24 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
             return vxPlistValue::date(double(sec) + double(usec) / 1.0e6);
         }
         case PLIST_ARRAY: {
+            // Walked with an iterator: libplist finds an element by its index
+            // by walking the list up to it.
             auto array = vxPlistValue::array();
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            if (!it) return array;
             const uint32_t n = plist_array_get_size(node);
             for (uint32_t i = 0; i < n; ++i) {
-                auto item = fromPlist(plist_array_get_item(node, i), depth + 1, error);
-                if (!item) return nullptr;
+                plist_t element = nullptr;
+                plist_array_next_item(node, it, &element);
+                auto item = fromPlist(element, depth + 1, error);
+                if (!item) {
+                    std::free(it);
+                    return nullptr;
+                }
                 array->append(std::move(item));
             }
+            std::free(it);
             return array;
         }
         case PLIST_DICT: {
@@ -518,11 +565,26 @@ const vxPlistValue* vxPlistValue::objectAtIndex(size_t index) const {
     return items_[index].get();
 }
 
+bool vxPlistValue::KeyEqual::operator()(const std::string& a, const std::string& b) const {
+    ++t_keyComparisons;
+    return a == b;
+}
+
+size_t vxPlistValue::findKey(const std::string& key) const {
+    if (index_) {
+        auto it = index_->find(key);
+        return it == index_->end() ? keys_.size() : it->second;
+    }
+    const KeyEqual equal;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (equal(keys_[i], key)) return i;
+    return keys_.size();
+}
+
 const vxPlistValue* vxPlistValue::objectForKey(const std::string& key) const {
     if (type_ != vxPlistType::Dictionary) return nullptr;
-    for (size_t i = 0; i < keys_.size(); ++i)
-        if (keys_[i] == key) return items_[i].get();
-    return nullptr;
+    const size_t i = findKey(key);
+    return i < keys_.size() ? items_[i].get() : nullptr;
 }
 
 const std::vector<std::string>& vxPlistValue::allKeys() const {
@@ -566,14 +628,21 @@ void vxPlistValue::append(std::unique_ptr<vxPlistValue> value) {
 
 void vxPlistValue::setObjectForKey(const std::string& key, std::unique_ptr<vxPlistValue> value) {
     if (type_ != vxPlistType::Dictionary || !value) return;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        if (keys_[i] == key) {
-            items_[i] = std::move(value);
-            return;
-        }
+    const size_t i = findKey(key);
+    if (i < keys_.size()) {
+        items_[i] = std::move(value);
+        return;
     }
     keys_.push_back(key);
     items_.push_back(std::move(value));
+    if (index_) {
+        index_->emplace(key, i);
+    } else if (keys_.size() > kLinearKeys) {
+        // Beyond a few keys a search costs more than a hash.
+        index_ = std::make_unique<KeyIndex>();
+        index_->reserve(keys_.size() * 2);
+        for (size_t k = 0; k < keys_.size(); ++k) index_->emplace(keys_[k], k);
+    }
 }
 
 std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
@@ -584,9 +653,12 @@ std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
     v->boolean_ = boolean_;
     v->data_ = data_;
     v->keys_ = keys_;
+    if (index_) v->index_ = std::make_unique<KeyIndex>(*index_);
     for (const auto& item : items_) v->items_.push_back(item->clone());
     return v;
 }
+
+uint64_t vxPlistKeyComparisons() { return t_keyComparisons; }
 
 // ------------------------------------------------------------ files
 
@@ -601,9 +673,17 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
     }
     const char* bytes = static_cast<const char*>(data);
     const bool binary = length >= 8 && std::memcmp(bytes, "bplist00", 8) == 0;
-    if (binary ? !binaryStructureAcceptable(static_cast<const uint8_t*>(data), length)
-               : !xmlNestingAcceptable(bytes, length)) {
+    const uint64_t limit = expansionLimit(length);
+    uint64_t expanded = 0;
+    if (binary ? !binaryStructureAcceptable(static_cast<const uint8_t*>(data), length, limit, &expanded)
+               : !xmlNestingAcceptable(bytes, length, &expanded)) {
         setError(error, binary ? "malformed or too deeply nested property list" : "property list nested too deeply");
+        return nullptr;
+    }
+    if (expanded > limit) {
+        vxp::logf("vexel platform: property list of %zu bytes refused: read, it would take more than %llu MiB",
+                  length, static_cast<unsigned long long>(limit >> 20));
+        setError(error, "property list expands too far");
         return nullptr;
     }
     plist_t root = nullptr;

@@ -1,6 +1,7 @@
 // Property lists: XML and binary property-list files read (through libplist)
 // into a small tree of values: dictionaries that keep their keys in file
-// order, arrays, strings, integers, reals, booleans, data and dates. Lists
+// order (and find them by hashing, so reading and looking up stay linear in
+// the size of a list), arrays, strings, integers, reals, booleans, data and dates. Lists
 // can be written back as XML or binary.
 //
 // Numbers are read leniently through the accessors intValue, floatValue,
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum class vxPlistType : int { String, Integer, Real, Boolean, Data, Date, Array, Dictionary };
@@ -90,6 +92,15 @@ public:
     explicit vxPlistValue(vxPlistType type) : type_(type) {}
 
 private:
+    // The position of `key` in keys_, or keys_.size() when it has none.
+    size_t findKey(const std::string& key) const;
+
+    // Key equality that counts its comparisons (vxPlistKeyComparisons).
+    struct KeyEqual {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    using KeyIndex = std::unordered_map<std::string, size_t, std::hash<std::string>, KeyEqual>;
+
     vxPlistType type_;
     std::string string_;
     int64_t integer_ = 0;
@@ -98,7 +109,15 @@ private:
     std::vector<uint8_t> data_;
     std::vector<std::unique_ptr<vxPlistValue>> items_;  // array elements, dictionary values
     std::vector<std::string> keys_;                     // dictionary keys, same order as items_
+    // Dictionaries of more than a few keys find them by hashing: key ->
+    // position in keys_ and items_.
+    std::unique_ptr<KeyIndex> index_;
 };
+
+// Test seam: the key comparisons that the calling thread's dictionary
+// lookups and insertions have made so far (work that must stay linear in the
+// size of a list).
+uint64_t vxPlistKeyComparisons();
 
 // Reads a property list (XML or binary, told by its content). A missing or
 // unreadable file, malformed data or nesting beyond vxPlistMaxDepth gives

@@ -462,8 +462,12 @@ void VXLabelBMFont::createFontChars() {
 
     for (size_t i = 0; i < n; ++i) {
         const uint32_t c = text[i];
-        VXAssert(c < kVXBMFontMaxChars, "LabelBMFont: character outside bounds");
-        if (c >= kVXBMFontMaxChars) continue;
+        // The text may hold any character: one beyond the table is skipped
+        // with a line, not asserted.
+        if (c >= kVXBMFontMaxChars) {
+            vxLog("LabelBMFont: character outside bounds");
+            continue;
+        }
 
         if (c == u'\n') {
             nextX = 0;

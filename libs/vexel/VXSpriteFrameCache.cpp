@@ -110,9 +110,11 @@ void VXSpriteFrameCache::addSpriteFramesWithDictionary(const vxPlistValue* dicti
     const vxPlistValue* frames = dictionary->dictionaryForKey("frames");
     const int format = metadata ? metadata->intForKey("format") : 0;
 
-    VXAssert(format >= 0 && format <= 3,
-             "vexel: WARNING: format is not supported for VXSpriteFrameCache addSpriteFramesWithDictionary:texture:");
-    if (format < 0 || format > 3) return;
+    // The format comes from the file: refused with a line, not asserted.
+    if (format < 0 || format > 3) {
+        vxLog("vexel: WARNING: format is not supported for VXSpriteFrameCache addSpriteFramesWithDictionary:texture:");
+        return;
+    }
     if (!frames || !texture) return;
 
     for (const std::string& frameName : frames->allKeys()) {

@@ -42,8 +42,8 @@ public:
 
     // ---- Adding frames.
     // The frames of a sheet dictionary (the property list's root), all of
-    // the given texture. A format outside 0 to 3 fails the assertion
-    // "vexel: WARNING: format is not supported for VXSpriteFrameCache
+    // the given texture. A format outside 0 to 3 logs "vexel: WARNING:
+    // format is not supported for VXSpriteFrameCache
     // addSpriteFramesWithDictionary:texture:" and adds nothing. Null
     // dictionaries and textures add nothing.
     void addSpriteFramesWithDictionary(const vxPlistValue* dictionary, VXTexture2D* texture);

@@ -2,6 +2,7 @@
 // 16-bit conversions, PVR files and raw PVRTC data.
 #include "VXTexture2D.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +43,23 @@ uint32_t sideFromFloat(float v) {
     return static_cast<uint32_t>(v);
 }
 
+// The GL format and type of an uncompressed pixel format.
+void glFormatOf(VXPixelFormat pixelFormat, GLenum* glFormat, GLenum* glType) {
+    switch (pixelFormat) {
+        case VXPixelFormatRGBA8888: *glFormat = GL_RGBA; *glType = GL_UNSIGNED_BYTE; break;
+        case VXPixelFormatRGB565: *glFormat = GL_RGB; *glType = GL_UNSIGNED_SHORT_5_6_5; break;
+        case VXPixelFormatA8: *glFormat = GL_ALPHA; *glType = GL_UNSIGNED_BYTE; break;
+        case VXPixelFormatAI88: *glFormat = GL_LUMINANCE_ALPHA; *glType = GL_UNSIGNED_BYTE; break;
+        case VXPixelFormatRGBA4444: *glFormat = GL_RGBA; *glType = GL_UNSIGNED_SHORT_4_4_4_4; break;
+        case VXPixelFormatRGB5A1: *glFormat = GL_RGBA; *glType = GL_UNSIGNED_SHORT_5_5_5_1; break;
+        default: vxRaise(VXInternalInconsistencyException, "");
+    }
+}
+
+// Images are drawn and uploaded this many canvas bytes at a time (at least
+// one row).
+constexpr size_t kUploadBandBytes = size_t(1) << 20;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -74,15 +92,7 @@ bool VXTexture2D::initWithData(const void* data, VXPixelFormat pixelFormat, uint
     }
 
     GLenum glFormat = 0, glType = 0;
-    switch (pixelFormat) {
-        case VXPixelFormatRGBA8888: glFormat = GL_RGBA; glType = GL_UNSIGNED_BYTE; break;
-        case VXPixelFormatRGB565: glFormat = GL_RGB; glType = GL_UNSIGNED_SHORT_5_6_5; break;
-        case VXPixelFormatA8: glFormat = GL_ALPHA; glType = GL_UNSIGNED_BYTE; break;
-        case VXPixelFormatAI88: glFormat = GL_LUMINANCE_ALPHA; glType = GL_UNSIGNED_BYTE; break;
-        case VXPixelFormatRGBA4444: glFormat = GL_RGBA; glType = GL_UNSIGNED_SHORT_4_4_4_4; break;
-        case VXPixelFormatRGB5A1: glFormat = GL_RGBA; glType = GL_UNSIGNED_SHORT_5_5_5_1; break;
-        default: vxRaise(VXInternalInconsistencyException, "");
-    }
+    glFormatOf(pixelFormat, &glFormat, &glType);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLuint n = 0;
@@ -154,40 +164,50 @@ bool VXTexture2D::initWithImage(const vxImage* image) {
         default: vxRaise(VXInternalInconsistencyException, "Invalid pixel format");
     }
 
-    const size_t pixelCount = size_t(POTWide) * POTHigh;
-    std::vector<uint8_t> data(pixelCount * bytesPerPixel, 0);
-    // The image's top-left pixel is the buffer's first: rows run down from
-    // the top of the picture, the rest of the canvas stays transparent black.
-    if (!image->drawInCanvas(data.data(), POTWide, POTHigh, canvasFormat)) {
+    // The canvas is drawn and uploaded a band of rows at a time into a
+    // texture made empty first, so that loading holds no full-size canvas
+    // beside the image: the image's top-left pixel is the canvas's first,
+    // rows run down from the top of the picture, the rest of the canvas
+    // stays transparent black.
+    const bool packs = pixelFormat == VXPixelFormatRGB565 || pixelFormat == VXPixelFormatRGBA4444 ||
+                       pixelFormat == VXPixelFormatRGB5A1;
+    const uint32_t bandRows =
+        static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(POTHigh, kUploadBandBytes / (size_t(POTWide) * 4))));
+    std::vector<uint8_t> band(size_t(POTWide) * bandRows * bytesPerPixel);
+    if (!image->drawInCanvas(band.data(), POTWide, bandRows, canvasFormat)) {
         vxLog("vexel: VXTexture2D: Can't draw the image onto its %u x %u canvas", POTWide, POTHigh);
         return false;
     }
-
-    // The packed 16-bit formats, one value a pixel in the machine's order.
-    std::vector<uint16_t> packed;
-    const void* upload = data.data();
-    if (pixelFormat == VXPixelFormatRGB565 || pixelFormat == VXPixelFormatRGBA4444 ||
-        pixelFormat == VXPixelFormatRGB5A1) {
-        packed.resize(pixelCount);
-        const uint8_t* p = data.data();
-        for (size_t i = 0; i < pixelCount; ++i, p += 4) {
-            const uint32_t R = p[0], G = p[1], B = p[2], A = p[3];
-            uint32_t v;
-            if (pixelFormat == VXPixelFormatRGB565) {
-                v = ((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3);
-            } else if (pixelFormat == VXPixelFormatRGBA4444) {
-                v = ((R >> 4) << 12) | ((G >> 4) << 8) | ((B >> 4) << 4) | (A >> 4);
-            } else {
-                v = ((R >> 3) << 11) | ((G >> 3) << 6) | ((B >> 3) << 1) | (A >> 7);
-            }
-            packed[i] = static_cast<uint16_t>(v);
-        }
-        std::vector<uint8_t>().swap(data);
-        upload = packed.data();
-    }
-
     const CGSize imageSize = CGSizeMake(static_cast<float>(image->width()), static_cast<float>(image->height()));
-    if (!initWithData(upload, pixelFormat, POTWide, POTHigh, imageSize)) return false;
+    if (!initWithData(nullptr, pixelFormat, POTWide, POTHigh, imageSize)) return false;
+
+    GLenum glFormat = 0, glType = 0;
+    glFormatOf(pixelFormat, &glFormat, &glType);
+    // The packed 16-bit formats, one value a pixel in the machine's order.
+    std::vector<uint16_t> packed(packs ? size_t(POTWide) * bandRows : 0);
+    for (uint32_t y = 0; y < POTHigh; y += bandRows) {
+        const uint32_t rows = std::min(bandRows, POTHigh - y);
+        if (y > 0) image->drawInCanvas(band.data(), POTWide, rows, canvasFormat, 0, y);
+        const void* upload = band.data();
+        if (packs) {
+            const size_t count = size_t(POTWide) * rows;
+            const uint8_t* p = band.data();
+            for (size_t i = 0; i < count; ++i, p += 4) {
+                const uint32_t R = p[0], G = p[1], B = p[2], A = p[3];
+                uint32_t v;
+                if (pixelFormat == VXPixelFormatRGB565) {
+                    v = ((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3);
+                } else if (pixelFormat == VXPixelFormatRGBA4444) {
+                    v = ((R >> 4) << 12) | ((G >> 4) << 8) | ((B >> 4) << 4) | (A >> 4);
+                } else {
+                    v = ((R >> 3) << 11) | ((G >> 3) << 6) | ((B >> 3) << 1) | (A >> 7);
+                }
+                packed[i] = static_cast<uint16_t>(v);
+            }
+            upload = packed.data();
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(y), GLsizei(POTWide), GLsizei(rows), glFormat, glType, upload);
+    }
     hasPremultipliedAlpha_ = premultiplied;
     return true;
 }

@@ -26,6 +26,18 @@ VXTextureCache* g_sharedTextureCache = nullptr;
 std::mutex g_viewContextLock;
 vxp::GLContext* g_viewGLContext = nullptr;
 
+std::mutex g_hookLock;
+std::function<void(const std::string&)> g_workerLoadedHook;
+
+void runWorkerLoadedHook(const std::string& key) {
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hookLock);
+        hook = g_workerLoadedHook;
+    }
+    if (hook) hook(key);
+}
+
 std::string lowercase(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -107,6 +119,11 @@ vxp::GLContext* VXTextureCache::viewGLContext() {
     return g_viewGLContext;
 }
 
+void VXTextureCache::setWorkerLoadedHookForTesting(std::function<void(const std::string& key)> hook) {
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    g_workerLoadedHook = std::move(hook);
+}
+
 std::string VXTextureCache::keyForPath(const std::string& path) { return vxRemoveHDSuffixFromFile(path); }
 
 // ---------------------------------------------------------------------------
@@ -137,17 +154,21 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
         return addPVRImageLocked(key);
     }
 
-    const std::string fullpath = VXFileUtils::fullPathFromRelativePath(key);
+    // A name that is only the "-hd" suffix leaves no key, and no file to read.
+    const std::string fullpath = key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) {
         std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(fullpath);
         if (image && VXConfiguration::sharedConfiguration()->OSVersion() >= (4u << 24) &&
             (hasSuffix(lowerCase, ".jpg") || hasSuffix(lowerCase, ".jpeg"))) {
-            // JPEG files go through PNG data and a second decode.
+            // JPEG files go through PNG data and a second decode; the first
+            // image goes before the second is made, so that one copy of the
+            // pixels is held at a time.
             std::vector<uint8_t> png;
-            std::unique_ptr<vxImage> pngImage;
-            if (image->encodePNG(&png)) pngImage = vxImage::imageWithData(png.data(), png.size());
-            image = std::move(pngImage);
+            const bool encoded = image->encodePNG(&png);
+            image.reset();
+            if (encoded) image = vxImage::imageWithData(png.data(), png.size());
+            std::vector<uint8_t>().swap(png);
         }
         if (image) {
             const vxImage* img = image.get();
@@ -191,7 +212,7 @@ VXTexture2D* VXTextureCache::addPVRImage(const std::string& path) {
 
 VXTexture2D* VXTextureCache::addPVRImageLocked(const std::string& key) {
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
-    const std::string fullpath = VXFileUtils::fullPathFromRelativePath(key);
+    const std::string fullpath = key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) texture = makeTexture([&fullpath](VXTexture2D* t) { return t->initWithPVRFile(fullpath); });
     if (texture) {
@@ -211,7 +232,7 @@ VXTexture2D* VXTextureCache::addPVRTCImage(const std::string& path, int bpp, boo
     const std::string key = keyForPath(path);
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
 
-    const std::string fullpath = VXFileUtils::fullPathFromRelativePath(key);
+    const std::string fullpath = key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key);
     VXRef<VXTexture2D> texture;
     unsigned char* data = nullptr;
     const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data);
@@ -292,13 +313,18 @@ void VXTextureCache::addImageWithAsyncObject(VXAsyncObject* async) {
             vxLog("vexel: TetureCache: EAGLContext error");
         } else {
             try {
-                texture = addImage(async->data());
+                // Held before the lock is let go: a removal on the main
+                // thread right after the load must not free it before the
+                // report.
+                std::lock_guard<std::mutex> lock(dictLock_);
+                texture = addImageLocked(keyForPath(async->data()));
             } catch (const std::exception& e) {
                 vxLog("vexel: TextureCache: loading %@ failed: %s", async->data(), e.what());
                 texture = nullptr;
             }
             // The main context sees the texture complete.
             glFinish();
+            runWorkerLoadedHook(async->data());
         }
 
         if (auxGLcontext_ && auxGLcontext_->isCurrent()) vxp::GLContext::clearCurrent();

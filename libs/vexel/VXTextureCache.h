@@ -11,6 +11,7 @@
 // dictLock_; neither is taken again by code running under it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,11 @@ public:
 
     // The key of a path: the path with "-hd" removed at content scale 2.
     static std::string keyForPath(const std::string& path);
+
+    // Test seam: called on a worker thread after its load, once the cache's
+    // lock is free again and before the result is reported (with the key).
+    // An empty function removes it.
+    static void setWorkerLoadedHookForTesting(std::function<void(const std::string& key)> hook);
 
 protected:
     ~VXTextureCache() override;

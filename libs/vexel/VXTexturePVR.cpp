@@ -291,9 +291,12 @@ bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len, co
         mipmaps_[numberOfMipmaps_].address = data + VX_PVR_HEADER_LENGTH + dataOffset;
         mipmaps_[numberOfMipmaps_].len = packetLength;
         numberOfMipmaps_++;
-        VXAssert(numberOfMipmaps_ <= VX_PVRMIPMAP_MAX - 1,
-                 "TexturePVR: Maximum number of mimpaps reached. Increate the VX_PVRMIPMAP_MAX value");
-        if (numberOfMipmaps_ > VX_PVRMIPMAP_MAX - 1) return false;
+        // The level count follows from the file's data length: refused with
+        // a line, not asserted.
+        if (numberOfMipmaps_ > VX_PVRMIPMAP_MAX - 1) {
+            vxLog("vexel: TexturePVR: Maximum number of mimpaps reached. Increate the VX_PVRMIPMAP_MAX value");
+            return false;
+        }
 
         dataOffset += packetLength;
         w = w / 2 > 1 ? w / 2 : 1;

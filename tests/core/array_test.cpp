@@ -482,6 +482,29 @@ TEST_F(ArrayTest, PlatformArraysAndCopies) {
     EXPECT_EQ(v[1]->retainCount(), 2u);
 }
 
+// Subclasses: one that says how it is made, one that does not.
+class VXTaggedArray : public VXArray {
+protected:
+    VXArray* newArrayOfThisClass() const override { return new VXTaggedArray(); }
+};
+class VXPlainSubArray : public VXArray {};
+
+TEST_F(ArrayTest, ACopyIsOfTheReceiversOwnClass) {
+    auto v = items(2);
+    VXRef<VXTaggedArray> tagged = VXRef<VXTaggedArray>::adopt(new VXTaggedArray());
+    ASSERT_TRUE(tagged->initWithNSArray({v[0], v[1]}));
+    VXRef<VXObject> c = VXRef<VXObject>::adopt(tagged->copy());
+    auto* copied = dynamic_cast<VXTaggedArray*>(c.get());
+    ASSERT_NE(copied, nullptr) << c->className();
+    EXPECT_EQ(copied->getNSArray(), tagged->getNSArray());
+    EXPECT_EQ(v[0]->retainCount(), 3u);  // pool, the array, the copy
+
+    // Never a copy of the base class in place of the subclass's.
+    VXRef<VXPlainSubArray> plain = VXRef<VXPlainSubArray>::adopt(new VXPlainSubArray());
+    ASSERT_TRUE(plain->init());
+    EXPECT_VXASSERT(plain->copy(), plain->className() + " must override newArrayOfThisClass");
+}
+
 TEST_F(ArrayTest, KeyedArchiveRoundTrip) {
     auto v = items(3);
     VXArray* a = arrayOf({v[2], v[0], v[1]});

@@ -1,12 +1,14 @@
-// The program itself, run headless: it draws about 60 frames a second and
-// ends cleanly when asked to quit (by its frame or time limit, or by a
-// termination signal, which takes the path of closing the window).
+// The program itself, run headless: it ends cleanly when asked to quit (by
+// its frame or time limit, or by a termination signal, which takes the path
+// of closing the window); and its director's pacing through the manual
+// clock: 60 frames an advanced second, never more.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include "directorTestSupport.h"
 
 namespace {
 
@@ -104,14 +108,27 @@ ProgramRun runProgram(const std::string& args, double signalAfter = 0.0) {
     return r;
 }
 
-// The summary line: "farmrunner: N frames in S s (...)".
-bool summary(const std::string& output, unsigned* frames, double* seconds) {
-    size_t at = output.find("farmrunner: ");
-    while (at != std::string::npos) {
-        if (std::sscanf(output.c_str() + at, "farmrunner: %u frames in %lf s", frames, seconds) == 2) return true;
-        at = output.find("farmrunner: ", at + 1);
+// A run that ended with status 0 and its summary line "farmrunner: N
+// frames in S s (...)".
+struct EndedRun {
+    ProgramRun run;
+    unsigned frames = 0;
+    double seconds = 0.0;
+    bool ok = false;  // status 0 and a summary
+};
+
+EndedRun runToEnd(const std::string& args, double signalAfter = 0.0) {
+    EndedRun e;
+    e.run = runProgram(args, signalAfter);
+    if (e.run.status != 0) return e;
+    const std::string& output = e.run.output;
+    for (size_t at = output.find("farmrunner: "); at != std::string::npos; at = output.find("farmrunner: ", at + 1)) {
+        if (std::sscanf(output.c_str() + at, "farmrunner: %u frames in %lf s", &e.frames, &e.seconds) == 2) {
+            e.ok = true;
+            break;
+        }
     }
-    return false;
+    return e;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -122,44 +139,87 @@ protected:
     }
 };
 
-// The frame rate the program must reach: paced at 60, never faster; on a
-// machine busy with other tests (and slower still under the sanitizers) it
-// may fall behind, but not to half the rate.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kLowestRate = 20.0;
-#else
-constexpr double kLowestRate = 45.0;
-#endif
-
-TEST_F(ProgramTest, HeadlessItDrawsAboutSixtyFramesASecondAndEndsWhenTheTimeIsUp) {
-    // A second try when the machine was too busy for the first.
-    double rate = 0.0;
-    ProgramRun r;
-    for (int attempt = 0; attempt < 2 && !(rate >= kLowestRate); ++attempt) {
-        r = runProgram("--seconds 3");
-        ASSERT_EQ(r.status, 0) << r.output;
-        unsigned frames = 0;
-        double seconds = 0.0;
-        ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
-        EXPECT_GE(seconds, 3.0);
-        rate = frames / seconds;
-        EXPECT_LE(rate, 62.0) << r.output;
-    }
-    EXPECT_GE(rate, kLowestRate) << r.output;
+TEST_F(ProgramTest, HeadlessItEndsWhenTheTimeIsUp) {
+    // How fast it draws on the real clock depends on the machine: that is
+    // measured in bench/ (the program suite); the pacing is tested below.
+    EndedRun e = runToEnd("--seconds 1");
+    const ProgramRun& r = e.run;
+    ASSERT_TRUE(e.ok) << r.output;
+    EXPECT_GE(e.seconds, 1.0);
+    EXPECT_GT(e.frames, 0u);
     // The director ended: the scheduler went with it.
     EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("the director did not end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("OpenGL error"), std::string::npos) << r.output;
 }
 
+// The program's pacing, through the manual clock: its director (the display
+// link, or the timer where there is none) at 1/60 s draws 60 frames an
+// advanced second however finely the clock moves, never more however
+// coarsely, and never catches up on frames it missed.
+class ProgramPacingTest : public DirectorFixture, public ::testing::WithParamInterface<VXFrameDriver> {
+protected:
+    // Moves the clock `total` microseconds in steps of `step`, a pass of the
+    // run loop after each; the frames drawn meanwhile.
+    uint32_t framesWhileAdvancing(VXDirector* d, int64_t step, int64_t total) {
+        const uint32_t before = d->totalFrames();
+        for (int64_t t = 0; t < total; t += step) {
+            advance(std::min(step, total - t));
+            vxp::RunLoop::main().runOnce();
+        }
+        return d->totalFrames() - before;
+    }
+    VXDirectorLog log;
+};
+
+TEST_P(ProgramPacingTest, SixtyFramesAnAdvancedSecondAndNeverMore) {
+    VXLogCapture quiet;
+    vxp::RunLoop::main().setManualMode(true);
+    ASSERT_TRUE(VXDirector::setDirectorType(GetParam()));
+    VXDirectorIOS* d = VXDirectorIOS::sharedDirector();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(attachView(d, CGSizeMake(480, 320), kEAGLColorFormatRGB565), nullptr);
+    d->setAnimationInterval(1.0 / 60);
+    DirScene* scene = DirScene::scene("A", &log);
+    d->runWithScene(scene);
+    scene->schedule(vxSEL(DirScene, tick));
+    framesWhileAdvancing(d, 1000, 100000);  // under way
+
+    // Each advanced second, whether the clock moves by a millisecond or by
+    // uneven steps shorter than a frame: 60 frames, and a second of time
+    // steps for the scheduler.
+    for (int64_t step : {1000, 3100, 11000, 16000}) {
+        SCOPED_TRACE(step);
+        float time = 0.0f;
+        scene->onTick = [&](DirScene* s) { time += s->lastTick; };
+        EXPECT_EQ(framesWhileAdvancing(d, step, 1000000), 60u);
+        EXPECT_NEAR(time, 1.0f, 0.02f);
+    }
+    scene->onTick = nullptr;
+    // Passes without the clock moving draw nothing.
+    const uint32_t drawn = d->totalFrames();
+    for (int i = 0; i < 100; ++i) vxp::RunLoop::main().runOnce();
+    EXPECT_EQ(d->totalFrames(), drawn);
+    // Coarser steps than a frame give a frame a pass, never a burst: a
+    // 50 ms step is one frame, a jump of five seconds one frame too.
+    EXPECT_EQ(framesWhileAdvancing(d, 50000, 1000000), 20u);
+    EXPECT_EQ(framesWhileAdvancing(d, 5000000, 5000000), 1u);
+    EXPECT_EQ(framesWhileAdvancing(d, 1000, 1000000), 60u);
+    d->end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ProgramPacingTest,
+                         ::testing::Values(VXFrameDriverDisplayLink, VXFrameDriverTimer),
+                         [](const ::testing::TestParamInfo<VXFrameDriver>& info) {
+                             return std::string(info.param == VXFrameDriverDisplayLink ? "DisplayLink" : "Timer");
+                         });
+
 TEST_F(ProgramTest, AFrameLimitAndTheDeviceAreTakenFromTheCommandLine) {
-    ProgramRun r = runProgram("--device phone-hd --frames 20");
-    ASSERT_EQ(r.status, 0) << r.output;
-    unsigned frames = 0;
-    double seconds = 0.0;
-    ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
-    EXPECT_GE(frames, 20u);
-    EXPECT_LE(frames, 24u);
+    EndedRun e = runToEnd("--device phone-hd --frames 20");
+    const ProgramRun& r = e.run;
+    ASSERT_TRUE(e.ok) << r.output;
+    EXPECT_GE(e.frames, 20u);
+    EXPECT_LE(e.frames, 24u);
     // High resolution on the high-resolution phone: twice the points.
     EXPECT_NE(r.output.find("vexel: surface size: 960x640"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("vexel: Using Director Type:VXDirectorDisplayLink"), std::string::npos) << r.output;
@@ -173,12 +233,10 @@ TEST_F(ProgramTest, AFrameLimitAndTheDeviceAreTakenFromTheCommandLine) {
 }
 
 TEST_F(ProgramTest, ATerminationRequestEndsTheDirectorCleanly) {
-    ProgramRun r = runProgram("", 1.0);
-    ASSERT_EQ(r.status, 0) << r.output;
-    unsigned frames = 0;
-    double seconds = 0.0;
-    ASSERT_TRUE(summary(r.output, &frames, &seconds)) << r.output;
-    EXPECT_GT(frames, 0u);
+    EndedRun e = runToEnd("", 1.0);
+    const ProgramRun& r = e.run;
+    ASSERT_TRUE(e.ok) << r.output;
+    EXPECT_GT(e.frames, 0u);
     EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
 }
 

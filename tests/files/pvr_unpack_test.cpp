@@ -153,20 +153,20 @@ TEST_F(PVRUnpackTest, RefusalsOfTheFormatAndTheDevice) {
     }
 }
 
-TEST_F(PVRUnpackTest, FifteenLevelsLoadASixteenthFailsTheAssertion) {
+TEST_F(PVRUnpackTest, FifteenLevelsLoadASixteenthIsRefused) {
     VXTestPVR pvr;
     pvr.pixelType = 0x1B;  // A8, 4 x 4: 16 bytes, then 4 bytes a level
     pvr.payload = vxTestPattern(16 + 14 * 4);
     ASSERT_TRUE(unpack(pvr));
     EXPECT_EQ(reader_->numberOfMipmaps(), 15);
 
+    // The level count comes from the file: a line and a refusal, never an
+    // assertion.
     pvr.payload = vxTestPattern(16 + 15 * 4);
-    EXPECT_VXASSERT(unpack(pvr), "TexturePVR: Maximum number of mimpaps reached. Increate the VX_PVRMIPMAP_MAX value");
-
-    // Where the assertion returns, the file is refused.
-    vxSetAssertHandler([](const char*, int, const char*, const std::string&) {});
+    VXLogCapture log;
     EXPECT_FALSE(unpack(pvr));
-    vxSetAssertHandler([](const char*, int, const char*, const std::string& m) { throw VXAssertionFailure(m); });
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "vexel: TexturePVR: Maximum number of mimpaps reached. Increate the VX_PVRMIPMAP_MAX value"});
 }
 
 TEST_F(PVRUnpackTest, MalformedFilesAreRefusedWithALine) {

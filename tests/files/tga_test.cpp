@@ -88,6 +88,11 @@ TEST(TGA, RunLengthPackets) {
         {"three raw pixels", 3, 1, {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {3, 2, 1, 6, 5, 4, 9, 8, 7}},
         {"runs and raw across rows", 3, 2, {0x81, 1, 1, 1, 0x01, 2, 2, 2, 3, 3, 3, 0x81, 9, 8, 7},
          {1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 7, 8, 9, 7, 8, 9}},
+        // A packet running past the last pixel fills the image and stops.
+        {"a run past the last pixel", 2, 2, {0x84, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0},
+         {3, 2, 1, 3, 2, 1, 3, 2, 1, 3, 2, 1}},
+        {"raw pixels past the last one", 1, 1, {0x01, 1, 2, 3, 4, 5, 6}, {3, 2, 1}},
+        {"a raw packet cut short past the last pixel", 2, 1, {0x80, 1, 2, 3, 0x7f, 4, 5, 6}, {3, 2, 1, 6, 5, 4}},
     };
     for (const Case& c : cases) {
         Loaded l(cat(tgaHeader(10, c.w, c.h, 24), c.data));
@@ -131,10 +136,6 @@ TEST(TGA, RefusedFilesGiveTheirStatusAndNoPixels) {
         {"pixels cut short", cat(header, VXBytes(11, 0)), VX_TGA_ERROR_READING_FILE},
         {"huge sides, tiny file", cat(tgaHeader(2, 32767, 32767, 32), VXBytes(64, 0)), VX_TGA_ERROR_READING_FILE},
         {"huge run-length image", cat(tgaHeader(10, 32767, 32767, 32), VXBytes{0xff, 1, 2, 3, 4}), VX_TGA_ERROR_READING_FILE},
-        {"packet past the last pixel", cat(tgaHeader(10, 2, 2, 24), VXBytes{0x84, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0}),
-         VX_TGA_ERROR_READING_FILE},
-        {"raw packet past the last pixel", cat(tgaHeader(10, 1, 1, 8 * 3), VXBytes{0x01, 1, 2, 3, 4, 5, 6}),
-         VX_TGA_ERROR_READING_FILE},
         {"run-length stream ends early", cat(tgaHeader(10, 4, 4, 24), VXBytes{0x83, 1, 2, 3, 0x02, 1, 2}),
          VX_TGA_ERROR_READING_FILE},
         {"ID field past the end", tgaHeader(2, 1, 1, 24, 0, 200), VX_TGA_ERROR_READING_FILE},

@@ -82,6 +82,19 @@ TEST(InflateMemory, TruncatedEmptyOrGarbageDataIsAnError) {
     }
 }
 
+TEST(InflateMemory, AValidEmptyStreamLeavesNoBuffer) {
+    // 0 is the failure value: a caller keeping the contract frees nothing
+    // then, so no buffer may be left behind (the leak checker sees one).
+    for (bool gzip : {false, true}) {
+        VXBytes z = vxTestDeflate(VXBytes{}, gzip);
+        VXLogCapture log;
+        unsigned char* out = reinterpret_cast<unsigned char*>(&log);
+        EXPECT_EQ(vxInflateMemory(z.data(), static_cast<unsigned>(z.size()), &out), 0u) << gzip;
+        EXPECT_EQ(out, nullptr) << gzip;
+        EXPECT_TRUE(log.lines.empty()) << gzip;  // an empty stream is no broken one
+    }
+}
+
 TEST(InflateMemory, OutputBeyondTheLimitIsRefused) {
     // A small stream of a repeating pattern that would inflate to 300 MB
     // (distant matches inflate faster than runs of one byte).
@@ -172,6 +185,52 @@ TEST(GZipFile, CutShortCorruptOrMissingFilesAreRefused) {
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: ZipUtils: error open gzip file: " + missing});
     EXPECT_VXASSERT(vxInflateGZipFile(missing.c_str(), nullptr), "vxInflateGZipFile: invalid 'out' parameter");
+}
+
+TEST(GZipFile, MembersPlainDataAndTrailingBytesReadAsZlibReadsAFile) {
+    const VXBytes a = vxTestPattern(70000), b = vxBytes("second member");
+    const VXBytes ga = vxTestDeflate(a, true), gb = vxTestDeflate(b, true);
+    auto cat = [](std::initializer_list<VXBytes> parts) {
+        VXBytes out;
+        for (const VXBytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const VXBytes cut(gb.begin(), gb.begin() + long(gb.size() / 2));
+    struct Case {
+        const char* what;
+        VXBytes data;
+        int length;  // -1: refused
+        VXBytes content;
+    } cases[] = {
+        {"two members", cat({ga, gb}), int(a.size() + b.size()), cat({a, b})},
+        {"bytes after the member", cat({ga, vxBytes("not a member")}), int(a.size()), a},
+        {"one byte of a header after it", cat({ga, VXBytes{0x1f}}), int(a.size()), a},
+        {"plain data", vxBytes("plain text, no header"), 21, vxBytes("plain text, no header")},
+        {"one byte of a header alone", VXBytes{0x1f}, 1, VXBytes{0x1f}},
+        {"nothing", VXBytes{}, 0, VXBytes{}},
+        {"a second member cut short", cat({ga, cut}), -1, {}},
+    };
+    VXTempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("data.gz", c.data);
+        VXLogCapture log;
+        unsigned char* fromMemory = nullptr;
+        unsigned char* fromFile = nullptr;
+        EXPECT_EQ(vxInflateGZipData(c.data.data(), c.data.size(), path.c_str(), &fromMemory), c.length);
+        EXPECT_EQ(vxInflateGZipFile(path.c_str(), &fromFile), c.length);
+        if (c.length < 0) {
+            EXPECT_EQ(fromMemory, nullptr);
+            EXPECT_EQ(log.count("vexel: ZipUtils: gzip file is truncated: " + path), 2u);
+        } else {
+            ASSERT_TRUE(fromMemory && fromFile);
+            EXPECT_EQ(VXBytes(fromMemory, fromMemory + c.length), c.content);
+            EXPECT_EQ(VXBytes(fromFile, fromFile + c.length), c.content);
+            EXPECT_TRUE(log.lines.empty());
+        }
+        std::free(fromMemory);
+        std::free(fromFile);
+    }
 }
 
 TEST(VXZFile, ReadsVersionsZeroToTwo) {

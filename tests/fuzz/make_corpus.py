@@ -43,6 +43,8 @@ def inflate_seeds():
     write("inflate", "ok-zlib-pattern", zlib.compress(pattern(3000), 9))
     write("inflate", "ok-zlib-stored", zlib.compress(b"stored block", 0))
     write("inflate", "ok-zlib-grows", zlib.compress(bytes(5000), 9))  # many doublings of a 64-byte buffer
+    write("inflate", "ok-zlib-empty-stream", zlib.compress(b"", 9))  # nothing, and no buffer left
+    write("inflate", "ok-gzip-empty-stream", gz(b""))
     write("inflate", "bad-empty", b"")
     write("inflate", "bad-header-only", z[:2])
     write("inflate", "bad-truncated", z[: len(z) // 2])
@@ -135,7 +137,8 @@ def tga_seeds():
     write("tga", "bad-depth-12", tga_header(2, 2, 2, 12) + bytes(12))
     write("tga", "bad-pixels-short", tga_header(2, 2, 2, 24) + bytes(11))
     write("tga", "bad-huge-sides", tga_header(2, 32767, 32767, 32) + bytes(64))
-    write("tga", "bad-rle-past-last-pixel", tga_header(10, 2, 2, 24) + bytes([0x84, 1, 2, 3]) + bytes(9))
+    # A packet running past the last pixel fills the image and stops.
+    write("tga", "ok-rle-past-last-pixel", tga_header(10, 2, 2, 24) + bytes([0x84, 1, 2, 3]) + bytes(9))
     write("tga", "bad-rle-ends-early", tga_header(10, 4, 4, 24) + bytes([0x83, 1, 2, 3, 0x02, 1, 2]))
 
 

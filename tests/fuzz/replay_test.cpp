@@ -52,6 +52,7 @@ TEST_P(FuzzReplay, EverySavedInput) {
         unsigned char* input = new unsigned char[bytes.size() ? bytes.size() : 1];
         std::copy(bytes.begin(), bytes.end(), input);
         VXAutoreleasePool pool;
+        vxFuzzNameInput(std::string(target.name) + "/" + name);
         bool valid = target.entry(input, bytes.size());
         delete[] input;
         if (name.rfind("ok-", 0) == 0) {

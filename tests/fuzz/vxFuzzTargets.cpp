@@ -1,9 +1,6 @@
 // The fuzz targets' entries (see vxFuzzTargets.h).
 #include "vxFuzzTargets.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +17,8 @@
 namespace {
 
 size_t g_logLines = 0;
+size_t g_assertions = 0;
+std::string g_inputName = "(unnamed)";
 
 void check(bool ok, const char* target, const char* what) {
     if (ok) return;
@@ -41,8 +40,17 @@ volatile unsigned g_sink = 0;
 
 void vxFuzzQuiet() {
     vxSetLogSink([](const std::string&) { ++g_logLines; });
-    vxSetAssertHandler([](const char*, int, const char*, const std::string&) {});
+    vxSetAssertHandler([](const char* file, int line, const char* condition, const std::string& message) {
+        ++g_assertions;
+        std::fprintf(stderr, "fuzz: input %s reached the assertion \"%s\" (%s) at %s:%d\n", g_inputName.c_str(),
+                     message.c_str(), condition, file, line);
+        std::abort();
+    });
 }
+
+void vxFuzzNameInput(const std::string& name) { g_inputName = name; }
+
+size_t vxFuzzAssertionCount() { return g_assertions; }
 
 bool vxFuzzInflate(const uint8_t* data, size_t size) {
     if (size > 0xffffffffu) return false;
@@ -65,19 +73,11 @@ bool vxFuzzInflate(const uint8_t* data, size_t size) {
 }
 
 bool vxFuzzGzip(const uint8_t* data, size_t size) {
-    // The file reader, on the bytes as a file.
-    int fd = memfd_create("vexel-fuzz-gzip", 0);
-    check(fd >= 0, "gzip", "memfd_create failed");
-    size_t written = 0;
-    while (written < size) {
-        ssize_t w = write(fd, data + written, size - written);
-        check(w > 0, "gzip", "writing the memory file failed");
-        written += static_cast<size_t>(w);
-    }
-    lseek(fd, 0, SEEK_SET);
+    // The gzip file reader, on the file's bytes in memory (what it reads a
+    // file into).
     unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
     size_t before = g_logLines;
-    int n = vxInflateGZipFileDescriptor(fd, "fuzz input", &out);
+    int n = vxInflateGZipData(data, size, "fuzz input", &out);
     bool ok = n >= 0;
     if (!ok) {
         check(out == nullptr, "gzip", "no output pointer cleared on failure");
@@ -85,11 +85,16 @@ bool vxFuzzGzip(const uint8_t* data, size_t size) {
         check(g_logLines == before + 1, "gzip", "a failure without exactly one log line");
     } else {
         check(out != nullptr, "gzip", "a length without a buffer");
+        check(g_logLines == before, "gzip", "a success with a log line");
+        // Data without a gzip header is read as it is.
+        if (size < 2 || data[0] != 0x1f || data[1] != 0x8b) {
+            check(size_t(n) == size && std::memcmp(out, data, size) == 0, "gzip", "plain data not read as it is");
+        }
         g_sink = g_sink + touch(out, static_cast<size_t>(n));
         std::free(out);
     }
 
-    // The same bytes as gzip data in memory.
+    // The same bytes as gzip data for the memory inflater.
     if (size <= 0xffffffffu) {
         unsigned char* mem = nullptr;
         unsigned int m = vxInflateMemory(data, static_cast<unsigned>(size), &mem);

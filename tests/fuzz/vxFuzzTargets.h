@@ -7,9 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 bool vxFuzzInflate(const uint8_t* data, size_t size);  // zlib or gzip data in memory
-bool vxFuzzGzip(const uint8_t* data, size_t size);     // a gzip file's bytes, read as a file
+bool vxFuzzGzip(const uint8_t* data, size_t size);     // a gzip file's bytes, read as the file reader does
 bool vxFuzzVXZ(const uint8_t* data, size_t size);      // a VXZ container
 bool vxFuzzBase64(const uint8_t* data, size_t size);   // base64 text
 bool vxFuzzTGA(const uint8_t* data, size_t size);      // a TGA file
@@ -25,6 +26,13 @@ struct VXFuzzTarget {
 extern const VXFuzzTarget vxFuzzTargets[];
 extern const size_t vxFuzzTargetCount;
 
-// Silences the log and makes failed assertions return, as a long fuzzing
-// run needs (the readers continue on their sound path after one).
+// Silences the log, as a long fuzzing run needs. Assertions stay loud: no
+// input may reach one (they are for programming errors), so a failed
+// assertion is counted, printed with the input's name and ends the run as a
+// crash the fuzzer keeps.
 void vxFuzzQuiet();
+// The name printed with a failed assertion (the replay names each file).
+void vxFuzzNameInput(const std::string& name);
+// The assertions failed so far (for a handler that returns; the default one
+// aborts).
+size_t vxFuzzAssertionCount();

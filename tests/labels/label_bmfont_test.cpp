@@ -332,8 +332,15 @@ TEST_F(LabelBMFont, LineBreaksAndUndefinedCharacters) {
     EXPECT_TRUE(vxNear2(glyph(label, 2)->positionInPixels().x, glyph(label, 2)->positionInPixels().y, 12 + 4.0f, 10));
     EXPECT_EQ(label->contentSizeInPixels().width, 21.0f);
 
-    // A character beyond the font's table fails its check.
-    EXPECT_VXASSERT(label->setString("A\xE2\x82\xAC"), "LabelBMFont: character outside bounds");
+    // A character beyond the font's table comes from the text: skipped
+    // with a line, and no assertion: B follows A, kerned to it (+2).
+    VXLogCapture log;
+    label->setString("A\xE2\x82\xAC" "B");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"LabelBMFont: character outside bounds"});
+    EXPECT_FALSE(glyph(label, 1)->visible());
+    EXPECT_TRUE(glyph(label, 2)->visible());
+    EXPECT_TRUE(vxNear2(glyph(label, 2)->positionInPixels().x, glyph(label, 2)->positionInPixels().y, 12 + 4.0f + 2, 10));
+    EXPECT_EQ(label->contentSizeInPixels().width, 23.0f);
 }
 
 TEST_F(LabelBMFont, KerningOfTheFirstGlyphAndOffsetsBelowTheLine) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <zlib.h>
 
 #include "vxImage.h"
+#include "vxMemoryTestSupport.h"
 
 namespace {
 
@@ -344,6 +346,11 @@ TEST(MediaImage, DrawInCanvasPremultipliesAndPads) {
     std::vector<uint8_t> a8(4 * 2, 0xEE);
     ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8));
     EXPECT_EQ(a8, (Bytes{255, 128, 0, 0, 255, 51, 255, 0}));
+    // Bands of a taller canvas: from the image's second row, and below it.
+    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8, 0, 1));
+    EXPECT_EQ(a8, (Bytes{255, 51, 255, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8, 0, 2));
+    EXPECT_EQ(a8, Bytes(8, 0));
 
     // A mask: alpha only, no colour space.
     const Bytes m = {0, 128, 255, 7};
@@ -447,4 +454,72 @@ TEST(MediaImage, EncodersRoundTrip) {
 
     EXPECT_FALSE(img->writePNGToFile("/nonexistent-folder/x.png", true, &error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+// A JPEG's start-of-frame segment (baseline or progressive): where its
+// height and width stand.
+size_t frameHeader(const Bytes& jpeg) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i;
+    return 0;
+}
+
+}  // namespace
+
+// A header of a few dozen bytes claiming 16384 x 16384 pixels costs only
+// what its data holds: the decoder refuses it without a gigabyte of pixels.
+TEST(MediaImage, HeadersClaimingHugeImagesCostWhatTheirDataHolds) {
+    PngSpec png{vxImageMaxSide, vxImageMaxSide, 8, 6, 0, {}, {}, rows({Bytes(64, 7)})};
+    Bytes jpeg = writeJpeg(16, 16, JCS_RGB, 3, Bytes(16 * 16 * 3, 90));
+    const size_t sof = frameHeader(jpeg);
+    ASSERT_GT(sof, 0u);
+    for (size_t k : {5u, 7u}) {  // height, width
+        jpeg[sof + k] = uint8_t(vxImageMaxSide >> 8);
+        jpeg[sof + k + 1] = uint8_t(vxImageMaxSide);
+    }
+    // The same as a progressive file whose first scan holds the DC values.
+    Bytes progressive = jpeg;
+    progressive[sof + 1] = 0xC2;
+    for (size_t i = 2; i + 4 < progressive.size(); ++i) {
+        if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) {
+            const size_t length = size_t(progressive[i + 2]) << 8 | progressive[i + 3];
+            progressive[i + 2 + length - 2] = 0;  // spectral selection ends at 0
+            break;
+        }
+    }
+    // A 4096 x 4096 file with scan data enough for a few rows only, which
+    // the decoder reads before it finds the data at an end.
+    Bytes rowsShort(jpeg.begin(), jpeg.begin() + long(sof));
+    {
+        Bytes frame(jpeg.begin() + long(sof), jpeg.end());
+        for (size_t k : {5u, 7u}) frame[k] = 0x10, frame[k + 1] = 0x00;
+        size_t sos = 0;
+        while (sos + 3 < frame.size() && !(frame[sos] == 0xFF && frame[sos + 1] == 0xDA)) ++sos;
+        ASSERT_LT(sos + 3, frame.size());
+        const size_t scan = sos + 2 + (size_t(frame[sos + 2]) << 8 | frame[sos + 3]);
+        rowsShort.insert(rowsShort.end(), frame.begin(), frame.begin() + long(scan));
+        for (size_t i = 0; i < 40000; ++i) rowsShort.push_back(uint8_t((i * 37) % 251));  // never 0xFF
+        rowsShort.push_back(0xFF);
+        rowsShort.push_back(0xD9);
+    }
+    const struct {
+        const char* what;
+        Bytes data;
+    } cases[] = {{"PNG", makePng(png)},
+                 {"baseline JPEG", jpeg},
+                 {"progressive JPEG", progressive},
+                 {"JPEG with too little scan data", rowsShort}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.data.size(), 41000u);
+        std::string error;
+        std::unique_ptr<vxImage> image;
+        const long grown = vxPeakGrowthMiB([&] { image = decode(c.data, &error); });
+        EXPECT_EQ(image, nullptr);
+        EXPECT_FALSE(error.empty());
+        if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
+        EXPECT_LT(grown, 64) << error;
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "vxPlatformBase.h"
 #include "vxPropertyList.h"
 
 namespace {
@@ -94,6 +95,55 @@ void expectFullList(const vxPlistValue& root) {
 
 std::string tempPath(const char* name) {
     return std::string(::testing::TempDir()) + "vx_plist_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// Binary lists built object by object: 4-byte references and offsets.
+Bytes bplist(const std::vector<Bytes>& objects, uint64_t top) {
+    Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<uint32_t> offsets;
+    for (const auto& o : objects) {
+        offsets.push_back(uint32_t(out.size()));
+        out.insert(out.end(), o.begin(), o.end());
+    }
+    const uint64_t table = out.size();
+    auto put = [&](uint64_t v, int bytes) {
+        for (int s = (bytes - 1) * 8; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+    };
+    for (uint32_t o : offsets) put(o, 4);
+    out.insert(out.end(), 6, 0);
+    out.push_back(4);
+    out.push_back(4);
+    put(objects.size(), 8);
+    put(top, 8);
+    put(table, 8);
+    return out;
+}
+
+Bytes ref(uint32_t r) { return Bytes{uint8_t(r >> 24), uint8_t(r >> 16), uint8_t(r >> 8), uint8_t(r)}; }
+
+// An object's marker with its count (in the marker, or in the integer after
+// it).
+Bytes marker(uint8_t kind, size_t count) {
+    if (count < 15) return Bytes{uint8_t(kind << 4 | count)};
+    Bytes m = {uint8_t(kind << 4 | 0xF), 0x12};  // a 4-byte integer follows
+    Bytes c = ref(uint32_t(count));
+    m.insert(m.end(), c.begin(), c.end());
+    return m;
+}
+
+Bytes arrayOf(const std::vector<uint32_t>& refs) {
+    Bytes o = marker(0xA, refs.size());
+    for (uint32_t r : refs) {
+        Bytes b = ref(r);
+        o.insert(o.end(), b.begin(), b.end());
+    }
+    return o;
+}
+
+Bytes asciiString(const std::string& text) {
+    Bytes o = marker(0x5, text.size());
+    o.insert(o.end(), text.begin(), text.end());
+    return o;
 }
 
 }  // namespace
@@ -250,6 +300,63 @@ TEST(MediaPlist, MalformedListsGiveNull) {
     EXPECT_NE(error.find("missing.plist"), std::string::npos);
 }
 
+// Reading a dictionary and looking every key up stays linear in its size,
+// with the keys in file order, for XML and binary lists alike.
+TEST(MediaPlist, LargeDictionariesAreReadAndSearchedInLinearTime) {
+    constexpr uint32_t kKeys = 60000;
+    std::string xml = "<plist><dict>";
+    // The binary list: the dictionary, then its keys, then its values.
+    Bytes dict = marker(0xD, kKeys);
+    std::vector<Bytes> keys, values;
+    for (uint32_t i = 0; i < kKeys; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        xml += "<key>" + key + "</key><integer>" + std::to_string(i) + "</integer>";
+        keys.push_back(asciiString(key));
+        values.push_back(Bytes{0x12, uint8_t(i >> 24), uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)});
+    }
+    xml += "</dict></plist>";
+    for (uint32_t r = 1; r <= 2 * kKeys; ++r) {
+        Bytes b = ref(r);
+        dict.insert(dict.end(), b.begin(), b.end());
+    }
+    std::vector<Bytes> objects = {dict};
+    objects.insert(objects.end(), keys.begin(), keys.end());
+    objects.insert(objects.end(), values.begin(), values.end());
+    const Bytes binary = bplist(objects, 0);
+
+    for (bool isBinary : {false, true}) {
+        SCOPED_TRACE(isBinary);
+        const uint64_t before = vxPlistKeyComparisons();
+        std::unique_ptr<vxPlistValue> list = isBinary ? read(binary) : read(xml);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), kKeys);
+        size_t found = 0;
+        for (uint32_t i = 0; i < kKeys; ++i) {
+            const vxPlistValue* v = list->objectForKey("k" + std::to_string(i));
+            found += v && v->intValue() == int(i);
+        }
+        EXPECT_EQ(found, kKeys);
+        EXPECT_EQ(list->objectForKey("k" + std::to_string(kKeys)), nullptr);
+        // A few comparisons a key for reading and looking up, not one for
+        // every key before it.
+        EXPECT_LT(vxPlistKeyComparisons() - before, 8u * kKeys);
+        const std::vector<std::string>& order = list->allKeys();
+        EXPECT_EQ(order.front(), "k0");
+        EXPECT_EQ(order[12345], "k12345");
+        EXPECT_EQ(order.back(), "k" + std::to_string(kKeys - 1));
+    }
+
+    // Setting a key again replaces its value where it stands.
+    auto d = vxPlistValue::dictionary();
+    for (int i = 0; i < 40; ++i) d->setObjectForKey("n" + std::to_string(i), vxPlistValue::integer(i));
+    d->setObjectForKey("n3", vxPlistValue::string("three"));
+    EXPECT_EQ(d->count(), 40u);
+    EXPECT_EQ(d->allKeys()[3], "n3");
+    EXPECT_EQ(d->stringForKey("n3"), "three");
+    EXPECT_EQ(d->clone()->objectForKey("n39")->intValue(), 39);
+    EXPECT_EQ(d->clone()->stringForKey("n3"), "three");
+}
+
 // Lists that would overflow the parser's stack or expand without bound.
 TEST(MediaPlist, HostileNestingAndExpansion) {
     auto nestedXml = [](int depth) {
@@ -272,36 +379,7 @@ TEST(MediaPlist, HostileNestingAndExpansion) {
     EXPECT_EQ(c->count(), 2u);
     EXPECT_EQ(c->objectAtIndex(1)->stringValue(), "<dict><dict>");
 
-    // Binary lists built object by object: 4-byte references and offsets.
-    auto binary = [](const std::vector<Bytes>& objects, uint64_t top) {
-        Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-        std::vector<uint32_t> offsets;
-        for (const auto& o : objects) {
-            offsets.push_back(uint32_t(out.size()));
-            out.insert(out.end(), o.begin(), o.end());
-        }
-        const uint64_t table = out.size();
-        auto put = [&](uint64_t v, int bytes) {
-            for (int s = (bytes - 1) * 8; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-        };
-        for (uint32_t o : offsets) put(o, 4);
-        out.insert(out.end(), 6, 0);
-        out.push_back(4);
-        out.push_back(4);
-        put(objects.size(), 8);
-        put(top, 8);
-        put(table, 8);
-        return out;
-    };
-    auto ref = [](uint32_t r) { return Bytes{uint8_t(r >> 24), uint8_t(r >> 16), uint8_t(r >> 8), uint8_t(r)}; };
-    auto arrayOf = [&](std::initializer_list<uint32_t> refs) {
-        Bytes o = {uint8_t(0xA0 | refs.size())};
-        for (uint32_t r : refs) {
-            Bytes b = ref(r);
-            o.insert(o.end(), b.begin(), b.end());
-        }
-        return o;
-    };
+    auto binary = bplist;
 
     // A chain of arrays 100 deep reads; 200000 deep is refused.
     for (uint32_t depth : {100u, 200000u}) {
@@ -317,6 +395,48 @@ TEST(MediaPlist, HostileNestingAndExpansion) {
         for (uint32_t i = 0; i < 40; ++i) objects.push_back(arrayOf({i + 1, i + 1}));
         objects.push_back(Bytes{0x10, 0x05});
         EXPECT_EQ(read(binary(objects, 0), &error), nullptr);
+    }
+    // A few kilobytes whose arrays refer to each other, or to one long text,
+    // would expand to a gigabyte or more: refused with a line, before
+    // libplist copies anything.
+    {
+        std::vector<std::string> lines;
+        vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        std::vector<Bytes> chain;
+        for (uint32_t i = 0; i < 21; ++i) chain.push_back(arrayOf({i + 1, i + 1}));  // 2^21 leaves
+        chain.push_back(Bytes{0x10, 0x05});
+        const Bytes doubling = binary(chain, 0);
+        EXPECT_EQ(read(doubling, &error), nullptr);
+        EXPECT_EQ(error, "property list expands too far");
+
+        std::vector<uint32_t> refs(4000, 1);
+        const Bytes text = binary({arrayOf(refs), asciiString(std::string(20000, 't'))}, 0);  // 80 MB of text
+        EXPECT_LT(text.size(), 40000u);
+        EXPECT_EQ(read(text, &error), nullptr);
+        vxp::setLogSink(nullptr);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "vexel platform: property list of " + std::to_string(doubling.size()) +
+                                " bytes refused: read, it would take more than 32 MiB");
+    }
+    // Sharing as list writers do it (one key text for every dictionary) stays
+    // within bounds.
+    {
+        std::vector<Bytes> objects = {Bytes{}, asciiString("name"), asciiString("shared value")};
+        std::vector<uint32_t> dicts;
+        for (uint32_t i = 0; i < 20000; ++i) {
+            Bytes d = marker(0xD, 1);
+            for (uint32_t r : {1u, 2u}) {
+                Bytes b = ref(r);
+                d.insert(d.end(), b.begin(), b.end());
+            }
+            dicts.push_back(uint32_t(objects.size()));
+            objects.push_back(d);
+        }
+        objects[0] = arrayOf(dicts);
+        auto list = read(binary(objects, 0), &error);
+        ASSERT_NE(list, nullptr) << error;
+        EXPECT_EQ(list->count(), 20000u);
+        EXPECT_EQ(list->objectAtIndex(19999)->stringForKey("name"), "shared value");
     }
     // A few shared references are fine.
     {

@@ -125,6 +125,31 @@ TEST_F(SpriteFrameCacheTest, FormatsOneToThreeAndBinaryLists) {
     EXPECT_EQ(cache()->count(), 3u);
 }
 
+TEST_F(SpriteFrameCacheTest, ASheetOfFortyThousandFramesLoadsInLinearTime) {
+    constexpr int kFrames = 40000;
+    std::string xml = "<plist><dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
+                      "<key>frames</key><dict>";
+    for (int i = 0; i < kFrames; ++i) {
+        xml += "<key>f" + std::to_string(i) + "</key><dict><key>frame</key><string>{{" + std::to_string(i % 200) +
+               "," + std::to_string(i / 200) + "},{4,2}}</string><key>offset</key><string>{0,0}</string>"
+               "<key>rotated</key><true/><key>sourceSize</key><string>{4,2}</string></dict>";
+    }
+    xml += "</dict></dict></plist>";
+    dir_.write("big.plist", xml);
+    VXRef<VXTexture2D> tex = blankTexture(256, 256);
+
+    // The work per frame stays the same however many the sheet has: a few
+    // key comparisons each, not one for every frame before it.
+    const uint64_t before = vxPlistKeyComparisons();
+    cache()->addSpriteFramesWithFile("big.plist", tex.get());
+    EXPECT_LT(vxPlistKeyComparisons() - before, 64u * kFrames);
+    ASSERT_EQ(cache()->count(), size_t(kFrames));
+    expectFrame(cache()->spriteFrameByName("f39999"), CGRectMake(199, 199, 4, 2), true, CGPointMake(0, 0),
+                CGSizeMake(4, 2));
+    cache()->removeSpriteFramesFromFile("big.plist");
+    EXPECT_EQ(cache()->count(), 0u);
+}
+
 TEST_F(SpriteFrameCacheTest, FormatZeroOriginalSizesAreWholeAndNonNegative) {
     VXRef<VXTexture2D> tex = blankTexture(64, 64);
     struct Case {
@@ -270,23 +295,18 @@ TEST_F(SpriteFrameCacheTest, EntriesOfTheWrongTypesAreSkippedOneByOne) {
 }
 
 TEST_F(SpriteFrameCacheTest, AFormatOutsideZeroToThreeAddsNothing) {
+    // The format comes from the file: a log line, never an assertion.
     VXRef<VXTexture2D> tex = blankTexture(64, 64);
     for (int64_t format : {4LL, -1LL, 99LL}) {
         SCOPED_TRACE(format);
         vxPlistPtr sheet = sheet0();
         sheet->setObjectForKey("metadata", plDict("format", plInt(format)));
-        EXPECT_VXASSERT(cache()->addSpriteFramesWithDictionary(sheet.get(), tex),
-                        "vexel: WARNING: format is not supported for VXSpriteFrameCache "
-                        "addSpriteFramesWithDictionary:texture:");
+        VXLogCapture log;
+        cache()->addSpriteFramesWithDictionary(sheet.get(), tex);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: WARNING: format is not supported for VXSpriteFrameCache "
+                                                      "addSpriteFramesWithDictionary:texture:"});
         EXPECT_EQ(cache()->count(), 0u);
     }
-    // And nothing when the handler lets the program go on.
-    vxSetAssertHandler([](const char*, int, const char*, const std::string&) {});
-    vxPlistPtr sheet = sheet0();
-    sheet->setObjectForKey("metadata", plDict("format", plInt(7)));
-    cache()->addSpriteFramesWithDictionary(sheet.get(), tex);
-    vxSetAssertHandler([](const char*, int, const char*, const std::string& m) { throw VXAssertionFailure(m); });
-    EXPECT_EQ(cache()->count(), 0u);
 }
 
 TEST_F(SpriteFrameCacheTest, SheetsOrTexturesThatCannotBeReadAddNothing) {
@@ -331,6 +351,19 @@ TEST_F(SpriteFrameCacheTest, SheetsOrTexturesThatCannotBeReadAddNothing) {
         cache()->removeSpriteFrames();
         cache()->addSpriteFramesWithFile("junk.plist", std::string("lost.png"));
         cache()->addSpriteFramesWithFile("list.plist", std::string("lost.png"));
+        EXPECT_EQ(cache()->count(), 0u);
+    }
+    {
+        // At content scale 2 a texture name that is only the "-hd" suffix
+        // leaves the texture cache no key: refused with its lines.
+        VXScaleGuard scale(2.0f);
+        vxPlistPtr sheet = sheet0();
+        sheet->setObjectForKey("metadata", plDict("textureFileName", plStr("-hd")));
+        writePlist("suffix.plist", *sheet);
+        VXLogCapture log;
+        cache()->addSpriteFramesWithFile("suffix.plist");
+        EXPECT_EQ(log.count("vexel: Couldn't add image: in VXTextureCache"), 1u);
+        EXPECT_EQ(log.count("vexel: VXSpriteFrameCache: Couldn't load texture"), 1u);
         EXPECT_EQ(cache()->count(), 0u);
     }
     {

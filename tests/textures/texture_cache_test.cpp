@@ -2,11 +2,14 @@
 // keys, loaders by extension, removals, and asynchronous loads on worker
 // threads reported through the main run loop.
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "../files/vxPVRTestSupport.h"
 #include "VXTextureCache.h"
+#include "vxMemoryTestSupport.h"
 #include "vxRunLoop.h"
 #include "vxTextureTestSupport.h"
 
@@ -15,6 +18,7 @@ namespace {
 class TextureCacheTest : public VXTextureTest {
 protected:
     void TearDown() override {
+        VXTextureCache::setWorkerLoadedHookForTesting(nullptr);
         vxp::RunLoop::main().setManualMode(false);
         VXTextureTest::TearDown();
     }
@@ -78,6 +82,16 @@ TEST_F(TextureCacheTest, HighResolutionNamesShareTheirKey) {
         EXPECT_TRUE(log.contains("vexel: Filename(a-hd.png) contains -hd suffix. Removing it."));
         EXPECT_EQ(cache()->addImage("a.png"), hd);
         EXPECT_EQ(cache()->textureForKey("a-hd.png"), nullptr);  // keys are used as given
+
+        // A name that is only the suffix leaves no key: refused, never asserted.
+        log.lines.clear();
+        EXPECT_EQ(cache()->addImage("-hd"), nullptr);
+        EXPECT_EQ(cache()->addPVRImage("-hd"), nullptr);
+        EXPECT_EQ(cache()->addPVRTCImage("-hd-hd", 4, true, 8), nullptr);
+        EXPECT_EQ(log.count("vexel: Couldn't add image: in VXTextureCache"), 1u);
+        EXPECT_EQ(log.count("vexel: Couldn't add PVRImage: in VXTextureCache"), 1u);
+        EXPECT_EQ(log.count("vexel: Couldn't add PVRTCImage: in VXTextureCache"), 1u);
+        EXPECT_EQ(cache()->count(), 1u);
     }
     cache()->removeAllTextures();
     // At scale 1 each name is its own key and file.
@@ -237,6 +251,54 @@ TEST_F(TextureCacheTest, PurgeGivesANewEmptyCache) {
 }
 
 // ---------------------------------------------------------------------------
+// Loading a large image into a texture holds at most one full-size copy of
+// its pixels besides the texture: 2048 x 2048 pixels are 16 MiB a copy.
+TEST_F(TextureCacheTest, ALargeImageLoadsWithOneCopyBesideTheTexture) {
+    constexpr uint32_t kSide = 2048;
+    std::vector<uint8_t> px = fill(kSide, kSide, VXRGBA{30, 60, 90, 255});
+    for (uint32_t y = 0; y < kSide; y += 7) set(px, kSide, y, y, VXRGBA{250, 0, 0, 128});
+    std::unique_ptr<vxImage> img = image(kSide, kSide, px);
+    ASSERT_TRUE(img && img->writePNGToFile(dir_.file("big.png")));
+    ASSERT_TRUE(img->writeJPEGToFile(dir_.file("big.jpg")));
+    img.reset();
+    std::vector<uint8_t>().swap(px);
+
+    const struct {
+        const char* file;
+        VXPixelFormat format;
+        long textureMiB;
+    } cases[] = {
+        {"big.png", VXPixelFormatRGBA8888, 16},
+        {"big.png", VXPixelFormatRGBA4444, 8},
+        {"big.jpg", VXPixelFormatRGBA8888, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.format));
+        VXTexture2D::setDefaultAlphaPixelFormat(c.format);
+        VXTexture2D* tex = nullptr;
+        const long grown = vxPeakGrowthMiB([&] {
+            tex = cache()->addImage(c.file);
+            glFinish();
+        });
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(tex->pixelsWide(), kSide);
+        if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
+        // The texture, one full copy and a little more (what is held at once
+        // can't be told where freed memory stays resident).
+        if (!vxFreedMemoryStaysResident) EXPECT_LE(grown, c.textureMiB + 16 + 6);
+        cache()->removeAllTextures();
+        pool_.drain();
+    }
+    // Still the picture it was.
+    VXTexture2D::setDefaultAlphaPixelFormat(VXPixelFormatRGBA8888);
+    VXTexture2D* tex = cache()->addImage("big.png");
+    ASSERT_NE(tex, nullptr);
+    beginTextureDrawing();
+    drawWholeTexture(tex, -float(kSide) + 200, -float(kSide) + 100);
+    endTextureDrawing();
+    EXPECT_TRUE(vxRegionIs(0, 0, 4, 4, VXRGBA{30, 60, 90, 255}, 2));
+}
+
 // Asynchronous loading
 
 TEST_F(TextureCacheTest, AnAsynchronousLoadReportsOnTheMainThread) {
@@ -353,6 +415,86 @@ TEST_F(TextureCacheTest, APurgeWhileAWorkerLoadsKeepsTheCacheUntilItReports) {
     // cache is empty.
     EXPECT_NE(receiver->textures[0], nullptr);
     EXPECT_EQ(cache()->count(), 0u);
+}
+
+TEST_F(TextureCacheTest, ARemovalRightAfterAWorkersLoadLeavesItsTextureAlive) {
+    writePNG("raced.png", 4, 4, VXRGBA{200, 10, 10, 255});
+    // The worker stops after its load, with the cache's lock free, until the
+    // main thread has removed what it could.
+    std::mutex m;
+    std::condition_variable cv;
+    bool loaded = false, removed = false;
+    VXTextureCache::setWorkerLoadedHookForTesting([&](const std::string&) {
+        std::unique_lock<std::mutex> lock(m);
+        loaded = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return removed; });
+    });
+    VXTexture2D* reported = nullptr;
+    bool alive = false, called = false;
+    GLuint name = 0;
+    VXCallbackBlock* block = VXCallbackBlock::blockWithSenderFunction([&](VXObject* t) {
+        called = true;
+        reported = dynamic_cast<VXTexture2D*>(t);
+        alive = name != 0 && glIsTexture(name);
+    });
+    cache()->addImageAsync("raced.png", block, vxSEL(VXObject, vxCallbackBlockWithSender));
+    // (The worker's context is made on the main thread, by its run loop.)
+    ASSERT_TRUE(runFramesUntil([&] {
+        std::lock_guard<std::mutex> lock(m);
+        return loaded;
+    }));
+    VXTexture2D* tex = cache()->textureForKey("raced.png");
+    ASSERT_NE(tex, nullptr);
+    name = tex->name();
+    // The worker holds the texture for its report: it is in use.
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->count(), 1u);
+    cache()->removeAllTextures();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        removed = true;
+        cv.notify_all();
+    }
+    ASSERT_TRUE(runFramesUntil([&] { return called; }));
+    EXPECT_EQ(reported, tex);
+    EXPECT_TRUE(alive) << "the reported texture was freed before its report";
+}
+
+TEST_F(TextureCacheTest, ManyLoadsRaceManyRemovals) {
+    constexpr int kFiles = 6;
+    constexpr int kLoads = 160;
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i) {
+        names.push_back("race" + std::to_string(i) + ".png");
+        writePNG(names.back(), 2, 2, VXRGBA{uint8_t(40 * i), 0, 0, 255});
+    }
+    int reports = 0, withTexture = 0, drawable = 0;
+    VXCallbackBlock* block = VXCallbackBlock::blockWithSenderFunction([&](VXObject* t) {
+        ++reports;
+        auto* tex = dynamic_cast<VXTexture2D*>(t);
+        if (!tex) return;
+        ++withTexture;
+        drawable += tex->retainCount() >= 1 && glIsTexture(tex->name());
+    });
+    for (int i = 0; i < kLoads; ++i) {
+        cache()->addImageAsync(names[size_t(i % kFiles)], block, vxSEL(VXObject, vxCallbackBlockWithSender));
+    }
+    VXLogCapture log;  // the removals' lines
+    int round = 0;
+    ASSERT_TRUE(runFramesUntil([&] {
+        // The main thread purges while the workers load and report.
+        if (++round % 2) {
+            cache()->removeUnusedTextures();
+        } else {
+            cache()->removeAllTextures();
+        }
+        cache()->addImage(names[size_t(round % kFiles)]);
+        return reports == kLoads;
+    }));
+    EXPECT_EQ(withTexture, kLoads);
+    EXPECT_EQ(drawable, kLoads);
+    cache()->removeAllTextures();
 }
 
 }  // namespace

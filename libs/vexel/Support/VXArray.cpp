@@ -1,5 +1,7 @@
 #include "VXArray.h"
 
+#include <typeinfo>
+
 #include "vxRandom.h"
 
 // ---------------------------------------------------------------------------
@@ -193,8 +195,15 @@ uint32_t VXArray::countByEnumeratingWithState(VXFastEnumerationState* state, VXO
     return data->count;
 }
 
+VXArray* VXArray::newArrayOfThisClass() const { return new VXArray(); }
+
 VXObject* VXArray::copy() {
-    VXArray* a = new VXArray();
+    VXArray* a = newArrayOfThisClass();
+    if (!a || typeid(*a) != typeid(*this)) {
+        if (a) a->release();
+        VXAssert(false, "%@ must override newArrayOfThisClass", className());
+        return nullptr;
+    }
     return vxInitialized(a, a->initWithArray(this));
 }
 

@@ -95,7 +95,9 @@ public:
     uint32_t countByEnumeratingWithState(VXFastEnumerationState* state, VXObject** stackbuf, uint32_t len);
 
     // A new array of the receiver's class with the same references, each
-    // retained again.
+    // retained again. A subclass takes part through newArrayOfThisClass; one
+    // that does not fails "%@ must override newArrayOfThisClass" rather than
+    // being copied as its base class.
     VXObject* copy() override;
     std::string description() const override;
 
@@ -103,4 +105,8 @@ public:
 
 protected:
     ~VXArray() override;
+
+    // A new, uninitialised array of the receiver's own class, for copy().
+    // Each subclass overrides it with `return new Subclass();`.
+    virtual VXArray* newArrayOfThisClass() const;
 };

@@ -109,9 +109,10 @@ bool tgaLoadRLEImageData(FILE* file, sImageTGA* info) {
         unsigned char header;
         if (!readU8(file, &header)) return false;
         const bool run = (header & 0x80) != 0;
-        const size_t count = static_cast<size_t>(header & 0x7f) + 1;
-        // A packet may cross rows but not the end of the image.
-        if (count > total - index) return false;
+        // A packet may cross rows; one running past the last pixel fills the
+        // image and the reading stops there.
+        size_t count = static_cast<size_t>(header & 0x7f) + 1;
+        if (count > total - index) count = total - index;
         for (size_t k = 0; k < count; ++k) {
             if (k == 0 || !run) {
                 if (std::fread(pixel, 1, n, file) != n) return false;

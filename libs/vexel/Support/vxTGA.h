@@ -44,8 +44,9 @@ sImageTGA* tgaLoadStream(FILE* file);
 bool tgaLoadHeader(FILE* file, sImageTGA* info);
 
 // Read the pixels of an uncompressed or a run-length image into
-// info->imageData (already allocated). False on a read error, a stream that
-// ends early or run-length packets reaching past the last pixel.
+// info->imageData (already allocated). False on a read error or a stream
+// that ends before the last pixel; a run-length packet reaching past the last
+// pixel fills the image, and reading stops there.
 bool tgaLoadImageData(FILE* file, sImageTGA* info);
 bool tgaLoadRLEImageData(FILE* file, sImageTGA* info);
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "VXDebug.h"
 #include "VXFileUtils.h"
@@ -103,6 +105,11 @@ unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLen
         std::free(*out);
         *out = nullptr;
         outLength = 0;
+    } else if (outLength == 0) {
+        // A valid empty stream: 0 is also the failure value, with which
+        // callers free nothing, so no buffer is handed back.
+        std::free(*out);
+        *out = nullptr;
     }
     return outLength;
 }
@@ -113,29 +120,101 @@ unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, uns
 
 namespace {
 
-int readGZip(gzFile inFile, const char* name, unsigned char** out) {
-    unsigned int bufferSize = VX_GZIP_FIRST_READ;
-    unsigned int readSize = VX_GZIP_FIRST_READ;
-    unsigned int totalBufferSize = bufferSize;
-    unsigned int offset = 0;
+// gzip data in memory, read the way zlib reads a gzip file: gzip members one
+// after another (bytes after a member that start no other are ignored), or,
+// for data that starts with no gzip header, the bytes as they are.
+class GZipMemoryReader {
+public:
+    GZipMemoryReader(const unsigned char* data, size_t length) {
+        std::memset(&stream_, 0, sizeof stream_);
+        stream_.next_in = const_cast<Bytef*>(data);
+        stream_.avail_in = static_cast<uInt>(length);
+        gzip_ = length > 1 && data[0] == 0x1f && data[1] == 0x8b;
+        if (gzip_ && inflateInit2(&stream_, 15 + 16) != Z_OK) error_ = Z_MEM_ERROR;
+        open_ = gzip_ && error_ == Z_OK;
+    }
+    ~GZipMemoryReader() {
+        if (open_) inflateEnd(&stream_);
+    }
+    GZipMemoryReader(const GZipMemoryReader&) = delete;
+    GZipMemoryReader& operator=(const GZipMemoryReader&) = delete;
 
-    *out = static_cast<unsigned char*>(std::malloc(bufferSize));
-    t_lastCapacity = *out ? bufferSize : 0;
-    if (!*out) {
+    // Up to n bytes into dst: their count, 0 at the end, -1 on broken data.
+    int read(unsigned char* dst, unsigned int n) {
+        if (error_ != Z_OK && error_ != Z_BUF_ERROR) return -1;
+        if (!gzip_) {
+            const unsigned int k = n < stream_.avail_in ? n : stream_.avail_in;
+            if (k > 0) std::memcpy(dst, stream_.next_in, k);
+            stream_.next_in += k;
+            stream_.avail_in -= k;
+            return static_cast<int>(k);
+        }
+        stream_.next_out = dst;
+        stream_.avail_out = n;
+        while (stream_.avail_out > 0 && !done_) {
+            if (stream_.avail_in == 0) {
+                error_ = Z_BUF_ERROR;  // the data ends inside a member
+                break;
+            }
+            const int ret = inflate(&stream_, Z_NO_FLUSH);
+            if (ret == Z_STREAM_END) {
+                // Another member, or the end (whatever follows is ignored).
+                if (stream_.avail_in > 1 && stream_.next_in[0] == 0x1f && stream_.next_in[1] == 0x8b) {
+                    inflateReset(&stream_);
+                } else {
+                    done_ = true;
+                }
+            } else if (ret != Z_OK && ret != Z_BUF_ERROR) {
+                error_ = ret == Z_MEM_ERROR ? Z_MEM_ERROR : Z_DATA_ERROR;
+                return -1;
+            } else if (ret == Z_BUF_ERROR && stream_.avail_in > 0) {
+                error_ = Z_DATA_ERROR;  // no progress with input left
+                return -1;
+            }
+        }
+        return static_cast<int>(n - stream_.avail_out);
+    }
+    // The data ended inside a gzip member.
+    bool truncated() const { return error_ == Z_BUF_ERROR; }
+
+private:
+    z_stream stream_;
+    bool gzip_ = false;
+    bool open_ = false;
+    bool done_ = false;
+    int error_ = Z_OK;
+};
+
+}  // namespace
+
+int vxInflateGZipData(const unsigned char* data, size_t length, const char* name, unsigned char** out) {
+    if (!out) return -1;
+    *out = nullptr;
+    if (!data && length > 0) return -1;
+    if (length > UINT_MAX) {
         vxLog("vexel: ZipUtils: out of memory");
-        gzclose(inFile);
         return -1;
     }
+    GZipMemoryReader reader(data, length);
+    unsigned int readSize = VX_GZIP_FIRST_READ;
+    unsigned int offset = 0;
+
+    *out = static_cast<unsigned char*>(std::malloc(readSize));
+    t_lastCapacity = *out ? readSize : 0;
+    if (!*out) {
+        vxLog("vexel: ZipUtils: out of memory");
+        return -1;
+    }
+    auto fail = [&](const std::string& line) {
+        vxLogLine(line);
+        std::free(*out);
+        *out = nullptr;
+        return -1;
+    };
 
     for (;;) {
-        int len = gzread(inFile, *out + offset, readSize);
-        if (len < 0) {
-            vxLog("vexel: ZipUtils: error in gzread");
-            std::free(*out);
-            *out = nullptr;
-            gzclose(inFile);
-            return -1;
-        }
+        const int len = reader.read(*out + offset, readSize);
+        if (len < 0) return fail("vexel: ZipUtils: error in gzread");
         if (len == 0) break;
         offset += static_cast<unsigned int>(len);
         if (static_cast<unsigned int>(len) < readSize) break;
@@ -143,43 +222,20 @@ int readGZip(gzFile inFile, const char* name, unsigned char** out) {
         // Every byte asked for came: read twice as much next time, growing the
         // buffer by that much, within the limit.
         if (readSize > VX_INFLATE_MAX_LENGTH / 2 || offset > VX_INFLATE_MAX_LENGTH - readSize * 2) {
-            vxLog("vexel: ZipUtils: out of memory");
-            std::free(*out);
-            *out = nullptr;
-            gzclose(inFile);
-            return -1;
+            return fail("vexel: ZipUtils: out of memory");
         }
         readSize *= 2;
-        totalBufferSize = offset + readSize;
+        const unsigned int totalBufferSize = offset + readSize;
         unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, totalBufferSize));
-        if (!grown) {
-            vxLog("vexel: ZipUtils: out of memory");
-            std::free(*out);
-            *out = nullptr;
-            gzclose(inFile);
-            return -1;
-        }
+        if (!grown) return fail("vexel: ZipUtils: out of memory");
         *out = grown;
         t_lastCapacity = totalBufferSize;
     }
 
-    // zlib stops quietly at an end of file inside a compressed stream and
-    // only remembers it as a buffer error: such a file is cut short.
-    int errnum = Z_OK;
-    gzerror(inFile, &errnum);
-    if (errnum == Z_BUF_ERROR) {
-        vxLog("vexel: ZipUtils: gzip file is truncated: %s", name ? name : "(null)");
-        std::free(*out);
-        *out = nullptr;
-        gzclose(inFile);
-        return -1;
-    }
-
-    if (gzclose(inFile) != Z_OK) vxLog("vexel: ZipUtils: gzclose failed");
+    // Data that ends inside a compressed stream is a file cut short.
+    if (reader.truncated()) return fail(vxFormat("vexel: ZipUtils: gzip file is truncated: %s", name ? name : "(null)"));
     return static_cast<int>(offset);
 }
-
-}  // namespace
 
 int vxInflateGZipFile(const char* filename, unsigned char** out) {
     VXAssert(out, "vxInflateGZipFile: invalid 'out' parameter");
@@ -187,12 +243,16 @@ int vxInflateGZipFile(const char* filename, unsigned char** out) {
     if (!out) return -1;
     *out = nullptr;
 
-    gzFile inFile = filename ? gzopen(filename, "rb") : nullptr;
-    if (!inFile) {
+    // Read whole, then inflated in memory.
+    unsigned char* data = nullptr;
+    const int length = filename ? vxLoadFileIntoMemory(filename, &data) : -1;
+    if (length < 0) {
         vxLog("vexel: ZipUtils: error open gzip file: %s", filename ? filename : "(null)");
         return -1;
     }
-    return readGZip(inFile, filename, out);
+    const int n = vxInflateGZipData(data, static_cast<size_t>(length), filename, out);
+    std::free(data);
+    return n;
 }
 
 int vxInflateGZipFileDescriptor(int fd, const char* name, unsigned char** out) {
@@ -201,13 +261,22 @@ int vxInflateGZipFileDescriptor(int fd, const char* name, unsigned char** out) {
         return -1;
     }
     *out = nullptr;
-    gzFile inFile = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
-    if (!inFile) {
+    std::vector<unsigned char> data;
+    bool ok = fd >= 0;
+    unsigned char chunk[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        data.insert(data.end(), chunk, chunk + n);
+        if (data.size() > INT_MAX) ok = false;
+    }
+    if (fd >= 0) close(fd);
+    if (!ok) {
         vxLog("vexel: ZipUtils: error open gzip file: %s", name ? name : "(null)");
-        if (fd >= 0) close(fd);
         return -1;
     }
-    return readGZip(inFile, name, out);
+    return vxInflateGZipData(data.data(), data.size(), name, out);
 }
 
 int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** out) {

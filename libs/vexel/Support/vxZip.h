@@ -27,19 +27,27 @@ int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsign
                           unsigned int* outLength, unsigned int outLengthHint);
 
 // Inflates into a new buffer and returns its length; 0 with *out null (and a
-// log line naming the zlib error) on failure.
+// log line naming the zlib error) on failure. A valid empty stream also gives
+// 0 with *out null, without a line.
 unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
                                      unsigned int outLengthHint);
 unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
 
-// Reads a whole gzip file (a plain file is read as it is). Returns the number
-// of bytes, or -1 with *out null. A file cut short is refused. Asserts
-// "vxInflateGZipFile: invalid 'out' parameter" for a null out.
+// Reads a whole gzip file (a plain file is read as it is; gzip members
+// follow one another, and bytes after the last that start no member are
+// ignored). Returns the number of bytes, or -1 with *out null. A file cut
+// short is refused. The output grows by reads of VX_GZIP_FIRST_READ bytes,
+// doubling while they come back full. Asserts "vxInflateGZipFile: invalid
+// 'out' parameter" for a null out.
 int vxInflateGZipFile(const char* filename, unsigned char** out);
 
 // The same on an open file descriptor, which is closed in every case (the
 // name is only for log lines).
 int vxInflateGZipFileDescriptor(int fd, const char* name, unsigned char** out);
+
+// The same on a gzip file's bytes in memory (what the two above read the
+// file into).
+int vxInflateGZipData(const unsigned char* data, size_t length, const char* name, unsigned char** out);
 
 // Reads a VXZ file: returns the uncompressed length stated in its header, or
 // -1 with *out null. Asserts "vxInflateVXZFile: invalid 'out' parameter" for
