@@ -291,6 +291,11 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         vxLog("vexel: TMXFormat: %@ lies too deep in a chain of tileset files; it is left out", xmlFilename);
         return true;
     }
+    // Chains that branch could otherwise read files without end.
+    if (nested && ++tilesetFilesRead_ > VXTMXMaxTilesetFiles) {
+        vxLog("vexel: TMXFormat: %@ is one tileset file too many; it is left out", xmlFilename);
+        return true;
+    }
 
     std::string document;
     if (!readWholeFile(fullPath, &document)) {

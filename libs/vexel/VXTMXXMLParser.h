@@ -26,8 +26,8 @@
 //    base64 (plain or gzip- or zlib-compressed), undecodable, or not
 //    exactly width x height GIDs;
 //  - one external tileset file that is already being read (a cycle), lies
-//    too deep in a chain of tileset files, or is named outside the
-//    resources.
+//    too deep in a chain of tileset files, is one too many for the map, or
+//    is named outside the resources.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +72,10 @@ enum {
 constexpr int64_t VXTMXMaxTiles = int64_t(1) << 22;
 constexpr int64_t VXTMXMaxTilePixels = int64_t(1) << 24;
 constexpr int64_t VXTMXMaxMapSidePixels = int64_t(1) << 24;
-// How deep tileset files may name further tileset files (the map is 0).
+// How deep tileset files may name further tileset files (the map is 0),
+// and how many tileset files one map may read in all.
 constexpr int VXTMXMaxTilesetNesting = 4;
+constexpr int VXTMXMaxTilesetFiles = 256;
 
 // Attribute numbers as the file writes them: leading white space and a
 // sign, then decimal digits (and for a fraction a point and an exponent);
@@ -303,5 +305,6 @@ private:
     // tileset inside that file takes it (used once).
     bool pendingFirstGid_ = false;
     uint32_t externalFirstGid_ = 0;
+    int32_t tilesetFilesRead_ = 0;
     bool refused_ = false;
 };

@@ -16,6 +16,8 @@ bool vxFuzzTGA(const uint8_t* data, size_t size);      // a TGA file
 bool vxFuzzPVR(const uint8_t* data, size_t size);      // a PVR file, unpacked without GL
 bool vxFuzzSpriteSheet(const uint8_t* data, size_t size);  // a sprite sheet's property list
 bool vxFuzzBMFont(const uint8_t* data, size_t size);       // a bitmap font's .fnt file
+bool vxFuzzTMX(const uint8_t* data, size_t size);          // a TMX map and its tileset files
+bool vxFuzzTileMapAtlas(const uint8_t* data, size_t size); // a TGA tile map
 
 struct VXFuzzTarget {
     const char* name;
