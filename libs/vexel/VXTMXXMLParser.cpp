@@ -45,10 +45,7 @@ int64_t vxTMXReadInt64(const std::string* text) {
     // Saturates well inside the 64-bit range.
     constexpr int64_t kLimit = int64_t(1) << 62;
     int64_t value = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-        if (value < kLimit) value = value * 10 + (*p - '0');
-    }
-    if (value > kLimit) value = kLimit;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) value = value >= kLimit / 10 ? kLimit : value * 10 + (*p - '0');
     return negative ? -value : value;
 }
 
