@@ -18,17 +18,16 @@
 //
 // One line a case:
 //   RESULT suite=tilemaps case=scroll tiles=10000 ... median_ms=.. worst_ms=.. fps=..
-#include <zlib.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ftw.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../tests/files/vxFileTestSupport.h"
+#include "../tests/tilemaps/vxTMXTestData.h"
 #include "VXTMXTiledMap.h"
 #include "VXTextureCache.h"
 #include "benchSupport.h"
@@ -50,42 +49,6 @@ struct Options {
     double maxSeconds = 10.0;
     uint32_t loads = 30;
 };
-
-std::string base64(const std::vector<unsigned char>& in) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((in.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        const uint32_t v = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
-        out += abc[v >> 18];
-        out += abc[(v >> 12) & 63];
-        out += abc[(v >> 6) & 63];
-        out += abc[v & 63];
-    }
-    if (i < in.size()) {
-        const uint32_t v = (uint32_t(in[i]) << 16) | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0u);
-        out += abc[v >> 18];
-        out += abc[(v >> 12) & 63];
-        out += i + 1 < in.size() ? abc[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-std::vector<unsigned char> gzipped(const std::vector<unsigned char>& in) {
-    z_stream s{};
-    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::vector<unsigned char> out(deflateBound(&s, static_cast<uLong>(in.size())) + 64);
-    s.next_in = const_cast<Bytef*>(in.data());
-    s.avail_in = static_cast<uInt>(in.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
 
 bool writeText(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -113,11 +76,9 @@ bool writeMap(const std::string& dir) {
         vxImage::imageWithPixels(px.data(), side, side, 0, vxImageAlpha::None, vxImageColorSpace::RGB, 8);
     if (!image || !image->writePNGToFile(dir + "/tiles.png")) return false;
 
-    std::vector<unsigned char> gids(size_t(kTiles) * kTiles * 4);
-    for (int i = 0; i < kTiles * kTiles; ++i) {
-        const uint32_t gid = 1u + uint32_t((i * 7 + i / kTiles) % (kSetSide * kSetSide));
-        for (int b = 0; b < 4; ++b) gids[size_t(i) * 4 + size_t(b)] = static_cast<unsigned char>(gid >> (8 * b));
-    }
+    std::vector<uint32_t> values(size_t(kTiles) * kTiles);
+    for (int i = 0; i < kTiles * kTiles; ++i) values[size_t(i)] = 1u + uint32_t((i * 7 + i / kTiles) % (kSetSide * kSetSide));
+    const std::vector<unsigned char> gids = vxGIDBytes(values);
     auto document = [&](const std::string& data) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"" +
                std::to_string(kTiles) + "\" height=\"" + std::to_string(kTiles) + "\" tilewidth=\"32\" tileheight=\"32\">\n"
@@ -126,9 +87,9 @@ bool writeMap(const std::string& dir) {
                " <layer name=\"ground\" width=\"" + std::to_string(kTiles) + "\" height=\"" + std::to_string(kTiles) +
                "\">\n  " + data + "\n </layer>\n</map>\n";
     };
-    return writeText(dir + "/plain.tmx", document("<data encoding=\"base64\">\n   " + base64(gids) + "\n  </data>")) &&
+    return writeText(dir + "/plain.tmx", document("<data encoding=\"base64\">\n   " + vxBase64Encode(gids) + "\n  </data>")) &&
            writeText(dir + "/gzip.tmx", document("<data encoding=\"base64\" compression=\"gzip\">\n   " +
-                                                 base64(gzipped(gids)) + "\n  </data>"));
+                                                 vxBase64Encode(vxTestDeflate(gids, true)) + "\n  </data>"));
 }
 
 void loadCase(const char* name, const char* file, const Options& o) {
@@ -204,13 +165,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tilemaps_bench [--case scroll|load|all] [--frames F] [--warmup W] [--max-seconds S]\n");
         return 2;
     }
-    char tmpl[] = "/tmp/vexel-tilemaps-bench-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    if (!dir || !writeMap(dir)) {
+    VXTempDir dir;
+    if (!writeMap(dir.path)) {
         std::fprintf(stderr, "tilemaps_bench: could not write the map\n");
         return 1;
     }
-    vxSetResourceRoot(dir);
+    vxSetResourceRoot(dir.path);
 
     vxbench::BenchView view;
     if (!view.open(argc, argv, kWidth, kHeight, "tilemaps bench")) return 1;
@@ -224,7 +184,5 @@ int main(int argc, char** argv) {
     if (o.kase != "load") scrollCase(view, o);
     vxSetLogSink(nullptr);
     view.close();
-
-    nftw(dir, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 8, FTW_DEPTH | FTW_PHYS);
     return 0;
 }

@@ -15,45 +15,13 @@
 #include "VXTMXTiledMap.h"
 #include "VXTMXXMLParser.h"
 #include "VXTileMapAtlas.h"
+#include "vxTMXTestData.h"
 
 // The colour of the tile of index k in a test tileset (k = GID - first GID).
 inline VXRGBA vxTileColor(uint32_t k) { return vxCellColor(k); }
 
 // How a test writes a layer's tile data.
 enum class VXTileEncoding { Base64, Gzip, Zlib };
-
-inline std::string vxBase64Encode(const VXBytes& in) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        const uint32_t v = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
-        out += abc[v >> 18];
-        out += abc[(v >> 12) & 63];
-        out += abc[(v >> 6) & 63];
-        out += abc[v & 63];
-    }
-    if (i + 1 == in.size()) {
-        const uint32_t v = uint32_t(in[i]) << 16;
-        out += abc[v >> 18];
-        out += abc[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == in.size()) {
-        const uint32_t v = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8);
-        out += abc[v >> 18];
-        out += abc[(v >> 12) & 63];
-        out += abc[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
-
-// GIDs as the little-endian bytes of a layer.
-inline VXBytes vxGIDBytes(const std::vector<uint32_t>& gids) {
-    VXBytes b(gids.size() * 4);
-    for (size_t i = 0; i < gids.size(); ++i) vxPutLE32(b, i * 4, gids[i]);
-    return b;
-}
 
 // A <data> element holding the bytes.
 inline std::string vxDataElement(const VXBytes& bytes, VXTileEncoding encoding = VXTileEncoding::Base64) {

@@ -455,6 +455,16 @@ TEST_F(TMXParser, WhatHostileLayersKeep) {
     EXPECT_TRUE(vxPixelNear(4, 4, vxTileColor(3)));
     EXPECT_TRUE(vxPixelNear(12, 4, VXRGBA{0, 0, 0, 0}));
 
+    // A tileset whose GIDs all lie above the search's start value of 100000
+    // is still one tileset.
+    writeFile("m.tmx", ortho(vxTilesetElement("t", 200000, 8, 8, "t.png") + vxLayerElement("l", 2, 1, {200001, 0})));
+    map = VXTMXTiledMap::tiledMapWithTMXFile("m.tmx");
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->layerNamed("l"), nullptr);
+    EXPECT_EQ(map->layerNamed("l")->minGID(), 100000u);
+    EXPECT_EQ(map->layerNamed("l")->maxGID(), 200001u);
+    EXPECT_EQ(map->layerNamed("l")->textureAtlas()->totalQuads(), 1u);
+
     // Elements inside refused data are not read as elements.
     writeFile("m.tmx", ortho(okTileset() + rawLayer("<data><tile id=\"0\"/></data>") + vxLayerElement("good", 2, 1, {1, 2})));
     VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
