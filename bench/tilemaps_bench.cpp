@@ -15,6 +15,8 @@
 //               texture already cached; the first load, which also decodes
 //               the image, is given as first_ms)
 //   load-gzip   the same from the gzip-compressed file
+//   empty       the scroll case's frames without the map: what a frame
+//               costs before any tile is drawn
 //
 // One line a case:
 //   RESULT suite=tilemaps case=scroll tiles=10000 ... median_ms=.. worst_ms=.. fps=..
@@ -113,13 +115,15 @@ void loadCase(const char* name, const char* file, const Options& o) {
     vxbench::printResult("tilemaps", name, extra, vxbench::summarise(times));
 }
 
-void scrollCase(vxbench::BenchView& view, const Options& o) {
+// With `withMap` false the same frames without the map: the fixed cost of
+// a frame (clearing, presenting) that the map's drawing comes on top of.
+void scrollCase(vxbench::BenchView& view, const Options& o, bool withMap) {
     VXTMXTiledMap* map = VXTMXTiledMap::tiledMapWithTMXFile("plain.tmx");
     if (!map) {
         std::fprintf(stderr, "tilemaps_bench: the map did not load\n");
         return;
     }
-    view.director()->runningScene()->addChild(map);
+    if (withMap) view.director()->runningScene()->addChild(map);
     const float rangeX = float(kTiles * kTile) - kWidth, rangeY = float(kTiles * kTile) - kHeight;
     uint32_t n = 0;
     auto step = [&]() {
@@ -135,10 +139,10 @@ void scrollCase(vxbench::BenchView& view, const Options& o) {
         times.push_back(step());
         if (i >= 60 && vxbench::nowMs() - start > o.maxSeconds * 1000.0) break;
     }
-    const uint32_t quads = map->layerNamed("ground")->textureAtlas()->totalQuads();
+    const uint32_t quads = withMap ? map->layerNamed("ground")->textureAtlas()->totalQuads() : 0u;
     char extra[64];
     std::snprintf(extra, sizeof extra, "tiles=%u", quads);
-    vxbench::printResult("tilemaps", "scroll", extra, vxbench::summarise(times));
+    vxbench::printResult("tilemaps", withMap ? "scroll" : "empty", extra, vxbench::summarise(times));
     map->removeFromParentAndCleanup(true);
 }
 
@@ -181,7 +185,10 @@ int main(int argc, char** argv) {
         loadCase("load-plain", "plain.tmx", o);
         loadCase("load-gzip", "gzip.tmx", o);
     }
-    if (o.kase != "load") scrollCase(view, o);
+    if (o.kase != "load") {
+        scrollCase(view, o, false);
+        scrollCase(view, o, true);
+    }
     vxSetLogSink(nullptr);
     view.close();
     return 0;

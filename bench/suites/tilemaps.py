@@ -37,7 +37,7 @@ def main():
         print("tilemaps: no results")
         return 0
     print("%-12s %8s %10s %10s %8s" % ("case", "tiles", "median_ms", "worst_ms", "first_ms"))
-    for name in ("scroll", "love-scroll", "load-plain", "load-gzip"):
+    for name in ("scroll", "empty", "love-scroll", "love-empty", "load-plain", "load-gzip"):
         row = rows.get(name)
         if not row:
             continue
@@ -50,6 +50,10 @@ def main():
         print("frame: %.3f ms against LÖVE's %.3f ms (ratio %.2f): target %s" % (scroll, love, scroll / love, verdict))
     elif scroll is not None:
         print("frame: %.3f ms; LÖVE did not run" % scroll)
+    empty, loveEmpty = ms(rows.get("empty", {})), ms(rows.get("love-empty", {}))
+    if None not in (scroll, empty, love, loveEmpty):
+        print("the tiles alone (a frame less an empty one): %.3f ms against LÖVE's %.3f ms" %
+              (scroll - empty, love - loveEmpty))
     for name in ("load-plain", "load-gzip"):
         t = ms(rows.get(name, {}))
         if t is not None:

@@ -10,5 +10,6 @@ else
   echo "tilemaps: $TILEMAPS_BENCH is not built" >&2
 fi
 if [ "$LOVE" = 1 ]; then
-  love "$ROOT/bench/love/tilemaps" "$FRAMES" 20 10 2>/dev/null | grep -E '^RESULT suite=tilemaps' >>"$OUT" || true
+  love "$ROOT/bench/love/tilemaps" "$FRAMES" 20 10 0 2>/dev/null | grep -E '^RESULT suite=tilemaps' >>"$OUT" || true
+  love "$ROOT/bench/love/tilemaps" "$FRAMES" 20 10 1 2>/dev/null | grep -E '^RESULT suite=tilemaps' >>"$OUT" || true
 fi

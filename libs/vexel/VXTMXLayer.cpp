@@ -4,6 +4,7 @@
 #include "VXTMXLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Support/vxMacros.h"
 #include "VXTextureAtlas.h"
@@ -468,6 +469,138 @@ void VXTMXLayer::draw() {
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GREATER, alphaFuncValue_);
     }
-    VXSpriteBatchNode::draw();
+    uint32_t first = 0, count = 0;
+    if (!textureAtlas_ || !atlasIndexArray_ || atlasIndexArray_->count != textureAtlas_->totalQuads() ||
+        textureAtlas_->totalQuads() == 0) {
+        VXSpriteBatchNode::draw();
+    } else {
+        // The batch node's drawing, of the quads in view only.
+        VXNode::draw();
+        vxArray* d = descendants_->data;
+        for (uint32_t i = 0; i < d->count; ++i) {
+            auto* sprite = static_cast<VXSprite*>(d->items[i]);
+            VXSprite::UpdateMethod update = sprite->updateMethod();
+            if (update) (sprite->*update)();
+            else sprite->updateTransform();
+        }
+        const bool newBlend = blendFunc_.src != GL_ONE || blendFunc_.dst != GL_ONE_MINUS_SRC_ALPHA;
+        if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
+        // An edit anywhere uploads the whole atlas: quads out of view must
+        // not stay behind in GL.
+        if (textureAtlas_->isDirty()) {
+            textureAtlas_->drawQuads();
+        } else if (quadsInView(&first, &count)) {
+            textureAtlas_->drawNumberOfQuads(count, first);
+        }
+        if (newBlend) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     if (useAutomaticVertexZ_) glDisable(GL_ALPHA_TEST);
+}
+
+bool VXTMXLayer::quadsInView(uint32_t* first, uint32_t* count) {
+    const uint32_t W = static_cast<uint32_t>(layerSize_.width), H = static_cast<uint32_t>(layerSize_.height);
+    const float tw = mapTileSize_.width, th = mapTileSize_.height;
+    const float qw = tileset_ ? tileset_->tileSize().width : tw, qh = tileset_ ? tileset_->tileSize().height : th;
+    const float Wf = layerSize_.width, Hf = layerSize_.height;
+
+    // The box holding every quad of the top row, and how it moves a row
+    // down, in the layer's pixels.
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0, dx = 0, dy = 0;
+    switch (layerOrientation_) {
+        case VXTMXOrientationOrtho:
+            x1 = (Wf - 1.0f) * tw + qw;
+            y0 = (Hf - 1.0f) * th;
+            y1 = y0 + qh;
+            dy = -th;
+            break;
+        case VXTMXOrientationHex:
+            x1 = (Wf - 1.0f) * tw * 3.0f / 4.0f + qw;
+            y0 = (Hf - 1.0f) * th - th / 2.0f;
+            y1 = (Hf - 1.0f) * th + qh;
+            dy = -th;
+            break;
+        case VXTMXOrientationIso:
+            x0 = tw / 2.0f * (Wf - 1.0f);
+            x1 = tw / 2.0f * (2.0f * Wf - 2.0f) + qw;
+            y0 = th / 2.0f * (2.0f * Hf - Wf - 1.0f);
+            y1 = th / 2.0f * (2.0f * Hf - 2.0f) + qh;
+            dx = -tw / 2.0f;
+            dy = -th / 2.0f;
+            break;
+        default:
+            return false;
+    }
+    // Depths in pixels: every tile's, and 0.
+    const float scale = __vxContentScaleFactor;
+    float zLo = useAutomaticVertexZ_ ? -(Wf + Hf) : float(vertexZvalue_);
+    float zHi = useAutomaticVertexZ_ ? 0.0f : float(vertexZvalue_);
+    zLo = std::min({zLo, zLo * scale, 0.0f});
+    zHi = std::max({zHi, zHi * scale, 0.0f});
+
+    // Clip coordinates of layer pixels: projection times model-view.
+    float p[16], mv[16], m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            float v = 0.0f;
+            for (int k = 0; k < 4; ++k) v += p[k * 4 + r] * mv[c * 4 + k];
+            m[c * 4 + r] = v;
+        }
+
+    // A row is out of view when its whole box lies beyond one side of the
+    // clip volume. Each side's test is linear in the row, so the rows not
+    // ruled out by any side are one run [lo, hi].
+    float lo = 0.0f, hi = Hf - 1.0f;
+    const float sides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};  // +-X, +-Y against W
+    for (const auto& side : sides) {
+        auto g = [&](float x, float y, float z, float w) {
+            const float X = m[0] * x + m[4] * y + m[8] * z + m[12] * w;
+            const float Y = m[1] * x + m[5] * y + m[9] * z + m[13] * w;
+            const float Wc = m[3] * x + m[7] * y + m[11] * z + m[15] * w;
+            return side[0] * X + side[1] * Y - Wc * w;
+        };
+        float least = INFINITY;
+        for (float x : {x0, x1})
+            for (float y : {y0, y1})
+                for (float z : {zLo, zHi}) least = std::min(least, g(x, y, z, 1.0f));
+        // g of the move a row down, a direction (w = 0): the W term drops.
+        const float X = m[0] * dx + m[4] * dy, Y = m[1] * dx + m[5] * dy, Wc = m[3] * dx + m[7] * dy;
+        const float step = side[0] * X + side[1] * Y - Wc;
+        if (step == 0.0f) {
+            if (least > 0.0f) hi = -1.0f;
+        } else if (step > 0.0f) {
+            hi = std::min(hi, -least / step);
+        } else {
+            lo = std::max(lo, -least / step);
+        }
+    }
+    if (!(lo <= hi)) lo = 1.0f, hi = 0.0f;
+
+    // A row either way for rounding; the slots of those rows.
+    uint32_t begin = 0, end = 0;
+    if (lo <= hi) {
+        const uint32_t firstRow = lo - 1.0f <= 0.0f ? 0u : static_cast<uint32_t>(lo - 1.0f);
+        const uint32_t lastRow = hi + 1.0f >= Hf - 1.0f ? H - 1 : static_cast<uint32_t>(hi + 1.0f);
+        const uint32_t* items = atlasIndexArray_->items;
+        const uint32_t n = atlasIndexArray_->count;
+        begin = static_cast<uint32_t>(std::lower_bound(items, items + n, firstRow * W) - items);
+        end = static_cast<uint32_t>(std::lower_bound(items, items + n, (lastRow + 1) * W) - items);
+    }
+    // Tile sprites may have been moved anywhere: their quads are drawn too.
+    vxArray* d = descendants_->data;
+    for (uint32_t i = 0; i < d->count; ++i) {
+        const uint32_t slot = static_cast<VXSprite*>(d->items[i])->atlasIndex();
+        if (slot >= textureAtlas_->totalQuads()) continue;
+        if (begin == end) {
+            begin = slot;
+            end = slot + 1;
+        } else {
+            begin = std::min(begin, slot);
+            end = std::max(end, slot + 1);
+        }
+    }
+    *first = begin;
+    *count = end - begin;
+    return end > begin;
 }

@@ -29,6 +29,10 @@
 // layer under an alpha test that drops fragments at or below the fraction,
 // so that overlapping tiles can be sorted by a depth buffer.
 //
+// A large map draws only what is in view: the rows of tiles that can reach
+// the screen under the current matrices (and the tile sprites, wherever
+// they were moved), one range of the atlas in one call.
+//
 // A layer the map can't use is refused by setupTiles with a log line: its
 // tileset image did not load or holds not one tile, its GIDs come from two
 // tilesets, or it has more tiles than an atlas can hold. GIDs beyond its
@@ -91,7 +95,8 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
     // The batch node's drawing, inside the alpha test when the vertex z is
-    // automatic.
+    // automatic. Only the rows in view are drawn (and every tile sprite's
+    // quad), as far as the model-view and projection matrices tell.
     void draw() override;
 
     // ---- Properties.
@@ -154,6 +159,9 @@ private:
     // The batch node's part of removing a tile sprite: its quad, its place
     // among the descendants, its child link.
     void detachTileSprite(VXSprite* sprite, bool cleanup);
+    // The slots of the quads that may be in view: the rows whose tiles can
+    // reach the clip volume, and the tile sprites. False when none.
+    bool quadsInView(uint32_t* first, uint32_t* count);
 
     VXRef<VXTMXTilesetInfo> tileset_;
     std::string layerName_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tileMapTestSupport.h"
+#include "vxGLU.h"
 
 namespace {
 
@@ -116,6 +117,72 @@ TEST_F(TMXLayerTest, HexagonalTilesAtTheirCentres) {
     VXTMXLayer* l = big->layerNamed("ground");
     EXPECT_TRUE(vxNear2(l->positionAt(CGPointMake(1, 0)).x, l->positionAt(CGPointMake(1, 0)).y, 24, 272));
     EXPECT_TRUE(vxNear2(l->positionAt(CGPointMake(2, 0)).x, l->positionAt(CGPointMake(2, 0)).y, 48, 288));
+}
+
+// A layer draws only the rows in view once its atlas is uploaded: whatever
+// the transform and projection, that frame is the frame of all its quads.
+TEST_F(TMXLayerTest, DrawingTheRowsInViewShowsWhatDrawingAllShows) {
+    struct Case {
+        const char* name;
+        const char* orientation;
+        float x, y, rotation, scale;
+        bool perspective, automaticZ;
+    } cases[] = {
+        {"ortho scrolled", "orthogonal", -40, -300, 0, 1, false, false},
+        {"ortho turned and shrunk", "orthogonal", 200, -100, 30, 0.4f, false, false},
+        {"ortho in perspective", "orthogonal", -20, -200, 0, 1, true, false},
+        {"ortho with depth", "orthogonal", -20, -200, 0, 1, true, true},
+        {"hex scrolled", "hexagonal", -60, -250, 0, 1, false, false},
+        {"iso scrolled", "isometric", -300, -200, 0, 1, false, false},
+        {"iso turned in perspective", "isometric", -100, -300, -20, 0.8f, true, true},
+        {"nothing in view", "orthogonal", 2000, 2000, 0, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VXTextureCache::sharedTextureCache()->removeAllTextures();
+        const bool iso = std::string(c.orientation) == "isometric";
+        VXTMXTiledMap* map = makeMap(c.orientation, 24, 48, iso ? 32 : 16, 16, countingGIDs(24 * 48), "",
+                                     c.automaticZ ? "<properties><property name=\"vx_vertexz\" value=\"automatic\"/>"
+                                                    "</properties>\n  "
+                                                  : "");
+        ASSERT_NE(map, nullptr);
+        VXTMXLayer* layer = map->layerNamed("ground");
+        VXNode* parent = VXNode::node();
+        parent->addChild(map);
+        map->setPosition(CGPointMake(c.x, c.y));
+        parent->setRotation(c.rotation);
+        parent->setScale(c.scale);
+        // A tile from a row out of view, moved into it, upright and at its
+        // size on the screen.
+        VXSprite* moved = layer->tileAt(CGPointMake(3, 0));
+        ASSERT_NE(moved, nullptr);
+        moved->setPosition(map->convertToNodeSpace(CGPointMake(100, 150)));
+        moved->setRotation(-c.rotation);
+        moved->setScale(1.0f / c.scale);
+
+        std::vector<uint8_t> frames[2];
+        for (std::vector<uint8_t>& frame : frames) {
+            beginSceneDrawing();
+            if (c.perspective) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                vexel::gluPerspective(60.0f, 480.0f / 320.0f, 0.5f, 1500.0f);
+                glMatrixMode(GL_MODELVIEW);
+                vexel::gluLookAt(240.0f, 160.0f, 320.0f / 1.1566f, 240.0f, 160.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+            }
+            parent->visit();
+            endSceneDrawing();
+            frame = vxReadPixels(0, 0, 480, 320);
+        }
+        EXPECT_EQ(frames[0], frames[1]);
+        // The moved tile shows where it went.
+        // With the map out of view the moved tile is all that is drawn (in
+        // view, it lies under the rows after its own).
+        if (std::string(c.name) == "nothing in view") {
+            EXPECT_TRUE(vxPixelNear(108, 158, vxTileColor(3), 0));
+            EXPECT_EQ(vxCountPixels(0, 0, 480, 320, VXRGBA{0, 0, 0, 0}, 0), 480 * 320 - 16 * 16);
+        }
+    }
 }
 
 TEST_F(TMXLayerTest, LayerOffsets) {

@@ -1,10 +1,12 @@
 -- The same map as the engine's tilemaps bench: 100 x 100 tiles of 32 x 32
 -- pixels from an 8 x 8 tileset image, in one static sprite batch, scrolled
 -- diagonally every frame; prints one RESULT line like tilemaps_bench.
---   love bench/love/tilemaps FRAMES WARMUP MAXSECONDS
+--   love bench/love/tilemaps FRAMES WARMUP MAXSECONDS [DRAW]
+-- DRAW 0 runs the same frames without drawing the batch (case love-empty):
+-- what a frame costs before any tile is drawn.
 local W, H = 480, 320
 local TILES, TILE, SET = 100, 32, 8
-local frames, warmup, maxSeconds = 300, 20, 10
+local frames, warmup, maxSeconds, drawTiles = 300, 20, 10, 1
 
 function love.run()
   local args = arg or {}
@@ -14,6 +16,7 @@ function love.run()
     if v then a[#a + 1] = v end
   end
   frames = a[1] or frames; warmup = a[2] or warmup; maxSeconds = a[3] or maxSeconds
+  drawTiles = a[4] or drawTiles
 
   -- The engine bench's tileset colours: a dark edge, a colour per tile.
   local side = SET * TILE
@@ -48,7 +51,7 @@ function love.run()
     love.graphics.origin()
     love.graphics.clear(0, 0, 0, 1)
     love.graphics.translate(-(t % rangeX), -((t * 0.7) % rangeY))
-    love.graphics.draw(batch)
+    if drawTiles ~= 0 then love.graphics.draw(batch) end
     love.graphics.present()
   end
 
@@ -66,8 +69,8 @@ function love.run()
     for _, t in ipairs(times) do total = total + t end
     table.sort(times)
     print(string.format(
-      "RESULT suite=tilemaps case=love-scroll tiles=%d frames=%d median_ms=%.3f worst_ms=%.3f fps=%.1f",
-      TILES * TILES, #times, times[math.floor(#times / 2) + 1], times[#times], 1000 * #times / total))
+      "RESULT suite=tilemaps case=%s tiles=%d frames=%d median_ms=%.3f worst_ms=%.3f fps=%.1f",
+      drawTiles ~= 0 and "love-scroll" or "love-empty", drawTiles ~= 0 and TILES * TILES or 0, #times, times[math.floor(#times / 2) + 1], times[#times], 1000 * #times / total))
     io.stdout:flush()
     return 0
   end
