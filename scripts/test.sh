@@ -9,7 +9,11 @@ BUILD_DIR=${BUILD_DIR:-build}
 SAN=OFF
 if [ "${SANITIZE:-0}" = 1 ]; then
   SAN=ON
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0}
+  # intercept_tls_get_addr=0: the leak checker's record of a dynamic TLS
+  # block (one the GL driver's libraries allocate) can be garbage with this
+  # glibc, and its tracer then crashes at exit, always for the same process
+  # layout, so a second run crashes as well.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi

@@ -102,6 +102,18 @@ public:
     // "<VXSpriteBatchNode = 0x... | Tag = %i>".
     std::string description() const override;
 
+    // ---- Quads without children, for tile maps (VXSpriteBatchNodeTMX.cpp).
+    // Both take sprites only ("VXSpriteBatchNode only supports VXSprites as
+    // children"). The sprite's quad goes into the atlas at `index` (later
+    // quads move up; the atlas grows as needed) and the sprite draws through
+    // this node, without becoming a child or a descendant. Nothing happens
+    // when the atlas can't grow.
+    void addQuadFromSprite(VXNode* sprite, uint32_t index);
+    // The sprite, whose quad is at atlas index `z` already, becomes a
+    // descendant and a child (z order z, the tag) without a quad being
+    // added.
+    VXSpriteBatchNode* addSpriteWithoutQuad(VXNode* child, uint32_t z, int32_t aTag);
+
 protected:
     // The descendants go back to drawing themselves, so none keeps a link
     // to this node or its atlas.

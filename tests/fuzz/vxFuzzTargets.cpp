@@ -204,5 +204,6 @@ const VXFuzzTarget vxFuzzTargets[] = {
     {"base64", vxFuzzBase64},   {"tga", vxFuzzTGA},   {"pvr", vxFuzzPVR},
     {"spritesheet", vxFuzzSpriteSheet}, {"bmfont", vxFuzzBMFont},
     {"particles", vxFuzzParticles},
+    {"tmx", vxFuzzTMX}, {"tilemapatlas", vxFuzzTileMapAtlas},
 };
 const size_t vxFuzzTargetCount = sizeof(vxFuzzTargets) / sizeof(vxFuzzTargets[0]);

@@ -18,6 +18,8 @@ bool vxFuzzPVR(const uint8_t* data, size_t size);      // a PVR file, unpacked w
 bool vxFuzzSpriteSheet(const uint8_t* data, size_t size);  // a sprite sheet's property list
 bool vxFuzzBMFont(const uint8_t* data, size_t size);       // a bitmap font's .fnt file
 bool vxFuzzParticles(const uint8_t* data, size_t size);    // a particle property list, read without GL
+bool vxFuzzTMX(const uint8_t* data, size_t size);          // a TMX map and its tileset files
+bool vxFuzzTileMapAtlas(const uint8_t* data, size_t size); // a TGA tile map
 
 struct VXFuzzTarget {
     const char* name;

@@ -1,0 +1,170 @@
+// The XML parser over expat (see vxXML.h).
+#include "vxXML.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+namespace vxp {
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+const std::string* XMLAttributes::find(const std::string& name) const {
+    for (const Entry& e : entries_)
+        if (e.first == name) return &e.second;
+    return nullptr;
+}
+
+std::string XMLAttributes::valueFor(const std::string& name, const std::string& fallback) const {
+    const std::string* v = find(name);
+    return v ? *v : fallback;
+}
+
+// ---------------------------------------------------------------------------
+// The delegate's defaults: nothing.
+
+void XMLParserDelegate::parserDidStartElement(XMLParser*, const std::string&, const std::string&, const std::string&,
+                                              const XMLAttributes&) {}
+void XMLParserDelegate::parserDidEndElement(XMLParser*, const std::string&, const std::string&, const std::string&) {}
+void XMLParserDelegate::parserFoundCharacters(XMLParser*, const std::string&) {}
+void XMLParserDelegate::parserParseErrorOccurred(XMLParser*, const std::string&) {}
+
+// ---------------------------------------------------------------------------
+// The parser
+
+struct XMLParser::Impl {
+    XML_Parser expat = nullptr;
+    XMLParser* owner = nullptr;
+    // Why a callback stopped the parse ("" when none did), and what it threw.
+    std::string abortReason;
+    std::exception_ptr thrown;
+    bool stopped = false;
+
+    void stop(const std::string& reason) {
+        if (stopped) return;
+        stopped = true;
+        abortReason = reason;
+        XML_StopParser(expat, XML_FALSE);
+    }
+
+    // Runs a delegate callback; anything it throws must not cross expat.
+    template <class F>
+    static void guarded(void* userData, F&& f) {
+        auto* self = static_cast<Impl*>(userData);
+        if (self->stopped) return;
+        XMLParserDelegate* d = self->owner->delegate();
+        if (!d) return;
+        try {
+            f(d);
+        } catch (...) {
+            self->thrown = std::current_exception();
+            self->stop("a callback failed");
+        }
+    }
+
+    static void onStart(void* userData, const XML_Char* name, const XML_Char** atts) {
+        guarded(userData, [&](XMLParserDelegate* d) {
+            XMLAttributes attributes;
+            for (const XML_Char** a = atts; a && a[0]; a += 2) attributes.add(a[0], a[1] ? a[1] : "");
+            auto* self = static_cast<Impl*>(userData);
+            d->parserDidStartElement(self->owner, name, std::string(), std::string(), attributes);
+        });
+    }
+
+    static void onEnd(void* userData, const XML_Char* name) {
+        guarded(userData, [&](XMLParserDelegate* d) {
+            auto* self = static_cast<Impl*>(userData);
+            d->parserDidEndElement(self->owner, name, std::string(), std::string());
+        });
+    }
+
+    static void onCharacters(void* userData, const XML_Char* s, int len) {
+        if (len <= 0) return;
+        guarded(userData, [&](XMLParserDelegate* d) {
+            auto* self = static_cast<Impl*>(userData);
+            d->parserFoundCharacters(self->owner, std::string(s, static_cast<size_t>(len)));
+        });
+    }
+
+    // A document that declares entities could expand without bound, or
+    // point at files and addresses outside itself: it is refused.
+    static void onEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                    const XML_Char*, const XML_Char*, const XML_Char*) {
+        static_cast<Impl*>(userData)->stop("entity declarations are not allowed");
+    }
+};
+
+XMLParser::XMLParser() : impl_(new Impl()) {
+    impl_->owner = this;
+    // No namespace processing: names stay as written.
+    impl_->expat = XML_ParserCreate(nullptr);
+    if (!impl_->expat) return;
+    XML_SetUserData(impl_->expat, impl_);
+    XML_SetElementHandler(impl_->expat, &Impl::onStart, &Impl::onEnd);
+    XML_SetCharacterDataHandler(impl_->expat, &Impl::onCharacters);
+    XML_SetEntityDeclHandler(impl_->expat, &Impl::onEntityDeclaration);
+    // Parameter entities and the external DTD subset are never read; with
+    // no external-entity handler nothing outside the document is fetched.
+    XML_SetParamEntityParsing(impl_->expat, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+XMLParser::~XMLParser() {
+    if (impl_->expat) XML_ParserFree(impl_->expat);
+    delete impl_;
+}
+
+bool XMLParser::parse(const char* data, size_t length) {
+    error_.clear();
+    auto fail = [this](const std::string& why) {
+        error_ = why;
+        if (delegate_) delegate_->parserParseErrorOccurred(this, error_);
+        return false;
+    };
+    if (!impl_->expat) return fail("the XML parser could not be made");
+    if (used_) return fail("the XML parser has already read a document");
+    used_ = true;
+    if (!data) length = 0;
+
+    // In pieces, as expat's lengths are ints.
+    constexpr size_t kPiece = size_t(1) << 24;
+    size_t offset = 0;
+    bool ok = true;
+    do {
+        const size_t n = std::min(kPiece, length - offset);
+        const bool last = offset + n == length;
+        if (XML_Parse(impl_->expat, data ? data + offset : "", static_cast<int>(n), last ? XML_TRUE : XML_FALSE) !=
+            XML_STATUS_OK) {
+            ok = false;
+            break;
+        }
+        offset += n;
+    } while (offset < length);
+
+    if (impl_->thrown) {
+        std::exception_ptr e = impl_->thrown;
+        impl_->thrown = nullptr;
+        error_ = impl_->abortReason;
+        std::rethrow_exception(e);
+    }
+    if (ok) return true;
+
+    std::string why = impl_->stopped ? impl_->abortReason : XML_ErrorString(XML_GetErrorCode(impl_->expat));
+    return fail(why + " at line " + std::to_string(lineNumber()) + ", column " + std::to_string(columnNumber()));
+}
+
+void XMLParser::abortParsing(const std::string& reason) {
+    if (impl_->expat) impl_->stop(reason);
+}
+
+unsigned long XMLParser::lineNumber() const {
+    return impl_->expat ? static_cast<unsigned long>(XML_GetCurrentLineNumber(impl_->expat)) : 0ul;
+}
+
+unsigned long XMLParser::columnNumber() const {
+    return impl_->expat ? static_cast<unsigned long>(XML_GetCurrentColumnNumber(impl_->expat)) : 0ul;
+}
+
+}  // namespace vxp

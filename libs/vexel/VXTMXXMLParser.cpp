@@ -1,0 +1,665 @@
+// The TMX reader: attribute numbers, the tileset's tile rectangles, the
+// element table of the map document, tile data decoding and the external
+// tileset files.
+#include "VXTMXXMLParser.h"
+
+#include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+#include "Support/VXDebug.h"
+#include "Support/VXFileUtils.h"
+#include "Support/vxBase64.h"
+#include "Support/vxZip.h"
+#include "vxResources.h"
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+template <class T>
+T clampTo(int64_t v) {
+    if (v < int64_t(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (v > int64_t(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return static_cast<T>(v);
+}
+
+}  // namespace
+
+int64_t vxTMXReadInt64(const std::string* text) {
+    if (!text) return 0;
+    const char* p = text->c_str();
+    const char* end = p + text->size();
+    while (p < end && isBlank(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // Saturates well inside the 64-bit range.
+    constexpr int64_t kLimit = int64_t(1) << 62;
+    int64_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) value = value >= kLimit / 10 ? kLimit : value * 10 + (*p - '0');
+    return negative ? -value : value;
+}
+
+int32_t vxTMXReadInt(const std::string* text) { return clampTo<int32_t>(vxTMXReadInt64(text)); }
+
+float vxTMXReadFloat(const std::string* text) {
+    if (!text) return 0.0f;
+    const char* p = text->c_str();
+    const char* end = p + text->size();
+    while (p < end && isBlank(*p)) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // Plain decimal forms only: no "inf", "nan" or hexadecimal.
+    if (p >= end || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) return 0.0f;
+    double value = 0.0;
+    auto result = std::from_chars(p, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0f;
+    if (value > double(FLT_MAX)) value = double(FLT_MAX);
+    const float f = static_cast<float>(value);
+    return negative ? -f : f;
+}
+
+int32_t vxTMXTruncate(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483520.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+uint32_t vxTMXGIDAt(const uint32_t* tiles, uint32_t i) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(tiles + i);
+    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+void vxTMXSetGIDAt(uint32_t* tiles, uint32_t i, uint32_t gid) {
+    unsigned char* b = reinterpret_cast<unsigned char*>(tiles + i);
+    b[0] = static_cast<unsigned char>(gid);
+    b[1] = static_cast<unsigned char>(gid >> 8);
+    b[2] = static_cast<unsigned char>(gid >> 16);
+    b[3] = static_cast<unsigned char>(gid >> 24);
+}
+
+namespace {
+
+// A count of tiles that fit into `length` pixels: the first at `margin`,
+// then one every `tile + spacing` pixels; 0 when not one fits.
+uint32_t tilesAlong(float length, uint32_t margin, uint32_t spacing, float tile) {
+    if (!(tile > 0.0f)) return 0;
+    const float n = std::floor((length - 2.0f * float(margin) + float(spacing)) / (tile + float(spacing)));
+    if (!(n >= 1.0f)) return 0;
+    if (n >= 4294967040.0f) return 0xFFFFFF00u;
+    return static_cast<uint32_t>(n);
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::mutex g_readerMutex;
+VXTMXMapInfo::FileReader g_reader;
+
+bool readWholeFile(const std::string& fullPath, std::string* contents) {
+    VXTMXMapInfo::FileReader reader;
+    {
+        std::lock_guard<std::mutex> lock(g_readerMutex);
+        reader = g_reader;
+    }
+    if (reader) return reader(fullPath, contents);
+    unsigned char* bytes = nullptr;
+    const int n = vxLoadFileIntoMemory(fullPath.c_str(), &bytes);
+    if (n < 0) return false;
+    contents->assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+    std::free(bytes);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// VXTMXTilesetInfo
+
+VXTMXTilesetInfo* VXTMXTilesetInfo::tilesetInfo() {
+    auto* t = new VXTMXTilesetInfo();
+    return vxAutoreleased(t, true);
+}
+
+uint32_t VXTMXTilesetInfo::columns() const { return tilesAlong(imageSize_.width, margin_, spacing_, tileSize_.width); }
+
+uint32_t VXTMXTilesetInfo::rows() const { return tilesAlong(imageSize_.height, margin_, spacing_, tileSize_.height); }
+
+bool VXTMXTilesetInfo::containsGID(uint32_t gid) const {
+    if (gid < firstGid_) return false;
+    return uint64_t(gid - firstGid_) < uint64_t(columns()) * uint64_t(rows());
+}
+
+CGRect VXTMXTilesetInfo::rectForGID(uint32_t gid) const {
+    CGRect rect;
+    rect.size = tileSize_;
+    const uint32_t cols = columns();
+    const uint32_t index = containsGID(gid) ? gid - firstGid_ : 0u;
+    const uint32_t column = cols ? index % cols : 0u;
+    const uint32_t row = cols ? index / cols : 0u;
+    rect.origin.x = float(column) * (tileSize_.width + float(spacing_)) + float(margin_);
+    rect.origin.y = float(row) * (tileSize_.height + float(spacing_)) + float(margin_);
+    return rect;
+}
+
+std::string VXTMXTilesetInfo::description() const {
+    return vxFormat("<%@ = %08X | name = %@ | firstGid = %u>", className(), vxAddr(this), name_, firstGid_);
+}
+
+// ---------------------------------------------------------------------------
+// VXTMXLayerInfo
+
+VXTMXLayerInfo* VXTMXLayerInfo::layerInfo() {
+    auto* l = new VXTMXLayerInfo();
+    return vxAutoreleased(l, l->init());
+}
+
+bool VXTMXLayerInfo::init() {
+    ownTiles_ = true;
+    minGID_ = 100000;
+    maxGID_ = 0;
+    name_.clear();
+    layerSize_ = CGSizeZero;
+    offset_ = CGPointZero;
+    return true;
+}
+
+VXTMXLayerInfo::~VXTMXLayerInfo() {
+    if (ownTiles_) std::free(tiles_);
+    tiles_ = nullptr;
+}
+
+void VXTMXLayerInfo::setTiles(uint32_t* tiles) {
+    if (tiles == tiles_) return;
+    if (ownTiles_) std::free(tiles_);
+    tiles_ = tiles;
+}
+
+std::string VXTMXLayerInfo::description() const {
+    return vxFormat("<%@ = %08X | name = %@ | size = %.0f x %.0f>", className(), vxAddr(this), name_,
+                    layerSize_.width, layerSize_.height);
+}
+
+// ---------------------------------------------------------------------------
+// VXTMXMapInfo: setting up and reading files
+
+void VXTMXMapInfo::setFileReader(FileReader reader) {
+    std::lock_guard<std::mutex> lock(g_readerMutex);
+    g_reader = std::move(reader);
+}
+
+VXTMXMapInfo* VXTMXMapInfo::formatWithTMXFile(const std::string& tmxFile) {
+    auto* info = new VXTMXMapInfo();
+    bool ok = false;
+    try {
+        ok = info->initWithTMXFile(tmxFile);
+    } catch (...) {
+        info->release();
+        throw;
+    }
+    return vxAutoreleased(info, ok);
+}
+
+bool VXTMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
+    currentString_.clear();
+    currentString_.reserve(1024);
+    storingCharacters_ = false;
+    layerAttribs_ = VXTMXLayerAttribNone;
+    parentElement_ = VXTMXPropertyNone;
+    parentGID_ = 0;
+    orientation_ = VXTMXOrientationOrtho;
+    mapSize_ = tileSize_ = CGSizeZero;
+    layers_.reserve(4);
+    tilesets_.reserve(4);
+    objectGroups_.reserve(4);
+    filename_ = tmxFile;
+
+    parseXMLFile(filename_);
+    // A file without a map (one that could not be read among them) gives
+    // the tiled map nothing to build.
+    if (mapSize_.width <= 0.0f || mapSize_.height <= 0.0f || tileSize_.width <= 0.0f || tileSize_.height <= 0.0f)
+        refused_ = true;
+    return !refused_;
+}
+
+void VXTMXMapInfo::refuse(const std::string& line) {
+    vxLogLine(line);
+    refused_ = true;
+}
+
+std::string VXTMXMapInfo::pathRelativeToCurrentFile(const std::string& source) const {
+    const std::string current = fileStack_.empty() ? filename_ : fileStack_.back();
+    bool inside = !source.empty() && source[0] != '/';
+    std::string joined;
+    if (inside) {
+        const std::string folder = folderOf(current);
+        joined = vxNormalizePath(folder.empty() ? source : folder + "/" + source);
+        if (!current.empty() && current[0] == '/') {
+            // A map opened by its absolute path: its files still come from
+            // among the resources.
+            const std::string root = vxResourceRoot();
+            inside = root == "/" || joined.compare(0, root.size() + 1, root + "/") == 0;
+        } else {
+            inside = vxIsResourceName(joined);
+        }
+    }
+    if (!inside) {
+        vxLog("vexel: TMXFormat: Refusing a path outside the resources: %@", source);
+        return std::string();
+    }
+    return joined;
+}
+
+bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
+    if (xmlFilename.empty()) {
+        VXAssert(false, "VXFileUtils: Invalid path");
+        return false;
+    }
+    const bool nested = !fileStack_.empty();
+    std::string fullPath;
+    if (!nested || xmlFilename[0] != '/') {
+        fullPath = nested ? VXFileUtils::fullPathFromResourceName(xmlFilename)
+                          : VXFileUtils::fullPathFromRelativePath(xmlFilename);
+    } else {
+        fullPath = vxNormalizePath(xmlFilename);
+    }
+    if (fullPath.empty()) return true;
+
+    for (const std::string& open : fullPathStack_) {
+        if (open == fullPath) {
+            vxLog("vexel: TMXFormat: %@ is already being read; the tileset is left out", xmlFilename);
+            return true;
+        }
+    }
+    if (static_cast<int>(fileStack_.size()) > VXTMXMaxTilesetNesting) {
+        vxLog("vexel: TMXFormat: %@ lies too deep in a chain of tileset files; it is left out", xmlFilename);
+        return true;
+    }
+    // Chains that branch could otherwise read files without end.
+    if (nested && ++tilesetFilesRead_ > VXTMXMaxTilesetFiles) {
+        vxLog("vexel: TMXFormat: %@ is one tileset file too many; it is left out", xmlFilename);
+        return true;
+    }
+
+    std::string document;
+    if (!readWholeFile(fullPath, &document)) {
+        vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
+        return true;
+    }
+
+    // The open files, popped however the parse ends.
+    struct Open {
+        VXTMXMapInfo* info;
+        Open(VXTMXMapInfo* i, const std::string& name, const std::string& full) : info(i) {
+            info->fileStack_.push_back(name);
+            info->fullPathStack_.push_back(full);
+        }
+        ~Open() {
+            info->fileStack_.pop_back();
+            info->fullPathStack_.pop_back();
+        }
+    } open(this, xmlFilename, fullPath);
+
+    vxp::XMLParser parser;
+    parser.setDelegate(this);
+    const bool ok = parser.parse(document);
+    if (!ok) {
+        vxLog("Error parsing file: %@.", xmlFilename);
+        refused_ = true;
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Start of an element
+
+void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser*, const std::string& elementName, const std::string&,
+                                         const std::string&, const vxp::XMLAttributes& attributeDict) {
+    // Inside a data element or an element left out: nothing is read.
+    if (skipDepth_ > 0) {
+        ++skipDepth_;
+        return;
+    }
+    const vxp::XMLAttributes& a = attributeDict;
+
+    if (elementName == "map") {
+        const std::string* version = a.find("version");
+        if (!version || *version != "1.0")
+            vxLog("vexel: TMXFormat: Unsupported TMX version: %@", version ? version->c_str() : nullptr);
+        const std::string* orientation = a.find("orientation");
+        if (orientation && *orientation == "orthogonal") {
+            orientation_ = VXTMXOrientationOrtho;
+        } else if (orientation && *orientation == "isometric") {
+            orientation_ = VXTMXOrientationIso;
+        } else if (orientation && *orientation == "hexagonal") {
+            orientation_ = VXTMXOrientationHex;
+        } else {
+            vxLog("vexel: TMXFomat: Unsupported orientation: %@", orientation ? orientation->c_str() : nullptr);
+        }
+        const int64_t w = vxTMXReadInt(a.find("width")), h = vxTMXReadInt(a.find("height"));
+        const int64_t tw = vxTMXReadInt(a.find("tilewidth")), th = vxTMXReadInt(a.find("tileheight"));
+        if (w <= 0 || h <= 0 || tw <= 0 || th <= 0 || w * h > VXTMXMaxTiles || tw * th > VXTMXMaxTilePixels ||
+            w * tw > VXTMXMaxMapSidePixels || h * th > VXTMXMaxMapSidePixels) {
+            refuse(vxFormat("vexel: TMXFormat: Unsupported map size: %lld x %lld tiles of %lld x %lld pixels",
+                            static_cast<long long>(w), static_cast<long long>(h), static_cast<long long>(tw),
+                            static_cast<long long>(th)));
+            mapSize_ = tileSize_ = CGSizeZero;
+        } else {
+            mapSize_ = CGSizeMake(float(w), float(h));
+            tileSize_ = CGSizeMake(float(tw), float(th));
+        }
+        parentElement_ = VXTMXPropertyMap;
+    } else if (elementName == "tileset") {
+        startTileset(a);
+    } else if (elementName == "tile") {
+        const uint32_t first = tilesets_.empty() ? 0u : tilesets_.back()->firstGid();
+        parentGID_ = first + static_cast<uint32_t>(vxTMXReadInt(a.find("id")));
+        VXTMXProperties& dict = tileProperties_[static_cast<int32_t>(parentGID_)];
+        dict.clear();
+        parentElement_ = VXTMXPropertyTile;
+    } else if (elementName == "layer") {
+        startLayer(a);
+    } else if (elementName == "objectgroup") {
+        VXRef<VXTMXObjectGroup> group = VXRef<VXTMXObjectGroup>::adopt(new VXTMXObjectGroup());
+        group->init();
+        group->setGroupName(a.valueFor("name"));
+        group->setPositionOffset(CGPointMake(float(vxTMXReadInt(a.find("x"))) * tileSize_.width,
+                                             float(vxTMXReadInt(a.find("y"))) * tileSize_.height));
+        objectGroups_.push_back(group);
+        parentElement_ = VXTMXPropertyObjectGroup;
+    } else if (elementName == "image") {
+        if (!tilesets_.empty()) tilesets_.back()->setSourceImage(pathRelativeToCurrentFile(a.valueFor("source")));
+    } else if (elementName == "data") {
+        startData(a);
+    } else if (elementName == "object") {
+        addObject(a);
+        parentElement_ = VXTMXPropertyObject;
+    } else if (elementName == "property") {
+        addProperty(a);
+    }
+}
+
+void VXTMXMapInfo::startTileset(const vxp::XMLAttributes& a) {
+    if (const std::string* source = a.find("source")) {
+        const std::string path = pathRelativeToCurrentFile(*source);
+        if (path.empty()) return;
+        // The tileset in that file starts at the GID the map gives it here
+        // (the outermost one, when tileset files name further ones).
+        const bool savedPending = pendingFirstGid_;
+        const uint32_t savedGid = externalFirstGid_;
+        if (!pendingFirstGid_) {
+            pendingFirstGid_ = true;
+            externalFirstGid_ = clampTo<uint32_t>(vxTMXReadInt64(a.find("firstgid")));
+        }
+        // The pending first GID is put back however reading the file ends.
+        struct Restore {
+            VXTMXMapInfo* info;
+            bool pending;
+            uint32_t gid;
+            ~Restore() {
+                info->pendingFirstGid_ = pending;
+                info->externalFirstGid_ = gid;
+            }
+        } restore{this, savedPending, savedGid};
+        parseXMLFile(path);
+        return;
+    }
+
+    const int64_t tw = vxTMXReadInt(a.find("tilewidth")), th = vxTMXReadInt(a.find("tileheight"));
+    if (tw <= 0 || th <= 0 || tw * th > VXTMXMaxTilePixels) {
+        refuse(vxFormat("vexel: TMXFormat: Unsupported tile size %lld x %lld in tileset '%@'",
+                        static_cast<long long>(tw), static_cast<long long>(th), a.valueFor("name")));
+        return;
+    }
+    VXRef<VXTMXTilesetInfo> tileset = VXRef<VXTMXTilesetInfo>::adopt(new VXTMXTilesetInfo());
+    tileset->setName(a.valueFor("name"));
+    if (pendingFirstGid_) {
+        tileset->setFirstGid(externalFirstGid_);
+        pendingFirstGid_ = false;
+    } else {
+        tileset->setFirstGid(clampTo<uint32_t>(vxTMXReadInt64(a.find("firstgid"))));
+    }
+    tileset->setSpacing(clampTo<uint32_t>(vxTMXReadInt64(a.find("spacing"))));
+    tileset->setMargin(clampTo<uint32_t>(vxTMXReadInt64(a.find("margin"))));
+    tileset->setTileSize(CGSizeMake(float(tw), float(th)));
+    tilesets_.push_back(tileset);
+}
+
+void VXTMXMapInfo::startLayer(const vxp::XMLAttributes& a) {
+    const std::string name = a.valueFor("name");
+    const int64_t w = vxTMXReadInt(a.find("width")), h = vxTMXReadInt(a.find("height"));
+    if (currentLayer_) {
+        vxLog("vexel: TMXFormat: layer '%@' inside layer '%@' is left out", name, currentLayer_->name());
+        skipDepth_ = 1;
+        return;
+    }
+    if (w <= 0 || h <= 0 || w * h > VXTMXMaxTiles) {
+        vxLog("vexel: TMXFormat: layer '%@' of %lld x %lld tiles is left out", name, static_cast<long long>(w),
+              static_cast<long long>(h));
+        skipDepth_ = 1;
+        parentElement_ = VXTMXPropertyNone;
+        return;
+    }
+    VXRef<VXTMXLayerInfo> layer = VXRef<VXTMXLayerInfo>::adopt(new VXTMXLayerInfo());
+    layer->init();
+    layer->setName(name);
+    layer->setLayerSize(CGSizeMake(float(w), float(h)));
+    const std::string* visible = a.find("visible");
+    layer->setVisible(!(visible && *visible == "0"));
+    if (const std::string* opacity = a.find("opacity")) {
+        float v = vxTMXReadFloat(opacity);
+        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        layer->setOpacity(static_cast<uint8_t>(255.0f * v));
+    } else {
+        layer->setOpacity(255);
+    }
+    layer->setOffset(CGPointMake(float(vxTMXReadInt(a.find("x"))), float(vxTMXReadInt(a.find("y")))));
+    layers_.push_back(layer);
+    currentLayer_ = layer.get();
+    currentLayerHasData_ = false;
+    parentElement_ = VXTMXPropertyLayer;
+}
+
+void VXTMXMapInfo::startData(const vxp::XMLAttributes& a) {
+    // Nothing inside a data element is read as an element.
+    skipDepth_ = 1;
+    skippingData_ = true;
+    layerAttribs_ = VXTMXLayerAttribNone;
+    storingCharacters_ = false;
+    currentString_.clear();
+
+    if (!currentLayer_) {
+        vxLog("vexel: TMXFormat: a data element outside a layer is ignored");
+        return;
+    }
+    if (currentLayerHasData_) {
+        vxLog("vexel: TMXFormat: layer '%@' has a second data element; it is ignored", currentLayer_->name());
+        return;
+    }
+    currentLayerHasData_ = true;
+
+    const std::string* encoding = a.find("encoding");
+    if (!encoding || *encoding != "base64") {
+        vxLog("TMX tile map: Only base64 and/or gzip/zlib maps are supported");
+        return;
+    }
+    const std::string* compression = a.find("compression");
+    int32_t attribs = VXTMXLayerAttribBase64;
+    if (compression && *compression == "gzip") {
+        attribs |= VXTMXLayerAttribGzip;
+    } else if (compression && *compression == "zlib") {
+        attribs |= VXTMXLayerAttribZlib;
+    } else if (compression) {
+        vxLog("TMX: unsupported compression method");
+        return;
+    }
+    layerAttribs_ = attribs;
+    storingCharacters_ = true;
+}
+
+void VXTMXMapInfo::endData() {
+    struct Clear {
+        VXTMXMapInfo* info;
+        ~Clear() {
+            info->storingCharacters_ = false;
+            info->currentString_.clear();
+        }
+    } clear{this};
+    if (!storingCharacters_ || !(layerAttribs_ & VXTMXLayerAttribBase64) || !currentLayer_) return;
+    storingCharacters_ = false;
+    VXTMXLayerInfo* layer = currentLayer_;
+
+    if (currentString_.size() > 0xffffffffu) {
+        vxLog("vexel: TiledMap: decode data error");
+        return;
+    }
+    unsigned char* decoded = nullptr;
+    const unsigned int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(currentString_.data()),
+                                                    static_cast<unsigned int>(currentString_.size()), &decoded);
+    if (!decoded) {
+        vxLog("vexel: TiledMap: decode data error");
+        return;
+    }
+
+    const CGSize s = layer->layerSize();
+    const uint64_t expected = uint64_t(s.width) * uint64_t(s.height) * 4u;
+    if (layerAttribs_ & (VXTMXLayerAttribGzip | VXTMXLayerAttribZlib)) {
+        unsigned char* inflated = nullptr;
+        const unsigned int inflatedLength =
+            vxInflateMemoryWithHint(decoded, decodedLength, &inflated, static_cast<unsigned int>(expected));
+        std::free(decoded);
+        if (!inflated) {
+            vxLog("vexel: TiledMap: inflate data error");
+            return;
+        }
+        if (inflatedLength != expected) {
+            vxLog("VXTMXXMLParser: Hint failed!");
+            std::free(inflated);
+            return;
+        }
+        layer->setTiles(reinterpret_cast<uint32_t*>(inflated));
+    } else {
+        if (decodedLength != expected) {
+            vxLog("vexel: TMXFormat: layer '%@' holds %u bytes of tiles instead of %llu", layer->name(),
+                  decodedLength, static_cast<unsigned long long>(expected));
+            std::free(decoded);
+            return;
+        }
+        layer->setTiles(reinterpret_cast<uint32_t*>(decoded));
+    }
+}
+
+void VXTMXMapInfo::endLayer() {
+    parentElement_ = VXTMXPropertyNone;
+    if (!currentLayer_) return;
+    if (!currentLayer_->tiles()) {
+        vxLog("vexel: TMXFormat: layer '%@' has no usable tile data; it is left out", currentLayer_->name());
+        // The open layer is the last one.
+        if (!layers_.empty() && layers_.back().get() == currentLayer_) layers_.pop_back();
+    }
+    currentLayer_ = nullptr;
+    currentLayerHasData_ = false;
+}
+
+void VXTMXMapInfo::addObject(const vxp::XMLAttributes& a) {
+    VXTMXObject object;
+    if (const std::string* name = a.find("name")) object["name"] = *name;
+    if (const std::string* type = a.find("type")) object["type"] = *type;
+
+    const CGPoint offset = objectGroups_.empty() ? CGPointZero : objectGroups_.back()->positionOffset();
+    object["x"] = VXTMXValue::number(vxTMXTruncate(float(vxTMXReadInt(a.find("x"))) + offset.x));
+    // TMX measures y downward from the map's top; the engine upward from
+    // its bottom, to the object's bottom edge.
+    const int32_t y1 = vxTMXTruncate(float(vxTMXReadInt(a.find("y"))) + offset.y);
+    const int32_t height = vxTMXReadInt(a.find("height"));
+    object["y"] = VXTMXValue::number(
+        vxTMXTruncate(mapSize_.height * tileSize_.height - float(y1) - float(height)));
+
+    if (const std::string* w = a.find("width")) object["width"] = *w;
+    if (const std::string* h = a.find("height")) object["height"] = *h;
+
+    if (!objectGroups_.empty()) objectGroups_.back()->objects().push_back(std::move(object));
+}
+
+void VXTMXMapInfo::addProperty(const vxp::XMLAttributes& a) {
+    const std::string name = a.valueFor("name");
+    const std::string* value = a.find("value");
+
+    auto store = [&](auto& dict) {
+        if (value) {
+            dict[name] = *value;
+        } else {
+            dict.erase(name);
+        }
+    };
+
+    switch (parentElement_) {
+        case VXTMXPropertyMap:
+            store(properties_);
+            break;
+        case VXTMXPropertyLayer:
+            if (!layers_.empty()) store(layers_.back()->properties());
+            break;
+        case VXTMXPropertyObjectGroup:
+            if (!objectGroups_.empty()) store(objectGroups_.back()->properties());
+            break;
+        case VXTMXPropertyObject:
+            if (!objectGroups_.empty() && !objectGroups_.back()->objects().empty())
+                store(objectGroups_.back()->objects().back());
+            break;
+        case VXTMXPropertyTile:
+            store(tileProperties_[static_cast<int32_t>(parentGID_)]);
+            break;
+        default:
+            vxLog("TMX tile map: Parent element is unsupported. Cannot add property named '%@' with value '%@'", name,
+                  value ? value->c_str() : nullptr);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// End of an element, characters, errors
+
+void VXTMXMapInfo::parserDidEndElement(vxp::XMLParser*, const std::string& elementName, const std::string&,
+                                       const std::string&) {
+    if (skipDepth_ > 0) {
+        if (--skipDepth_ > 0) return;
+        if (skippingData_) {
+            skippingData_ = false;
+            endData();
+        }
+        return;
+    }
+    if (elementName == "layer") {
+        endLayer();
+    } else if (elementName == "map" || elementName == "objectgroup" || elementName == "object") {
+        parentElement_ = VXTMXPropertyNone;
+    }
+}
+
+void VXTMXMapInfo::parserFoundCharacters(vxp::XMLParser*, const std::string& string) {
+    // The text of the data element itself.
+    if (storingCharacters_ && skipDepth_ == 1) currentString_ += string;
+}
+
+void VXTMXMapInfo::parserParseErrorOccurred(vxp::XMLParser*, const std::string& parseError) {
+    vxLog("vexel: Error on XML Parse: %@", parseError);
+}
+
+std::string VXTMXMapInfo::description() const {
+    return vxFormat("<%@ = %08X | file = %@ | layers = %u | tilesets = %u>", className(), vxAddr(this), filename_,
+                    static_cast<unsigned>(layers_.size()), static_cast<unsigned>(tilesets_.size()));
+}

@@ -1,0 +1,310 @@
+// The TMX reader: one TMX map file (an XML document of a map, its tilesets,
+// tile layers, object groups and named properties) turned into plain
+// records. VXTMXMapInfo is the map and the XML parser's delegate; it holds
+// the tilesets (VXTMXTilesetInfo), the layers (VXTMXLayerInfo) with their
+// tile GIDs already decoded, the object groups (VXTMXObjectGroup.h) and the
+// property dictionaries of the map and of single tiles. The tiled map
+// (VXTMXTiledMap.h) builds its layer nodes from these records.
+//
+// A GID (global tile id) names one tile image across all tilesets of a map:
+// each tileset covers the GIDs from its first GID upward, and GID 0 is "no
+// tile".
+//
+// Reading is event driven and synchronous: start elements, end elements and
+// character data arrive in document order, and an external tileset file
+// (<tileset source="...">) is read in the middle of the map by the same
+// record. Names in a file (external tilesets, images) are taken relative to
+// the folder of the file that names them and must stay among the
+// application's resources.
+//
+// The reader trusts nothing in the file. What cannot be used is refused
+// with a log line:
+//  - the whole map (formatWithTMXFile gives null) for a document that is
+//    not well-formed XML, a map or tileset whose sizes are not positive or
+//    too large;
+//  - one layer, left out of `layers`, whose tile data is missing, not
+//    base64 (plain or gzip- or zlib-compressed), undecodable, or not
+//    exactly width x height GIDs;
+//  - one external tileset file that is already being read (a cycle), lies
+//    too deep in a chain of tileset files, is one too many for the map, or
+//    is named outside the resources.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Support/CGGeometry.h"
+#include "Support/VXObject.h"
+#include "VXTMXObjectGroup.h"
+#include "vxXML.h"
+
+// Orientations of a map (VXTMXMapInfo::orientation).
+enum {
+    VXTMXOrientationOrtho = 0,
+    VXTMXOrientationHex = 1,
+    VXTMXOrientationIso = 2,
+};
+
+// Encoding and compression of a data element (bits of layerAttribs).
+enum {
+    VXTMXLayerAttribNone = 1 << 0,
+    VXTMXLayerAttribBase64 = 1 << 1,
+    VXTMXLayerAttribGzip = 1 << 2,
+    VXTMXLayerAttribZlib = 1 << 3,
+};
+
+// The owner of the next property element (VXTMXMapInfo::parentElement).
+enum {
+    VXTMXPropertyNone = 0,
+    VXTMXPropertyMap = 1,
+    VXTMXPropertyLayer = 2,
+    VXTMXPropertyObjectGroup = 3,
+    VXTMXPropertyObject = 4,
+    VXTMXPropertyTile = 5,
+};
+
+// The largest map and layer, in tiles (16 MiB of GIDs a layer), the largest
+// tile, in pixels, and the largest side of a map in pixels (float pixels
+// stay exact below it).
+constexpr int64_t VXTMXMaxTiles = int64_t(1) << 22;
+constexpr int64_t VXTMXMaxTilePixels = int64_t(1) << 24;
+constexpr int64_t VXTMXMaxMapSidePixels = int64_t(1) << 24;
+// How deep tileset files may name further tileset files (the map is 0),
+// and how many tileset files one map may read in all.
+constexpr int VXTMXMaxTilesetNesting = 4;
+constexpr int VXTMXMaxTilesetFiles = 256;
+
+// Attribute numbers as the file writes them: leading white space and a
+// sign, then decimal digits (and for a fraction a point and an exponent);
+// reading stops at the first other character, and no number reads 0.
+// Integers are clamped to the int32 range; a fraction that is not a finite
+// number reads 0.
+int32_t vxTMXReadInt(const std::string* text);
+int64_t vxTMXReadInt64(const std::string* text);
+float vxTMXReadFloat(const std::string* text);
+
+// A float cut toward zero to an int32, clamped (NaN gives 0).
+int32_t vxTMXTruncate(float value);
+
+// The GID of element i of a tile array (little-endian in memory), and
+// storing one.
+uint32_t vxTMXGIDAt(const uint32_t* tiles, uint32_t i);
+void vxTMXSetGIDAt(uint32_t* tiles, uint32_t i, uint32_t gid);
+
+// ---------------------------------------------------------------------------
+
+class VXTMXTilesetInfo : public VXObject {
+public:
+    VXTMXTilesetInfo() = default;
+    // A new autoreleased record, every field zero or empty.
+    static VXTMXTilesetInfo* tilesetInfo();
+
+    // The rectangle, in pixels, of the tile of that GID inside the image.
+    // A GID outside the tileset (see containsGID) gives the first tile's
+    // rectangle, so no rectangle ever leaves the image.
+    CGRect rectForGID(uint32_t gid) const;
+
+    // Tiles across and down the image (0 when not even one tile fits, or
+    // before imageSize is known).
+    uint32_t columns() const;
+    uint32_t rows() const;
+    // Whether the GID names a tile of this image: from firstGid to
+    // firstGid + columns x rows - 1.
+    bool containsGID(uint32_t gid) const;
+
+    const std::string& name() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+    uint32_t firstGid() const { return firstGid_; }
+    void setFirstGid(uint32_t gid) { firstGid_ = gid; }
+    CGSize tileSize() const { return tileSize_; }
+    void setTileSize(CGSize size) { tileSize_ = size; }
+    uint32_t spacing() const { return spacing_; }
+    void setSpacing(uint32_t spacing) { spacing_ = spacing; }
+    uint32_t margin() const { return margin_; }
+    void setMargin(uint32_t margin) { margin_ = margin; }
+    const std::string& sourceImage() const { return sourceImage_; }
+    void setSourceImage(const std::string& path) { sourceImage_ = path; }
+    // Set by the layer node from its texture; zero until then.
+    CGSize imageSize() const { return imageSize_; }
+    void setImageSize(CGSize size) { imageSize_ = size; }
+
+    std::string description() const override;
+
+protected:
+    ~VXTMXTilesetInfo() override = default;
+
+private:
+    std::string name_;
+    uint32_t firstGid_ = 0;
+    CGSize tileSize_;
+    uint32_t spacing_ = 0;
+    uint32_t margin_ = 0;
+    std::string sourceImage_;
+    CGSize imageSize_;
+};
+
+// ---------------------------------------------------------------------------
+
+class VXTMXLayerInfo : public VXObject {
+public:
+    VXTMXLayerInfo() = default;
+    static VXTMXLayerInfo* layerInfo();
+    virtual bool init();
+
+    const std::string& name() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+    CGSize layerSize() const { return layerSize_; }
+    void setLayerSize(CGSize size) { layerSize_ = size; }
+    // width x height GIDs, little-endian, top row first (element x + y * w);
+    // malloc'd. Freed at the record's end while ownTiles is set; setting a
+    // new array frees an owned old one.
+    uint32_t* tiles() const { return tiles_; }
+    void setTiles(uint32_t* tiles);
+    bool visible() const { return visible_; }
+    void setVisible(bool visible) { visible_ = visible; }
+    uint8_t opacity() const { return opacity_; }
+    void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    bool ownTiles() const { return ownTiles_; }
+    void setOwnTiles(bool own) { ownTiles_ = own; }
+    uint32_t minGID() const { return minGID_; }
+    void setMinGID(uint32_t gid) { minGID_ = gid; }
+    uint32_t maxGID() const { return maxGID_; }
+    void setMaxGID(uint32_t gid) { maxGID_ = gid; }
+    VXTMXProperties& properties() { return properties_; }
+    const VXTMXProperties& properties() const { return properties_; }
+    void setProperties(const VXTMXProperties& properties) { properties_ = properties; }
+    // Tiles.
+    CGPoint offset() const { return offset_; }
+    void setOffset(CGPoint offset) { offset_ = offset; }
+
+    std::string description() const override;
+
+protected:
+    ~VXTMXLayerInfo() override;
+
+private:
+    std::string name_;
+    CGSize layerSize_;
+    uint32_t* tiles_ = nullptr;
+    bool visible_ = false;
+    uint8_t opacity_ = 0;
+    bool ownTiles_ = true;
+    uint32_t minGID_ = 100000;
+    uint32_t maxGID_ = 0;
+    VXTMXProperties properties_;
+    CGPoint offset_;
+};
+
+// ---------------------------------------------------------------------------
+
+class VXTMXMapInfo : public VXObject, public vxp::XMLParserDelegate {
+public:
+    VXTMXMapInfo() = default;
+
+    // A new autoreleased record of the file (a name among the resources,
+    // or an absolute path), fully read; null when the map is refused.
+    static VXTMXMapInfo* formatWithTMXFile(const std::string& tmxFile);
+    // The initial values, the file name, then parseXMLFile. False when the
+    // map is refused (see the header's paragraph).
+    virtual bool initWithTMXFile(const std::string& tmxFile);
+    // Reads one file into this record: the map itself, or an external
+    // tileset file named by the document being read. False when the file
+    // held no well-formed document. A file that cannot be read is no error
+    // here: the record stays as it was.
+    bool parseXMLFile(const std::string& xmlFilename);
+
+    // ---- XML parser callbacks.
+    void parserDidStartElement(vxp::XMLParser* parser, const std::string& elementName,
+                               const std::string& namespaceURI, const std::string& qualifiedName,
+                               const vxp::XMLAttributes& attributeDict) override;
+    void parserDidEndElement(vxp::XMLParser* parser, const std::string& elementName, const std::string& namespaceURI,
+                             const std::string& qName) override;
+    void parserFoundCharacters(vxp::XMLParser* parser, const std::string& string) override;
+    void parserParseErrorOccurred(vxp::XMLParser* parser, const std::string& parseError) override;
+
+    // ---- The map.
+    const std::string& filename() const { return filename_; }
+    void setFilename(const std::string& filename) { filename_ = filename; }
+    int32_t orientation() const { return orientation_; }
+    void setOrientation(int32_t orientation) { orientation_ = orientation; }
+    CGSize mapSize() const { return mapSize_; }
+    void setMapSize(CGSize size) { mapSize_ = size; }
+    CGSize tileSize() const { return tileSize_; }
+    void setTileSize(CGSize size) { tileSize_ = size; }
+    std::vector<VXRef<VXTMXLayerInfo>>& layers() { return layers_; }
+    std::vector<VXRef<VXTMXTilesetInfo>>& tilesets() { return tilesets_; }
+    std::vector<VXRef<VXTMXObjectGroup>>& objectGroups() { return objectGroups_; }
+    VXTMXProperties& properties() { return properties_; }
+    // Per GID (as a signed 32-bit key), that tile's properties.
+    std::map<int32_t, VXTMXProperties>& tileProperties() { return tileProperties_; }
+
+    // Whether something in the file made the whole map unusable.
+    bool refused() const { return refused_; }
+
+    // ---- Reading files. Every file the reader opens (the map and its
+    // tileset files) is read by this function, given the full path; a test
+    // or a fuzzer may serve files from memory instead of the disk. It
+    // returns false when there is no such file. An empty function restores
+    // reading from the disk.
+    using FileReader = std::function<bool(const std::string& fullPath, std::string* contents)>;
+    static void setFileReader(FileReader reader);
+
+    std::string description() const override;
+
+protected:
+    ~VXTMXMapInfo() override = default;
+
+private:
+    // Logs the reason and marks the map unusable.
+    void refuse(const std::string& line);
+    // The name of `source`, written in the file being read, relative to the
+    // folder of that file; "" (after a log line) when it would leave the
+    // resources.
+    std::string pathRelativeToCurrentFile(const std::string& source) const;
+    void startTileset(const vxp::XMLAttributes& attributes);
+    void startLayer(const vxp::XMLAttributes& attributes);
+    void startData(const vxp::XMLAttributes& attributes);
+    void endData();
+    void endLayer();
+    void addObject(const vxp::XMLAttributes& attributes);
+    void addProperty(const vxp::XMLAttributes& attributes);
+
+    // The element table's state.
+    std::string currentString_;
+    bool storingCharacters_ = false;
+    int32_t layerAttribs_ = VXTMXLayerAttribNone;
+    int32_t parentElement_ = VXTMXPropertyNone;
+    uint32_t parentGID_ = 0;
+
+    std::string filename_;
+    int32_t orientation_ = VXTMXOrientationOrtho;
+    CGSize mapSize_;
+    CGSize tileSize_;
+    std::vector<VXRef<VXTMXLayerInfo>> layers_;
+    std::vector<VXRef<VXTMXTilesetInfo>> tilesets_;
+    std::vector<VXRef<VXTMXObjectGroup>> objectGroups_;
+    VXTMXProperties properties_;
+    std::map<int32_t, VXTMXProperties> tileProperties_;
+
+    // The layer whose element is open (null outside one), and whether it
+    // has had its data element.
+    VXTMXLayerInfo* currentLayer_ = nullptr;
+    bool currentLayerHasData_ = false;
+    // The depth inside an element whose content is not read (a data
+    // element, a layer left out), 0 outside one; whether it is data.
+    int32_t skipDepth_ = 0;
+    bool skippingData_ = false;
+    // The files being read, outermost first: names as the reader formed
+    // them, and their full paths (to find cycles).
+    std::vector<std::string> fileStack_;
+    std::vector<std::string> fullPathStack_;
+    // The first GID the map gave the external tileset file being read; the
+    // tileset inside that file takes it (used once).
+    bool pendingFirstGid_ = false;
+    uint32_t externalFirstGid_ = 0;
+    int32_t tilesetFilesRead_ = 0;
+    bool refused_ = false;
+};

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the tile-map fuzz targets into corpus/tmx/ and
+corpus/tilemapatlas/.
+
+tmx seeds are a map and its tileset files, each file after a line "=====":
+the first is "map.tmx", then "t1.tsx", "t2.tsx", ... The tileset image the
+target offers is "tiles.png", 64 x 64 pixels. tilemapatlas seeds are TGA
+files. Seeds named "ok-*" must give a map, "bad-*" must be refused; the
+replay test checks both. Inputs a fuzzer found are kept as "found-*" files;
+the script leaves them be. Run it again after changing it:
+python3 tests/fuzz/make_tilemap_corpus.py
+"""
+import base64
+import gzip
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SEP = "\n=====\n"
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode()
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def gids(values):
+    return b"".join(struct.pack("<I", v) for v in values)
+
+
+def data_element(values, compression=None):
+    raw = gids(values)
+    if compression == "gzip":
+        raw = gzip.compress(raw, mtime=0)
+    elif compression == "zlib":
+        raw = zlib.compress(raw)
+    attr = ' compression="%s"' % compression if compression else ""
+    return '<data encoding="base64"%s>\n   %s\n  </data>' % (attr, base64.b64encode(raw).decode())
+
+
+def layer(name, w, h, values, compression=None, attrs="", inside=""):
+    return ' <layer name="%s" width="%d" height="%d"%s>\n  %s%s\n </layer>\n' % (
+        name, w, h, attrs, inside, data_element(values, compression))
+
+
+def tileset(first, tw=16, th=16, name="t", image="tiles.png", spacing=0, margin=0, inside=""):
+    return (' <tileset name="%s" firstgid="%d" tilewidth="%d" tileheight="%d" spacing="%d" margin="%d">\n'
+            '  <image source="%s"/>\n%s </tileset>\n' % (name, first, tw, th, spacing, margin, image, inside))
+
+
+def tmx(body, orientation="orthogonal", w=4, h=3, tw=16, th=16):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<map version="1.0" orientation="%s" width="%d" '
+            'height="%d" tilewidth="%d" tileheight="%d">\n%s</map>\n' % (orientation, w, h, tw, th, body))
+
+
+def tmx_seeds():
+    grid = [1, 2, 0, 4, 5, 0, 7, 8, 16, 0, 3, 1]
+    props = ' <properties><property name="music" value="farm"/></properties>\n'
+    write("tmx", "ok-ortho-base64", tmx(props + tileset(1) + layer("ground", 4, 3, grid)))
+    write("tmx", "ok-gzip", tmx(tileset(1) + layer("ground", 4, 3, grid, "gzip")))
+    write("tmx", "ok-zlib", tmx(tileset(1) + layer("ground", 4, 3, grid, "zlib")))
+    write("tmx", "ok-iso-vertexz", tmx(tileset(1) + layer(
+        "ground", 4, 3, grid, inside='<properties><property name="vx_vertexz" value="automatic"/>'
+        '<property name="vx_alpha_func" value="0.5"/></properties>\n  '), "isometric"))
+    write("tmx", "ok-hex", tmx(tileset(1) + layer("ground", 4, 3, grid), "hexagonal"))
+    write("tmx", "ok-two-tilesets", tmx(
+        tileset(1, name="a") + tileset(17, name="b") + layer("a", 4, 3, grid) +
+        layer("b", 4, 3, [17, 18, 0, 0, 32, 0, 0, 0, 0, 0, 0, 20], attrs=' opacity="0.5" x="1" y="1"') +
+        layer("hidden", 4, 3, grid, attrs=' visible="0"')))
+    write("tmx", "ok-spacing-margin", tmx(tileset(1, tw=14, th=14, spacing=2, margin=1) + layer("g", 4, 3, grid)))
+    write("tmx", "ok-objects-and-tiles", tmx(
+        tileset(1, inside='  <tile id="3"><properties><property name="solid" value="1"/></properties></tile>\n'
+                          '  <properties><property name="after" value="tile"/></properties>\n') +
+        layer("ground", 4, 3, grid) +
+        ' <objectgroup name="spawns" x="1" y="1">\n'
+        '  <object name="crow" type="bird" x="10" y="20" width="16" height="16">\n'
+        '   <properties><property name="x" value="5"/></properties>\n  </object>\n'
+        '  <object x="-5" y="99999999999"/>\n </objectgroup>\n'))
+    write("tmx", "ok-external-tileset", tmx(' <tileset firstgid="1" source="t1.tsx"/>\n' + layer("g", 4, 3, grid)) +
+          SEP + '<tileset name="ext" tilewidth="16" tileheight="16"><image source="tiles.png"/></tileset>\n')
+    # Chains and cycles: t1 names t2, t2 names itself, t1 and the map, then
+    # the real tileset.
+    write("tmx", "ok-tileset-cycles", tmx(' <tileset firstgid="1" source="t1.tsx"/>\n' + layer("g", 4, 3, grid)) +
+          SEP + '<tileset source="t2.tsx"/>' +
+          SEP + '<set><tileset source="t2.tsx"/><tileset source="t1.tsx"/><tileset source="map.tmx"/>'
+                '<tileset name="deep" tilewidth="16" tileheight="16"><image source="tiles.png"/></tileset></set>\n')
+    write("tmx", "ok-hostile-layers", tmx(
+        tileset(1) + layer("ok", 4, 3, grid) +
+        ' <layer name="short" width="4" height="3">' + data_element([1]) + '</layer>\n'
+        ' <layer name="none" width="4" height="3"></layer>\n'
+        ' <layer name="csv" width="4" height="3"><data encoding="csv">1,2</data></layer>\n'
+        ' <layer name="two" width="1" height="1">' + data_element([1]) + data_element([2]) + '</layer>\n' +
+        data_element([1, 1]) + layer("beyond", 4, 3, [99] * 12)))
+    write("tmx", "bad-not-xml", "this is no map")
+    write("tmx", "bad-empty", "")
+    write("tmx", "bad-truncated", tmx(tileset(1) + layer("g", 4, 3, grid))[:180])
+    write("tmx", "bad-entities", '<?xml version="1.0"?><!DOCTYPE map [<!ENTITY a "aaaa">'
+          '<!ENTITY b "&a;&a;&a;&a;">]>' + tmx(tileset(1) + layer("g", 4, 3, grid)).split("\n", 1)[1])
+    write("tmx", "bad-map-of-no-size", tmx(tileset(1) + layer("g", 4, 3, grid), w=0))
+    write("tmx", "bad-huge-map", tmx(tileset(1) + layer("g", 4, 3, grid), w=100000, h=100000))
+    write("tmx", "bad-no-tileset", tmx(layer("g", 4, 3, grid)))
+    write("tmx", "bad-tiles-of-no-size", tmx(tileset(1, tw=0) + layer("g", 4, 3, grid)))
+    write("tmx", "bad-tileset-cycle-only", tmx(' <tileset firstgid="1" source="t1.tsx"/>\n' +
+                                               layer("g", 4, 3, grid)) + SEP + '<tileset source="t1.tsx"/>')
+
+
+def tga(width, height, cells, depth=24, image_type=2):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, image_type, 0, 0, 0, 0, 0, width, height, depth, 0)
+    body = bytearray()
+    for r, g, b in cells:
+        body += bytes([b, g, r]) + (b"\xff" if depth == 32 else b"")
+    return header + bytes(body)
+
+
+def atlas_seeds():
+    cells = [(1, 0, 0), (0, 0, 0), (5, 9, 9), (0, 0, 0), (16, 1, 2), (15, 0, 0)]
+    write("tilemapatlas", "ok-small", tga(3, 2, cells))
+    write("tilemapatlas", "ok-empty", tga(3, 2, [(0, 0, 0)] * 6))
+    write("tilemapatlas", "ok-tiles-beyond-the-image", tga(2, 2, [(200, 0, 0), (17, 0, 0), (1, 0, 0), (255, 0, 0)]))
+    # Run-length: a run of four of tile 3, then two raw cells.
+    rle = bytes([0x83, 0, 0, 3, 0x01, 0, 0, 1, 0, 0, 2])
+    write("tilemapatlas", "ok-run-length", struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, 3, 2, 24, 0) + rle)
+    write("tilemapatlas", "bad-32-bits", tga(2, 2, [(1, 0, 0)] * 4, depth=32))
+    write("tilemapatlas", "bad-grey", struct.pack("<BBBHHBHHHHBB", 0, 0, 3, 0, 0, 0, 0, 0, 2, 2, 8, 0) + bytes(4))
+    write("tilemapatlas", "bad-short", tga(4, 4, [(1, 0, 0)] * 4))
+    write("tilemapatlas", "bad-empty", b"")
+    write("tilemapatlas", "bad-more-cells-than-an-atlas", tga(200, 100, [(1, 0, 0)] * 20000))
+
+
+if __name__ == "__main__":
+    tmx_seeds()
+    atlas_seeds()

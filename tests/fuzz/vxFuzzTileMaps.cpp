@@ -1,0 +1,236 @@
+// The fuzz targets of the tile maps.
+//
+// tmx: the input is a TMX map followed by tileset files, each after a line
+// "=====" (the first file is "map.tmx", then "t1.tsx", "t2.tsx", ...), all
+// served from memory to the TMX reader, so that external tilesets, their
+// chains and their cycles are fuzzed with the map. The record is checked,
+// then the map is built as a tiled map over a tileset image "tiles.png" of
+// 4 x 4 tiles of 16 x 16 pixels (GL-less: the texture has no GL name) and
+// every layer's tiles are read, set and removed. It aborts when a promise
+// breaks: a layer without exactly width x height GIDs, sizes that are not
+// positive, quads that don't match the GIDs, tiles outside their tileset.
+// It answers whether a tiled map was built.
+//
+// tilemapatlas: the input is a TGA file read as a tile map over the same
+// kind of tile image. It aborts when a map is made from an image that is not
+// 24 bits, when the quads don't match the non-empty cells, or when a quad's
+// texture rectangle leaves the image; a refusal must be the named exception.
+// It answers whether a map was made.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VXConfiguration.h"
+#include "VXDebug.h"
+#include "VXObject.h"
+#include "VXTMXLayer.h"
+#include "VXTMXTiledMap.h"
+#include "VXTMXXMLParser.h"
+#include "VXTextureCache.h"
+#include "VXTileMapAtlas.h"
+#include "vxFuzzTargets.h"
+#include "vxImage.h"
+
+namespace {
+
+void check(bool ok, const char* target, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz target %s: %s\n", target, what);
+    std::abort();
+}
+
+volatile uint32_t g_sink = 0;
+
+// The largest side GL would take, known without GL; and a tile image of
+// 4 x 4 tiles of 16 x 16 pixels in the texture cache under `key`.
+void prepareTexture(const char* target, const std::string& key) {
+    static const bool configured = [] {
+        VXConfiguration::setInjectedMaxTextureSize(2048);
+        VXConfiguration::resetSharedConfigurationForTesting();
+        VXConfiguration::sharedConfiguration();
+        return true;
+    }();
+    (void)configured;
+    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
+    if (cache->textureForKey(key)) return;
+    std::vector<uint8_t> px(64 * 64 * 4, 255);
+    std::unique_ptr<vxImage> image =
+        vxImage::imageWithPixels(px.data(), 64, 64, 0, vxImageAlpha::Straight, vxImageColorSpace::RGB, 8);
+    check(image && cache->addCGImage(image.get(), key), target, "no tile image");
+}
+
+std::string lastComponent(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The layer's invariants: a quad for every GID that is not 0, in ascending
+// tile order, each of its tileset.
+void checkLayer(VXTMXLayer* layer) {
+    const uint32_t W = static_cast<uint32_t>(layer->layerSize().width);
+    const uint32_t H = static_cast<uint32_t>(layer->layerSize().height);
+    const vxCArray* index = layer->atlasIndexArray();
+    check(index != nullptr && layer->tiles() != nullptr, "tmx", "a layer without its arrays");
+    check(index->count == layer->textureAtlas()->totalQuads(), "tmx", "quads and indices disagree");
+    uint32_t tiles = 0;
+    for (uint32_t z = 0; z < W * H; ++z) {
+        const uint32_t gid = vxTMXGIDAt(layer->tiles(), z);
+        if (gid == 0) continue;
+        ++tiles;
+        check(layer->tileset() && layer->tileset()->containsGID(gid), "tmx", "a tile outside its tileset");
+    }
+    check(tiles == index->count, "tmx", "a GID without a quad, or a quad without a GID");
+    for (uint32_t i = 0; i < index->count; ++i) {
+        check(index->items[i] < W * H, "tmx", "an index outside the layer");
+        check(i == 0 || index->items[i - 1] < index->items[i], "tmx", "indices out of order");
+        check(vxTMXGIDAt(layer->tiles(), index->items[i]) != 0, "tmx", "a quad of an empty tile");
+    }
+}
+
+}  // namespace
+
+bool vxFuzzTMX(const uint8_t* data, size_t size) {
+    prepareTexture("tmx", "tiles.png");
+
+    std::vector<std::string> files;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string separator = "\n=====\n";
+    for (size_t start = 0;;) {
+        const size_t at = text.find(separator, start);
+        files.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos || files.size() >= 16) break;
+        start = at + separator.size();
+    }
+    size_t reads = 0;
+    VXTMXMapInfo::setFileReader([&](const std::string& fullPath, std::string* contents) {
+        ++reads;
+        const std::string name = lastComponent(fullPath);
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (name == (i == 0 ? std::string("map.tmx") : "t" + std::to_string(i) + ".tsx")) {
+                *contents = files[i];
+                return true;
+            }
+        }
+        return false;
+    });
+
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("map.tmx");
+    check(reads <= 1 + size_t(VXTMXMaxTilesetFiles), "tmx", "tileset files read without end");
+    if (info) {
+        check(info->mapSize().width > 0 && info->mapSize().height > 0, "tmx", "a map of no size");
+        check(info->tileSize().width > 0 && info->tileSize().height > 0, "tmx", "tiles of no size");
+        for (const VXRef<VXTMXTilesetInfo>& t : info->tilesets())
+            check(t->tileSize().width > 0 && t->tileSize().height > 0, "tmx", "a tileset of tiles of no size");
+        for (const VXRef<VXTMXLayerInfo>& l : info->layers()) {
+            const CGSize s = l->layerSize();
+            check(l->tiles() != nullptr, "tmx", "a layer without tiles");
+            check(s.width >= 1 && s.height >= 1 && double(s.width) * double(s.height) <= double(VXTMXMaxTiles), "tmx",
+                  "a layer of a size it can't have");
+            // Every GID is there to be read.
+            const uint32_t n = static_cast<uint32_t>(s.width) * static_cast<uint32_t>(s.height);
+            for (uint32_t i = 0; i < n; ++i) g_sink = g_sink + vxTMXGIDAt(l->tiles(), i);
+        }
+        for (const VXRef<VXTMXObjectGroup>& g : info->objectGroups())
+            for (const VXTMXObject& o : g->objects()) g_sink = g_sink + uint32_t(o.size());
+    }
+
+    reads = 0;
+    VXTMXTiledMap* map = VXTMXTiledMap::tiledMapWithTMXFile("map.tmx");
+    check(!map || info, "tmx", "a map built from a refused record");
+    if (map && map->children()) {
+        for (VXObject* child : *map->children()) {
+            auto* layer = dynamic_cast<VXTMXLayer*>(child);
+            if (!layer) continue;
+            checkLayer(layer);
+            const CGSize s = layer->layerSize();
+            // A few tiles read, made sprites, replaced, cleared and set again.
+            const CGPoint spots[] = {CGPointMake(0, 0), CGPointMake(s.width - 1, s.height - 1),
+                                     CGPointMake(std::floor(s.width / 2), std::floor(s.height / 3))};
+            for (const CGPoint& p : spots) {
+                const uint32_t gid = layer->tileGIDAt(p);
+                if (VXSprite* sprite = layer->tileAt(p)) g_sink = g_sink + sprite->atlasIndex();
+                if (layer->tileset()) {
+                    const uint32_t first = layer->tileset()->firstGid();
+                    layer->setTileGID(first, p);
+                    layer->removeTileAt(p);
+                    layer->setTileGID(gid ? gid : first, p);
+                }
+                checkLayer(layer);
+            }
+            g_sink = g_sink + static_cast<uint32_t>(layer->positionAt(CGPointMake(1, 1)).x);
+        }
+        if (!map->objectGroups().empty()) {
+            VXTMXObjectGroup* group = map->objectGroupNamed(map->objectGroups()[0]->groupName());
+            check(group == map->objectGroups()[0].get(), "tmx", "the first group not found by its name");
+        }
+    }
+
+    VXTMXMapInfo::setFileReader(nullptr);
+    return map != nullptr;
+}
+
+bool vxFuzzTileMapAtlas(const uint8_t* data, size_t size) {
+    prepareTexture("tilemapatlas", "fuzz-tiles.png");
+
+    int fd = memfd_create("vexel-fuzz-tilemap", 0);
+    check(fd >= 0, "tilemapatlas", "memfd_create failed");
+    size_t written = 0;
+    while (written < size) {
+        ssize_t w = write(fd, data + written, size - written);
+        check(w > 0, "tilemapatlas", "writing the memory file failed");
+        written += static_cast<size_t>(w);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+
+    VXTileMapAtlas* map = nullptr;
+    bool raised = false;
+    try {
+        map = VXTileMapAtlas::tileMapAtlasWithTileFile("fuzz-tiles.png", path, 16, 16);
+    } catch (const VXException& e) {
+        check(e.name() == "TileMapAtlasLoadTGA", "tilemapatlas", "an exception of another name");
+        raised = true;
+    }
+    close(fd);
+    if (!map) return false;
+    check(!raised, "tilemapatlas", "a map and an exception");
+
+    const sImageTGA* tga = map->tgaInfo();
+    check(tga && tga->pixelDepth == 24, "tilemapatlas", "a map of other than 24 bits");
+    int32_t cells = 0;
+    for (int y = 0; y < tga->height; ++y)
+        for (int x = 0; x < tga->width; ++x)
+            if (tga->imageData[(size_t(x) + size_t(y) * size_t(tga->width)) * 3u] != 0) ++cells;
+    check(cells == map->itemsToRender(), "tilemapatlas", "a count of cells that is not the non-empty ones");
+    check(map->textureAtlas()->totalQuads() == uint32_t(cells), "tilemapatlas", "quads that are not the cells");
+    check(map->posToAtlasIndex()->size() == size_t(cells), "tilemapatlas", "slots that are not the cells");
+
+    const vxV3F_C4B_T2F_Quad* quads = map->textureAtlas()->quads();
+    for (uint32_t i = 0; i < map->textureAtlas()->totalQuads(); ++i) {
+        for (const vxV3F_C4B_T2F* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr})
+            check(v->texCoords.u >= 0.0f && v->texCoords.u <= 1.0f && v->texCoords.v >= 0.0f && v->texCoords.v <= 1.0f,
+                  "tilemapatlas", "a texture rectangle outside the image");
+    }
+
+    // Every non-empty cell read back, the first one given another tile.
+    bool changed = false;
+    for (const auto& entry : *map->posToAtlasIndex()) {
+        int x = 0, y = 0;
+        check(std::sscanf(entry.first.c_str(), "%d,%d", &x, &y) == 2, "tilemapatlas", "a key that is no position");
+        check(entry.second >= 0 && entry.second < cells, "tilemapatlas", "a slot outside the atlas");
+        const vxColor3B cell = map->tileAt(vxg(x, y));
+        check(cell.r != 0, "tilemapatlas", "a slot for an empty cell");
+        if (!changed) {
+            map->setTile(vxc3(1, 2, 3), vxg(x, y));
+            check(map->tileAt(vxg(x, y)) == vxc3(1, 2, 3), "tilemapatlas", "a cell that kept its old tile");
+            changed = true;
+        }
+    }
+    map->releaseMap();
+    return true;
+}
