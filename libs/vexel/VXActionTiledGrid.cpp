@@ -71,6 +71,21 @@ uint32_t tilesOfShare(uint32_t count, float t) {
     return n < static_cast<float>(count) ? static_cast<uint32_t>(n) : count;
 }
 
+// The strips of a split, rows (tiles (0, k)) or columns (tiles (k, 0)):
+// the even ones slide by -distance, the odd ones by +distance, rows in x
+// and columns in y.
+void slideStrips(VXTiledGrid3D* grid, bool columns, float distance) {
+    const vxGridSize size = grid->gridSize();
+    const int strips = columns ? size.x : size.y;
+    for (int k = 0; k < strips; k++) {
+        const vxGridSize pos = columns ? vxg(k, 0) : vxg(0, k);
+        const float d = k % 2 == 0 ? -distance : distance;
+        vxQuad3 coords = grid->originalTile(pos);
+        moveCorners(coords, columns ? &vxVertex3F::y : &vxVertex3F::x, [d] { return d; });
+        grid->setTile(pos, coords);
+    }
+}
+
 CGSize windowPixels() { return VXDirector::sharedDirector()->winSizeInPixels(); }
 
 }  // namespace
@@ -451,16 +466,7 @@ void VXSplitRows::startWithTarget(VXObject* target) {
 }
 
 void VXSplitRows::update(vxTime t) {
-    VXTiledGrid3D* grid = targetGrid();
-    if (!grid) return;
-    for (int j = 0; j < gridSize_.y; j++) {
-        const vxGridSize pos = vxg(0, j);
-        const float direction = j % 2 == 0 ? -1.0f : 1.0f;
-        const float dx = direction * winSize_.width * t;
-        vxQuad3 coords = grid->originalTile(pos);
-        moveCorners(coords, &vxVertex3F::x, [dx] { return dx; });
-        grid->setTile(pos, coords);
-    }
+    if (VXTiledGrid3D* grid = targetGrid()) slideStrips(grid, false, winSize_.width * t);
 }
 
 VXSplitCols* VXSplitCols::actionWithCols(int32_t cols, vxTime d) {
@@ -483,14 +489,5 @@ void VXSplitCols::startWithTarget(VXObject* target) {
 }
 
 void VXSplitCols::update(vxTime t) {
-    VXTiledGrid3D* grid = targetGrid();
-    if (!grid) return;
-    for (int i = 0; i < gridSize_.x; i++) {
-        const vxGridSize pos = vxg(i, 0);
-        const float direction = i % 2 == 0 ? -1.0f : 1.0f;
-        const float dy = direction * winSize_.height * t;
-        vxQuad3 coords = grid->originalTile(pos);
-        moveCorners(coords, &vxVertex3F::y, [dy] { return dy; });
-        grid->setTile(pos, coords);
-    }
+    if (VXTiledGrid3D* grid = targetGrid()) slideStrips(grid, true, winSize_.height * t);
 }

@@ -27,27 +27,16 @@ using namespace transitiontest;
 
 namespace {
 
-using Maker = VXTransitionScene* (*)(vxTime d, VXScene* in, FinishRecord* record);
-
-template <class T>
-VXTransitionScene* plain(vxTime d, VXScene* in, FinishRecord* record) {
-    return Recording<T>::make(d, in, record);
-}
+// The page turn's third argument is its direction.
 template <bool Back>
 VXTransitionScene* pageTurn(vxTime d, VXScene* in, FinishRecord* record) {
-    return Recording<VXTransitionPageTurn>::make(d, in, Back ? 1 : 0, record);
+    return oriented<VXTransitionPageTurn, Back ? 1 : 0>(d, in, record);
 }
 
-constexpr VXRGBA kNone{0, 0, 0, 0};
 const VXRGBA kGreen{0, 255, 0, 255};
 
 // The node that carries the grid half-way.
 enum class Carrier { none, out, in, transition };
-
-struct Probe {
-    int x, y;
-    VXRGBA colour;
-};
 
 // Probes of the frame after `frame` frames of the transition (frame 2 is
 // its first step at t = 0, frame 2 + k at k / 16 s).
