@@ -10,7 +10,8 @@
 // of the transition, from one scene to the other and back, each D seconds
 // of real time (the director's own clock); every frame from the
 // replacement until the incoming scene runs is timed, the frame that takes
-// the snapshots or makes the grid included. One RESULT line a case:
+// the snapshots or makes the grid included (enter_ms: the median of those
+// entry frames alone). One RESULT line a case:
 //   RESULT suite=transitions case=NAME size=WxH ... median_ms=.. worst_ms=..
 // The case "wavestiles3d" times F frames of the scene under the effect
 // instead. Without --case every case runs in turn.
@@ -108,15 +109,17 @@ VXScene* busyScene(CGSize size, vxColor3B back, uint32_t seed) {
 
 std::string sizeText(const Options& o) { return "size=" + std::to_string(o.width) + "x" + std::to_string(o.height); }
 
-// Frames from the replacement until `to` runs; false when it never does.
+// Frames from the replacement until `to` runs, and the first of them (the
+// one that enters the transition) on its own; false when it never ends.
 bool timeTransition(vxbench::BenchView& view, VXTransitionScene* t, VXScene* to, std::vector<double>* times,
-                    float duration) {
+                    std::vector<double>* entries, float duration) {
     view.director()->replaceScene(t);
     // Twice the duration in frames of a millisecond is more than enough.
     const uint32_t limit = static_cast<uint32_t>(duration * 2000.0f) + 100;
     for (uint32_t n = 0; n < limit; ++n) {
         const double ms = view.frame();
         if (times) times->push_back(ms);
+        if (entries && n == 0) entries->push_back(ms);
         if (view.director()->runningScene() == to) return true;
     }
     return false;
@@ -133,7 +136,7 @@ int runTransition(vxbench::BenchView& view, const Options& o, const TransitionCa
     }
     view.frame();
 
-    std::vector<double> times;
+    std::vector<double> times, entries;
     int current = 0;
     for (uint32_t round = 0; round <= o.rounds; ++round) {
         VXScene* to = scenes[1 - current];
@@ -147,7 +150,8 @@ int runTransition(vxbench::BenchView& view, const Options& o, const TransitionCa
             std::fprintf(stderr, "transitions_bench: %s was not made\n", c.name);
             return 1;
         }
-        const bool done = timeTransition(view, t, to, round == 0 ? nullptr : &times, o.duration);
+        const bool timed = round > 0;
+        const bool done = timeTransition(view, t, to, timed ? &times : nullptr, timed ? &entries : nullptr, o.duration);
         t->release();
         if (!done) {
             std::fprintf(stderr, "transitions_bench: %s never finished\n", c.name);
@@ -155,7 +159,9 @@ int runTransition(vxbench::BenchView& view, const Options& o, const TransitionCa
         }
         current = 1 - current;
     }
-    vxbench::printResult("transitions", c.name, sizeText(o) + " rounds=" + std::to_string(o.rounds),
+    char entry[32];
+    std::snprintf(entry, sizeof entry, " enter_ms=%.3f", vxbench::summarise(entries).median);
+    vxbench::printResult("transitions", c.name, sizeText(o) + " rounds=" + std::to_string(o.rounds) + entry,
                          vxbench::summarise(times));
     return 0;
 }

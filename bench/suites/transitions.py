@@ -27,12 +27,16 @@ def main():
     print("Effect transitions, ms per frame (median / worst), two busy scenes")
     if load:
         print("  load average while running: %s" % load)
-    print("%-13s %17s %17s  %s" % ("case", "480x320", "1024x768", "target (480x320 median < %.1f ms)" % TARGET_MS))
+    print("  median / worst of every frame of the transitions; enter: the median of their first frames")
+    print("%-13s %26s %26s  %s" % ("case", "480x320", "1024x768", "target (480x320 median < %.1f ms)" % TARGET_MS))
     for c in CASES:
         cells = []
         for s in SIZES:
             r = results.get((c, s))
-            cells.append("%7s / %7s" % (r["median_ms"], r["worst_ms"]) if r else "%17s" % "-")
+            if r:
+                cells.append("%7s / %7s  %8s" % (r["median_ms"], r["worst_ms"], r.get("enter_ms", "-")))
+            else:
+                cells.append("%26s" % "-")
         small = results.get((c, "480x320"))
         if c == "wavestiles3d":
             verdict = "-"
