@@ -117,6 +117,14 @@ VXTiledGrid3DAction* VXTiledGrid3DAction::actionWithSize(vxGridSize gridSize, vx
     return actionMade<VXTiledGrid3DAction>([&](VXTiledGrid3DAction* a) { return a->initWithSize(gridSize, d); });
 }
 
+bool VXTiledGrid3DAction::initWithSize(vxGridSize gridSize, vxTime d) {
+    if (!VXTiledGrid3D::holdsGridSize(gridSize)) {
+        vxLog("vexel: %@: can't make a grid of %dx%d", className(), gridSize.x, gridSize.y);
+        return false;
+    }
+    return VXGridAction::initWithSize(gridSize, d);
+}
+
 VXGridBase* VXTiledGrid3DAction::grid() { return VXTiledGrid3D::gridWithSize(gridSize_); }
 
 VXObject* VXTiledGrid3DAction::copy() {

@@ -145,6 +145,11 @@ class VXTiledGrid3DAction : public VXGridAction {
 public:
     static VXTiledGrid3DAction* actionWithSize(vxGridSize gridSize, vxTime d);
 
+    // A size the tiled grid refuses (VXTiledGrid3D::holdsGridSize) is
+    // refused here as well, with the grid's log line: the tile orders and
+    // loops of the effects count on a real grid size.
+    bool initWithSize(vxGridSize gridSize, vxTime d) override;
+
     // A new VXTiledGrid3D of the action's size over the window.
     VXGridBase* grid() override;
     VXObject* copy() override;

@@ -354,7 +354,11 @@ VXTiledGrid3D* VXTiledGrid3D::gridWithSize(vxGridSize gridSize, VXTexture2D* tex
 VXTiledGrid3D* VXTiledGrid3D::gridWithSize(vxGridSize gridSize) { return gridMade<VXTiledGrid3D>(gridSize); }
 
 bool VXTiledGrid3D::isValidGridSize(vxGridSize gridSize) const {
-    if (!VXGridBase::isValidGridSize(gridSize)) return false;
+    return VXGridBase::isValidGridSize(gridSize) && holdsGridSize(gridSize);
+}
+
+bool VXTiledGrid3D::holdsGridSize(vxGridSize gridSize) {
+    if (gridSize.x < 1 || gridSize.y < 1) return false;
     const uint64_t tiles = static_cast<uint64_t>(gridSize.x) * static_cast<uint64_t>(gridSize.y);
     return tiles * 4 <= kMaxIndexedVertices;
 }

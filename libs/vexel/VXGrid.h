@@ -77,6 +77,9 @@ public:
 
     // At least 1 x 1 and at most 16384 tiles.
     bool isValidGridSize(vxGridSize gridSize) const override;
+    // The same test without a grid: the tiled effects refuse the sizes it
+    // refuses.
+    static bool holdsGridSize(vxGridSize gridSize);
 
     void blit() override;
     void reuse() override;

@@ -19,6 +19,7 @@
 #include "vxTypes.h"
 
 class VXActionInterval;
+class VXFiniteTimeAction;
 
 // The tag of the colour layer a fade adds to itself: 0xFADEFADE as a signed
 // 32-bit tag.
@@ -392,3 +393,167 @@ public:
 protected:
     ~VXTransitionZoomFlipAngular() override = default;
 };
+
+// ---------------------------------------------------------------------------
+// The effect transitions: a cross-fade of two snapshots, tiles turned off or
+// faded out, and the window split into sliding columns or rows (the page
+// turn and the radial wipes are in VXTransitionPageTurn.h and
+// VXTransitionRadial.h). Every effect is made when the transition enters; a
+// snapshot or an effect that can't be made ends the transition at once, so
+// the incoming scene runs from the next frame.
+//
+// The tile transitions use a grid of (int)((w / h) * 12) columns and 12
+// rows: 18 x 12 on a 480 x 320 window, 16 x 12 on 1024 x 768.
+
+class VXRenderTexture;
+
+// The outgoing scene's snapshot fades out over the incoming scene's, both
+// taken when the transition enters: neither scene is drawn live meanwhile.
+class VXTransitionCrossFade : public VXTransitionScene {
+public:
+    static VXTransitionCrossFade* transitionWithDuration(vxTime t, VXScene* s);
+
+    // The base onEnter; a transparent colour layer holding a window-sized
+    // render texture of each scene (the incoming one first, blended (one,
+    // one), the outgoing one above it, blended (source alpha, one minus
+    // source alpha)); the outgoing snapshot fades to 0 over d, then
+    // hideOutShowIn and finish. The layer goes in at z 2, tag kSceneFade.
+    void onEnter() override;
+    // The layer removed without cleanup, then the base onExit.
+    void onExit() override;
+    // Nothing: only the snapshots show. (The scenes as the base draws them
+    // while there are none.)
+    void draw() override;
+
+    VXTransitionCrossFade() = default;
+
+protected:
+    ~VXTransitionCrossFade() override = default;
+};
+
+// The outgoing scene's tiles switch off one by one, always in the same
+// order (seed 0), showing the incoming scene drawn below.
+class VXTransitionTurnOffTiles : public VXTransitionScene, public VXTransitionEaseScene {
+public:
+    static VXTransitionTurnOffTiles* transitionWithDuration(vxTime t, VXScene* s);
+
+    // The incoming scene below.
+    void sceneOrder() override;
+    // The outgoing scene runs the turn-off over d, finish, stop grid.
+    void onEnter() override;
+    // The action unchanged.
+    VXActionInterval* easeActionWithAction(VXActionInterval* action) override;
+
+    VXTransitionTurnOffTiles() = default;
+
+protected:
+    ~VXTransitionTurnOffTiles() override = default;
+};
+
+// The window, drawn through a grid on the transition itself, splits into
+// three columns sliding apart, the scenes swap, and the incoming scene's
+// columns slide back together; one ease in-out of rate 3 spans both halves.
+class VXTransitionSplitCols : public VXTransitionScene, public VXTransitionEaseScene {
+public:
+    static VXTransitionSplitCols* transitionWithDuration(vxTime t, VXScene* s);
+
+    // The incoming scene hidden; the transition runs the eased [split,
+    // hideOutShowIn, the split reversed], then finish and stop grid.
+    void onEnter() override;
+    // A split of 3 columns over d / 2.
+    virtual VXActionInterval* action();
+    // An ease in-out of rate 3 around the action.
+    VXActionInterval* easeActionWithAction(VXActionInterval* action) override;
+
+    VXTransitionSplitCols() = default;
+
+protected:
+    ~VXTransitionSplitCols() override = default;
+};
+
+// The same with three rows.
+class VXTransitionSplitRows : public VXTransitionSplitCols {
+public:
+    static VXTransitionSplitRows* transitionWithDuration(vxTime t, VXScene* s);
+    // A split of 3 rows over d / 2.
+    VXActionInterval* action() override;
+    VXTransitionSplitRows() = default;
+
+protected:
+    ~VXTransitionSplitRows() override = default;
+};
+
+// The outgoing scene's tiles fade out toward the top right, showing the
+// incoming scene drawn below; the subclasses fade toward the bottom left,
+// upward and downward.
+class VXTransitionFadeTR : public VXTransitionScene, public VXTransitionEaseScene {
+public:
+    static VXTransitionFadeTR* transitionWithDuration(vxTime t, VXScene* s);
+
+    // The incoming scene below.
+    void sceneOrder() override;
+    // The outgoing scene runs actionWithSize() of the tile grid, finish,
+    // stop grid.
+    void onEnter() override;
+    // The fade-out effect for a grid of the size over d.
+    virtual VXActionInterval* actionWithSize(vxGridSize size);
+    // The action unchanged.
+    VXActionInterval* easeActionWithAction(VXActionInterval* action) override;
+
+    VXTransitionFadeTR() = default;
+
+protected:
+    ~VXTransitionFadeTR() override = default;
+};
+
+class VXTransitionFadeBL : public VXTransitionFadeTR {
+public:
+    static VXTransitionFadeBL* transitionWithDuration(vxTime t, VXScene* s);
+    VXActionInterval* actionWithSize(vxGridSize size) override;
+    VXTransitionFadeBL() = default;
+
+protected:
+    ~VXTransitionFadeBL() override = default;
+};
+
+class VXTransitionFadeUp : public VXTransitionFadeTR {
+public:
+    static VXTransitionFadeUp* transitionWithDuration(vxTime t, VXScene* s);
+    VXActionInterval* actionWithSize(vxGridSize size) override;
+    VXTransitionFadeUp() = default;
+
+protected:
+    ~VXTransitionFadeUp() override = default;
+};
+
+class VXTransitionFadeDown : public VXTransitionFadeTR {
+public:
+    static VXTransitionFadeDown* transitionWithDuration(vxTime t, VXScene* s);
+    VXActionInterval* actionWithSize(vxGridSize size) override;
+    VXTransitionFadeDown() = default;
+
+protected:
+    ~VXTransitionFadeDown() override = default;
+};
+
+// Pieces the effect transitions share.
+namespace vxtransitiondetail {
+
+// The grid of the tile transitions for the director's window: (int)((w /
+// h) * 12) columns, 12 rows; no columns for a window without a height.
+vxGridSize tileGridSize();
+
+// A render texture of the window's whole points, its sprite's anchor, its
+// own position and anchor at the window's centre, as the snapshot
+// transitions place it; null when it can't be made.
+VXRenderTexture* windowSnapshot(CGSize winSize);
+
+// Runs `action` on `node` (or, when either is missing, finishes the
+// transition at once, so the incoming scene takes over).
+void runOrFinish(VXTransitionScene* transition, VXNode* node, VXFiniteTimeAction* action);
+
+// [action, call finish, stop grid]: the tail of every grid transition; null
+// without an action.
+VXFiniteTimeAction* effectThenFinish(VXTransitionScene* transition, VXFiniteTimeAction* action);
+
+}  // namespace vxtransitiondetail

@@ -16,23 +16,6 @@ using namespace transitiontest;
 
 namespace {
 
-using Maker = VXTransitionScene* (*)(vxTime d, VXScene* in, FinishRecord* record);
-
-template <class T>
-VXTransitionScene* plain(vxTime d, VXScene* in, FinishRecord* record) {
-    return Recording<T>::make(d, in, record);
-}
-template <class T, int32_t O>
-VXTransitionScene* oriented(vxTime d, VXScene* in, FinishRecord* record) {
-    return Recording<T>::make(d, in, O, record);
-}
-
-// A colour at a point of the frame (GL rows, bottom-up).
-struct Probe {
-    int x, y;
-    VXRGBA colour;
-};
-
 // The sign of an eye coordinate, relative to the standard eye distance:
 // +1, -1, or 0 for (almost) nothing.
 int signOf(float v) {
@@ -64,7 +47,6 @@ struct FamilyCase {
     float jumpHeight;
 };
 
-constexpr VXRGBA kNone{0, 0, 0, 0};
 const CGPoint kOrigin = CGPointMake(0, 0);
 const CGPoint kCentre = CGPointMake(0.5f, 0.5f);
 

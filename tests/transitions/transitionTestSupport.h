@@ -94,6 +94,27 @@ public:
     FinishRecord* record = nullptr;
 };
 
+// Makers of recording transitions for tables of cases: plain ones, and
+// those made with a third argument (an orientation, a direction).
+using Maker = VXTransitionScene* (*)(vxTime d, VXScene* in, FinishRecord* record);
+
+template <class T>
+VXTransitionScene* plain(vxTime d, VXScene* in, FinishRecord* record) {
+    return Recording<T>::make(d, in, record);
+}
+template <class T, int32_t O>
+VXTransitionScene* oriented(vxTime d, VXScene* in, FinishRecord* record) {
+    return Recording<T>::make(d, in, O, record);
+}
+
+// A colour at a point of the frame (GL rows, bottom-up); kNone for no
+// check.
+struct Probe {
+    int x, y;
+    VXRGBA colour;
+};
+constexpr VXRGBA kNone{0, 0, 0, 0};
+
 class TransitionFixture : public DirectorFixture {
 protected:
     void SetUp() override {
