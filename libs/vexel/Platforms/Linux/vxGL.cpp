@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "VXDebug.h"
+#include "vxWindow.h"
 
 bool vxGLExtensionListHas(const char* list, const char* name) {
     if (!list || !name || !*name) return false;
@@ -114,6 +115,15 @@ bool bind(F& slot, F missingFn, bool present, const char* name) {
     return true;
 }
 
+// Where the view draws straight into its window's surface, its frame
+// buffer stands for that surface: binding it binds frame buffer 0.
+PFNGLBINDFRAMEBUFFEROESPROC g_driverBindFramebuffer = nullptr;
+
+void GL_APIENTRY bindFramebufferOrWindow(GLenum target, GLuint framebuffer) {
+    if (framebuffer != 0 && framebuffer == vxp::GLContext::currentWindowFramebuffer()) framebuffer = 0;
+    g_driverBindFramebuffer(target, framebuffer);
+}
+
 }  // namespace
 
 bool vxGLLoadExtensions() {
@@ -131,6 +141,10 @@ bool vxGLLoadExtensions() {
 #define VX_BIND(name, present) ok = bind(vx##name, name##Missing, present, #name) && ok
     VX_BIND(glGenFramebuffersOES, fbo);
     VX_BIND(glBindFramebufferOES, fbo);
+    if (vxglBindFramebufferOES != glBindFramebufferOESMissing) {
+        g_driverBindFramebuffer = vxglBindFramebufferOES;
+        vxglBindFramebufferOES = bindFramebufferOrWindow;
+    }
     VX_BIND(glDeleteFramebuffersOES, fbo);
     VX_BIND(glFramebufferTexture2DOES, fbo);
     VX_BIND(glFramebufferRenderbufferOES, fbo);
