@@ -12,6 +12,7 @@
 #include "Support/CGGeometry.h"
 #include "Support/VXArray.h"
 #include "Support/VXObject.h"
+#include "Support/vxMacros.h"
 #include "VXCamera.h"
 #include "VXGridBase.h"
 
@@ -209,6 +210,17 @@ protected:
     void detachChild(VXNode* child, bool doCleanup);
     // Stores the z without reordering.
     void _setZOrder(int32_t z) { zOrder_ = z; }
+    // setPosition's work, for the overrides that add to it: the point and
+    // pixel positions, and the transform caches stale.
+    void storePosition(CGPoint position) {
+        position_ = position;
+        if (__vxContentScaleFactor == 1.0f) {
+            positionInPixels_ = position;
+        } else {
+            positionInPixels_ = CGPointMake(position.x * __vxContentScaleFactor, position.y * __vxContentScaleFactor);
+        }
+        setAllTransformsDirty();
+    }
 
     // Ordered for packing: a node is made for every sprite.
     float rotation_ = 0.0f;
@@ -232,17 +244,26 @@ protected:
     bool isTransformDirty_ : 1;
     bool isInverseDirty_ : 1;
     bool isTransformGLDirty_ : 1;
-    // The inverse and the GL matrix are made on first use: most nodes never
-    // convert a point, and batched sprites are never transformed by GL.
-    std::unique_ptr<CGAffineTransform> inverse_;
-    std::unique_ptr<float[]> transformGL_;  // 16 floats
-    VXRef<VXCamera> camera_;
+    // What many nodes never need, made on first use: the inverse (for point
+    // conversions), the GL matrix (batched sprites are never transformed by
+    // GL) and the camera.
+    struct Extras {
+        CGAffineTransform inverse;
+        float transformGL[16];
+        VXRef<VXCamera> camera;
+    };
+    std::unique_ptr<Extras> extras_;
+    Extras& extras() {
+        if (!extras_) extras_.reset(new Extras());
+        return *extras_;
+    }
     VXRef<VXGridBase> grid_;
     VXRef<VXArray> children_;
     VXNode* parent_ = nullptr;
     void* userData_ = nullptr;
 
-private:
     void setAllTransformsDirty() { isTransformDirty_ = isInverseDirty_ = isTransformGLDirty_ = true; }
+
+private:
     void updateAnchorPointInPixels();
 };
