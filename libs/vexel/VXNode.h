@@ -234,7 +234,6 @@ protected:
     CGPoint anchorPoint_;
     CGSize contentSize_;
     CGSize contentSizeInPixels_;
-    CGAffineTransform transform_;
     float vertexZ_ = 0.0f;
     int32_t zOrder_ = 0;
     int32_t tag_ = -1;
@@ -244,10 +243,12 @@ protected:
     bool isTransformDirty_ : 1;
     bool isInverseDirty_ : 1;
     bool isTransformGLDirty_ : 1;
-    // What many nodes never need, made on first use: the inverse (for point
-    // conversions), the GL matrix (batched sprites are never transformed by
-    // GL) and the camera.
+    // What many nodes never need, made on first use: the transform, its
+    // inverse (for point conversions) and its GL matrix (batched sprites
+    // never ask for them; their batch node computes their quads), and the
+    // camera. Each cached value is valid once its dirty flag is clear.
     struct Extras {
+        CGAffineTransform transform;
         CGAffineTransform inverse;
         float transformGL[16];
         VXRef<VXCamera> camera;

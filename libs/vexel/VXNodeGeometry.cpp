@@ -140,7 +140,7 @@ CGRect VXNode::boundingBox() {
 // Transforms
 
 CGAffineTransform VXNode::nodeToParentTransform() {
-    if (isTransformDirty_) {
+    if (isTransformDirty_ || !extras_) {
         CGAffineTransform t = CGAffineTransformIdentity;
 
         bool hasAnchor = !CGPointEqualToPoint(anchorPointInPixels_, CGPointZero);
@@ -166,10 +166,10 @@ CGAffineTransform VXNode::nodeToParentTransform() {
         // Scale, skew and rotation pivot around the anchor point.
         if (hasAnchor) t = CGAffineTransformTranslate(t, -anchorPointInPixels_.x, -anchorPointInPixels_.y);
 
-        transform_ = t;
+        extras().transform = t;
         isTransformDirty_ = false;
     }
-    return transform_;
+    return extras_->transform;
 }
 
 CGAffineTransform VXNode::parentToNodeTransform() {
