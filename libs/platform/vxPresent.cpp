@@ -142,6 +142,7 @@ SDL_Window* present::checkFirstWindow(SDL_Window* window, const char* title, int
                                       int depthBits, uint32_t flags) {
     if (g_api != Api::GLX || g_firstWindowChecked) return window;
     g_firstWindowChecked = true;
+#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     using QueryExtensions = const char* (*)(Display*, int);
@@ -150,6 +151,7 @@ SDL_Window* present::checkFirstWindow(SDL_Window* window, const char* title, int
         listHas(query(info.info.x11.display, DefaultScreen(info.info.x11.display)),
                 "GLX_EXT_create_context_es_profile"))
         return window;
+#endif
     // No OpenGL ES 1.1 through GLX here: EGL for the rest of the run.
     log("vexel platform: GLX offers no OpenGL ES profile; using EGL");
     SDL_DestroyWindow(window);
