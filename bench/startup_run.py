@@ -2,7 +2,10 @@
 """Time from a program's start to its first presented frame, for the program
 as it stands and for the bare SDL + OpenGL ES 1.1 program, taking turns.
 
-Usage: startup_run.py PROGRAM BARE RUNS [PROGRAM_ARGS...]
+Usage: startup_run.py PROGRAM BARE RUNS [--variant NAME VAR=VALUE[,VAR=VALUE...]]...
+
+A variant is the program once more with those variables in its environment
+(the platform's VEXEL_GL and VEXEL_PRESENT choose the way it presents).
 
 Each run starts the process after reading the monotonic clock and reads its
 standard error until the line "... first frame presented at T ms" (the
@@ -11,24 +14,38 @@ does); then the program is asked to quit as closing its window would
 (SIGTERM). One untimed run of each warms the file cache first. Prints one
 RESULT line per program: the median, best and worst of the runs."""
 import os
+import select
 import signal
 import subprocess
 import sys
 import time
 
 
-def once(cmd, env):
+def once(cmd, env, limit_s=30.0):
     start = time.monotonic() * 1000.0
     p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                         text=True, errors="replace", env=env)
+                         env=env)
     shown = None
-    for line in p.stderr:
-        if "first frame presented at" in line:
-            try:
-                shown = float(line.rsplit(" at ", 1)[1].split()[0])
-            except (IndexError, ValueError):
-                pass
+    pending = b""
+    deadline = time.monotonic() + limit_s
+    # Lines as they come, up to the marker, the end of the output or the limit.
+    while shown is None and time.monotonic() < deadline:
+        ready, _, _ = select.select([p.stderr], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
             break
+        chunk = os.read(p.stderr.fileno(), 65536)
+        if not chunk:
+            break
+        pending += chunk
+        *lines, pending = pending.split(b"\n")
+        for line in lines:
+            text = line.decode("utf-8", "replace")
+            if "first frame presented at" in text:
+                try:
+                    shown = float(text.rsplit(" at ", 1)[1].split()[0])
+                except (IndexError, ValueError):
+                    pass
+                break
     if p.poll() is None:
         p.send_signal(signal.SIGTERM)
     try:
@@ -41,18 +58,22 @@ def once(cmd, env):
 
 def main():
     program, bare, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    args = sys.argv[4:]
     env = dict(os.environ, VEXEL_FIRST_PRESENT_LOG="1")
-    cases = [("program", [program] + args), ("bare", [bare])]
-    times = {name: [] for name, _ in cases}
-    for name, cmd in cases:
-        once(cmd, env)
+    cases = [("program", [program], env), ("bare", [bare], env)]
+    rest = sys.argv[4:]
+    while len(rest) >= 3 and rest[0] == "--variant":
+        extra = dict(item.split("=", 1) for item in rest[2].split(",") if "=" in item)
+        cases.insert(-1, (rest[1], [program], dict(env, **extra)))
+        rest = rest[3:]
+    times = {name: [] for name, _, _ in cases}
+    for name, cmd, e in cases:
+        once(cmd, e)
     for _ in range(runs):
-        for name, cmd in cases:
-            t = once(cmd, env)
+        for name, cmd, e in cases:
+            t = once(cmd, e)
             if t is not None:
                 times[name].append(t)
-    for name, cmd in cases:
+    for name, cmd, _ in cases:
         t = sorted(times[name])
         if not t:
             print("RESULT suite=startup case=%s unavailable" % name)

@@ -12,13 +12,13 @@ def main():
                 continue
             d = dict(item.partition("=")[::2] for item in line.split()[1:])
             rows[d.get("case")] = d
-    print("%-8s %-12s %5s %10s %8s %9s" % ("case", "binary", "runs", "median_ms", "best_ms", "worst_ms"))
-    for name in ("program", "bare"):
+    print("%-17s %-12s %5s %10s %8s %9s" % ("case", "binary", "runs", "median_ms", "best_ms", "worst_ms"))
+    for name in sorted(rows, key=lambda n: (n == "bare", n)):
         d = rows.get(name)
         if not d or "median_ms" not in d:
-            print("%-8s unavailable" % name)
+            print("%-17s unavailable" % name)
             continue
-        print("%-8s %-12s %5s %10s %8s %9s" % (name, d["binary"], d["runs"], d["median_ms"], d["best_ms"],
+        print("%-17s %-12s %5s %10s %8s %9s" % (name, d["binary"], d["runs"], d["median_ms"], d["best_ms"],
                                                d["worst_ms"]))
     p, b = rows.get("program", {}), rows.get("bare", {})
     if "median_ms" in p and "median_ms" in b:
@@ -27,6 +27,9 @@ def main():
         print("targets:")
         print("  first presented frame at most 1.2x the bare program's: %.2f  %s" % (
             ratio, "PASS" if ratio <= 1.2 else "MISS"))
+        old = rows.get("program_egl_copy", {})
+        if "median_ms" in old:
+            print("  (through EGL with the copy: %.2f)" % (float(old["median_ms"]) / float(b["median_ms"])))
 
 
 if __name__ == "__main__":

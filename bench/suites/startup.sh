@@ -5,7 +5,10 @@
 if [ -n "${DISPLAY:-}" ]; then
   cmake --build "$BUILD" --target farmrunner assets >/dev/null
   loadavg startup
-  python3 "$ROOT/bench/startup_run.py" "$BUILD/farmrunner" "$BUILD/bench/bare_bench" "${STARTUP_RUNS:-15}" >>"$OUT"
+  # Also through EGL with the copy, the way every frame was presented before
+  # the window's surface was drawn into.
+  python3 "$ROOT/bench/startup_run.py" "$BUILD/farmrunner" "$BUILD/bench/bare_bench" "${STARTUP_RUNS:-15}" \
+    --variant program_egl_copy VEXEL_GL=egl,VEXEL_PRESENT=copy >>"$OUT"
 else
   echo "RESULT suite=startup case=program unavailable (no display)" >>"$OUT"
 fi
