@@ -148,7 +148,7 @@ SDL_Window* present::checkFirstWindow(SDL_Window* window, const char* title, int
     using QueryExtensions = const char* (*)(Display*, int);
     auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && query &&
-        listHas(query(info.info.x11.display, DefaultScreen(info.info.x11.display)),
+        extensionListHas(query(info.info.x11.display, DefaultScreen(info.info.x11.display)),
                 "GLX_EXT_create_context_es_profile"))
         return window;
 #endif
@@ -189,8 +189,7 @@ bool present::drawsIntoSurface(const WindowOptions& options) {
 
 void setDirectDrawingForTesting(bool on) { g_directForTesting = on; }
 
-// Exact-name test against a space-separated extension list.
-bool present::listHas(const char* list, const char* name) {
+bool extensionListHas(const char* list, const char* name) {
     if (!list || !name || !*name) return false;
     size_t n = std::strlen(name);
     const char* p = list;
@@ -212,7 +211,7 @@ const present::FboFunctions* present::fbo() {
         const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         if (!ext) return nullptr;  // no current context: try again later
         g_fbo.loaded = true;
-        if (listHas(ext, "GL_OES_framebuffer_object")) {
+        if (extensionListHas(ext, "GL_OES_framebuffer_object")) {
             auto load = [](const char* name) { return SDL_GL_GetProcAddress(name); };
             g_fbo.genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(load("glGenFramebuffersOES"));
             g_fbo.deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(load("glDeleteFramebuffersOES"));
@@ -224,7 +223,7 @@ const present::FboFunctions* present::fbo() {
             g_fbo.renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(load("glRenderbufferStorageOES"));
             g_fbo.getRenderbufferParameteriv =
                 reinterpret_cast<PFNGLGETRENDERBUFFERPARAMETERIVOESPROC>(load("glGetRenderbufferParameterivOES"));
-            if (listHas(ext, "GL_OES_draw_texture"))
+            if (extensionListHas(ext, "GL_OES_draw_texture"))
                 g_fbo.drawTex = reinterpret_cast<PFNGLDRAWTEXIOESPROC>(load("glDrawTexiOES"));
             glGetIntegerv(GL_MAX_TEXTURE_UNITS, &g_fbo.textureUnits);
             if (g_fbo.textureUnits < 1) g_fbo.textureUnits = 1;

@@ -85,9 +85,6 @@ struct FboFunctions {
 };
 const FboFunctions* fbo();
 
-// Exact-name test against a space-separated extension list.
-bool listHas(const char* list, const char* name);
-
 }  // namespace present
 
 // What presenting a copy of the render buffer keeps between frames.

@@ -62,6 +62,10 @@ const PresentSteps& lastPresentSteps();
 void setDirectDrawingForTesting(bool on);
 // The window-system interface in use: "glx" or "egl".
 const char* windowSystemApi();
+// Exact-name test against a space-separated extension list ("GL_EXT_a
+// GL_EXT_b"): true only when one whole name equals `name`. Null lists and
+// names give false.
+bool extensionListHas(const char* list, const char* name);
 
 class GLContext;
 

@@ -10,19 +10,7 @@
 #include "VXDebug.h"
 #include "vxWindow.h"
 
-bool vxGLExtensionListHas(const char* list, const char* name) {
-    if (!list || !name || !*name) return false;
-    const size_t n = std::strlen(name);
-    const char* p = list;
-    while (*p) {
-        while (*p == ' ') ++p;
-        const char* end = p;
-        while (*end && *end != ' ') ++end;
-        if (static_cast<size_t>(end - p) == n && std::strncmp(p, name, n) == 0) return true;
-        p = end;
-    }
-    return false;
-}
+bool vxGLExtensionListHas(const char* list, const char* name) { return vxp::extensionListHas(list, name); }
 
 GLenum vxGLCheckError(const char* operation) {
     GLenum e = glGetError();
