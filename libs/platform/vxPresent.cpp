@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 #include "vxPlatform.h"
 
@@ -16,6 +17,9 @@ namespace {
 present::Api g_api = present::Api::EGL;
 bool g_firstWindowChecked = false;
 bool g_directForTesting = false;
+// Windows are on screen (not the offscreen driver's), and no copy was asked
+// for (VEXEL_PRESENT=copy): set when the interface is chosen.
+bool g_onScreen = false;
 
 bool envIs(const char* name, const char* value) {
     const char* v = std::getenv(name);
@@ -99,7 +103,9 @@ const char* windowSystemApi() { return g_api == present::Api::GLX ? "glx" : "egl
 // The window-system interface
 
 bool present::chooseApi() {
-    if (videoDriver() == "x11" && !envIs("VEXEL_GL", "egl")) {
+    const std::string driver = videoDriver();
+    g_onScreen = !driver.empty() && driver != "offscreen" && driver != "dummy" && !envIs("VEXEL_PRESENT", "copy");
+    if (driver == "x11" && !envIs("VEXEL_GL", "egl")) {
         useGlx();
         if (SDL_GL_LoadLibrary(nullptr) == 0) return true;
         logf("vexel platform: cannot load GLX: %s; using EGL", SDL_GetError());
@@ -180,11 +186,7 @@ SDL_GLContext present::createContext(SDL_Window* window, bool share) {
 
 bool present::drawsIntoSurface(const WindowOptions& options) {
     if (options.retainedBacking) return false;
-    if (g_directForTesting) return true;
-    static const bool copyAsked = envIs("VEXEL_PRESENT", "copy");
-    if (copyAsked) return false;
-    const std::string driver = videoDriver();
-    return !driver.empty() && driver != "offscreen" && driver != "dummy";
+    return g_onScreen || g_directForTesting;
 }
 
 void setDirectDrawingForTesting(bool on) { g_directForTesting = on; }
