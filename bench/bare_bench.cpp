@@ -5,7 +5,10 @@
 // with VEXEL_FIRST_PRESENT_LOG set, and quits. Nothing of the engine is
 // linked in.
 //
-//   bare_bench [--width W] [--height H]
+//   bare_bench [--width W] [--height H] [--glx]
+//
+// --glx makes the context through GLX with the ES profile, as the
+// platform does on X11, for comparing like with like.
 #include <SDL.h>
 #include <GLES/gl.h>
 
@@ -16,20 +19,28 @@
 
 int main(int argc, char** argv) {
     int width = 480, height = 320;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--width") == 0) width = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--height") == 0) height = std::atoi(argv[i + 1]);
+    bool glx = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--glx") == 0) glx = true;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--width") == 0) width = std::atoi(argv[++i]);
+        else if (i + 1 < argc && std::strcmp(argv[i], "--height") == 0) height = std::atoi(argv[++i]);
     }
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, glx ? "0" : "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    // Under GLX, OpenGL ES only when the context is made: SDL takes EGL for
+    // OpenGL ES 1 otherwise.
+    const auto es = [] {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    };
+    if (!glx) es();
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (glx) es();
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         std::fprintf(stderr, "bare: %s\n", SDL_GetError());

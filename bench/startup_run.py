@@ -3,9 +3,11 @@
 as it stands and for the bare SDL + OpenGL ES 1.1 program, taking turns.
 
 Usage: startup_run.py PROGRAM BARE RUNS [--variant NAME VAR=VALUE[,VAR=VALUE...]]...
+                      [--bare-variant NAME ARGUMENT]...
 
 A variant is the program once more with those variables in its environment
-(the platform's VEXEL_GL and VEXEL_PRESENT choose the way it presents).
+(the platform's VEXEL_GL and VEXEL_PRESENT choose the way it presents); a
+bare variant is the bare program once more with that argument.
 
 Each run starts the process after reading the monotonic clock and reads its
 standard error until the line "... first frame presented at T ms" (the
@@ -61,9 +63,12 @@ def main():
     env = dict(os.environ, VEXEL_FIRST_PRESENT_LOG="1")
     cases = [("program", [program], env), ("bare", [bare], env)]
     rest = sys.argv[4:]
-    while len(rest) >= 3 and rest[0] == "--variant":
-        extra = dict(item.split("=", 1) for item in rest[2].split(",") if "=" in item)
-        cases.insert(-1, (rest[1], [program], dict(env, **extra)))
+    while len(rest) >= 3 and rest[0] in ("--variant", "--bare-variant"):
+        if rest[0] == "--variant":
+            extra = dict(item.split("=", 1) for item in rest[2].split(",") if "=" in item)
+            cases.insert(-1, (rest[1], [program], dict(env, **extra)))
+        else:
+            cases.append((rest[1], [bare, rest[2]], env))
         rest = rest[3:]
     times = {name: [] for name, _, _ in cases}
     for name, cmd, e in cases:

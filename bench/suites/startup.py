@@ -13,7 +13,7 @@ def main():
             d = dict(item.partition("=")[::2] for item in line.split()[1:])
             rows[d.get("case")] = d
     print("%-17s %-12s %5s %10s %8s %9s" % ("case", "binary", "runs", "median_ms", "best_ms", "worst_ms"))
-    for name in sorted(rows, key=lambda n: (n == "bare", n)):
+    for name in sorted(rows, key=lambda n: (n.startswith("bare"), n)):
         d = rows.get(name)
         if not d or "median_ms" not in d:
             print("%-17s unavailable" % name)
@@ -30,6 +30,9 @@ def main():
         old = rows.get("program_egl_copy", {})
         if "median_ms" in old:
             print("  (through EGL with the copy: %.2f)" % (float(old["median_ms"]) / float(b["median_ms"])))
+        glx = rows.get("bare_glx", {})
+        if "median_ms" in glx:
+            print("  (against the bare program through GLX: %.2f)" % (float(p["median_ms"]) / float(glx["median_ms"])))
 
 
 if __name__ == "__main__":

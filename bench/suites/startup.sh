@@ -5,10 +5,11 @@
 if [ -n "${DISPLAY:-}" ]; then
   cmake --build "$BUILD" --target farmrunner assets >/dev/null
   loadavg startup
-  # Also through EGL with the copy, the way every frame was presented before
-  # the window's surface was drawn into.
+  # Also the program through EGL with the copy, the way every frame was
+  # presented before the window's surface was drawn into, and the bare
+  # program through GLX as the platform makes its contexts.
   python3 "$ROOT/bench/startup_run.py" "$BUILD/farmrunner" "$BUILD/bench/bare_bench" "${STARTUP_RUNS:-15}" \
-    --variant program_egl_copy VEXEL_GL=egl,VEXEL_PRESENT=copy >>"$OUT"
+    --variant program_egl_copy VEXEL_GL=egl,VEXEL_PRESENT=copy --bare-variant bare_glx --glx >>"$OUT"
 else
   echo "RESULT suite=startup case=program unavailable (no display)" >>"$OUT"
 fi
