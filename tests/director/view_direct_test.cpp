@@ -63,6 +63,8 @@ TEST_F(ViewDirectTest, TheFrameIsDrawnIntoTheWindowAndReadThroughTheViewsFrameBu
 
     bindViewFramebuffer(view);
     EXPECT_EQ(bound(), 0);
+    // Asked for, the window's frame buffer goes by the view's name.
+    EXPECT_EQ(vxBoundFrameBuffer(), static_cast<GLint>(renderer->defaultFrameBuffer()));
     EXPECT_TRUE(vxRegionIs(10, 20, 30, 40, kRed));
     EXPECT_TRUE(vxPixelNear(5, 5, kBlack));
     EXPECT_EQ(vxCountPixels(0, 0, 120, 80, kRed), 30 * 40);
