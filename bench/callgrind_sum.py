@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Sums the self cost (Ir) of every function in the named objects of a
 callgrind profile, and lists the largest.
-Usage: callgrind_sum.py FILE OBJECT_SUFFIX[,OBJECT_SUFFIX...] [DIVISOR]"""
+Usage: callgrind_sum.py FILE OBJECT_SUFFIX[,OBJECT_SUFFIX...] [DIVISOR [APART_PREFIX[,...]]]
+
+APART_PREFIX names functions (by the start of their names) that are counted
+apart, in a second line: the program's own code beside the engine's."""
 import re
 import sys
 
@@ -55,6 +58,10 @@ def main():
     mine = {k: v for k, v in self_cost.items() if k[0] and k[0].endswith(suffixes)}
     s = sum(mine.values())
     print("total_ir=%d object_ir=%d per_unit=%.1f" % (total, s, s / divisor))
+    if len(sys.argv) > 4:
+        prefixes = tuple(sys.argv[4].split(","))
+        apart = sum(v for (o, fnname), v in mine.items() if fnname and fnname.startswith(prefixes))
+        print("apart_ir=%d apart_per_unit=%.1f rest_per_unit=%.1f" % (apart, apart / divisor, (s - apart) / divisor))
     for (o, fnname), v in sorted(mine.items(), key=lambda kv: -kv[1])[:15]:
         print("  %12d  %8.1f  %s [%s]" % (v, v / divisor, fnname, o.rsplit("/", 1)[-1]))
 

@@ -396,6 +396,37 @@ Stats runFloor(EAGLView* view, const Options& o, VXTexture2D* tex, long* memory)
     return summarise(times);
 }
 
+// A few frames of one batched and one self-drawn sprite of the texture, so
+// that what the GL driver makes once for drawing textured quads into the
+// window (its compiled shaders, the window's buffers) is there before any
+// case measures its memory.
+void warmUpDriver(VXDirector* director, VXTexture2D* tex) {
+    {
+        VXAutoreleasePool pool;
+        VXScene* scene = VXScene::node();
+        VXSpriteBatchNode* batch = VXSpriteBatchNode::batchNodeWithTexture(tex, 1);
+        scene->addChild(batch);
+        // (not makeSprite: the cases' random sequence stays the peer's)
+        VXSprite* batched = VXSprite::spriteWithTexture(tex);
+        batched->setPosition(CGPointMake(kWidth * 0.25f, kHeight * 0.5f));
+        batch->addChild(batched);
+        VXSprite* alone = VXSprite::spriteWithTexture(tex);
+        alone->setPosition(CGPointMake(kWidth * 0.75f, kHeight * 0.5f));
+        scene->addChild(alone);
+        director->replaceScene(scene);
+    }
+    for (int i = 0; i < 3; ++i) {
+        VXAutoreleasePool pool;
+        director->drawScene();
+    }
+    {
+        VXAutoreleasePool pool;
+        director->replaceScene(VXScene::node());
+    }
+    director->drawScene();
+    glFinish();
+}
+
 bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -478,6 +509,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vexel_bench: no texture\n");
             return 1;
         }
+        warmUpDriver(director, tex.get());
 
         if (o.kase != "floor") {
             malloc_trim(0);

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "vxPresent.h"
+
 namespace vxp {
 
 namespace {
@@ -122,9 +124,6 @@ bool initialize(int argc, char** argv) {
     // Touches are touches and the mouse is the mouse: no duplicates.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // OpenGL ES 1.1 comes through EGL.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     // Closing the window is a quit request, and the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
@@ -143,13 +142,11 @@ bool initialize(int argc, char** argv) {
         }
         log("vexel platform: no display; running offscreen");
     }
-    // The GL library stays loaded for the whole run: SDL would otherwise
+    // The window-system interface for OpenGL ES 1.1 (GLX or EGL) and its
+    // library, which stays loaded for the whole run: SDL would otherwise
     // unload the driver with the last GL window and load it again with the
     // next one.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    if (SDL_GL_LoadLibrary(nullptr) != 0) logf("vexel platform: cannot load the OpenGL ES library: %s", SDL_GetError());
+    present::chooseApi();
     g_initResult = true;
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "vxDevice.h"
 #include "vxPlatform.h"
+#include "vxPresent.h"
 #include "vxRunLoop.h"
 
 namespace vxp {
@@ -39,32 +40,13 @@ struct ConfigKey {
 };
 ConfigKey g_lastConfig;
 
-void setAttributes(ColorFormat color, int depthBits) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (color == ColorFormat::RGB565) {
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    } else {
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    }
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, std::max(0, depthBits));
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-}
-
 SDL_Window* makeSDLWindow(const char* title, int w, int h, ColorFormat color, int depthBits, bool visible) {
     std::lock_guard<std::recursive_mutex> lock(attributeLock());
-    setAttributes(color, depthBits);
+    present::setWindowAttributes(color, depthBits);
     Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     SDL_Window* win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w),
                                        std::max(1, h), flags);
+    if (win) win = present::checkFirstWindow(win, title, std::max(1, w), std::max(1, h), color, depthBits, flags);
     if (win) g_lastConfig = ConfigKey{color, depthBits};
     return win;
 }
@@ -76,72 +58,6 @@ int roundPixels(float points, float scale) {
     return static_cast<int>(std::lround(v));
 }
 
-// Exact-name test against a space-separated extension list.
-bool listHas(const char* list, const char* name) {
-    if (!list || !name || !*name) return false;
-    size_t n = std::strlen(name);
-    const char* p = list;
-    while (*p) {
-        while (*p == ' ') ++p;
-        const char* end = p;
-        while (*end && *end != ' ') ++end;
-        if (static_cast<size_t>(end - p) == n && std::strncmp(p, name, n) == 0) return true;
-        p = end;
-    }
-    return false;
-}
-
-// The frame-buffer entry points the platform itself needs.
-struct FboFunctions {
-    bool loaded = false;
-    bool present = false;
-    PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSOESPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus = nullptr;
-    PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
-    PFNGLGETRENDERBUFFERPARAMETERIVOESPROC getRenderbufferParameteriv = nullptr;
-    // Screen-aligned textured rectangles: present without a second context.
-    PFNGLDRAWTEXIOESPROC drawTex = nullptr;
-    GLint textureUnits = 1;
-};
-std::mutex g_fboLock;
-FboFunctions g_fbo;
-
-// Loads the entry points once a context is current; false when the context
-// offers no frame-buffer objects.
-const FboFunctions* fbo() {
-    std::lock_guard<std::mutex> lock(g_fboLock);
-    if (!g_fbo.loaded) {
-        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (!ext) return nullptr;  // no current context: try again later
-        g_fbo.loaded = true;
-        if (listHas(ext, "GL_OES_framebuffer_object")) {
-            auto load = [](const char* name) { return SDL_GL_GetProcAddress(name); };
-            g_fbo.genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(load("glGenFramebuffersOES"));
-            g_fbo.deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(load("glDeleteFramebuffersOES"));
-            g_fbo.bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(load("glBindFramebufferOES"));
-            g_fbo.framebufferRenderbuffer =
-                reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFEROESPROC>(load("glFramebufferRenderbufferOES"));
-            g_fbo.checkFramebufferStatus =
-                reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSOESPROC>(load("glCheckFramebufferStatusOES"));
-            g_fbo.renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(load("glRenderbufferStorageOES"));
-            g_fbo.getRenderbufferParameteriv =
-                reinterpret_cast<PFNGLGETRENDERBUFFERPARAMETERIVOESPROC>(load("glGetRenderbufferParameterivOES"));
-            if (listHas(ext, "GL_OES_draw_texture"))
-                g_fbo.drawTex = reinterpret_cast<PFNGLDRAWTEXIOESPROC>(load("glDrawTexiOES"));
-            glGetIntegerv(GL_MAX_TEXTURE_UNITS, &g_fbo.textureUnits);
-            if (g_fbo.textureUnits < 1) g_fbo.textureUnits = 1;
-            g_fbo.present = g_fbo.genFramebuffers && g_fbo.deleteFramebuffers && g_fbo.bindFramebuffer &&
-                            g_fbo.framebufferRenderbuffer && g_fbo.checkFramebufferStatus && g_fbo.renderbufferStorage &&
-                            g_fbo.getRenderbufferParameteriv;
-        }
-        if (!g_fbo.present) log("vexel platform: the GL context offers no frame-buffer objects");
-    }
-    return g_fbo.present ? &g_fbo : nullptr;
-}
-
 thread_local GLContext* t_current = nullptr;
 std::atomic<uint64_t> g_nextShareGroup{1};
 
@@ -151,35 +67,29 @@ bool isRegistered(const Window* w) {
     return std::find(all.begin(), all.end(), w) != all.end();
 }
 
+}  // namespace
+
 // Makes a raw SDL context for a window, sharing with `share` (which is made
 // current on this thread for the moment of the creation). The thread's
 // current context is restored afterwards.
-SDL_GLContext makeRawContext(Window* window, SDL_Window* shareWindow, SDL_GLContext share) {
+SDL_GLContext present::makeRawContext(Window* window, SDL_Window* shareWindow, SDL_GLContext share) {
     std::lock_guard<std::recursive_mutex> lock(attributeLock());
     if (g_lastConfig.color != window->colorFormat() || g_lastConfig.depth != window->depthBits()) {
         SDL_Window* probe = makeSDLWindow("", 1, 1, window->colorFormat(), window->depthBits(), false);
         if (probe) SDL_DestroyWindow(probe);
     }
-    setAttributes(window->colorFormat(), window->depthBits());
+    setWindowAttributes(window->colorFormat(), window->depthBits());
     SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext prevContext = SDL_GL_GetCurrentContext();
-    if (share) {
-        if (SDL_GL_MakeCurrent(shareWindow, share) != 0) {
-            logf("vexel platform: cannot use the context to share with: %s", SDL_GetError());
-            return nullptr;
-        }
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    } else {
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (share && SDL_GL_MakeCurrent(shareWindow, share) != 0) {
+        logf("vexel platform: cannot use the context to share with: %s", SDL_GetError());
+        return nullptr;
     }
-    SDL_GLContext ctx = SDL_GL_CreateContext(window->sdlWindow());
+    SDL_GLContext ctx = createContext(window->sdlWindow(), share != nullptr);
     if (!ctx) logf("vexel platform: cannot create an OpenGL ES 1.1 context: %s", SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     SDL_GL_MakeCurrent(prevContext ? prevWindow : nullptr, prevContext);
     return ctx;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Window
@@ -220,6 +130,8 @@ Size Window::drawableSize() const {
 uint32_t Window::glColorFormat() const {
     return options_.colorFormat == ColorFormat::RGB565 ? GL_RGB565_OES : GL_RGBA8_OES;
 }
+
+bool Window::drawsIntoSurface(const WindowOptions& options) { return present::drawsIntoSurface(options); }
 
 uint32_t Window::windowID() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
@@ -329,60 +241,11 @@ bool Window::layoutPending() {
 // ---------------------------------------------------------------------------
 // GLContext
 
-struct GLContext::Presenter {
-    SDL_GLContext context = nullptr;  // draws into another window than the context's own
-    Window* window = nullptr;
-    GLuint framebuffer = 0;           // of the drawing context: reads a render buffer bound elsewhere
-    GLuint texture = 0;               // shared: the copied frame
-    GLsizei texWidth = 0, texHeight = 0;
-    GLint cropWidth = 0, cropHeight = 0;  // the texture's crop rect, for drawing it in place
-    bool configured = false;          // the presenting context's fixed state
-    bool swapIntervalSet = false;     // the drawing context's, when it presents itself
-
-    // Copies the render buffer (w x h pixels) into the texture, which is
-    // left bound to the active unit, through `framebuffer` with the render
-    // buffer attached for the moment; the frame-buffer binding is left as it
-    // was. False when the render buffer can't be read.
-    bool copy(const FboFunctions* f, GLuint rb, GLint w, GLint h);
-};
-
-bool GLContext::Presenter::copy(const FboFunctions* f, GLuint rb, GLint w, GLint h) {
-    // Through a frame buffer of our own even when the bound one holds the
-    // render buffer: reading the frame buffer being drawn into costs the
-    // software rasteriser far more per frame.
-    GLint prevFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &prevFramebuffer);
-    if (!framebuffer) f->genFramebuffers(1, &framebuffer);
-    f->bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-    f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, rb);
-    const bool complete = f->checkFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
-    if (complete) {
-        if (!texture) glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        GLsizei tw = 1, th = 1;
-        while (tw < w) tw <<= 1;
-        while (th < h) th <<= 1;
-        if (tw != texWidth || th != texHeight) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            texWidth = tw;
-            texHeight = th;
-        }
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-    }
-    // Detached again: the render buffer may be deleted and its name reused.
-    f->framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, 0);
-    f->bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(prevFramebuffer));
-    return complete;
-}
-
 std::unique_ptr<GLContext> GLContext::create(Window* window, GLContext* share) {
     if (!window || !window->sdlWindow()) return nullptr;
     if (share && !share->context_) share = nullptr;
-    SDL_GLContext ctx = makeRawContext(window, share ? share->window_->sdlWindow() : nullptr, share ? share->context_ : nullptr);
+    SDL_GLContext ctx = present::makeRawContext(window, share ? share->window_->sdlWindow() : nullptr,
+                                                share ? share->context_ : nullptr);
     if (!ctx) return nullptr;
     std::unique_ptr<GLContext> c(new GLContext());
     c->window_ = window;
@@ -418,7 +281,7 @@ GLContext::~GLContext() {
         SDL_GLContext prevContext = SDL_GL_GetCurrentContext();
         bool restore = prevContext != context_;
         if (SDL_GL_MakeCurrent(window_->sdlWindow(), context_) == 0) {
-            if (const FboFunctions* f = fbo()) {
+            if (const present::FboFunctions* f = present::fbo()) {
                 if (presenter_->framebuffer) f->deleteFramebuffers(1, &presenter_->framebuffer);
             }
             if (presenter_->texture) glDeleteTextures(1, &presenter_->texture);
@@ -448,6 +311,8 @@ void GLContext::clearCurrent() {
     t_current = nullptr;
 }
 
+uint32_t GLContext::currentWindowFramebuffer() { return t_current ? t_current->windowFramebuffer_ : 0u; }
+
 GLContext* GLContext::current() {
     if (t_current && SDL_GL_GetCurrentContext() == t_current->context_) return t_current;
     return nullptr;
@@ -455,7 +320,7 @@ GLContext* GLContext::current() {
 
 bool GLContext::renderbufferStorage(uint32_t target, Window* window) {
     if (!window || !isCurrent()) return false;
-    const FboFunctions* f = fbo();
+    const present::FboFunctions* f = present::fbo();
     if (!f) return false;
     GLint bound = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &bound);
@@ -467,177 +332,10 @@ bool GLContext::renderbufferStorage(uint32_t target, Window* window) {
     f->getRenderbufferParameteriv(target, GL_RENDERBUFFER_HEIGHT_OES, &gotH);
     if (gotW != w || gotH != h) return false;
     storageWindow_ = window;
+    storageRenderbuffer_ = static_cast<uint32_t>(bound);
     return true;
 }
 
-bool GLContext::presentRenderbuffer(uint32_t target) {
-    (void)target;
-    if (!isCurrent()) return false;
-    const FboFunctions* f = fbo();
-    if (!f) return false;
-    GLint rb = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &rb);
-    if (!rb) return false;
-    Window* win = isRegistered(storageWindow_) ? storageWindow_ : window_;
-    if (!isRegistered(win) || !win->sdlWindow()) return false;
-    GLint w = 0, h = 0;
-    f->getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &w);
-    f->getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &h);
-    if (w <= 0 || h <= 0) return true;  // nothing to show
-
-    if (!presenter_) presenter_.reset(new Presenter());
-    // The context draws into the window itself: no second context, no wait.
-    if (f->drawTex && SDL_GL_GetCurrentWindow() == win->sdlWindow()) return presentInPlace(win, w, h);
-
-    if (presenter_->window != win) {
-        if (presenter_->context) SDL_GL_DeleteContext(presenter_->context);
-        presenter_->context = nullptr;
-        presenter_->configured = false;
-    }
-    Presenter& p = *presenter_;
-    if (!p.context) {
-        p.context = makeRawContext(win, window_->sdlWindow(), context_);
-        p.window = win;
-        // makeRawContext restored this context; t_current still names it.
-        if (!p.context) return false;
-    }
-
-    // 1. Copy the render buffer into the shared texture, in this context.
-    GLint prevActive = GL_TEXTURE0, prevTexture = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &prevActive);
-    glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTexture);
-    const bool complete = p.copy(f, static_cast<GLuint>(rb), w, h);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTexture));
-    glActiveTexture(static_cast<GLenum>(prevActive));
-    // (the render buffer binding is untouched: attaching does not bind)
-    if (!complete) return false;
-    // The other context reads the texture only once the copy is done.
-    glFinish();
-
-    // 2. Draw the texture over the window with the presenting context.
-    SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
-    if (SDL_GL_MakeCurrent(win->sdlWindow(), p.context) != 0) {
-        SDL_GL_MakeCurrent(prevWindow, context_);
-        return false;
-    }
-    if (!p.configured) {
-        SDL_GL_SetSwapInterval(0);  // frames are paced by the run loop, never by the monitor
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DITHER);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        p.configured = true;
-    }
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(win->sdlWindow(), &dw, &dh);
-    glViewport(0, 0, dw, dh);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindTexture(GL_TEXTURE_2D, p.texture);
-    const GLfloat u = static_cast<GLfloat>(w) / static_cast<GLfloat>(p.texWidth);
-    const GLfloat v = static_cast<GLfloat>(h) / static_cast<GLfloat>(p.texHeight);
-    const GLfloat vertices[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat coords[] = {0.0f, 0.0f, u, 0.0f, 0.0f, v, u, v};
-    glVertexPointer(2, GL_FLOAT, 0, vertices);
-    glTexCoordPointer(2, GL_FLOAT, 0, coords);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    SDL_GL_SwapWindow(win->sdlWindow());
-    SDL_GL_MakeCurrent(prevWindow ? prevWindow : window_->sdlWindow(), context_);
-    return true;
-}
-
-bool GLContext::presentInPlace(Window* win, int w, int h) {
-    const FboFunctions* f = fbo();
-    Presenter& p = *presenter_;
-    GLint rb = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &rb);
-
-    // What the frame left is put back afterwards: the frame buffer, the
-    // active unit, unit 0's texture, its 2D texturing and texture function,
-    // the other units' 2D texturing, the fragment tests and the colour mask.
-    GLint prevFramebuffer = 0, prevActive = GL_TEXTURE0, prevTexture = 0, prevEnvMode = GL_MODULATE;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &prevFramebuffer);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &prevActive);
-    glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTexture);
-
-    // 1. The render buffer into the texture.
-    if (!p.copy(f, static_cast<GLuint>(rb), w, h)) {
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTexture));
-        glActiveTexture(static_cast<GLenum>(prevActive));
-        return false;
-    }
-
-    // 2. The texture over the whole window, untransformed and unblended.
-    static constexpr GLenum kTests[] = {GL_BLEND,        GL_ALPHA_TEST, GL_DEPTH_TEST,    GL_STENCIL_TEST,
-                                        GL_SCISSOR_TEST, GL_FOG,        GL_COLOR_LOGIC_OP};
-    uint32_t testsOn = 0;
-    for (size_t i = 0; i < sizeof kTests / sizeof kTests[0]; ++i) {
-        if (glIsEnabled(kTests[i])) {
-            testsOn |= 1u << i;
-            glDisable(kTests[i]);
-        }
-    }
-    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-    const bool maskChanged = !(mask[0] && mask[1] && mask[2] && mask[3]);
-    if (maskChanged) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    uint32_t unitsOn = 0;  // units 1 and up that had 2D texturing
-    for (GLint u = 1; u < f->textureUnits && u < 32; ++u) {
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
-        if (glIsEnabled(GL_TEXTURE_2D)) {
-            unitsOn |= 1u << u;
-            glDisable(GL_TEXTURE_2D);
-        }
-    }
-    glActiveTexture(GL_TEXTURE0);
-    const bool texturing = glIsEnabled(GL_TEXTURE_2D);
-    if (!texturing) glEnable(GL_TEXTURE_2D);
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &prevEnvMode);
-    if (prevEnvMode != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    if (p.cropWidth != w || p.cropHeight != h) {
-        const GLint crop[4] = {0, 0, w, h};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_CROP_RECT_OES, crop);
-        p.cropWidth = w;
-        p.cropHeight = h;
-    }
-
-    f->bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(win->sdlWindow(), &dw, &dh);
-    // The rectangle covers the whole window: nothing to clear first.
-    f->drawTex(0, 0, 0, dw, dh);
-    if (!p.swapIntervalSet) {
-        SDL_GL_SetSwapInterval(0);  // frames are paced by the run loop, never by the monitor
-        p.swapIntervalSet = true;
-    }
-    SDL_GL_SwapWindow(win->sdlWindow());
-
-    f->bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(prevFramebuffer));
-    if (prevEnvMode != GL_REPLACE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, prevEnvMode);
-    if (!texturing) glDisable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTexture));
-    for (GLint u = 1; u < f->textureUnits && u < 32; ++u) {
-        if (!(unitsOn & (1u << u))) continue;
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
-        glEnable(GL_TEXTURE_2D);
-    }
-    glActiveTexture(static_cast<GLenum>(prevActive));
-    if (maskChanged) glColorMask(mask[0], mask[1], mask[2], mask[3]);
-    for (size_t i = 0; i < sizeof kTests / sizeof kTests[0]; ++i) {
-        if (testsOn & (1u << i)) glEnable(kTests[i]);
-    }
-    return true;
-}
+// Presenting and the window-system interface: vxPresent.cpp.
 
 }  // namespace vxp

@@ -4,9 +4,11 @@
 // scale (pixels per point), a colour format (RGB565 or RGBA8888) and an
 // optional depth buffer. A GLContext is an OpenGL ES 1.1 context made for a
 // window, optionally sharing its objects with another context. The engine
-// renders into a frame buffer of its own whose colour render buffer gets its
+// sets up a frame buffer of its own whose colour render buffer gets its
 // storage from the window (renderbufferStorage), and presentRenderbuffer
-// shows that render buffer in the window.
+// shows that render buffer in the window. A window on screen stands for
+// that render buffer itself: the frame is drawn straight into the window's
+// surface (frame buffer 0) and presenting swaps (vxPresent.h tells how).
 //
 // Windows and contexts are made on the main thread; a context made with
 // createShared has a hidden window of its own and can be made current on a
@@ -35,7 +37,35 @@ struct WindowOptions {
     ColorFormat colorFormat = ColorFormat::RGB565;
     int depthBits = 0;         // 0 (none), 16 or 24
     bool visible = false;      // hidden until show()
+    // The surface keeps its contents after presenting: such a window is
+    // never drawn into directly, its render buffer is copied at each present.
+    bool retainedBacking = false;
 };
+
+// The time each step of the last present took, for the benchmarks. Kept
+// only while profiling is on, since the steps are then separated by waits
+// for the rasteriser (glFinish) that presenting itself does not need.
+struct PresentSteps {
+    const char* path = "";  // "direct", "in place" (copy drawn by the context) or "two contexts"
+    double waitMs = 0.0;    // the frame's drawing finishing before the present
+    double copyMs = 0.0;    // the render buffer copied into a texture
+    double switchMs = 0.0;  // making the presenting context current, and back
+    double drawMs = 0.0;    // the texture drawn over the window
+    double swapMs = 0.0;    // the swap
+    double afterMs = 0.0;   // what was left to finish after the swap
+};
+void setPresentProfiling(bool on);
+// The last present's path is kept with profiling off too.
+const PresentSteps& lastPresentSteps();
+// Test seam: windows made from now on are drawn into directly even where
+// they have no surface on screen (the offscreen driver's stands in).
+void setDirectDrawingForTesting(bool on);
+// The window-system interface in use: "glx" or "egl".
+const char* windowSystemApi();
+// Exact-name test against a space-separated extension list ("GL_EXT_a
+// GL_EXT_b"): true only when one whole name equals `name`. Null lists and
+// names give false.
+bool extensionListHas(const char* list, const char* name);
 
 class GLContext;
 
@@ -61,6 +91,14 @@ public:
     int depthBits() const { return options_.depthBits; }
     // The GL internal format of the colour buffer: GL_RGB565_OES or GL_RGBA8_OES.
     uint32_t glColorFormat() const;
+    bool retainedBacking() const { return options_.retainedBacking; }
+    // Whether the frame is drawn straight into this window's own surface: a
+    // window on screen (not the offscreen driver) without retained backing.
+    // Frame buffer 0 of a context current on it then stands for the render
+    // buffer that takes its storage from the window. The static form tells
+    // it for a window yet to be made with these options.
+    bool drawsIntoSurface() const { return drawsIntoSurface(options_); }
+    static bool drawsIntoSurface(const WindowOptions& options);
 
     // Layout: the handler runs at the next pass of the run loop after a
     // change of size or scale, and before the window is first shown.
@@ -130,8 +168,21 @@ public:
     // must be current. False when the storage could not be made.
     bool renderbufferStorage(uint32_t target, Window* window);
     // Shows the bound render buffer in the window that last gave it storage
-    // and leaves its pixels as they were. The context must be current.
+    // and leaves its pixels as they were. The context must be current. With
+    // frame buffer 0 bound on a window drawn into directly (drawsIntoWindow)
+    // the frame is in the window's surface already: it is swapped.
     bool presentRenderbuffer(uint32_t target);
+    // Whether the window that last gave storage is this context's own and is
+    // drawn into directly: the frame then goes to frame buffer 0.
+    bool drawsIntoWindow() const;
+    // The frame-buffer object that stands for the window's surface while
+    // this context is current (0 for none): the engine's binding of it binds
+    // frame buffer 0 (vxGL.cpp), so a frame drawn or read through the view's
+    // frame buffer is the window's.
+    void setWindowFramebuffer(uint32_t framebuffer) { windowFramebuffer_ = framebuffer; }
+    uint32_t windowFramebuffer() const { return windowFramebuffer_; }
+    // That of the calling thread's current context.
+    static uint32_t currentWindowFramebuffer();
 
     Window* window() const { return window_; }
     SDL_GLContext handle() const { return context_; }
@@ -143,11 +194,17 @@ private:
     // Presents through this context, current on the window: the render
     // buffer (w x h pixels) copied into a texture drawn over the window.
     bool presentInPlace(Window* win, int w, int h);
+    // The same through a second context made for `win`.
+    bool presentWithSecondContext(Window* win, uint32_t rb, int w, int h);
+    // The swap of the drawing context's own window.
+    void swapWindow(Window* win);
     Window* window_ = nullptr;                // the window the context was made for
     std::unique_ptr<Window> ownWindow_;       // createShared's hidden window
     SDL_GLContext context_ = nullptr;
     uint64_t shareGroup_ = 0;
     Window* storageWindow_ = nullptr;         // the window presented to
+    uint32_t storageRenderbuffer_ = 0;        // the render buffer that took its storage from it
+    uint32_t windowFramebuffer_ = 0;
     std::unique_ptr<Presenter> presenter_;
 };
 

@@ -49,7 +49,7 @@ bool VXNode::init() {
 }
 
 VXNode::~VXNode() {
-    camera_ = nullptr;
+    if (extras_) extras_->camera = nullptr;
     grid_ = nullptr;
 
     // The children lose their parent before they are released.
@@ -71,12 +71,13 @@ void VXNode::setGrid(VXGridBase* grid) { grid_ = grid; }
 VXArray* VXNode::children() const { return children_.get(); }
 
 VXCamera* VXNode::camera() {
-    if (!camera_) {
+    Extras& e = extras();
+    if (!e.camera) {
         auto* camera = new VXCamera;
-        if (camera->init()) camera_ = VXRef<VXCamera>::adopt(camera);
+        if (camera->init()) e.camera = VXRef<VXCamera>::adopt(camera);
         else camera->release();
     }
-    return camera_.get();
+    return e.camera.get();
 }
 
 void VXNode::setVisible(bool visible) { visible_ = visible; }

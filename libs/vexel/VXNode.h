@@ -12,6 +12,7 @@
 #include "Support/CGGeometry.h"
 #include "Support/VXArray.h"
 #include "Support/VXObject.h"
+#include "Support/vxMacros.h"
 #include "VXCamera.h"
 #include "VXGridBase.h"
 
@@ -209,6 +210,17 @@ protected:
     void detachChild(VXNode* child, bool doCleanup);
     // Stores the z without reordering.
     void _setZOrder(int32_t z) { zOrder_ = z; }
+    // setPosition's work, for the overrides that add to it: the point and
+    // pixel positions, and the transform caches stale.
+    void storePosition(CGPoint position) {
+        position_ = position;
+        if (__vxContentScaleFactor == 1.0f) {
+            positionInPixels_ = position;
+        } else {
+            positionInPixels_ = CGPointMake(position.x * __vxContentScaleFactor, position.y * __vxContentScaleFactor);
+        }
+        setAllTransformsDirty();
+    }
 
     // Ordered for packing: a node is made for every sprite.
     float rotation_ = 0.0f;
@@ -222,7 +234,6 @@ protected:
     CGPoint anchorPoint_;
     CGSize contentSize_;
     CGSize contentSizeInPixels_;
-    CGAffineTransform transform_;
     float vertexZ_ = 0.0f;
     int32_t zOrder_ = 0;
     int32_t tag_ = -1;
@@ -232,17 +243,28 @@ protected:
     bool isTransformDirty_ : 1;
     bool isInverseDirty_ : 1;
     bool isTransformGLDirty_ : 1;
-    // The inverse and the GL matrix are made on first use: most nodes never
-    // convert a point, and batched sprites are never transformed by GL.
-    std::unique_ptr<CGAffineTransform> inverse_;
-    std::unique_ptr<float[]> transformGL_;  // 16 floats
-    VXRef<VXCamera> camera_;
+    // What many nodes never need, made on first use: the transform, its
+    // inverse (for point conversions) and its GL matrix (batched sprites
+    // never ask for them; their batch node computes their quads), and the
+    // camera. Each cached value is valid once its dirty flag is clear.
+    struct Extras {
+        CGAffineTransform transform;
+        CGAffineTransform inverse;
+        float transformGL[16];
+        VXRef<VXCamera> camera;
+    };
+    std::unique_ptr<Extras> extras_;
+    Extras& extras() {
+        if (!extras_) extras_.reset(new Extras());
+        return *extras_;
+    }
     VXRef<VXGridBase> grid_;
     VXRef<VXArray> children_;
     VXNode* parent_ = nullptr;
     void* userData_ = nullptr;
 
-private:
     void setAllTransformsDirty() { isTransformDirty_ = isInverseDirty_ = isTransformGLDirty_ = true; }
+
+private:
     void updateAnchorPointInPixels();
 };

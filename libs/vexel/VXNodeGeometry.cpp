@@ -65,15 +65,7 @@ void VXNode::setScale(float scale) {
     setAllTransformsDirty();
 }
 
-void VXNode::setPosition(CGPoint position) {
-    position_ = position;
-    if (__vxContentScaleFactor == 1.0f) {
-        positionInPixels_ = position_;
-    } else {
-        positionInPixels_ = CGPointMake(position.x * __vxContentScaleFactor, position.y * __vxContentScaleFactor);
-    }
-    setAllTransformsDirty();
-}
+void VXNode::setPosition(CGPoint position) { storePosition(position); }
 
 void VXNode::setPositionInPixels(CGPoint positionInPixels) {
     positionInPixels_ = positionInPixels;
@@ -148,7 +140,7 @@ CGRect VXNode::boundingBox() {
 // Transforms
 
 CGAffineTransform VXNode::nodeToParentTransform() {
-    if (isTransformDirty_) {
+    if (isTransformDirty_ || !extras_) {
         CGAffineTransform t = CGAffineTransformIdentity;
 
         bool hasAnchor = !CGPointEqualToPoint(anchorPointInPixels_, CGPointZero);
@@ -174,20 +166,20 @@ CGAffineTransform VXNode::nodeToParentTransform() {
         // Scale, skew and rotation pivot around the anchor point.
         if (hasAnchor) t = CGAffineTransformTranslate(t, -anchorPointInPixels_.x, -anchorPointInPixels_.y);
 
-        transform_ = t;
+        extras().transform = t;
         isTransformDirty_ = false;
     }
-    return transform_;
+    return extras_->transform;
 }
 
 CGAffineTransform VXNode::parentToNodeTransform() {
-    if (isInverseDirty_ || !inverse_) {
-        if (!inverse_) inverse_ = std::make_unique<CGAffineTransform>();
+    // (A node whose extras are new has its inverse dirty still.)
+    if (isInverseDirty_ || !extras_) {
         // A singular transform (a scale of 0) comes back uninverted.
-        *inverse_ = CGAffineTransformInvert(nodeToParentTransform());
+        extras().inverse = CGAffineTransformInvert(nodeToParentTransform());
         isInverseDirty_ = false;
     }
-    return *inverse_;
+    return extras_->inverse;
 }
 
 CGAffineTransform VXNode::nodeToWorldTransform() {
@@ -251,21 +243,20 @@ void VXNode::transformAncestors() {
 }
 
 void VXNode::transform() {
-    if (isTransformGLDirty_ || !transformGL_) {
-        if (!transformGL_) transformGL_.reset(new float[16]);
+    if (isTransformGLDirty_ || !extras_) {
         CGAffineTransform t = nodeToParentTransform();
-        CGAffineToGL(&t, transformGL_.get());
+        CGAffineToGL(&t, extras().transformGL);
         isTransformGLDirty_ = false;
     }
-    glMultMatrixf(transformGL_.get());
+    glMultMatrixf(extras_->transformGL);
 
     if (vertexZ_ != 0.0f) glTranslatef(0.0f, 0.0f, vertexZ_);
 
     // An active grid applies the camera itself, after drawing.
-    if (camera_ && !(grid_ && grid_->active())) {
+    if (VXCamera* camera = extras_->camera.get(); camera && !(grid_ && grid_->active())) {
         bool translate = !CGPointEqualToPoint(anchorPointInPixels_, CGPointZero);
         if (translate) glTranslatef(anchorPointInPixels_.x, anchorPointInPixels_.y, 0.0f);
-        camera_->locate();
+        camera->locate();
         if (translate) glTranslatef(-anchorPointInPixels_.x, -anchorPointInPixels_.y, 0.0f);
     }
 }

@@ -35,10 +35,9 @@ struct VXScheduler::_listEntry {
 
 // The per-frame record of one target in hashForUpdates. Its list entry lives
 // inside it (one allocation a target); the entry's target, retained, is the
-// key.
+// key. The list that holds the entry follows from its priority.
 struct VXScheduler::_hashUpdateEntry {
     _listEntry node;    // first: a list entry's address is its record's
-    _listEntry** list;  // the list head that holds the entry
     UT_hash_handle hh;
     _listEntry* entry() { return &node; }
 };
@@ -143,6 +142,7 @@ bool VXScheduler::init() {
     currentTarget = nullptr;
     currentTargetSalvaged = false;
     updateHashLocked = false;
+    updatesMarked = 0;
     updateSelector = vxSEL(VXObject, update);
     impMethod = &timerUpdateImp;
     return true;
@@ -266,9 +266,12 @@ VXScheduler::_hashUpdateEntry* VXScheduler::newUpdateRecord(VXObject* target, in
     return record;
 }
 
+VXScheduler::_listEntry** VXScheduler::listFor(int32_t priority) {
+    return priority == 0 ? &updates0 : (priority < 0 ? &updatesNeg : &updatesPos);
+}
+
 // The record into hashForUpdates, keyed by its target, which it retains.
-void VXScheduler::addUpdateRecord(_hashUpdateEntry* record, _listEntry** list) {
-    record->list = list;
+void VXScheduler::addUpdateRecord(_hashUpdateEntry* record) {
     record->node.target->retain();
     HASH_ADD(hh, hashForUpdates, node.target, sizeof(VXObject*), record);
 }
@@ -277,7 +280,7 @@ void VXScheduler::appendIn(_listEntry** list, VXObject* target, bool paused) {
     _hashUpdateEntry* record = newUpdateRecord(target, 0, paused);
     if (!record) return;
     DL_APPEND(*list, record->entry());
-    addUpdateRecord(record, list);
+    addUpdateRecord(record);
 }
 
 void VXScheduler::priorityIn(_listEntry** list, VXObject* target, int32_t priority, bool paused) {
@@ -299,7 +302,7 @@ void VXScheduler::priorityIn(_listEntry** list, VXObject* target, int32_t priori
     } else {
         DL_APPEND(*list, listElement);
     }
-    addUpdateRecord(record, list);
+    addUpdateRecord(record);
 }
 
 void VXScheduler::scheduleUpdateForTarget(VXObject* target, int32_t priority, bool paused) {
@@ -313,6 +316,7 @@ void VXScheduler::scheduleUpdateForTarget(VXObject* target, int32_t priority, bo
         // place, priority and paused flag.
         if (hashElement->entry()->markedForDeletion) {
             hashElement->entry()->markedForDeletion = false;
+            --updatesMarked;
             return;
         }
         VXAssert(false, "VXScheduler: You can't re-schedule an 'update' selector'. Unschedule it first");
@@ -331,7 +335,7 @@ void VXScheduler::removeUpdateFromHash(_listEntry* entry) {
     _hashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(hashForUpdates, &entry->target, element);
     if (!element) return;
-    DL_DELETE(*element->list, element->entry());
+    DL_DELETE(*listFor(element->node.priority), element->entry());
     VXObject* target = element->node.target;
     HASH_DEL(hashForUpdates, element);
     std::free(element);  // the list entry with it
@@ -343,10 +347,12 @@ void VXScheduler::unscheduleUpdateForTarget(VXObject* target) {
     _hashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(hashForUpdates, &target, element);
     if (!element) return;
-    if (updateHashLocked)
+    if (updateHashLocked) {
+        if (!element->entry()->markedForDeletion) ++updatesMarked;
         element->entry()->markedForDeletion = true;
-    else
+    } else {
         removeUpdateFromHash(element->entry());
+    }
 }
 
 void VXScheduler::unscheduleAllSelectorsForTarget(VXObject* target) {
@@ -475,15 +481,19 @@ void VXScheduler::tick(vxTime dt) {
         elt = next;
     }
 
-    // Updates unscheduled during the tick go now.
-    DL_FOREACH_SAFE(updatesNeg, entry, tmp) {
-        if (entry->markedForDeletion) removeUpdateFromHash(entry);
-    }
-    DL_FOREACH_SAFE(updates0, entry, tmp) {
-        if (entry->markedForDeletion) removeUpdateFromHash(entry);
-    }
-    DL_FOREACH_SAFE(updatesPos, entry, tmp) {
-        if (entry->markedForDeletion) removeUpdateFromHash(entry);
+    // Updates unscheduled during the tick go now (the lists are walked only
+    // when some were).
+    if (updatesMarked > 0) {
+        DL_FOREACH_SAFE(updatesNeg, entry, tmp) {
+            if (entry->markedForDeletion) removeUpdateFromHash(entry);
+        }
+        DL_FOREACH_SAFE(updates0, entry, tmp) {
+            if (entry->markedForDeletion) removeUpdateFromHash(entry);
+        }
+        DL_FOREACH_SAFE(updatesPos, entry, tmp) {
+            if (entry->markedForDeletion) removeUpdateFromHash(entry);
+        }
+        updatesMarked = 0;
     }
 
     updateHashLocked = false;

@@ -90,7 +90,9 @@ private:
     struct _hashSelectorEntry;
 
     _hashUpdateEntry* newUpdateRecord(VXObject* target, int32_t priority, bool paused);
-    void addUpdateRecord(_hashUpdateEntry* record, _listEntry** list);
+    void addUpdateRecord(_hashUpdateEntry* record);
+    // The list head for a priority: negative, zero or positive.
+    _listEntry** listFor(int32_t priority);
     void priorityIn(_listEntry** list, VXObject* target, int32_t priority, bool paused);
     void appendIn(_listEntry** list, VXObject* target, bool paused);
     void removeUpdateFromHash(_listEntry* entry);
@@ -107,4 +109,6 @@ private:
     VXTimerUpdateImp impMethod = nullptr;
     VXSelTime updateSelector;
     bool updateHashLocked = false;
+    // Entries marked for deletion during the tick under way.
+    uint32_t updatesMarked = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "Support/vxMacros.h"
@@ -42,6 +43,16 @@ uint32_t nameOf(const VXTexture2D* t) { return t ? t->name() : 0u; }
 CGRect wholeTexture(const VXTexture2D* t) {
     const CGSize size = t->contentSize();
     return CGRectMake(0.0f, 0.0f, size.width, size.height);
+}
+
+// a == 0 && b == 0 && c == 0 (either zero counts, NaN does not), in one
+// test of their bits.
+inline bool allZero(float a, float b, float c) {
+    uint32_t x, y, z;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    std::memcpy(&z, &c, sizeof z);
+    return ((x | y | z) << 1) == 0;
 }
 
 CGPoint apply(const CGAffineTransform& m, float x, float y) {
@@ -109,7 +120,7 @@ bool VXSprite::init() {
     // from that.
     setTexture(nullptr);
 
-    quad_ = vxV3F_C4B_T2F_Quad();
+    quadRef() = vxV3F_C4B_T2F_Quad();
     flipX_ = flipY_ = false;
 
     // Centred, stored without the node's setter.
@@ -121,11 +132,10 @@ bool VXSprite::init() {
     hasChildren_ = false;
 
     const vxColor4B white = {255, 255, 255, 255};
-    quad_.bl.colors = quad_.br.colors = quad_.tl.colors = quad_.tr.colors = white;
+    vxV3F_C4B_T2F_Quad& q = quadRef();
+    q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = white;
 
     setTextureRectInPixels(CGRectZero, false, CGSizeZero);
-
-    updateMethod_ = &VXSprite::updateTransform;
     return true;
 }
 
@@ -207,6 +217,7 @@ std::string VXSprite::description() const {
 // Rendering mode
 
 void VXSprite::useSelfRender() {
+    keepQuadOwn();
     atlasIndex_ = VXSpriteIndexNotInitialized;
     usesBatchNode_ = false;
     textureAtlas_ = nullptr;
@@ -216,9 +227,61 @@ void VXSprite::useSelfRender() {
 }
 
 void VXSprite::useBatchNode(VXSpriteBatchNode* batchNode) {
+    VXTextureAtlas* atlas = batchNode ? batchNode->textureAtlas() : nullptr;
+    if (atlas != textureAtlas_ || batchNode != batchNode_) keepQuadOwn();
     usesBatchNode_ = true;
-    textureAtlas_ = batchNode ? batchNode->textureAtlas() : nullptr;
+    textureAtlas_ = atlas;
     batchNode_ = batchNode;
+}
+
+void VXSprite::setAtlasIndex(uint32_t atlasIndex) {
+    if (atlasIndex != atlasIndex_) keepQuadOwn();
+    atlasIndex_ = atlasIndex;
+}
+
+void VXSprite::setUsesBatchNode(bool uses) {
+    if (!uses) keepQuadOwn();
+    usesBatchNode_ = uses;
+}
+
+void VXSprite::setTextureAtlas(VXTextureAtlas* atlas) {
+    if (atlas != textureAtlas_) keepQuadOwn();
+    textureAtlas_ = atlas;
+}
+
+void VXSprite::setBatchNode(VXSpriteBatchNode* batchNode) {
+    if (batchNode != batchNode_) keepQuadOwn();
+    batchNode_ = batchNode;
+}
+
+vxV3F_C4B_T2F_Quad& VXSprite::atlasSlot() {
+    vxV3F_C4B_T2F_Quad* quads = textureAtlas_ ? textureAtlas_->quads() : nullptr;
+    if (quads && atlasIndex_ < textureAtlas_->capacity()) return quads[atlasIndex_];
+    quadInAtlas_ = false;
+    ownQuad_.reset(new vxV3F_C4B_T2F_Quad());
+    return *ownQuad_;
+}
+
+void VXSprite::keepQuadInAtlas() {
+    if (quadInAtlas_ || !textureAtlas_ || !textureAtlas_->quads() || atlasIndex_ >= textureAtlas_->capacity()) return;
+    quadInAtlas_ = true;
+    ownQuad_.reset();
+}
+
+void VXSprite::keepQuadOwn() {
+    if (!quadInAtlas_) return;
+    const vxV3F_C4B_T2F_Quad& slot = atlasSlot();
+    if (!quadInAtlas_) return;  // the atlas had lost it: an empty one
+    ownQuad_.reset(new vxV3F_C4B_T2F_Quad(slot));
+    quadInAtlas_ = false;
+}
+
+void VXSprite::quadChanged() {
+    if (quadInAtlas_) {
+        textureAtlas_->setDirty(true);
+    } else if (usesBatchNode_ && textureAtlas_ && atlasIndex_ != VXSpriteIndexNotInitialized) {
+        textureAtlas_->updateQuad(ownQuad_.get(), atlasIndex_);
+    }
 }
 
 void VXSprite::updateSelfRenderedPositions() {
@@ -226,10 +289,11 @@ void VXSprite::updateSelfRenderedPositions() {
     const float y1 = offsetPositionInPixels_.y;
     const float x2 = x1 + rectInPixels_.size.width;
     const float y2 = y1 + rectInPixels_.size.height;
-    quad_.bl.vertices = vxVertex3F{x1, y1, 0.0f};
-    quad_.br.vertices = vxVertex3F{x2, y1, 0.0f};
-    quad_.tl.vertices = vxVertex3F{x1, y2, 0.0f};
-    quad_.tr.vertices = vxVertex3F{x2, y2, 0.0f};
+    vxV3F_C4B_T2F_Quad& q = quadRef();
+    q.bl.vertices = vxVertex3F{x1, y1, 0.0f};
+    q.br.vertices = vxVertex3F{x2, y1, 0.0f};
+    q.tl.vertices = vxVertex3F{x1, y2, 0.0f};
+    q.tr.vertices = vxVertex3F{x2, y2, 0.0f};
 }
 
 // ---------------------------------------------------------------------------
@@ -273,6 +337,7 @@ void VXSprite::updateTextureCoords(CGRect rect) {
     if (atlasWidth <= 0.0f || atlasHeight <= 0.0f) return;
 
     float left, right, top, bottom;
+    vxV3F_C4B_T2F_Quad& q = quadRef();
 
     if (rectRotated_) {
         // The picture is stored a quarter turn clockwise: the sprite's width
@@ -285,10 +350,10 @@ void VXSprite::updateTextureCoords(CGRect rect) {
         if (flipX_) std::swap(top, bottom);
         if (flipY_) std::swap(left, right);
 
-        quad_.bl.texCoords = vxTex2F{left, top};
-        quad_.br.texCoords = vxTex2F{left, bottom};
-        quad_.tl.texCoords = vxTex2F{right, top};
-        quad_.tr.texCoords = vxTex2F{right, bottom};
+        q.bl.texCoords = vxTex2F{left, top};
+        q.br.texCoords = vxTex2F{left, bottom};
+        q.tl.texCoords = vxTex2F{right, top};
+        q.tr.texCoords = vxTex2F{right, bottom};
     } else {
         // Each edge on the centres of the rect's outer texels.
         left = (2.0f * rect.origin.x + 1.0f) / (2.0f * atlasWidth);
@@ -299,11 +364,14 @@ void VXSprite::updateTextureCoords(CGRect rect) {
         if (flipX_) std::swap(left, right);
         if (flipY_) std::swap(top, bottom);
 
-        quad_.bl.texCoords = vxTex2F{left, bottom};
-        quad_.br.texCoords = vxTex2F{right, bottom};
-        quad_.tl.texCoords = vxTex2F{left, top};
-        quad_.tr.texCoords = vxTex2F{right, top};
+        q.bl.texCoords = vxTex2F{left, bottom};
+        q.br.texCoords = vxTex2F{right, bottom};
+        q.tl.texCoords = vxTex2F{left, top};
+        q.tr.texCoords = vxTex2F{right, top};
     }
+    // In the atlas slot it is the atlas's to upload; a quad of the sprite's
+    // own reaches the atlas with the next update.
+    if (quadInAtlas_) textureAtlas_->setDirty(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -320,18 +388,51 @@ void VXSprite::getTransformValues(transformValues_* tv) {
 }
 
 void VXSprite::updateTransform() {
+    // Clean sprites cost nothing.
+    if (usesBatchNode_ && !dirty_) return;
+
+    // The common case on its own path: visible, right under the batch node,
+    // neither turned nor skewed, its quad where it should be.
+    if (usesBatchNode_ && visible_ && allZero(rotation_, skewX_, skewY_) &&
+        (!parent_ || parent_ == static_cast<VXNode*>(batchNode_))) {
+        vxV3F_C4B_T2F_Quad* q = ownQuad_.get();
+        if (quadInAtlas_) {
+            vxV3F_C4B_T2F_Quad* quads = textureAtlas_->quads();
+            q = quads && atlasIndex_ < textureAtlas_->capacity() ? quads + atlasIndex_ : nullptr;
+        }
+        if (q) {
+            updateTransformUnturned(*q);
+            if (quadInAtlas_) {
+                textureAtlas_->setDirty(true);
+            } else if (textureAtlas_ && atlasIndex_ != VXSpriteIndexNotInitialized) {
+                textureAtlas_->updateQuad(q, atlasIndex_);
+            }
+            dirty_ = recursiveDirty_ = false;
+            return;
+        }
+    }
+    updateTransformInFull();
+}
+
+void VXSprite::updateTransformInFull() {
     VXAssert(usesBatchNode_, "updateTransform is only valid when VXSprite is being renderd using an VXSpriteBatchNode");
     if (!usesBatchNode_) return;
 
-    // Clean sprites cost nothing.
     if (!dirty_) return;
 
+    // The vertices are written once, where the quad is kept: for a sprite
+    // the batch node holds, its atlas slot.
+    vxV3F_C4B_T2F_Quad& q = quadRef();
     auto writeQuad = [this]() {
-        if (textureAtlas_ && atlasIndex_ != VXSpriteIndexNotInitialized) textureAtlas_->updateQuad(&quad_, atlasIndex_);
+        if (quadInAtlas_) {
+            textureAtlas_->setDirty(true);
+        } else if (textureAtlas_ && atlasIndex_ != VXSpriteIndexNotInitialized) {
+            textureAtlas_->updateQuad(ownQuad_.get(), atlasIndex_);
+        }
         dirty_ = recursiveDirty_ = false;
     };
     auto hide = [&]() {
-        quad_.tl.vertices = quad_.tr.vertices = quad_.bl.vertices = quad_.br.vertices = vxVertex3F{0.0f, 0.0f, 0.0f};
+        q.tl.vertices = q.tr.vertices = q.bl.vertices = q.br.vertices = vxVertex3F{0.0f, 0.0f, 0.0f};
         writeQuad();
     };
 
@@ -343,13 +444,16 @@ void VXSprite::updateTransform() {
     CGAffineTransform matrix;
 
     if (!parent_ || parent_ == static_cast<VXNode*>(batchNode_)) {
+        if (rotation_ == 0.0f && skewX_ == 0.0f && skewY_ == 0.0f) {
+            updateTransformUnturned(q);
+            writeQuad();
+            return;
+        }
         // Directly under the batch node: minus the anchor, skew, scale,
         // rotation, translation.
         const float radians = -rotation_ * kDegToRad;
-        // Unturned sprites skip the sines: sin(+-0) is +-0 and cos(+-0) is 1
-        // exactly, so the quad comes out the same to the bit.
-        const float c = rotation_ == 0.0f ? 1.0f : std::cos(radians);
-        const float s = rotation_ == 0.0f ? radians : std::sin(radians);
+        const float c = std::cos(radians);
+        const float s = std::sin(radians);
 
         matrix = CGAffineTransformMake(c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, positionInPixels_.x,
                                        positionInPixels_.y);
@@ -417,12 +521,33 @@ void VXSprite::updateTransform() {
     const CGPoint br = apply(matrix, x2, y1);
     const CGPoint tr = apply(matrix, x2, y2);
     const CGPoint tl = apply(matrix, x1, y2);
-    quad_.bl.vertices = vxVertex3F{bl.x, bl.y, z};
-    quad_.br.vertices = vxVertex3F{br.x, br.y, z};
-    quad_.tr.vertices = vxVertex3F{tr.x, tr.y, z};
-    quad_.tl.vertices = vxVertex3F{tl.x, tl.y, z};
+    q.bl.vertices = vxVertex3F{bl.x, bl.y, z};
+    q.br.vertices = vxVertex3F{br.x, br.y, z};
+    q.tr.vertices = vxVertex3F{tr.x, tr.y, z};
+    q.tl.vertices = vxVertex3F{tl.x, tl.y, z};
 
     writeQuad();
+}
+
+// The transform of a sprite right under the batch node without rotation or
+// skew is a scale and a translation: [scaleX, 0, 0, scaleY, position minus
+// the scaled anchor]. The same values as the full product (its terms of
+// zero add nothing), with a multiplication and an addition a coordinate.
+void VXSprite::updateTransformUnturned(vxV3F_C4B_T2F_Quad& q) {
+    const float sx = scaleX_, sy = scaleY_;
+    const float tx = -anchorPointInPixels_.x * sx + positionInPixels_.x;
+    const float ty = -anchorPointInPixels_.y * sy + positionInPixels_.y;
+    const float x1 = offsetPositionInPixels_.x;
+    const float y1 = offsetPositionInPixels_.y;
+    const float left = sx * x1 + tx;
+    const float right = sx * (x1 + rectInPixels_.size.width) + tx;
+    const float bottom = sy * y1 + ty;
+    const float top = sy * (y1 + rectInPixels_.size.height) + ty;
+    const float z = vertexZ_;
+    q.bl.vertices = vxVertex3F{left, bottom, z};
+    q.br.vertices = vxVertex3F{right, bottom, z};
+    q.tr.vertices = vxVertex3F{right, top, z};
+    q.tl.vertices = vxVertex3F{left, top, z};
 }
 
 // ---------------------------------------------------------------------------
@@ -439,7 +564,7 @@ void VXSprite::draw() {
 
     glBindTexture(GL_TEXTURE_2D, nameOf(texture_.get()));
 
-    const char* base = reinterpret_cast<const char*>(&quad_);
+    const char* base = reinterpret_cast<const char*>(&quadRef());
     constexpr GLsizei stride = sizeof(vxV3F_C4B_T2F);
     glVertexPointer(3, GL_FLOAT, stride, base + offsetof(vxV3F_C4B_T2F, vertices));
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(vxV3F_C4B_T2F, colors));
@@ -532,6 +657,8 @@ void VXSprite::removeAllChildrenWithCleanup(bool cleanup) {
 // ---------------------------------------------------------------------------
 // Dirty marking
 
+void VXSprite::markChildrenDirty() { setDirtyRecursively(true); }
+
 void VXSprite::setDirtyRecursively(bool dirty) {
     dirty_ = recursiveDirty_ = dirty;
     // The whole subtree is marked, whatever the argument.
@@ -542,15 +669,8 @@ void VXSprite::setDirtyRecursively(bool dirty) {
     }
 }
 
-void VXSprite::markDirtyAfterSetter() {
-    if (usesBatchNode_ && !recursiveDirty_) {
-        dirty_ = recursiveDirty_ = true;
-        if (hasChildren_) setDirtyRecursively(true);
-    }
-}
-
 void VXSprite::setPosition(CGPoint position) {
-    VXNode::setPosition(position);
+    storePosition(position);
     markDirtyAfterSetter();
 }
 
@@ -630,11 +750,12 @@ void VXSprite::setFlipY(bool flipY) {
 
 void VXSprite::updateColor() {
     const vxColor4B color4 = {color_.r, color_.g, color_.b, opacity_};
-    quad_.bl.colors = quad_.br.colors = quad_.tl.colors = quad_.tr.colors = color4;
+    vxV3F_C4B_T2F_Quad& q = quadRef();
+    q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = color4;
 
     if (usesBatchNode_) {
         if (atlasIndex_ != VXSpriteIndexNotInitialized && textureAtlas_) {
-            textureAtlas_->updateQuad(&quad_, atlasIndex_);
+            quadChanged();  // into the atlas at once
         } else {
             // The quad goes in with the next update.
             dirty_ = true;

@@ -13,11 +13,17 @@
 //    every descendant to bring its quad up to date (updateTransform) and
 //    draws the whole atlas in one call.
 //
+// Where the quad is kept: while the batch node holds it in its atlas (the
+// sprite was added below the node), the atlas slot is the sprite's quad, and
+// the sprite's edits write straight into it; otherwise the sprite keeps it
+// in a block of its own. quad() reads it where it is.
+//
 // Quad coordinates are pixels; texture coordinates run from 0 to 1 over the
 // whole texture, v = 0 being the image's top row.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Support/CGGeometry.h"
@@ -116,11 +122,10 @@ public:
     // only valid when VXSprite is being renderd using an VXSpriteBatchNode".
     virtual void updateTransform();
     void getTransformValues(transformValues_* tv);
-    // The updateTransform this object's class uses, resolved at init; the
-    // batch node calls it once per frame (a call through it reaches an
-    // override).
+    // The updateTransform this object's class uses; the batch node calls it
+    // once per frame, virtually (a call through it reaches an override).
     using UpdateMethod = void (VXSprite::*)();
-    UpdateMethod updateMethod() const { return updateMethod_; }
+    UpdateMethod updateMethod() const { return &VXSprite::updateTransform; }
 
     // ---- Drawing (self-rendered only).
     void draw() override;
@@ -154,17 +159,23 @@ public:
     bool recursiveDirty() const { return recursiveDirty_; }
     bool hasChildren() const { return hasChildren_; }
     uint32_t atlasIndex() const { return atlasIndex_; }
-    void setAtlasIndex(uint32_t atlasIndex) { atlasIndex_ = atlasIndex; }
+    // The setters of the atlas, its index, the mode and the batch node leave
+    // the quad in the sprite's own block first: what the atlas holds at the
+    // new place is not taken for the sprite's.
+    void setAtlasIndex(uint32_t atlasIndex);
     bool usesBatchNode() const { return usesBatchNode_; }
-    void setUsesBatchNode(bool uses) { usesBatchNode_ = uses; }
+    void setUsesBatchNode(bool uses);
     VXTextureAtlas* textureAtlas() const { return textureAtlas_; }
-    void setTextureAtlas(VXTextureAtlas* atlas) { textureAtlas_ = atlas; }
+    void setTextureAtlas(VXTextureAtlas* atlas);
     VXSpriteBatchNode* batchNode() const { return batchNode_; }
-    void setBatchNode(VXSpriteBatchNode* batchNode) { batchNode_ = batchNode; }
+    void setBatchNode(VXSpriteBatchNode* batchNode);
     int32_t honorParentTransform() const { return honorParentTransform_; }
     void setHonorParentTransform(int32_t honor) { honorParentTransform_ = honor; }
     // A copy of the four vertices.
-    vxV3F_C4B_T2F_Quad quad() const { return quad_; }
+    vxV3F_C4B_T2F_Quad quad() const { return quadRef(); }
+    // Whether the quad is the atlas slot at the atlas index (kept there by
+    // the batch node) rather than the sprite's own block.
+    bool quadInAtlas() const { return quadInAtlas_; }
     CGPoint unflippedOffsetPositionFromCenter() const { return unflippedOffsetPositionFromCenter_; }
 
     // ---- Mirroring.
@@ -206,18 +217,30 @@ protected:
     ~VXSprite() override = default;
 
     // Marks a batched sprite (and its subtree) dirty after a geometric setter.
-    void markDirtyAfterSetter();
+    void markDirtyAfterSetter() {
+        if (usesBatchNode_ && !recursiveDirty_) {
+            dirty_ = recursiveDirty_ = true;
+            if (hasChildren_) markChildrenDirty();
+        }
+    }
+    // setDirtyRecursively(true), kept out of the setters' own code.
+    [[gnu::noinline]] void markChildrenDirty();
+    // The quad where it is kept (see the top of this file).
+    vxV3F_C4B_T2F_Quad& quadRef() {
+        return quadInAtlas_ ? atlasSlot() : *ownQuad_;
+    }
+    const vxV3F_C4B_T2F_Quad& quadRef() const { return const_cast<VXSprite*>(this)->quadRef(); }
     // The bottom-left and top-right corners of the self-rendered quad, from
     // the offset and the rect's size.
     void updateSelfRenderedPositions();
 
-    // Ordered for packing: the pointers, the quad and the rects, then the
-    // small fields together.
+    // Ordered for packing: the pointers and the rects, then the small fields
+    // together.
     VXTextureAtlas* textureAtlas_ = nullptr;
     VXSpriteBatchNode* batchNode_ = nullptr;
     VXRef<VXTexture2D> texture_;
-    UpdateMethod updateMethod_ = nullptr;
-    vxV3F_C4B_T2F_Quad quad_;
+    // The quad's own block; none while the quad is in the atlas.
+    std::unique_ptr<vxV3F_C4B_T2F_Quad> ownQuad_{new vxV3F_C4B_T2F_Quad()};
     CGRect rect_;
     CGRect rectInPixels_;
     CGPoint offsetPositionInPixels_;
@@ -236,4 +259,27 @@ protected:
     bool opacityModifyRGB_ = false;
     bool flipX_ = false;
     bool flipY_ = false;
+    bool quadInAtlas_ = false;
+
+private:
+    friend class VXSpriteBatchNode;
+    // The atlas slot at the atlas index. An atlas that lost its memory (a
+    // failed resize) leaves the sprite an empty quad of its own.
+    vxV3F_C4B_T2F_Quad& atlasSlot();
+    // The batch node's side: the quad moves into the atlas slot at the
+    // sprite's atlas index, which holds a copy of it; or back into a block
+    // of the sprite's own, before the slot goes or changes hands.
+    void keepQuadInAtlas();
+    void keepQuadOwn();
+    // The batch node moves a quad and its sprite's index together.
+    void shiftAtlasIndex(int32_t by) { atlasIndex_ = static_cast<uint32_t>(static_cast<int64_t>(atlasIndex_) + by); }
+    // The quad written as it changed: marks the atlas for upload when the
+    // quad is its slot; a batched sprite with an index copies its own block
+    // into the slot.
+    void quadChanged();
+    // The batched transform's direct path under the batch node: no rotation
+    // or skew.
+    void updateTransformUnturned(vxV3F_C4B_T2F_Quad& q);
+    // Every other case, and the assertion.
+    [[gnu::noinline]] void updateTransformInFull();
 };

@@ -92,6 +92,7 @@ bool VXSpriteBatchNode::initWithFile(const std::string& imageFile, uint32_t capa
 }
 
 VXSpriteBatchNode::~VXSpriteBatchNode() {
+    // Each takes its quad out of the atlas before the atlas goes.
     if (descendants_) {
         vxArray* d = descendants_->data;
         for (uint32_t i = 0; i < d->count; ++i) spriteAt(d, i)->useSelfRender();
@@ -130,14 +131,9 @@ void VXSpriteBatchNode::draw() {
 
     if (!textureAtlas_ || textureAtlas_->totalQuads() == 0) return;
 
-    // Clean sprites return at once; dirty ones write their quads.
+    // Clean sprites return at once; dirty ones write their vertices.
     vxArray* d = descendants_->data;
-    for (uint32_t i = 0; i < d->count; ++i) {
-        VXSprite* sprite = spriteAt(d, i);
-        VXSprite::UpdateMethod update = sprite->updateMethod();
-        if (update) (sprite->*update)();
-        else sprite->updateTransform();
-    }
+    for (uint32_t i = 0; i < d->count; ++i) spriteAt(d, i)->updateTransform();
 
     const bool newBlend = blendFunc_.src != GL_ONE || blendFunc_.dst != GL_ONE_MINUS_SRC_ALPHA;
     if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
@@ -341,15 +337,15 @@ void VXSpriteBatchNode::insertSubtree(VXSprite* sprite, uint32_t index) {
     sprite->setDirty(true);
 
     const vxV3F_C4B_T2F_Quad quad = sprite->quad();
+    const uint32_t before = textureAtlas_->totalQuads();
     textureAtlas_->insertQuad(&quad, index);
+    // From now on the slot is the sprite's quad.
+    if (textureAtlas_->totalQuads() == before + 1) sprite->keepQuadInAtlas();
 
     vxArrayInsertObjectAtIndex(d, sprite, index);
 
-    // The sprites after it move up by one.
-    for (uint32_t i = index + 1; i < d->count; ++i) {
-        VXSprite* s = spriteAt(d, i);
-        s->setAtlasIndex(s->atlasIndex() + 1);
-    }
+    // The sprites after it move up by one, as their quads did.
+    for (uint32_t i = index + 1; i < d->count; ++i) spriteAt(d, i)->shiftAtlasIndex(1);
 
     // The sprite's subtree comes in with it (all sprites, and room made).
     if (VXArray* children = sprite->children()) {
@@ -370,16 +366,16 @@ void VXSpriteBatchNode::removeSpriteFromAtlas(VXSprite* sprite) {
 
     VXRef<VXSprite> hold(sprite);
 
+    // The quad back with the sprite before its slot goes.
+    sprite->keepQuadOwn();
     textureAtlas_->removeQuadAtIndex(index);
 
     // Back to drawing itself; it can be used outside the batch node.
     sprite->useSelfRender();
 
     vxArrayRemoveObjectAtIndex(d, index);
-    for (uint32_t i = index; i < d->count; ++i) {
-        VXSprite* s = spriteAt(d, i);
-        s->setAtlasIndex(s->atlasIndex() - 1);
-    }
+    // The sprites after it move down by one, as their quads did.
+    for (uint32_t i = index; i < d->count; ++i) spriteAt(d, i)->shiftAtlasIndex(-1);
 
     // The whole subtree leaves the atlas.
     if (VXArray* children = sprite->children()) {
@@ -433,8 +429,9 @@ void VXSpriteBatchNode::setTexture(VXTexture2D* texture) {
 
 void VXSpriteBatchNode::setTextureAtlas(VXTextureAtlas* atlas) {
     if (!atlas) return;
-    textureAtlas_ = atlas;
-    // The descendants' quads live in the new atlas from now on.
+    // The descendants' quads go into the new atlas from their next update;
+    // each takes its quad out of the old one while it is still there.
     vxArray* d = descendants_->data;
     for (uint32_t i = 0; i < d->count; ++i) spriteAt(d, i)->setTextureAtlas(atlas);
+    textureAtlas_ = atlas;
 }

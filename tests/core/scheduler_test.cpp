@@ -480,6 +480,32 @@ TEST_F(SchedulerTest, AnUpdateRegisteredAgainInTheSameTickKeepsItsPlace) {
                     "VXScheduler: You can't re-schedule an 'update' selector'. Unschedule it first");
 }
 
+// A tick walks its lists again only for the updates unscheduled in it: one
+// registered again does not count, the others still go, in every list.
+TEST_F(SchedulerTest, TheUpdatesUnscheduledInATickGoAtItsEndWhateverWasRegisteredAgain) {
+    Probe* N = Probe::probe("N");
+    Probe* Z = Probe::probe("Z");
+    Probe* P = Probe::probe("P");
+    s->scheduleUpdateForTarget(N, -2, false);
+    s->scheduleUpdateForTarget(Z, 0, false);
+    s->scheduleUpdateForTarget(P, 3, false);
+    Z->once["update"] = [&] {
+        s->unscheduleUpdateForTarget(N);
+        s->unscheduleUpdateForTarget(Z);
+        s->scheduleUpdateForTarget(Z, 0, false);  // stays
+        s->unscheduleUpdateForTarget(P);
+    };
+    EXPECT_EQ(tick(), (Calls{"N.update", "Z.update"}));
+    EXPECT_EQ(N->retainCount(), 1u);
+    EXPECT_EQ(P->retainCount(), 1u);
+    EXPECT_EQ(tick(), (Calls{"Z.update"}));
+    // Nothing left marked: an update unscheduled in a later tick goes too.
+    Z->once["update"] = [&] { s->unscheduleUpdateForTarget(Z); };
+    EXPECT_EQ(tick(), (Calls{"Z.update"}));
+    EXPECT_EQ(Z->retainCount(), 1u);
+    EXPECT_EQ(tick(), (Calls{}));
+}
+
 TEST_F(SchedulerTest, AnUpdateRegisteredDuringTheWalkRunsOnlyBehindTheRememberedSuccessor) {
     Probe* N1 = Probe::probe("N1");
     Probe* N2 = Probe::probe("N2");

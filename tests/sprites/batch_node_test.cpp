@@ -511,7 +511,117 @@ TEST_F(BatchNodeTest, RemovalByIndexAndAnotherAtlas) {
 }
 
 // ---------------------------------------------------------------------------
+// Where a batched sprite's quad is kept
+
+TEST_F(BatchNodeTest, TheAtlasSlotIsTheQuadOfASpriteTheNodeHolds) {
+    makeBatch();
+    run(EXAMPLE);
+    expectInvariants();
+    VXTextureAtlas* atlas = batch_->textureAtlas();
+    VXSprite* s2 = sprite("S2");
+    EXPECT_TRUE(s2->quadInAtlas());
+    // Edits go straight into the slot.
+    s2->setColor(vxc3(1, 2, 3));
+    EXPECT_TRUE(atlas->quads()[s2->atlasIndex()].bl.colors == vxc4(1, 2, 3, 255));
+    s2->setFlipX(true);
+    const vxV3F_C4B_T2F_Quad flipped = s2->quad();
+    EXPECT_EQ(std::memcmp(&atlas->quads()[s2->atlasIndex()], &flipped, sizeof flipped), 0);
+    EXPECT_TRUE(atlas->isDirty());
+
+    // A sprite that leaves takes its quad with it, as it was in the atlas
+    // (drawing itself, its positions are its own again); the slots of the
+    // sprites after it move down with their indices.
+    const vxV3F_C4B_T2F_Quad kept = s2->quad();
+    run("remove S2");
+    EXPECT_FALSE(s2->quadInAtlas());
+    const vxV3F_C4B_T2F_Quad left = s2->quad();
+    EXPECT_TRUE(left.bl.colors == kept.bl.colors);
+    EXPECT_EQ(left.tr.texCoords.u, kept.tr.texCoords.u);
+    EXPECT_EQ(left.bl.texCoords.v, kept.bl.texCoords.v);
+    EXPECT_TRUE(vxNear2(left.tr.vertices.x, left.tr.vertices.y, 8, 8));
+    expectInvariants();
+
+    // An index, atlas or mode set by hand leaves the quad with the sprite:
+    // what the atlas holds at the new place is not taken for it.
+    VXSprite* c1 = sprite("c1");
+    const vxV3F_C4B_T2F_Quad own = c1->quad();
+    c1->setAtlasIndex(2);
+    EXPECT_FALSE(c1->quadInAtlas());
+    const vxV3F_C4B_T2F_Quad moved = c1->quad();
+    EXPECT_EQ(std::memcmp(&moved, &own, sizeof own), 0);
+    c1->setAtlasIndex(0);
+    EXPECT_FALSE(c1->quadInAtlas());  // kept its own until it is added again
+
+    // Another atlas: the sprites keep their quads and write them there at
+    // their next update.
+    VXSprite* s1 = sprite("S1");
+    const vxV3F_C4B_T2F_Quad s1Quad = s1->quad();
+    VXTextureAtlas* other = VXTextureAtlas::textureAtlasWithTexture(tex_, 8);
+    batch_->setTextureAtlas(other);
+    EXPECT_FALSE(s1->quadInAtlas());
+    const vxV3F_C4B_T2F_Quad s1Own = s1->quad();
+    EXPECT_EQ(std::memcmp(&s1Own, &s1Quad, sizeof s1Quad), 0);
+    s1->setDirty(true);
+    s1->updateTransform();
+    EXPECT_EQ(std::memcmp(&other->quads()[s1->atlasIndex()], &s1Quad, sizeof s1Quad), 0);
+}
+
+TEST_F(BatchNodeTest, ASpriteGivenASlotByHandWritesItsWholeQuadThere) {
+    // As a tile map puts a sprite's quad into the atlas without the sprite
+    // joining the node.
+    makeBatch();
+    run("add A 0 B");
+    VXSprite* s = sprite("tile");
+    s->useBatchNode(batch_);
+    s->setAtlasIndex(1);
+    const vxV3F_C4B_T2F_Quad q = s->quad();
+    batch_->textureAtlas()->insertQuad(&q, 1);
+    s->setPositionInPixels(CGPointMake(40, 30));
+    s->updateTransform();
+    EXPECT_FALSE(s->quadInAtlas());
+    const vxV3F_C4B_T2F_Quad written = batch_->textureAtlas()->quads()[1];
+    const vxV3F_C4B_T2F_Quad own = s->quad();
+    EXPECT_EQ(std::memcmp(&written, &own, sizeof written), 0);
+    EXPECT_TRUE(vxNear2(written.bl.vertices.x, written.bl.vertices.y, 36, 26));
+    EXPECT_TRUE(sprite("A")->quadInAtlas());
+}
+
+// ---------------------------------------------------------------------------
 // The batched transform
+
+TEST_F(BatchNodeTest, AnUnturnedSpriteIsScaledAndMovedAboutItsAnchor) {
+    makeBatch();
+    VXSprite* s = sprite("S");
+    s->setTextureRect(CGRectMake(0, 0, 32, 32));
+    s->setPositionInPixels(CGPointMake(100, 50));
+    s->setScaleX(2.0f);
+    s->setScaleY(0.5f);
+    s->setVertexZ(3.0f);
+    batch_->addChild(s);
+    s->updateTransform();
+    const vxV3F_C4B_T2F_Quad q = batch_->textureAtlas()->quads()[0];
+    // The anchor (16, 16) scaled stays on the position.
+    EXPECT_TRUE(vxNear2(q.bl.vertices.x, q.bl.vertices.y, 68, 42));
+    EXPECT_TRUE(vxNear2(q.br.vertices.x, q.br.vertices.y, 132, 42));
+    EXPECT_TRUE(vxNear2(q.tr.vertices.x, q.tr.vertices.y, 132, 58));
+    EXPECT_TRUE(vxNear2(q.tl.vertices.x, q.tl.vertices.y, 68, 58));
+    EXPECT_FLOAT_EQ(q.tl.vertices.z, 3.0f * __vxContentScaleFactor);
+    EXPECT_FALSE(s->dirty());
+
+    // The same as the turned path gives a turn away from it: a full turn.
+    VXSprite* t = sprite("T");
+    t->setTextureRect(CGRectMake(0, 0, 32, 32));
+    t->setPositionInPixels(CGPointMake(100, 50));
+    t->setScaleX(2.0f);
+    t->setScaleY(0.5f);
+    t->setRotation(360.0f);
+    t->setVertexZ(3.0f);
+    batch_->addChild(t);
+    t->updateTransform();
+    const vxV3F_C4B_T2F_Quad r = batch_->textureAtlas()->quads()[1];
+    EXPECT_TRUE(vxNear2(r.bl.vertices.x, r.bl.vertices.y, q.bl.vertices.x, q.bl.vertices.y, 1e-3f));
+    EXPECT_TRUE(vxNear2(r.tr.vertices.x, r.tr.vertices.y, q.tr.vertices.x, q.tr.vertices.y, 1e-3f));
+}
 
 TEST_F(BatchNodeTest, ARotatedSpriteTurnsClockwiseAboutItsPosition) {
     makeBatch();

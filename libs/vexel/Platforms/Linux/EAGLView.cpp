@@ -35,6 +35,12 @@ private:
     EAGLView* view_;
 };
 
+// The bits of a depth render buffer format (0 for none).
+int depthBitsOf(uint32_t depthFormat) {
+    if (!depthFormat) return 0;
+    return depthFormat == GL_DEPTH_COMPONENT16_OES ? 16 : 24;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -82,8 +88,11 @@ bool EAGLView::initWithFrame(CGRect frame, const std::string& pixelFormat, uint3
     options.size = vxp::Size{frame.size.width, frame.size.height};
     options.contentScale = 1.0f;
     options.colorFormat = pixelFormat == kEAGLColorFormatRGB565 ? vxp::ColorFormat::RGB565 : vxp::ColorFormat::RGBA8888;
-    options.depthBits = 0;  // the depth buffer is a render buffer of our own
     options.visible = false;
+    options.retainedBacking = preserveBackbuffer;
+    // A window drawn into directly carries the depth buffer in its surface;
+    // otherwise the depth buffer is a render buffer of our own.
+    options.depthBits = vxp::Window::drawsIntoSurface(options) ? depthBitsOf(depthFormat) : 0;
     window_ = vxp::Window::create(options);
     if (!window_) return false;
     frame_ = frame;
@@ -205,8 +214,10 @@ void EAGLView::swapBuffers() {
             }
             glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderer_->colorRenderBuffer());
         } else if (depthFormat_) {
-            // The colour buffer is presented; only the depth buffer goes.
-            GLenum attachments[] = {GL_DEPTH_ATTACHMENT_OES};
+            // The colour buffer is presented; only the depth buffer goes
+            // (the window's own when the frame was drawn into its surface).
+            GLenum attachments[] = {
+                static_cast<GLenum>(renderer_->drawsIntoWindow() ? GL_DEPTH_EXT : GL_DEPTH_ATTACHMENT_OES)};
             glDiscardFramebufferEXT(GL_FRAMEBUFFER_OES, 1, attachments);
             lastDiscardCount_ = 1;
         }

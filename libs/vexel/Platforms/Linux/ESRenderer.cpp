@@ -58,6 +58,8 @@ bool ES1Renderer::resizeFromLayer(vxp::Window* layer) {
     if (!context_) return false;
     // The buffers belong to this context.
     if (!context_->isCurrent()) context_->makeCurrent();
+    // The frame buffer is itself again while it is set up.
+    context_->setWindowFramebuffer(0);
 
     // The colour buffer's storage from the layer, at its pixel size.
     glBindRenderbufferOES(GL_RENDERBUFFER_OES, colorRenderbuffer_);
@@ -115,6 +117,16 @@ bool ES1Renderer::resizeFromLayer(vxp::Window* layer) {
         return false;
     }
 
+    // Shown in a window, the window's own surface stands for the colour
+    // buffer (and carries the depth buffer): from now on binding the default
+    // frame buffer binds the window's, frame buffer 0, so the frames are
+    // drawn straight into the window and presenting swaps it.
+    drawsIntoWindow_ = !multiSampling_ && context_->drawsIntoWindow();
+    if (drawsIntoWindow_) {
+        context_->setWindowFramebuffer(defaultFramebuffer_);
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, defaultFramebuffer_);
+    }
+
     vxGLCheckError("-[ES1Renderer resizeFromLayer:]");
     return true;
 }
@@ -134,6 +146,7 @@ ES1Renderer::~ES1Renderer() {
     // whatever context the caller had current.
     vxp::GLContext* previous = vxp::GLContext::current();
     bool current = context_->isCurrent() || context_->makeCurrent();
+    context_->setWindowFramebuffer(0);
     if (current) {
         if (defaultFramebuffer_) glDeleteFramebuffersOES(1, &defaultFramebuffer_);
         if (colorRenderbuffer_) glDeleteRenderbuffersOES(1, &colorRenderbuffer_);

@@ -6,7 +6,9 @@
 //
 // The window (vxp::Window) plays the part of the view's drawable layer: the
 // context is made for it, render buffer storage is taken from it, and
-// presenting shows the render buffer in it.
+// presenting shows the render buffer in it. A window on screen is that
+// storage itself: the frames are drawn straight into its surface (frame
+// buffer 0), with no copy at the present.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,10 @@ public:
     uint32_t depthBuffer() const { return depthBuffer_; }
     uint32_t depthFormat() const { return depthFormat_; }
     uint32_t pixelFormat() const { return pixelFormat_; }
+    // Whether the last resize found the layer drawn into directly: frames
+    // then go to frame buffer 0, the layer's surface, in place of the
+    // default frame buffer.
+    bool drawsIntoWindow() const { return drawsIntoWindow_; }
 
     // The samples to use: the smaller of the implementation's limit and the
     // request (a limit below 0, from a failed query, counts 0).
@@ -77,6 +83,7 @@ private:
     int32_t backingHeight_ = 0;
     uint32_t samplesToUse_ = 0;
     bool multiSampling_ = false;
+    bool drawsIntoWindow_ = false;
     uint32_t depthFormat_ = 0;
     uint32_t pixelFormat_ = 0;
     uint32_t defaultFramebuffer_ = 0;

@@ -1,9 +1,15 @@
 #include "vxFrameBuffer.h"
 
+#include "vxWindow.h"
+
 GLint vxBoundFrameBuffer() {
     if (!vxGLLoadExtensions() || !vxGLSupportsFramebufferObject()) return 0;
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    // A view drawn straight into its window: the window's frame buffer is
+    // bound when the view's is (binding the view's binds it), and it is
+    // named as the view's.
+    if (bound == 0) bound = static_cast<GLint>(vxp::GLContext::currentWindowFramebuffer());
     return bound;
 }
 

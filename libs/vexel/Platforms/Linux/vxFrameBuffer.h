@@ -15,7 +15,10 @@
 
 #include "vxGL.h"
 
-// The frame buffer bound now (0 where frame-buffer objects are missing).
+// The frame buffer bound now (0 where frame-buffer objects are missing). A
+// view drawn straight into its window's surface has that surface bound in
+// place of its frame buffer, and it is answered by the view's frame
+// buffer's name, which binds it again.
 GLint vxBoundFrameBuffer();
 
 class vxTextureFrameBuffer {

@@ -8,20 +8,9 @@
 #include <mutex>
 
 #include "VXDebug.h"
+#include "vxWindow.h"
 
-bool vxGLExtensionListHas(const char* list, const char* name) {
-    if (!list || !name || !*name) return false;
-    const size_t n = std::strlen(name);
-    const char* p = list;
-    while (*p) {
-        while (*p == ' ') ++p;
-        const char* end = p;
-        while (*end && *end != ' ') ++end;
-        if (static_cast<size_t>(end - p) == n && std::strncmp(p, name, n) == 0) return true;
-        p = end;
-    }
-    return false;
-}
+bool vxGLExtensionListHas(const char* list, const char* name) { return vxp::extensionListHas(list, name); }
 
 GLenum vxGLCheckError(const char* operation) {
     GLenum e = glGetError();
@@ -114,6 +103,15 @@ bool bind(F& slot, F missingFn, bool present, const char* name) {
     return true;
 }
 
+// Where the view draws straight into its window's surface, its frame
+// buffer stands for that surface: binding it binds frame buffer 0.
+PFNGLBINDFRAMEBUFFEROESPROC g_driverBindFramebuffer = nullptr;
+
+void GL_APIENTRY bindFramebufferOrWindow(GLenum target, GLuint framebuffer) {
+    if (framebuffer != 0 && framebuffer == vxp::GLContext::currentWindowFramebuffer()) framebuffer = 0;
+    g_driverBindFramebuffer(target, framebuffer);
+}
+
 }  // namespace
 
 bool vxGLLoadExtensions() {
@@ -131,6 +129,10 @@ bool vxGLLoadExtensions() {
 #define VX_BIND(name, present) ok = bind(vx##name, name##Missing, present, #name) && ok
     VX_BIND(glGenFramebuffersOES, fbo);
     VX_BIND(glBindFramebufferOES, fbo);
+    if (vxglBindFramebufferOES != glBindFramebufferOESMissing) {
+        g_driverBindFramebuffer = vxglBindFramebufferOES;
+        vxglBindFramebufferOES = bindFramebufferOrWindow;
+    }
     VX_BIND(glDeleteFramebuffersOES, fbo);
     VX_BIND(glFramebufferTexture2DOES, fbo);
     VX_BIND(glFramebufferRenderbufferOES, fbo);
