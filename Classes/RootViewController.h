@@ -15,11 +15,12 @@
 #include <string>
 
 #include "CGGeometry.h"
+#include "LeaderboardScreen.h"
 #include "VXObject.h"
 #include "vxGameCenter.h"
 
 class EAGLView;
-class LeaderboardScreen;
+
 
 class RootViewController : public VXObject {
 public:
