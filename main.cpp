@@ -446,7 +446,7 @@ int main(int argc, char** argv) {
                 const bool paced = vxp::videoDriver() != "offscreen";
                 auto next = std::chrono::steady_clock::now();
                 while (application.state() != vxp::Application::State::Terminated) {
-                    loop.advanceFrames(1);
+                    FixedStepDirector::advanceFrame();
                     if (paced) {
                         next += std::chrono::microseconds(16667);
                         std::this_thread::sleep_until(next);

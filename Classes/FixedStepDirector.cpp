@@ -1,5 +1,20 @@
 #include "FixedStepDirector.h"
 
+#include <chrono>
+#include <thread>
+
+#include "LoadingLayer.h"
+#include "vxRunLoop.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double g_budgetSeconds = 10.0;
+bool g_budgetStarted = false;
+Clock::time_point g_deadline;
+
+}  // namespace
+
 VXDirectorIOS* FixedStepDirector::sharedDirector() {
     return dynamic_cast<VXDirectorIOS*>(sharedDirectorOfClass<FixedStepDirector>());
 }
@@ -8,4 +23,25 @@ void FixedStepDirector::calculateDeltaTime() {
     const bool zero = nextDeltaTimeZero_;
     VXDirectorDisplayLink::calculateDeltaTime();  // keeps the clock's bookkeeping
     dt = zero ? 0.0f : kStep;
+}
+
+void FixedStepDirector::setWaitBudget(double seconds) {
+    g_budgetSeconds = seconds;
+    g_budgetStarted = false;
+}
+
+void FixedStepDirector::advanceFrame() {
+    vxp::RunLoop& loop = vxp::RunLoop::main();
+    if (LoadingLayer::waitingCount() > 0) {
+        if (!g_budgetStarted) {
+            g_budgetStarted = true;
+            g_deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g_budgetSeconds));
+        }
+        // The clock stands still: only the worker's calls and events run.
+        while (LoadingLayer::waitingCount() > 0 && Clock::now() < g_deadline) {
+            loop.runOnce();
+            if (LoadingLayer::waitingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    loop.advanceFrames(1);
 }

@@ -17,4 +17,14 @@ public:
     static VXDirectorIOS* sharedDirector();
 
     void calculateDeltaTime() override;
+
+    // One frame of a run driven frame by frame (the run loop in manual
+    // mode): a loading screen waiting for its worker first gets the report,
+    // waited for in real time within the budget, then the clock moves to the
+    // next frame and the run loop makes a pass. The report thus comes at the
+    // same frame every run.
+    static void advanceFrame();
+    // The real time all frames together may spend waiting (10 s at start);
+    // the budget starts again when set.
+    static void setWaitBudget(double seconds);
 };

@@ -23,6 +23,16 @@ std::string propertyListOf(const std::string& image) {
 
 }  // namespace
 
+int LoadingLayer::waiting_ = 0;
+
+LoadingLayer::~LoadingLayer() { setWaiting(false); }
+
+void LoadingLayer::setWaiting(bool waiting) {
+    if (waiting == isWaiting_) return;
+    isWaiting_ = waiting;
+    waiting_ += waiting ? 1 : -1;
+}
+
 VXScene* LoadingLayer::scene() {
     VXScene* scene = VXScene::node();
     if (LoadingLayer* layer = LoadingLayer::node()) scene->addChild(layer);
@@ -57,6 +67,7 @@ void LoadingLayer::onEnter() {
 }
 
 void LoadingLayer::requestTexture(size_t index) {
+    setWaiting(true);
     VXTextureCache::sharedTextureCache()->addImageAsync(textures_[index], this, vxSEL(LoadingLayer, imageDidLoad));
 }
 
@@ -78,6 +89,7 @@ void LoadingLayer::loadTimedOut(vxTime dt) {
 }
 
 void LoadingLayer::advance() {
+    setWaiting(false);
     const std::string plist = propertyListOf(textures_[static_cast<size_t>(numberOfLoadedTextures_)]);
     VXSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(plist);
     vxLog("loading %@", plist);

@@ -41,9 +41,14 @@ public:
     int numberOfLoadedTextures() const { return numberOfLoadedTextures_; }
     // The fade to the main menu was asked for.
     bool hasFinished() const { return finished_; }
+    // How many loading screens wait for a worker's report now. A driver that
+    // moves time frame by frame (--fixed-step, the tests) lets the worker
+    // finish before the next frame, so the report comes at the same frame
+    // every run.
+    static int waitingCount() { return waiting_; }
 
 protected:
-    ~LoadingLayer() override = default;
+    ~LoadingLayer() override;
     // Asks the texture cache for the name at `index` on a worker thread.
     virtual void requestTexture(size_t index);
     // The worker did not report in time: loads on this thread instead.
@@ -51,7 +56,10 @@ protected:
 
 private:
     void advance();
+    void setWaiting(bool waiting);
 
+    static int waiting_;
+    bool isWaiting_ = false;
     std::vector<std::string> textures_;
     int numberOfLoadedTextures_ = 0;
     bool finished_ = false;
