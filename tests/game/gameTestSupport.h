@@ -22,6 +22,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@
 #include "VXActionManager.h"
 #include "VXDirector.h"
 #include "VXDirectorIOS.h"
+#include "VXMenu.h"
+#include "VXMenuItem.h"
 #include "VXScene.h"
 #include "VXScheduler.h"
 #include "vxAdServices.h"
@@ -46,6 +49,7 @@
 #include "vxGLTestContext.h"
 #include "vxGameCenter.h"
 #include "vxGameRandom.h"
+#include "vxImage.h"
 #include "vxMacros.h"
 #include "vxMouseTestSupport.h"
 #include "vxNotificationCenter.h"
@@ -231,6 +235,33 @@ protected:
         VXRGBA c = vxPixelAt(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale));
         glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
         return c;
+    }
+
+    // The pixel of a resource image at a fraction of its size from its top
+    // left (straight alpha), to compare with what the screen shows where the
+    // image stands; transparent black when it can't be read.
+    static VXRGBA imagePixel(const std::string& resource, float fx, float fy) {
+        std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(vxPathForResource(resource, ""));
+        if (!image || image->width() == 0 || image->height() == 0) return VXRGBA{};
+        uint32_t x = std::min(image->width() - 1, static_cast<uint32_t>(fx * static_cast<float>(image->width())));
+        uint32_t y = std::min(image->height() - 1, static_cast<uint32_t>(fy * static_cast<float>(image->height())));
+        const uint8_t* p = image->pixelAt(x, y);
+        return VXRGBA{p[0], p[1], p[2], p[3]};
+    }
+    // The screen shows the image's pixel at a fraction of its size from its
+    // top left (opaque there) at the same place of a node drawn with it, or
+    // at a point of the screen; within the 16-bit view's rounding.
+    ::testing::AssertionResult showsImage(VXNode* node, const std::string& resource, float fx = 0.5f, float fy = 0.5f) {
+        if (!node) return ::testing::AssertionFailure() << "no node for " << resource;
+        CGSize s = node->contentSize();
+        return showsImageAt(node->convertToWorldSpace(CGPointMake(s.width * fx, s.height * (1.0f - fy))), resource, fx, fy);
+    }
+    ::testing::AssertionResult showsImageAt(CGPoint at, const std::string& resource, float fx, float fy) {
+        VXRGBA want = imagePixel(resource, fx, fy);
+        if (want.a != 255) return ::testing::AssertionFailure() << resource << " is not opaque there";
+        VXRGBA got = pixelAt(at);
+        got.a = 255;
+        return vxColorNear(got, want, 10) << " (" << resource << " at " << at.x << ", " << at.y << ")";
     }
 
     // ---- Handles.
