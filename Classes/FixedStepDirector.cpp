@@ -12,6 +12,7 @@ using Clock = std::chrono::steady_clock;
 double g_budgetSeconds = 10.0;
 bool g_budgetStarted = false;
 Clock::time_point g_deadline;
+float g_nextStep = -1.0f;  // none
 
 }  // namespace
 
@@ -23,7 +24,11 @@ void FixedStepDirector::calculateDeltaTime() {
     const bool zero = nextDeltaTimeZero_;
     VXDirectorDisplayLink::calculateDeltaTime();  // keeps the clock's bookkeeping
     dt = zero ? 0.0f : kStep;
+    if (!zero && g_nextStep >= 0.0f) dt = g_nextStep > 0.2f ? kStep : g_nextStep;
+    g_nextStep = -1.0f;
 }
+
+void FixedStepDirector::setNextStep(float seconds) { g_nextStep = seconds >= 0.0f ? seconds : -1.0f; }
 
 void FixedStepDirector::setWaitBudget(double seconds) {
     g_budgetSeconds = seconds;

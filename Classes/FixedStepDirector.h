@@ -18,6 +18,10 @@ public:
 
     void calculateDeltaTime() override;
 
+    // The next frame's step only (tests of catching up after a slow frame);
+    // a step above 0.2 s counts as 1/60 s, as ever.
+    static void setNextStep(float seconds);
+
     // One frame of a run driven frame by frame (the run loop in manual
     // mode): a loading screen waiting for its worker first gets the report,
     // waited for in real time within the budget, then the clock moves to the

@@ -162,6 +162,11 @@ protected:
             drain();
         }
     }
+    // One frame whose time step is `dt` (above 0.2 s it counts as 1/60 s).
+    void frameWithStep(float dt) {
+        FixedStepDirector::setNextStep(dt);
+        frames(1);
+    }
     void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.0f))); }
 
     // Frames until the running scene holds a node of class T (a transition
