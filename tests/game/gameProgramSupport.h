@@ -47,8 +47,10 @@ struct GameProgramRun {
 
 // Runs the program with the arguments (no shell) and the extra environment
 // ("NAME=value", applied after the defaults).
+// With `unprivileged`, a run as root drops to the user nobody first, so that
+// a folder without write permission is one for the program too.
 inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
-                                     const std::vector<std::string>& environment = {}) {
+                                     const std::vector<std::string>& environment = {}, bool unprivileged = false) {
     GameProgramRun r;
     std::string path = gameProgramPath();
     int pipefd[2];
@@ -69,6 +71,7 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
             else
                 setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
         }
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(path.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -147,6 +147,12 @@ protected:
     }
 
     // (The scheduler logs its destruction: into `logs`.)
+    // The delegate goes (as at the program's end), nothing else.
+    void releaseDelegate() {
+        vxp::Application::sharedApplication().reset();
+        delegate_.reset();
+    }
+
     static void resetShared() {
         VXDirector::resetSharedDirectorForTesting();
         VXActionManager::purgeSharedManager();
