@@ -28,9 +28,12 @@ protected:
     void requestTexture(size_t) override { ++requests; }
 };
 
-TEST_F(ShellLoading, TheSheetLoadsAndTheScreenFadesThroughBlackToTheMainMenu) {
-    for (const char* device : {"phone", "phone-4in", "tablet"}) {
-        SCOPED_TRACE(device);
+class ShellLoadingOnDevice : public ShellLoading, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShellLoadingOnDevice, TheSheetLoadsAndTheScreenFadesThroughBlackToTheMainMenu) {
+    std::string device = GetParam();
+    if (device == "phone_4in") device = "phone-4in";
+    {
         launch(device);
         frames(1);
         LoadingLayer* loading = runningLayer<LoadingLayer>();
@@ -62,9 +65,10 @@ TEST_F(ShellLoading, TheSheetLoadsAndTheScreenFadesThroughBlackToTheMainMenu) {
         frames(1);
         EXPECT_TRUE(showsImage(menu->button(0), res("play button-1.png"), 0.12f, 0.5f));
         EXPECT_EQ(logs().count("loading " + plist), 1u);  // the fade started once
-        terminate();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, ShellLoadingOnDevice, ::testing::Values("phone", "phone_4in", "tablet"));
 
 TEST_F(ShellLoading, FirstLaunchReadsNoBestScoreAndStillReachesTheMenu) {
     bestScore = 99;

@@ -30,21 +30,24 @@ protected:
     static bool near(CGPoint a, CGPoint b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
 };
 
-TEST_F(ShellMenu, TheButtonsStandWhereTheDeviceWantsThem) {
-    struct Case {
-        const char* device;
-        float column, playY, moreY, shopY;
-        CGPoint leaderboard, music, sound;
-        const char* backdrop;
-    };
-    const Case cases[] = {
+struct MenuLayout {
+    const char* device;
+    float column, playY, moreY, shopY;
+    CGPoint leaderboard, music, sound;
+    const char* backdrop;
+};
+const MenuLayout kLayouts[] = {
         {"phone", 416, 180, 130, 80, {30, 50}, {390, 290}, {444, 290}, "bg1.png"},
         {"phone-hd", 416, 180, 130, 80, {30, 50}, {390, 290}, {444, 290}, "bg1-hd.png"},
         {"phone-4in", 480, 180, 130, 80, {30, 50}, {390, 290}, {444, 290}, "bg1-iphone5-hd.png"},
         {"tablet", 844.8f, 432, 312, 192, {64, 120}, {832, 696}, {947.2f, 696}, "bg1-ipad.png"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.device);
+};
+
+class ShellMenuLayout : public ShellMenu, public ::testing::WithParamInterface<MenuLayout> {};
+
+TEST_P(ShellMenuLayout, TheButtonsStandWhereTheDeviceWantsThem) {
+    const MenuLayout& c = GetParam();
+    {
         MainMenu* menu = menuOn(c.device);
         ASSERT_NE(menu, nullptr);
         const CGPoint expected[6] = {{c.column, c.playY}, {c.column, c.moreY}, {c.column, c.shopY},
@@ -67,13 +70,22 @@ TEST_F(ShellMenu, TheButtonsStandWhereTheDeviceWantsThem) {
         // The music starts with the menu.
         EXPECT_EQ(audio()->currentMusic(), "gameplay.mp3");
         EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
-        terminate();
     }
 }
 
-TEST_F(ShellMenu, PlayShowsHowToPlayOnceALaunchThenGoesStraightToTheRun) {
-    for (const char* device : {"phone", "tablet"}) {
-        SCOPED_TRACE(device);
+INSTANTIATE_TEST_SUITE_P(Devices, ShellMenuLayout, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<MenuLayout>& info) {
+                             std::string name = info.param.device;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
+class ShellMenuPlay : public ShellMenu, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShellMenuPlay, PlayShowsHowToPlayOnceALaunchThenGoesStraightToTheRun) {
+    const char* device = GetParam();
+    {
         MainMenu* menu = menuOn(device);
         ASSERT_NE(menu, nullptr);
         EXPECT_FALSE(shownHowToPlay);
@@ -121,9 +133,10 @@ TEST_F(ShellMenu, PlayShowsHowToPlayOnceALaunchThenGoesStraightToTheRun) {
         tap(menu->button(0));
         afterFade();
         EXPECT_NE(runningLayer<HowToPlayLayer>(), nullptr);
-        terminate();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, ShellMenuPlay, ::testing::Values("phone", "tablet"));
 
 TEST_F(ShellMenu, TheMusicSwitchPausesAndResumesTheTrackAndShowsItsMark) {
     MainMenu* menu = menuOn("phone");

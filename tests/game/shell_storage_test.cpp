@@ -124,7 +124,8 @@ TEST_F(ShellStorage, ACutOrGarbledFileIsKeptAsideAndTheGameStartsFromDefaults) {
         ASSERT_NE(fresh, nullptr);
         EXPECT_EQ(fresh->intForKey("GameOverCounter", -1), 0);
         // And the game goes on.
-        EXPECT_NE(toMainMenu(), nullptr);
+        frames(2);
+        EXPECT_TRUE(logs().contains("loading stage4.plist"));
         defaults().setIntegerForKey(777, kBestScoreKey);
         app().viewController->submitScore(777);
         terminate();
