@@ -73,8 +73,14 @@ void LoadingLayer::requestTexture(size_t index) {
 
 void LoadingLayer::imageDidLoad(VXObject* texture) {
     (void)texture;  // a failed load counts as reported all the same
-    // A report that comes after the time-out loaded the image is too late.
+    // A report that comes after the time-out loaded the image is too late;
+    // one that comes after the screen went (the game quit while the worker
+    // loaded) has no scene left to replace.
     if (finished_ || numberOfLoadedTextures_ >= static_cast<int>(textures_.size())) return;
+    if (!isRunning()) {
+        setWaiting(false);
+        return;
+    }
     advance();
 }
 

@@ -7,7 +7,7 @@
 //
 // If the worker has not reported within kLoadTimeout seconds, the texture is
 // loaded on the main thread and the screen moves on all the same; a report
-// arriving later is ignored. Phones and tablets alike: the backdrop follows
+// arriving later, or after the screen has gone, is ignored. Phones and tablets alike: the backdrop follows
 // the 568 rule through res.
 #pragma once
 

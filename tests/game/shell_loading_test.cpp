@@ -124,3 +124,26 @@ TEST_F(ShellLoading, ACachedSheetStartsTheFadeInsideOnEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellLoading, AReportAfterTheGameQuitIsIgnored) {
+    launch("phone");
+    vxp::RunLoop& loop = vxp::RunLoop::main();
+    loop.advanceFrames(1);  // the request goes out; nothing waits for it
+    ASSERT_EQ(LoadingLayer::waitingCount(), 1);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    loop.advanceFrames(1);
+    ASSERT_TRUE(app().hasTerminated());
+    // The worker's report comes to a director with no scene.
+    for (int i = 0; i < 5000 && LoadingLayer::waitingCount() > 0; ++i) {
+        loop.runOnce();
+        usleep(1000);
+    }
+    EXPECT_EQ(LoadingLayer::waitingCount(), 0);
+    EXPECT_EQ(VXDirector::sharedDirector()->runningScene(), nullptr);
+}
+
+}  // namespace
