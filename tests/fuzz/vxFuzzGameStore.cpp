@@ -28,9 +28,12 @@ void check(bool ok, const char* what) {
 }
 
 std::string folder() {
+    // Emptied after every input, and removed at exit.
     static std::string dir = [] {
         char name[] = "/tmp/vxfuzz-gamestore-XXXXXX";
-        return std::string(mkdtemp(name) ? name : "/tmp");
+        if (!mkdtemp(name)) return std::string("/tmp");
+        std::atexit([] { ::rmdir(folder().c_str()); });
+        return std::string(name);
     }();
     return dir;
 }
