@@ -27,15 +27,16 @@ void check(bool ok, const char* what) {
     std::abort();
 }
 
+char g_folder[] = "/tmp/vxfuzz-gamestore-XXXXXX";
+
+// Emptied after every input, and removed at exit.
 std::string folder() {
-    // Emptied after every input, and removed at exit.
-    static std::string dir = [] {
-        char name[] = "/tmp/vxfuzz-gamestore-XXXXXX";
-        if (!mkdtemp(name)) return std::string("/tmp");
-        std::atexit([] { ::rmdir(folder().c_str()); });
-        return std::string(name);
+    static bool made = [] {
+        if (!mkdtemp(g_folder)) return false;
+        std::atexit([] { ::rmdir(g_folder); });
+        return true;
     }();
-    return dir;
+    return made ? g_folder : "/tmp";
 }
 
 std::string contents(const std::string& path) {
