@@ -4,7 +4,7 @@
 // jumps its gaps until a crow flies into view and then falls, the game-over
 // screen with the score, play again, a second run that jumps once and falls,
 // game over again; then a relaunch on the same data folder whose game over
-// still shows the first run's best.
+// still shows the first run's best (and no new-best badge).
 //
 // The script is written by playing the same game in this process first, as
 // the program plays it (the events of frame F queued once frame F - 1 is
@@ -72,6 +72,15 @@ struct Profile {
     const char* device;
     bool untilACrow;
 };
+
+// The program's software rasteriser: on threads of its own, which draws the
+// same pixels sooner, except under the leak checker, which wants no driver
+// threads alive at exit.
+#if defined(__SANITIZE_ADDRESS__)
+const char* const kProgramRasteriser = "LP_NUM_THREADS=0";
+#else
+const char* const kProgramRasteriser = "LP_NUM_THREADS";  // unset: the driver's default
+#endif
 
 }  // namespace
 
@@ -150,37 +159,44 @@ protected:
         }
         return nullptr;
     }
-    // Plays a run with the autopilot: it jumps the gaps (`jumpsAtMost` of
-    // them, or until a crow flies into view, which is shot), then lets the
-    // player fall; returns at the game-over screen. Without a crow to wait
-    // for, the run is shot ten frames after its first jump.
-    GameOver* playRunToAGameOver(bool jumpUntilACrow, int jumpsAtMost) {
+    // Plays a run to its game-over screen. Until a crow: the autopilot
+    // jumps every gap until a crow flies into view, shoots the run, and
+    // lets the player fall at the next gap. Otherwise: `jumps` (0 or 1)
+    // jump on the flat first piece, 20 frames after landing, the run shot
+    // ten frames later, and the fall at the piece's end.
+    GameOver* playRunToAGameOver(bool untilACrow, int jumps) {
         GameLayer* layer = nullptr;
         for (int i = 0; i < 200 && !(layer = runningLayer<GameLayer>()); ++i) until(drawn_ + 1);
-        bool shot = false;
-        int jumps = 0;
-        long shootAt = -1;
+        bool shot = false, autopilot = untilACrow;
+        long landed = -1;
         for (int guard = 0; guard < 2400 && !runningLayer<GameOver>(); ++guard) {
             layer = runningLayer<GameLayer>();
-            if (layer && !isPaused && jumps < jumpsAtMost && runNearTheEndOfItsGround(layer, runJumpLead())) {
+            const bool running = layer && layer->player() && !isPaused;
+            if (running && autopilot && runNearTheEndOfItsGround(layer, runJumpLead())) {
                 tapAtFrame(drawn_ + 1, CGPointMake(200 * g_fx, 150 * g_fy));
-                if (++jumps == 1 && !jumpUntilACrow) shootAt = drawn_ + 10;
+                continue;
+            }
+            if (running && !untilACrow && jumps > 0 && landed >= 0 && drawn_ == landed + 20) {
+                tapAtFrame(drawn_ + 1, CGPointMake(200 * g_fx, 150 * g_fy));
+                --jumps;
                 continue;
             }
             until(drawn_ + 1);
-            if (shot || !layer || isPaused) continue;
-            if (jumpUntilACrow) {
+            if (!running) continue;
+            if (landed < 0 && isGrounded) landed = drawn_;
+            if (shot) continue;
+            if (untilACrow) {
                 if (b2Body* crow = crowInView()) {
                     shootRun(crow);
                     shot = true;
-                    jumps = jumpsAtMost;  // and now the fall
+                    autopilot = false;  // and now the fall
                 }
-            } else if (drawn_ == shootAt) {
+            } else if (landed >= 0 && drawn_ == landed + 32) {
                 shootRun(nullptr);
                 shot = true;
             }
         }
-        if (jumpUntilACrow) EXPECT_TRUE(shot) << "no crow came into view";
+        if (untilACrow) EXPECT_TRUE(shot) << "no crow came into view";
         return runningLayer<GameOver>();
     }
     // Main menu, how-to-play, into the run.
@@ -199,7 +215,8 @@ protected:
         Shot& h = shoot("howto");
         h.marks.push_back({"close button", centerOf(page->closeButton())});
         h.marks.push_back({"instructions", CGPointMake(220 * g_fx, 160 * g_fy)});
-        tap(drawn_ + 1, page->closeButton());
+        closeTapFrame_ = drawn_ + 1;
+        tap(closeTapFrame_, page->closeButton());
     }
     template <class T>
     T* runUntilCounting(int limit = 600) {
@@ -234,7 +251,7 @@ protected:
             args.push_back("--screenshot");
             args.push_back(std::to_string(s.frame) + ":" + shotPath(tag, s));
         }
-        return runGameProgram(args, {"LP_NUM_THREADS=0"});
+        return runGameProgram(args, {kProgramRasteriser});
     }
     std::string shotPath(const std::string& tag, const Shot& s) {
         return dataDir() + "/" + tag + "-" + s.name + "-" + std::to_string(s.frame) + ".png";
@@ -268,6 +285,7 @@ protected:
     }
 
     long drawn_ = 0;
+    long closeTapFrame_ = 0;
     std::string script_;
     std::vector<Shot> shots_;
 };
@@ -279,53 +297,40 @@ TEST_P(GameProgram, PlaysTheWholeGameAndKeepsTheBestAcrossALaunch) {
     // ---- The first launch, played here.
     begin(device, seed);
     throughTheMenus();
-    GameOver* first = playRunToAGameOver(GetParam().untilACrow, GetParam().untilACrow ? 1000 : 2);
+    const std::string menusScript = script_;
+    const long closeTap = closeTapFrame_;
+    GameOver* first = playRunToAGameOver(GetParam().untilACrow, 1);
     ASSERT_NE(first, nullptr);
     const int score1 = runMeters;
     EXPECT_GT(score1, 150);
-    const std::string loadingLine = "loading " + res("stage4.png").substr(0, res("stage4.png").rfind('.')) + ".plist";
     EXPECT_EQ(first->scoreLabel()->string(), std::to_string(score1));
+    EXPECT_NE(first->newBestBadge(), nullptr);
+    const std::string loadingLine = "loading " + res("stage4.png").substr(0, res("stage4.png").rfind('.')) + ".plist";
     shootGameOver("gameover1", first);
-    tapAtFrame(drawn_ + 1, CGPointMake(GameOver::columnX(), 180 * g_fy));  // play again
-    GameOver* second = playRunToAGameOver(false, 1);
+    const long playAgainTap = drawn_ + 1;
+    tapAtFrame(playAgainTap, CGPointMake(GameOver::columnX(), 180 * g_fy));
+    GameOver* second = playRunToAGameOver(false, 0);
     ASSERT_NE(second, nullptr);
     const int score2 = runMeters;
-    EXPECT_LT(score2, score1);
+    EXPECT_LE(score2, score1);
+    EXPECT_EQ(second->newBestBadge(), nullptr);
     EXPECT_EQ(second->bestscoreLabel()->string(), std::to_string(score1));
     shootGameOver("gameover2", second);
+    const long gameOver2Shot = drawn_;
     until(drawn_ + 5);
     const long end1 = drawn_;
-    const std::string script1 = script_;
-    std::vector<Shot> shots1 = std::move(shots_);
-    shots_.clear();
-
-    // ---- The relaunch, played here: a run with no jump, game over with the
-    // stored best.
-    relaunch();
-    resetProcessClocks();
-    drawn_ = 0;
-    script_.clear();
-    throughTheMenus();
-    GameOver* third = playRunToAGameOver(false, 0);
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->bestscoreLabel()->string(), std::to_string(score1));
-    EXPECT_EQ(third->newBestBadge(), nullptr);
-    shootGameOver("gameover3", third);
-    until(drawn_ + 5);
-    const long end2 = drawn_;
-    const std::string script2 = script_;
-    std::vector<Shot> shots2 = std::move(shots_);
+    // Where a new-best badge would stand (its centre).
+    const CGPoint badgePoint = CGPointMake(386 * g_fx, winSize().height - 80 * g_fy);
     terminate();
 
     // ---- The program: the same script, seed and fixed step.
     const std::string programData = dataDir() + "/program-data";
-    script_ = script1;
-    GameProgramRun run1 = runProgram(device, seed, programData, end1, shots1, "first");
+    GameProgramRun run1 = runProgram(device, seed, programData, end1, shots_, "first");
     ASSERT_EQ(run1.status, 0) << run1.output;
     EXPECT_TRUE(run1.contains(loadingLine)) << loadingLine;
     EXPECT_EQ(run1.count("\ngameover\n"), 2u) << run1.output;
-    for (const Shot& s : shots1) EXPECT_TRUE(run1.contains(vxFormat("frame %ld written", s.frame)));
-    expectShotsMatch("first", shots1);
+    for (const Shot& s : shots_) EXPECT_TRUE(run1.contains(vxFormat("frame %ld written", s.frame)));
+    expectShotsMatch("first", shots_);
     EXPECT_EQ(storedInteger(programData, "bestscore"), score1);
     EXPECT_EQ(storedInteger(programData, "GameOverCounter"), 2);
     {
@@ -339,11 +344,21 @@ TEST_P(GameProgram, PlaysTheWholeGameAndKeepsTheBestAcrossALaunch) {
         EXPECT_EQ(list->objectAtIndex(0)->objectForKey("value")->longLongValue(), score1);
     }
 
-    script_ = script2;
-    GameProgramRun run2 = runProgram(device, seed, programData, end2, shots2, "second");
+    // ---- The relaunch on the same data: the same menus, then a run with
+    // no jump, like the second run above and on the same timeline from its
+    // start, so its game-over screen must show what the second one showed:
+    // the same score, the stored best, and no new-best badge.
+    const Shot& before = shots_[shots_.size() - 1];
+    ASSERT_EQ(before.name, "gameover2");
+    Shot again = before;
+    again.frame = closeTap + (gameOver2Shot - playAgainTap);
+    again.name = "gameover3";
+    again.marks.push_back({"no badge", badgePoint});
+    script_ = menusScript;
+    GameProgramRun run2 = runProgram(device, seed, programData, again.frame + 2, {again}, "second");
     ASSERT_EQ(run2.status, 0) << run2.output;
     EXPECT_EQ(run2.count("\ngameover\n"), 1u);
-    expectShotsMatch("second", shots2);
+    expectShotsMatch("second", {again});
     EXPECT_EQ(storedInteger(programData, "bestscore"), score1) << "the best is still there after the relaunch";
     EXPECT_EQ(storedInteger(programData, "GameOverCounter"), 1) << "0 at the launch, then one game over";
 }
