@@ -196,7 +196,9 @@ protected:
                 shot = true;
             }
         }
-        if (untilACrow) EXPECT_TRUE(shot) << "no crow came into view";
+        if (untilACrow) {
+            EXPECT_TRUE(shot) << "no crow came into view";
+        }
         return runningLayer<GameOver>();
     }
     // Main menu, how-to-play, into the run.

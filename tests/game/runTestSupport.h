@@ -185,6 +185,17 @@ protected:
         return ::testing::AssertionFailure() << resource << " has no flat spot near (" << fx << ", " << fy << ")";
     }
 
+    // The world takes one step a frame over the next n frames: the run's
+    // tick is scheduled and nothing of the run is paused.
+    ::testing::AssertionResult runGoesOnFor(int n) {
+        GameLayer* layer = run();
+        if (!layer) return ::testing::AssertionFailure() << "no run";
+        const uint64_t steps = layer->worldSteps();
+        frames(n);
+        if (layer->worldSteps() == steps + static_cast<uint64_t>(n)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << (layer->worldSteps() - steps) << " steps in " << n << " frames";
+    }
+
     // The nodes of a tree (the node itself included).
     static int countNodes(VXNode* node) {
         int n = 1;
