@@ -205,5 +205,6 @@ const VXFuzzTarget vxFuzzTargets[] = {
     {"spritesheet", vxFuzzSpriteSheet}, {"bmfont", vxFuzzBMFont},
     {"particles", vxFuzzParticles},
     {"tmx", vxFuzzTMX}, {"tilemapatlas", vxFuzzTileMapAtlas},
+    {"gamestore", vxFuzzGameStore},
 };
 const size_t vxFuzzTargetCount = sizeof(vxFuzzTargets) / sizeof(vxFuzzTargets[0]);

@@ -20,6 +20,7 @@ bool vxFuzzBMFont(const uint8_t* data, size_t size);       // a bitmap font's .f
 bool vxFuzzParticles(const uint8_t* data, size_t size);    // a particle property list, read without GL
 bool vxFuzzTMX(const uint8_t* data, size_t size);          // a TMX map and its tileset files
 bool vxFuzzTileMapAtlas(const uint8_t* data, size_t size); // a TGA tile map
+bool vxFuzzGameStore(const uint8_t* data, size_t size);    // the game's stored defaults and leaderboard
 
 struct VXFuzzTarget {
     const char* name;

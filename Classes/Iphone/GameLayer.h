@@ -1,0 +1,242 @@
+// GameLayer: the run itself. It owns the run's Box2D world and steps it at a
+// fixed 1/60 s in its per-frame tick, turns the touching pairs its contact
+// listener records into hits, pickups and landings, counts lives, notices a
+// fall into a gap, decides between the revive offer and the end of the run,
+// lays ground ahead of the player and turns taps into jumps.
+//
+// The run container (FullLayer) makes one per run and holds it at z 0; the
+// layer reaches the container through its parent to add the HUD, to pause
+// the whole run and to lay the pause screen or the revive offer on top. The
+// HUD reaches the layer only through the notification "pause".
+//
+// A frame of the run (tick):
+//   1. a revived player still below the ground line is thrown back up;
+//   2. the blink of hit immunity;
+//   3. the world stepped in whole 1/60 s steps from a process-wide
+//      accumulator (a backlog beyond five steps collapses to one);
+//   4. the camera follows the player, whose run animation and speed are
+//      renewed;
+//   5-6. the touching pairs become hits (one life, a second of immunity),
+//      corn pickups (a life; the corn goes) and landings;
+//   7. at most one new ground piece when the player nears the end;
+//   8. sprites follow their bodies; a player below 0 m has fallen; the
+//      background drifts;
+//   9. a run that ended in this tick (fatal hit or fall, once at most)
+//      offers the revive or starts the countdown to the game-over screen.
+//
+// Units: metres in the world, points on screen, ptm_ratio points a metre.
+// Layout constants are phone points (480 x 320) times g_fx and g_fy; image
+// names pass through res. Every body the run makes carries its sprite (a
+// child of this layer) as user data, and the sprite's tag names its kind.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <memory>
+
+#include "BackgroundLayer.h"
+#include "ContactListener.h"
+#include "VXArray.h"
+#include "VXLayer.h"
+#include "VXScene.h"
+#include "VXSprite.h"
+#include "VXTexture2D.h"
+
+class Player;
+class FullLayer;
+
+// Sprite tags: the kind of object a body stands for.
+enum : int32_t {
+    kTagPlayer = 0,
+    kTagCrow = 25,
+    kTagCorn = 35,
+    kTagScarecrow = 45,
+    kTagGround = 55,
+};
+
+// One row of a ground generator's table: the piece's half-width and height
+// in pixels of its image, and how far its edge sits below that height.
+struct GroundPiece {
+    int32_t halfWidth;   // W, pixels
+    int32_t height;      // H, pixels
+    double lowering;     // metres
+    bool carriesScarecrow;
+};
+struct GroundTable {
+    GroundPiece pieces[8];
+    double edgeInset;  // metres the edge's left end stands in
+    double gap;        // metres of gap before the next piece
+};
+// The phone table (createTerrain) and the tablet table (createTerrainForIPad).
+extern const GroundTable kPhoneGround;
+extern const GroundTable kTabletGround;
+
+class GameLayer : public VXLayer {
+public:
+    // A new scene holding a new run layer (the game's flow starts runs
+    // through the run container instead).
+    static VXScene* scene();
+
+    GameLayer() = default;
+
+    // Observes "pause", builds the world and its contact listener, and
+    // schedules loadData 0.5 s after the layer starts running.
+    bool init() override;
+    // Gravity (0, -36) m/s^2, sleeping, automatic force clearing, warm
+    // starting and continuous physics.
+    void createWorld();
+    // Once: background, ground textures, HUD, the first ground piece, the
+    // player, and the tick and spawner timers.
+    void loadData(vxTime dt);
+    // One frame of the run (see above).
+    void tick(vxTime dt);
+    // The immunity timer, every 0.25 s while immune.
+    void mort(vxTime dt);
+
+    // ---- Touches: a began touch jumps from the ground (outside the pause
+    // area, never while paused, once a tick at most); a touch end within
+    // 0.5 s of the previous one gives the double jump.
+    VXTouchSelectorMask standardTouchSelectors() override;
+    void vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* event) override;
+    void vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* event) override;
+
+    // ---- Pause and the end of the run.
+    // The HUD's "pause": the pause screen over the paused run. Ignored while
+    // the run is paused or ending.
+    void actionPause();
+    // Pauses the run and lays the revive offer over it, with the player's
+    // two-second countdown running beneath.
+    void gameOverForRevive();
+    // Fades to the game-over screen in 0.2 s (nothing sends it).
+    void pauseGame(VXObject* sender);
+
+    // ---- Ground and spawners.
+    // One ground piece at nextloc, from the phone or the tablet table.
+    virtual void createTerrain();
+    void createTerrainForIPad();
+    // One scarecrow dropped over the ground piece whose body is at p (m).
+    virtual void spawnObstacleWithWorld(b2Vec2 p);
+    // Timer callbacks: a crow (every 4 s) or a corn (every 15 s), each only
+    // one time in three.
+    virtual void spawnEnemies(vxTime dt);
+    virtual void spawnCorn(vxTime dt);
+    // A ramp of edges at p (metres); nothing sends it.
+    void addRamp(CGPoint p);
+
+    // Draws nothing of its own, then the world's debug drawing (none is
+    // attached).
+    void draw() override;
+
+    VXArray* groundTextures() const { return groundTextures_; }
+    void setGroundTextures(VXArray* textures) { groundTextures_ = textures; }
+
+    // ---- What the run is made of, for the HUD's neighbours and for tests.
+    b2World* world() const { return world_.get(); }
+    ContactListener* contactListener() const { return contactListener_.get(); }
+    Player* player() const { return player1_; }
+    BackgroundLayer* background() const { return background_; }
+    b2Vec2 nextloc() const { return nextloc_; }
+    int32_t visibleCnt() const { return visibleCnt_; }
+    bool isPlayerJump() const { return isPlayerJump_; }
+    bool isLoadedData() const { return isLoadedData_; }
+    int32_t invisibleCnt() const { return invisibleCnt_; }
+    CGRect pauseArea() const { return pause_; }
+    // World steps taken by this layer so far.
+    uint64_t worldSteps() const { return worldSteps_; }
+
+    // ---- The run's physics, as the attract-mode world shares it.
+    // A world as createWorld makes it: gravity (0, -36) m/s^2, sleeping,
+    // automatic force clearing, warm starting, continuous physics.
+    static std::unique_ptr<b2World> newRunWorld();
+    // The fixed step: dt added to the accumulator, a backlog of more than
+    // five steps collapsed to one, then whole 1/60 s steps (5 velocity and 2
+    // position iterations, forces cleared). The steps taken.
+    static uint32_t stepWorld(b2World* world, double& accumulator, vxTime dt);
+    // The body's position times ptm_ratio and its angle as clockwise degrees
+    // onto its user-data sprite, when it has one.
+    static void syncSpriteWithBody(b2Body* body);
+
+    // The process-wide physics clock: simulated time owed to the world, and
+    // the time (seconds since the reference date) the previous touch ended.
+    static double& timeAccumulator();
+    static double& lastTapTime();
+    static constexpr double MAX_CYCLES_PER_FRAME = 5.0;
+    static constexpr double UPDATE_INTERVAL = static_cast<double>(1.0f / 60.0f);
+
+protected:
+    // Stops observing, drops unused cached frames and textures, lets go of
+    // the ground textures, destroys every body (the listener hears each
+    // contact end) and the world, the listener, the background, and the
+    // children.
+    ~GameLayer() override;
+
+    // The run container this layer sits in, or null.
+    FullLayer* container() const;
+    // Step 9 of the tick: at most once a tick.
+    void endRun();
+    // The layer's ground generator with the given table.
+    void createTerrainWithTable(const GroundTable& table);
+    // One ground piece: the sprite of groundTextures[piece] (an empty one
+    // when there is none), tag 55 at z 1; a static body at the position
+    // (metres) carrying it; one two-sided edge from edgeFrom to edgeTo,
+    // density 0. The body.
+    b2Body* addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b2Vec2 edgeTo);
+    // A dynamic body of the outline carrying the sprite, in the obstacles'
+    // collision group.
+    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const struct RunOutline& outline, float gravityScale);
+    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const b2PolygonShape& shape, float gravityScale);
+    // Removes the sprite (with clean-up) and destroys its body.
+    void destroyBodyWithSprite(b2Body* body);
+    // A new ground piece from the table the device uses.
+    virtual void createTerrainForDevice();
+    // Where a spawned scarecrow starts (metres): up to a fifth of the
+    // window's width either side of the piece's centre, dropAboveMiddle
+    // points above the window's middle. Draws two random numbers.
+    b2Vec2 scarecrowStart(b2Vec2 piece, float dropAboveMiddle);
+    // Where a spawned crow starts (metres): 1.5 to 2 window widths ahead of
+    // the player, between a quarter and three quarters of the height. Draws
+    // three random numbers.
+    b2Vec2 crowStart();
+
+    // ---- What a layout of its own (the tablet twin) changes; the phone's
+    // here. loadData's pieces: the background (new and initialised, the
+    // caller's reference; null when it fails), the ground textures
+    // (res("stage%d.png"), 1 to 8), the HUD, the player (new, not yet
+    // initialised), the spawners' timers (corn every 15 s, crows every 4 s).
+    virtual BackgroundLayer* newBackground();
+    virtual void loadGroundTextures();
+    virtual void addHudToContainer();
+    virtual Player* newPlayer();
+    virtual void scheduleSpawners();
+    // The area by the pause button where a began touch never jumps (the
+    // phone rule, from the window and portrait sizes), and what a touch
+    // beginning there does (nothing here).
+    virtual CGRect pauseAreaForTouch();
+    virtual void touchBeganInPauseArea();
+    // The overlays: new and initialised, the caller's reference; null when
+    // one fails.
+    virtual VXLayer* newPauseMenu();
+    virtual VXLayer* newReviveOffer();
+    static void playEffect(const char* name);
+
+    bool isFirstTerrain_ = false;
+    VXRef<BackgroundLayer> background_;
+    std::unique_ptr<b2World> world_;
+    Player* player1_ = nullptr;  // a child
+    std::unique_ptr<ContactListener> contactListener_;
+    b2Vec2 nextloc_{0.0f, 0.0f};
+    int32_t visibleCnt_ = 0;
+    bool isPlayerJump_ = false;
+    VXRef<VXArray> groundTextures_;
+    bool isLoadedData_ = false;
+    int32_t invisibleCnt_ = 0;
+    CGPoint lastposition_;
+    CGPoint currentposition_;
+    CGRect pause_;
+
+    // The run ended in the current tick (a second end in it does nothing).
+    bool runEndedThisTick_ = false;
+    // A touch jumped from the ground since the last tick.
+    bool groundJumpSinceTick_ = false;
+    uint64_t worldSteps_ = 0;
+};

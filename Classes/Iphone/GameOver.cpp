@@ -1,0 +1,208 @@
+#include "GameOver.h"
+
+#include "AppDelegate.h"
+#include "FullLayer.h"
+#include "GameState.h"
+#include "GameUI.h"
+#include "MainMenu.h"
+#include "ScreenSupport.h"
+#include "ShopMenu.h"
+#include "VXDirector.h"
+#include "VXIntervalAction.h"
+#include "VXMotionAction.h"
+#include "VXRepeatSpeedFollow.h"
+#include "vxUserDefaults.h"
+
+namespace {
+
+// Every third game-over screen brings the pair of full-screen ads.
+constexpr int kGameOversPerAds = 3;
+// Phone points.
+constexpr float kBestCaptionX = 10.0f, kBestCaptionBelowTop = 10.0f;
+constexpr CGPoint kScoreCaption = {160.0f, 202.0f};
+constexpr CGPoint kScore = {225.0f, 183.0f};
+constexpr float kBadgeX = 316.0f, kBadgeBelowTop = 60.0f;
+constexpr CGPoint kBest = {135.0f, 300.0f};
+constexpr float kPlayAgainY = 180.0f, kMainMenuY = 130.0f, kShopY = 80.0f;
+constexpr CGPoint kFacebook = {30.0f, 150.0f};
+constexpr CGPoint kTwitter = {30.0f, 100.0f};
+constexpr CGPoint kLeaderboard = {30.0f, 50.0f};
+// Character-map cells, points: score and best, phone and tablet.
+constexpr uint32_t kScoreCellW = 27, kScoreCellH = 35, kScoreCellWTablet = 64, kScoreCellHTablet = 83;
+constexpr uint32_t kBestCellW = 15, kBestCellH = 19, kBestCellWTablet = 35, kBestCellHTablet = 45;
+// The shop button's pulse: scale and seconds each way.
+constexpr float kPulseScale = 1.3f, kPulseSeconds = 1.0f;
+constexpr int32_t kMenuZ = 5;
+constexpr float kFade = 0.5f;
+
+// New-best bounds (strict) and their levels, highest first.
+struct AchievementBound {
+    int above;
+    int level;
+};
+constexpr AchievementBound kAchievements[] = {{2000000, 6}, {999999, 5}, {666666, 4},
+                                              {333333, 3},  {55555, 2},  {25555, 1}};
+
+CGPoint scaled(CGPoint p) { return CGPointMake(p.x * g_fx, p.y * g_fy); }
+
+RootViewController* rootViewController() {
+    AppDelegate* app = AppDelegate::get();
+    return app ? app->viewController.get() : nullptr;
+}
+
+}  // namespace
+
+VXScene* GameOver::scene() { return sceneWithLayer<GameOver>(); }
+
+int GameOver::achievementLevelForScore(int score) {
+    for (const AchievementBound& bound : kAchievements) {
+        if (score > bound.above) return bound.level;
+    }
+    return 0;
+}
+
+float GameOver::columnX() { return buttonColumnX(VXDirector::sharedDirector()->winSize()); }
+
+void GameOver::countForAds() {
+    vxp::UserDefaults& defaults = vxp::UserDefaults::standardUserDefaults();
+    const int count = defaults.integerForKey(kGameOverCounterKey) + 1;
+    defaults.setIntegerForKey(count, kGameOverCounterKey);
+    if (count != kGameOversPerAds) return;
+    if (vxp::FullScreenAdService* first = vxp::FullScreenAdService::runningInstance()) first->showFullScreenAd();
+    if (AppDelegate* app = AppDelegate::get()) app->showSecondAdFullScreen();
+    defaults.setIntegerForKey(0, kGameOverCounterKey);
+}
+
+bool GameOver::recordBestScore() {
+    const bool newBest = runMeters > bestScore;
+    if (newBest) bestScore = runMeters;
+    // Stored (atomically, at once) before the leaderboard hears of it: a
+    // process killed right after the report keeps the best it reported.
+    vxp::UserDefaults::standardUserDefaults().setIntegerForKey(bestScore, kBestScoreKey);
+    if (!newBest) return false;
+    if (RootViewController* root = rootViewController()) {
+        root->submitScore(bestScore);
+        const int level = achievementLevelForScore(bestScore);
+        if (level > 0) root->checkAchievements(level);
+    }
+    return true;
+}
+
+bool GameOver::init() {
+    if (!VXLayer::init()) return false;
+
+    countForAds();
+
+    setIsTouchEnabled(true);
+    screenSize_ = VXDirector::sharedDirector()->winSize();
+    const float H = screenSize_.height;
+    const bool tablet = isTabletIdiom();
+
+    addBackdrop(this);
+
+    VXSprite* bestCaption = spriteOfCachedImage(res("bestscore.png"));
+    bestCaption->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    bestCaption->setPosition(CGPointMake(kBestCaptionX * g_fx, H - kBestCaptionBelowTop * g_fy));
+    addChild(bestCaption, 0);
+
+    VXSprite* scoreCaption = spriteOfCachedImage(res("score.png"));
+    scoreCaption->setPosition(scaled(kScoreCaption));
+    addChild(scoreCaption, 0);
+
+    scoreLabel_ = VXLabelAtlas::labelWithString(vxFormat("%d", runMeters), res("score number.png"),
+                                                tablet ? kScoreCellWTablet : kScoreCellW,
+                                                tablet ? kScoreCellHTablet : kScoreCellH, '0');
+    if (scoreLabel_) {
+        scoreLabel_->setPosition(scaled(kScore));
+        addChild(scoreLabel_, 0);
+    }
+
+    if (recordBestScore()) {
+        VXSprite* badge = spriteOfCachedImage(res("hiscore.png"));
+        badge->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+        badge->setPosition(CGPointMake(kBadgeX * g_fx, H - kBadgeBelowTop * g_fy));
+        addChild(badge, 0);
+        badge_ = badge;
+    }
+
+    bestscoreLabel_ = VXLabelAtlas::labelWithString(vxFormat("%d", bestScore), res("bestscore number.png"),
+                                                    tablet ? kBestCellWTablet : kBestCellW,
+                                                    tablet ? kBestCellHTablet : kBestCellH, '0');
+    if (bestscoreLabel_) {
+        bestscoreLabel_->setAnchorPoint(CGPointMake(0.0f, 0.5f));
+        bestscoreLabel_->setPosition(scaled(kBest));
+        addChild(bestscoreLabel_, 0);
+    }
+
+    VXMenuItemSprite* playAgain = buttonOfImages(res("play again button-1.png"), res("play again button-2.png"), this,
+                                                 vxSEL(GameOver, startGame));
+    playAgain->setPosition(CGPointMake(columnX(), kPlayAgainY * g_fy));
+    VXMenuItemSprite* mainMenu = buttonOfImages(res("main menu button-1.png"), res("main menu button-2.png"), this,
+                                                vxSEL(GameOver, goToMenu));
+    mainMenu->setPosition(CGPointMake(columnX(), kMainMenuY * g_fy));
+    VXMenuItemSprite* shop =
+        buttonOfImages(res("shop button-1.png"), res("shop button-2.png"), this, vxSEL(GameOver, openShop));
+    shop->setPosition(CGPointMake(columnX(), kShopY * g_fy));
+    // Made like the others, kept outside every node: never shown.
+    VXMenuItemSprite* facebook = buttonOfImages(res("facebook button-1.png"), res("facebook button-2.png"), this,
+                                                vxSEL(GameOver, goToFacebook));
+    facebook->setPosition(scaled(kFacebook));
+    VXMenuItemSprite* twitter = buttonOfImages(res("twitter button-1.png"), res("twitter button-2.png"), this,
+                                               vxSEL(GameOver, goToTwitter));
+    twitter->setPosition(scaled(kTwitter));
+    VXMenuItemSprite* leaderboard = buttonOfImages(res("game centre button-1.png"), res("game centre button-2.png"),
+                                                   this, vxSEL(GameOver, openGameCenter));
+    leaderboard->setPosition(scaled(kLeaderboard));
+
+    shop->runAction(VXRepeatForever::actionWithAction(
+        VXSequence::actionOne(VXScaleTo::actionWithDuration(kPulseSeconds, kPulseScale),
+                              VXScaleTo::actionWithDuration(kPulseSeconds, 1.0f))));
+
+    menu_ = VXMenu::menuWithItems({playAgain, mainMenu, shop, leaderboard});
+    menu_->setPosition(CGPointZero);
+    addChild(menu_, kMenuZ);
+    return true;
+}
+
+GameOver::~GameOver() { removeAllChildrenWithCleanup(true); }
+
+void GameOver::startGame(VXObject* sender) {
+    (void)sender;
+    playButtonSound();
+    fadeToScene(FullLayer::scene(), kFade);
+}
+
+void GameOver::goToMenu(VXObject* sender) {
+    (void)sender;
+    playButtonSound();
+    fadeToScene(MainMenu::scene(), kFade);
+}
+
+void GameOver::openShop(VXObject* sender) {
+    (void)sender;
+    playButtonSound();
+    fadeToScene(ShopMenu::scene(false), kFade);
+}
+
+void GameOver::openGameCenter(VXObject* sender) {
+    (void)sender;
+    playButtonSound();
+    if (RootViewController* root = rootViewController()) root->showLeaderboard();
+}
+
+void GameOver::goToFacebook(VXObject* sender) {
+    (void)sender;
+    vxLog("goToFacebook: sharing is not available");
+}
+
+void GameOver::goToTwitter(VXObject* sender) {
+    (void)sender;
+    vxLog("goToTwitter: sharing is not available");
+}
+
+VXTouchSelectorMask GameOver::standardTouchSelectors() { return VXTouchSelectorEndedBit; }
+
+void GameOver::vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* event) {
+    (void)touches;
+    convertEndedTouches(event);
+}

@@ -1,0 +1,168 @@
+#include "HudLayer.h"
+
+#include "GameUI.h"
+#include "GameState.h"
+#include "ScreenSupport.h"
+#include "VXDirector.h"
+#include "VXMenuItem.h"
+#include "VXSprite.h"
+#include "VXTextureCache.h"
+#include "vxNotificationCenter.h"
+
+namespace {
+
+// Life icons: the first's lower-left corner and the step between them,
+// phone points.
+constexpr float kLifeIconX = 10.0f;
+constexpr float kLifeIconStep = 22.0f;
+constexpr float kLifeIconY = 240.0f;
+constexpr int kLifeIcons = 4;
+// The count "x%d": lower-left corner, box and font size, phone points.
+constexpr float kLifeCountX = 40.0f, kLifeCountY = 237.0f;
+constexpr float kLifeCountWidth = 60.0f, kLifeCountHeight = 30.0f;
+constexpr float kLifeCountFontSize = 24.0f;
+// Score picture (lower-left corner) and the score's position.
+constexpr float kScorePictureX = 5.0f, kScorePictureY = 275.0f;
+constexpr float kScoreX = 135.0f, kScoreY = 275.0f;
+// Character-map cells, points: phone, tablet.
+constexpr uint32_t kDigitWidth = 27, kDigitHeight = 35;
+constexpr uint32_t kDigitWidthTablet = 64, kDigitHeightTablet = 83;
+// The pause button: y (phone points); x = portrait bounds width times one
+// of these.
+constexpr float kPauseY = 290.0f;
+constexpr double kPauseXTablet = 1.1;
+constexpr float kPauseX4Inch = 1.5f;
+constexpr double kPauseX = 1.3;
+
+constexpr vxTime kLifeInterval = 0.1f;
+constexpr vxTime kScoreInterval = 0.01f;
+
+}  // namespace
+
+VXScene* HudLayer::scene() { return sceneWithLayer<HudLayer>(); }
+
+CGPoint HudLayer::pauseButtonPosition() {
+    const float width = mainScreenBounds().size.width;
+    const CGSize winSize = VXDirector::sharedDirector()->winSize();
+    float x;
+    if (isTabletIdiom())
+        x = static_cast<float>(static_cast<double>(width) * kPauseXTablet);
+    else if (is4InchSize(winSize))
+        x = width * kPauseX4Inch;
+    else
+        x = static_cast<float>(static_cast<double>(width) * kPauseX);
+    return CGPointMake(x, kPauseY * g_fy);
+}
+
+bool HudLayer::init() {
+    if (!VXLayer::init()) return false;
+    runMeter = 0;
+
+    VXTexture2D* lifeTexture = VXTextureCache::sharedTextureCache()->addImage(res("cornlife.png"));
+    for (int i = 0; i < kLifeIcons; ++i) {
+        VXSprite* icon = lifeTexture ? VXSprite::spriteWithTexture(lifeTexture) : emptySprite();
+        icon->setAnchorPoint(CGPointZero);
+        icon->setPosition(CGPointMake(kLifeIconX * g_fx + kLifeIconStep * g_fx * static_cast<float>(i), kLifeIconY * g_fy));
+        addChild(icon, 0, i);
+    }
+
+    lifeCnt_ = VXLabelTTF::labelWithString(vxFormat("x%d", lifesLeft),
+                                           CGSizeMake(kLifeCountWidth * g_fx, kLifeCountHeight * g_fy),
+                                           VXTextAlignmentLeft, "Palatino", kLifeCountFontSize * g_fy);
+    if (lifeCnt_) {
+        lifeCnt_->setColor(vxColor3B{0, 0, 0});
+        lifeCnt_->setAnchorPoint(CGPointZero);
+        lifeCnt_->setPosition(CGPointMake(kLifeCountX * g_fx, kLifeCountY * g_fy));
+        addChild(lifeCnt_, 0);
+    }
+
+    if (VXTexture2D* scoreTexture = VXTextureCache::sharedTextureCache()->addImage(res("score.png"))) {
+        VXSprite* picture = VXSprite::spriteWithTexture(scoreTexture);
+        picture->setAnchorPoint(CGPointZero);
+        picture->setPosition(CGPointMake(kScorePictureX * g_fx, kScorePictureY * g_fy));
+        addChild(picture, 0);
+    }
+
+    const bool tablet = isTabletIdiom();
+    scoreCnt_ = VXLabelAtlas::labelWithString(vxFormat("%d", runMeters), res("score number.png"),
+                                              tablet ? kDigitWidthTablet : kDigitWidth,
+                                              tablet ? kDigitHeightTablet : kDigitHeight, '0');
+    if (scoreCnt_) {
+        scoreCnt_->setPosition(CGPointMake(kScoreX * g_fx, kScoreY * g_fy));
+        addChild(scoreCnt_, 0);
+    }
+
+    VXMenuItemImage* pauseItem = VXMenuItemImage::itemFromNormalImage("pause button-1.png", "pause button-2.png", this,
+                                                                     vxSEL(HudLayer, actionPause));
+    if (pauseItem) {
+        pauseItem->setPosition(pauseButtonPosition());
+        menu_ = VXMenu::menuWithItems({pauseItem});
+        menu_->setPosition(CGPointZero);
+        addChild(menu_, 0);
+    }
+
+    startDisplay();
+    return true;
+}
+
+void HudLayer::startDisplay() {
+    showLifes();
+    schedule(vxSEL(HudLayer, updateLifes), kLifeInterval);
+    schedule(vxSEL(HudLayer, countScore), kScoreInterval);
+}
+
+void HudLayer::setScoreText(const std::string& text) {
+    if (scoreCnt_) scoreCnt_->setString(text);
+}
+
+HudLayer::~HudLayer() {
+    purgeUnusedCaches();
+    removeAllChildrenWithCleanup(true);
+}
+
+void HudLayer::actionPause(VXObject* sender) {
+    (void)sender;
+    vxp::NotificationCenter::defaultCenter().postNotification("pause", nullptr);
+}
+
+void HudLayer::updateLifes(vxTime dt) {
+    (void)dt;
+    showLifes();
+}
+
+void HudLayer::showLifes() {
+    for (int i = 0; i < kLifeIcons; ++i) {
+        if (VXNode* icon = getChildByTag(i)) icon->setVisible(i < lifesLeft);
+    }
+    if (lifesLeft > kLifeIcons) {
+        for (int i = 1; i < kLifeIcons; ++i) {
+            if (VXNode* icon = getChildByTag(i)) icon->setVisible(false);
+        }
+        if (lifeCnt_) {
+            lifeCnt_->setVisible(true);
+            const std::string text = vxFormat("x%d", lifesLeft);
+            // The same text would only render the same texture again.
+            if (lifeCnt_->string() != text) lifeCnt_->setString(text);
+        }
+    } else if (lifeCnt_) {
+        lifeCnt_->setVisible(false);
+    }
+}
+
+int HudLayer::speedTierForScore(int score) {
+    if (score > 10000) return 5;
+    if (score > 5000) return 4;
+    if (score > 1500) return 3;
+    if (score > 1000) return 2;
+    if (score > 500) return 1;
+    return -1;
+}
+
+void HudLayer::countScore(vxTime dt) {
+    (void)dt;
+    if (!isPlayerRunning) return;
+    runMeters += 1;
+    const int tier = speedTierForScore(runMeters);
+    if (tier >= 0) additionalSpeed = tier;
+    setScoreText(vxFormat("%d", runMeters));
+}

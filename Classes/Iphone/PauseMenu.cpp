@@ -1,0 +1,104 @@
+#include "PauseMenu.h"
+
+#include "GameUI.h"
+#include "FullLayer.h"
+#include "GameState.h"
+#include "MainMenu.h"
+#include "ScreenSupport.h"
+#include "VXDirector.h"
+
+namespace {
+// Phone points.
+constexpr CGPoint kHeading = {240.0f, 210.0f};
+constexpr CGPoint kMainMenu = {171.0f, 128.0f};
+constexpr CGPoint kResume = {310.0f, 128.0f};
+constexpr CGPoint kSound = {444.0f, 290.0f};
+constexpr CGPoint kMusic = {390.0f, 290.0f};
+constexpr int32_t kMenuZ = 10;
+constexpr int32_t kMarkZ = 11;
+constexpr float kMenuFade = 0.5f;
+
+CGPoint scaled(CGPoint p) { return CGPointMake(p.x * g_fx, p.y * g_fy); }
+}  // namespace
+
+VXScene* PauseMenu::scene() { return sceneWithLayer<PauseMenu>(); }
+
+CGPoint PauseMenu::mainMenuButtonPosition() { return scaled(kMainMenu); }
+CGPoint PauseMenu::resumeButtonPosition() { return scaled(kResume); }
+CGPoint PauseMenu::soundButtonPosition() { return scaled(kSound); }
+CGPoint PauseMenu::musicButtonPosition() { return scaled(kMusic); }
+
+bool PauseMenu::init() {
+    if (!VXLayer::init()) return false;
+    setIsTouchEnabled(true);
+    (void)VXDirector::sharedDirector()->winSize();
+
+    VXSprite* heading = spriteOfCachedImage(res("gamepaused.png"));
+    heading->setPosition(scaled(kHeading));
+    addChild(heading, 0);
+
+    VXMenuItemSprite* mainMenu = buttonOfImages(res("main menu button-1.png"), res("main menu button-2.png"), this,
+                                                vxSEL(PauseMenu, goToMenu));
+    mainMenu->setPosition(scaled(kMainMenu));
+    VXMenuItemSprite* resume = buttonOfImages(res("resume button-1.png"), res("resume button-2.png"), this,
+                                              vxSEL(PauseMenu, resumeGame));
+    resume->setPosition(scaled(kResume));
+
+    VXMenuItemSprite* sound = buttonOfImages(res("sound button-1.png"), res("sound button-1.png"), this,
+                                             vxSEL(PauseMenu, switchEffectSound));
+    sound->setPosition(scaled(kSound));
+    effectSoundoff_ = spriteOfCachedImage(res("soundoff.png"));
+    effectSoundoff_->setPosition(scaled(kSound));
+    effectSoundoff_->setVisible(!effectsoundOn);
+    addChild(effectSoundoff_, kMarkZ);
+
+    VXMenuItemSprite* music = buttonOfImages(res("music button-1.png"), res("music button-1.png"), this,
+                                             vxSEL(PauseMenu, switchBackSound));
+    music->setPosition(scaled(kMusic));
+    backSoundoff_ = spriteOfCachedImage(res("soundoff.png"));
+    backSoundoff_->setPosition(scaled(kMusic));
+    backSoundoff_->setVisible(!backSoundOn);
+    addChild(backSoundoff_, kMarkZ);
+
+    menu_ = VXMenu::menuWithItems({mainMenu, resume, sound, music});
+    menu_->setPosition(CGPointZero);
+    addChild(menu_, kMenuZ);
+    return true;
+}
+
+PauseMenu::~PauseMenu() {
+    purgeUnusedCaches();
+    removeAllChildrenWithCleanup(true);
+}
+
+void PauseMenu::resumeGame(VXObject* sender) {
+    (void)sender;
+    playButtonSound();
+    isPaused = false;
+    VXRef<PauseMenu> hold(this);  // removing itself from the container releases it
+    if (auto* full = dynamic_cast<FullLayer*>(parent())) full->resumeSchedulerAndActionsRecursive(full);
+    removeFromParentAndCleanup(true);
+}
+
+void PauseMenu::goToMenu(VXObject* sender) {
+    (void)sender;
+    playButtonSound();
+    fadeToScene(MainMenu::scene(), kMenuFade);
+}
+
+void PauseMenu::switchBackSound(VXObject* sender) {
+    (void)sender;
+    switchBackSoundWithMark(backSoundoff_);
+}
+
+void PauseMenu::switchEffectSound(VXObject* sender) {
+    (void)sender;
+    switchEffectSoundWithMark(effectSoundoff_);
+}
+
+VXTouchSelectorMask PauseMenu::standardTouchSelectors() { return VXTouchSelectorEndedBit; }
+
+void PauseMenu::vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* event) {
+    (void)touches;
+    convertEndedTouches(event);
+}

@@ -1,0 +1,93 @@
+#include "ShopMenu.h"
+
+#include "AppDelegate.h"
+#include "GameUI.h"
+#include "GameOver.h"
+#include "GameSettings.h"
+#include "GameState.h"
+#include "MainMenu.h"
+#include "ScreenSupport.h"
+#include "VXDirector.h"
+#include "vxBrowser.h"
+#include "vxUserDefaults.h"
+
+namespace {
+// Phone points.
+constexpr float kHeadingX = 183.0f, kHeadingBelowTop = 10.0f;
+constexpr CGPoint kDragonLives = {153.0f, 175.0f};
+constexpr CGPoint kTenLives = {153.0f, 127.0f};
+constexpr float kReviveXFraction = 0.6f, kReviveBelowTop = 120.0f;
+constexpr CGPoint kBackFromCentre = {-200.0f, 127.0f};
+constexpr int kRevivesForRating = 3;
+constexpr int kRatingAchievementLevel = 9;
+constexpr float kFade = 0.5f;
+}  // namespace
+
+VXScene* ShopMenu::scene(bool fromMain) {
+    isFromMain = fromMain;
+    return sceneWithLayer<ShopMenu>();
+}
+
+CGPoint ShopMenu::backButtonPosition() {
+    const CGSize winSize = VXDirector::sharedDirector()->winSize();
+    return CGPointMake(winSize.width / 2.0f + kBackFromCentre.x * g_fx, winSize.height / 2.0f + kBackFromCentre.y * g_fy);
+}
+
+bool ShopMenu::init() {
+    if (!VXLayer::init()) return false;
+    const CGSize winSize = VXDirector::sharedDirector()->winSize();
+
+    addBackdrop(this);
+
+    VXSprite* heading = spriteOfCachedImage(res("shop3.png"));
+    heading->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    heading->setPosition(CGPointMake(kHeadingX * g_fx, winSize.height - kHeadingBelowTop * g_fy));
+    addChild(heading, 0);
+
+    VXSprite* dragon = spriteOfCachedImage(res("dragon live.png"));
+    dragon->setPosition(CGPointMake(kDragonLives.x * g_fx, kDragonLives.y * g_fy));
+    addChild(dragon, 0);
+
+    VXSprite* tenLives = spriteOfCachedImage(res("start with 10 lives.png"));
+    tenLives->setPosition(CGPointMake(kTenLives.x * g_fx, kTenLives.y * g_fy));
+    addChild(tenLives, 0);
+
+    VXSprite* revive = spriteOfCachedImage(res("revive.png"));
+    revive->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    revive->setPosition(CGPointMake(kReviveXFraction * winSize.width, winSize.height - kReviveBelowTop * g_fy));
+    addChild(revive, 0);
+
+    VXMenuItemSprite* back =
+        buttonOfImages(res("back.png"), res("back_clicked.png"), this, vxSEL(ShopMenu, backToPrev));
+    back->setPosition(CGPointMake(kBackFromCentre.x * g_fx, kBackFromCentre.y * g_fy));
+
+    // Read, as the tablet shop reads it to hide its rate button; nothing on
+    // this screen depends on it.
+    (void)vxp::UserDefaults::standardUserDefaults().boolForKey(kRateAppKey);
+
+    menu_ = VXMenu::menuWithItems({back});
+    addChild(menu_);
+    return true;
+}
+
+ShopMenu::~ShopMenu() {
+    purgeUnusedCaches();
+    removeAllChildrenWithCleanup(true);
+}
+
+void ShopMenu::backToPrev(VXObject* sender) {
+    (void)sender;
+    playButtonSound();
+    fadeToScene(isFromMain ? MainMenu::scene() : GameOver::scene(), kFade);
+}
+
+void ShopMenu::goToAppRate(VXObject* sender) {
+    (void)sender;
+    vxp::openURL(GameSettings::reviewURL());
+    vxp::UserDefaults::standardUserDefaults().setBoolForKey(true, kRateAppKey);
+    if (AppDelegate* app = AppDelegate::get()) {
+        if (app->viewController) app->viewController->checkAchievements(kRatingAchievementLevel);
+    }
+    if (rate_) rate_->setVisible(false);
+    revivesLeft += kRevivesForRating;
+}

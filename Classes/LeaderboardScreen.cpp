@@ -1,0 +1,138 @@
+#include "LeaderboardScreen.h"
+
+#include <cstdio>
+
+#include "RootViewController.h"
+#include "VXDirector.h"
+#include "VXInstantAction.h"
+#include "VXIntervalAction.h"
+#include "VXLabelTTF.h"
+#include "VXMotionAction.h"
+#include "VXTouchDispatcher.h"
+#include "vxGameCenter.h"
+
+namespace {
+
+const char* const kFont = "Marker Felt";
+
+std::string scoreRow(size_t rank, const vxp::LeaderboardScore& s) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%zu.  %s  %lld", rank, s.player.c_str(), static_cast<long long>(s.value));
+    return buf;
+}
+
+std::string achievementRow(const std::string& id, double percent) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%s  %.0f%%", id.c_str(), percent);
+    return buf;
+}
+
+}  // namespace
+
+LeaderboardScreen* LeaderboardScreen::screenWithKind(Kind kind) {
+    auto* s = new LeaderboardScreen();
+    return vxAutoreleased(s, s->initWithKind(kind));
+}
+
+bool LeaderboardScreen::initWithKind(Kind kind) {
+    if (!VXLayer::init()) return false;
+    kind_ = kind;
+    const CGSize w = VXDirector::sharedDirector()->winSize();
+
+    addChild(VXLayerColor::layerWithColor(vxc4(16, 24, 40, 235)), 0);
+    VXLabelTTF* title =
+        VXLabelTTF::labelWithString(kind == Kind::Leaderboard ? "Leaderboard" : "Achievements", kFont, w.height * 0.1f);
+    if (title) {
+        title->setColor(vxc3(255, 220, 90));
+        title->setPosition(CGPointMake(w.width / 2, w.height * 0.9f));
+        addChild(title, 1);
+    }
+    VXLabelTTF* hint = VXLabelTTF::labelWithString("Tap to close", kFont, w.height * 0.05f);
+    if (hint) {
+        hint->setColor(vxc3(200, 200, 200));
+        hint->setPosition(CGPointMake(w.width / 2, w.height * 0.06f));
+        addChild(hint, 1);
+    }
+    rowsNode_ = VXNode::node();
+    addChild(rowsNode_, 1);
+    setIsTouchEnabled(true);
+    return true;
+}
+
+void LeaderboardScreen::reloadData() {
+    rows_.clear();
+    const vxp::GameCenter& service = vxp::GameCenter::shared();
+    if (kind_ == Kind::Leaderboard) {
+        std::vector<vxp::LeaderboardScore> scores = service.scores(category_);
+        for (size_t i = 0; i < scores.size() && rows_.size() < static_cast<size_t>(kRowsShown); ++i)
+            rows_.push_back(scoreRow(i + 1, scores[i]));
+        if (rows_.empty()) rows_.push_back("No scores yet");
+    } else {
+        for (const auto& [id, percent] : service.achievements()) {
+            if (rows_.size() >= static_cast<size_t>(kRowsShown)) break;
+            rows_.push_back(achievementRow(id, percent));
+        }
+        if (rows_.empty()) rows_.push_back("No achievements yet");
+    }
+
+    rowsNode_->removeAllChildrenWithCleanup(true);
+    const CGSize w = VXDirector::sharedDirector()->winSize();
+    const float lineHeight = w.height * 0.07f;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        VXLabelTTF* row = VXLabelTTF::labelWithString(rows_[i], kFont, w.height * 0.055f);
+        if (!row) continue;
+        row->setAnchorPoint(CGPointMake(0.0f, 0.5f));
+        row->setPosition(CGPointMake(w.width * 0.2f, w.height * 0.76f - lineHeight * static_cast<float>(i)));
+        rowsNode_->addChild(row);
+    }
+}
+
+void LeaderboardScreen::presentIn(VXNode* parent, int z, bool animated) {
+    if (!parent || this->parent()) return;
+    reloadData();
+    const CGSize w = VXDirector::sharedDirector()->winSize();
+    setPosition(animated ? CGPointMake(0.0f, -w.height) : CGPointZero);
+    parent->addChild(this, z);
+    if (animated) runAction(VXMoveTo::actionWithDuration(kSlideSeconds, CGPointZero));
+}
+
+void LeaderboardScreen::dismiss(bool animated) {
+    if (dismissing_) return;
+    dismissing_ = true;
+    setIsTouchEnabled(false);
+    if (!animated || !isRunning()) {
+        removeFromParent();
+        return;
+    }
+    stopAllActions();
+    const CGSize w = VXDirector::sharedDirector()->winSize();
+    runAction(VXSequence::actionOne(VXMoveTo::actionWithDuration(kSlideSeconds, CGPointMake(0.0f, -w.height)),
+                                    VXCallFunc::actionWithTarget(this, vxSEL(LeaderboardScreen, removeFromParent))));
+}
+
+void LeaderboardScreen::removeFromParent() {
+    if (VXNode* p = parent()) p->removeChild(this, true);
+}
+
+void LeaderboardScreen::registerWithTouchDispatcher() {
+    VXTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
+}
+
+VXTouchSelectorMask LeaderboardScreen::targetedTouchSelectors() {
+    return VXTouchSelectorBeganBit | VXTouchSelectorEndedBit;
+}
+
+bool LeaderboardScreen::vxTouchBegan(VXTouch*, const VXTouchEvent*) { return true; }
+
+void LeaderboardScreen::vxTouchEnded(VXTouch*, const VXTouchEvent*) {
+    if (dismissing_) return;
+    if (!delegate_) {
+        dismiss(true);
+        return;
+    }
+    VXRef<LeaderboardScreen> hold(this);
+    if (kind_ == Kind::Leaderboard)
+        delegate_->leaderboardViewControllerDidFinish(this);
+    else
+        delegate_->achievementViewControllerDidFinish(this);
+}

@@ -1,0 +1,105 @@
+// The audio engine over SDL2_mixer: short sound effects by file name and one
+// track of background music.
+//
+// Effects are loaded once, on first use (or preloadEffect), and kept until
+// unloaded or the engine ends; each play takes a free mixing channel (none
+// free: the effect is dropped). The music plays looped or once, and can be
+// paused, resumed, rewound and stopped; isBackgroundMusicPlaying tells
+// whether it is playing now (not paused, not stopped).
+//
+// The resign behaviour: with StopMusicWhileInactive the engine hears the
+// application's resign and become-active notifications (vxApplication.h)
+// itself and stops the music while the application is inactive, playing it
+// again when it becomes active, if it was playing at the resign.
+//
+// Where no audio device opens the engine logs one line and stays silent:
+// every call then does nothing, and the music never counts as playing.
+//
+// File names are resource names (vxResources.h); an absolute path is used
+// as it stands. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace vxp {
+
+class AudioEngine {
+public:
+    // The shared engine; the first call opens the audio device.
+    static AudioEngine* sharedEngine();
+    // Stops everything, frees every sound and closes the device; the next
+    // sharedEngine() makes a new engine.
+    static void end();
+
+    enum class ResignBehavior { KeepPlaying = 0, StopMusicWhileInactive = 1 };
+    void setResignBehavior(ResignBehavior behavior, bool autoHandle);
+    ResignBehavior resignBehavior() const { return resignBehavior_; }
+
+    // ---- Effects. playEffect gives the channel's sound id (0 when nothing
+    // plays: silent, a file that can't be read, no free channel).
+    bool preloadEffect(const std::string& file);
+    unsigned playEffect(const std::string& file);
+    void stopEffect(unsigned soundId);
+    void unloadEffect(const std::string& file);
+    void setEffectsVolume(float volume);  // 0 to 1
+    float effectsVolume() const { return effectsVolume_; }
+
+    // ---- Background music.
+    bool preloadBackgroundMusic(const std::string& file);
+    // Starts the file from its beginning (loaded first when it isn't the
+    // current track).
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void rewindBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;
+    void setBackgroundMusicVolume(float volume);  // 0 to 1
+    float backgroundMusicVolume() const { return musicVolume_; }
+
+    // ---- The application's activity (called by the notifications when
+    // handled automatically).
+    void applicationWillResignActive();
+    void applicationDidBecomeActive();
+
+    // ---- State, for tests and tools.
+    bool isSilent() const { return silent_; }
+    // The driver SDL opened ("dummy", "pulseaudio", ...), "" when silent.
+    const std::string& driverName() const { return driver_; }
+    size_t loadedEffectCount() const { return effects_.size(); }
+    // Effects started since the engine was made, and the last one's name.
+    unsigned effectsPlayed() const { return effectsPlayed_; }
+    const std::string& lastEffect() const { return lastEffect_; }
+    const std::string& currentMusic() const { return musicFile_; }
+    // How many times the music was started from its beginning.
+    unsigned musicStarts() const { return musicStarts_; }
+
+private:
+    AudioEngine();
+    ~AudioEngine();
+    std::string pathFor(const std::string& file) const;
+    Mix_Chunk* effect(const std::string& file);
+
+    bool silent_ = true;
+    std::string driver_;
+    std::map<std::string, Mix_Chunk*> effects_;
+    Mix_Music* music_ = nullptr;
+    std::string musicFile_;
+    bool musicLoops_ = true;
+    bool musicPaused_ = false;
+    bool stoppedByResign_ = false;
+    float effectsVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    ResignBehavior resignBehavior_ = ResignBehavior::KeepPlaying;
+    bool observing_ = false;
+    unsigned effectsPlayed_ = 0;
+    std::string lastEffect_;
+    unsigned musicStarts_ = 0;
+};
+
+}  // namespace vxp

@@ -1,0 +1,134 @@
+#include "vxGameCenter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "vxClock.h"
+#include "vxPlatformBase.h"
+#include "vxStoredFile.h"
+
+namespace vxp {
+
+GameCenter& GameCenter::shared() {
+    static GameCenter* service = new GameCenter();  // lives as long as the process
+    return *service;
+}
+
+GameCenter::GameCenter() {
+    const char* user = std::getenv("USER");
+    alias_ = user && *user ? user : "Player";
+    reload();
+}
+
+void GameCenter::reload() {
+    scores_.clear();
+    achievements_.clear();
+    authenticated_ = false;
+    reportedWriteFailure_ = false;
+    reports_ = 0;
+    path_ = dataDirectory() + "/" + kFileName;
+    StoredFileStatus status;
+    std::unique_ptr<vxPlistValue> root = readStoredDictionary(path_, "leaderboard", &status);
+    keepFile_ = status == StoredFileStatus::Unmovable;
+    if (!root) return;
+    // Anything of the wrong shape inside a well-formed file is skipped.
+    if (const vxPlistValue* boards = root->dictionaryForKey("scores")) {
+        for (const auto& category : boards->allKeys()) {
+            const vxPlistValue* list = boards->arrayForKey(category);
+            if (!list) continue;
+            auto& kept = scores_[category];
+            for (size_t i = 0; i < list->count() && kept.size() < kMaxScores; ++i) {
+                const vxPlistValue* e = list->objectAtIndex(i);
+                if (!e || !e->isDictionary() || !e->objectForKey("value")) continue;
+                LeaderboardScore s;
+                s.player = e->stringForKey("player", alias_);
+                s.value = e->objectForKey("value")->longLongValue();
+                const vxPlistValue* date = e->objectForKey("date");
+                s.date = date ? date->doubleValue() : 0.0;
+                kept.push_back(s);
+            }
+            std::stable_sort(kept.begin(), kept.end(),
+                             [](const LeaderboardScore& a, const LeaderboardScore& b) { return a.value > b.value; });
+        }
+    }
+    if (const vxPlistValue* done = root->dictionaryForKey("achievements")) {
+        for (const auto& id : done->allKeys()) {
+            double p = done->objectForKey(id)->doubleValue();
+            if (std::isfinite(p)) achievements_[id] = std::min(100.0, std::max(0.0, p));
+        }
+    }
+}
+
+void GameCenter::authenticateLocalPlayer(const Completion& done) {
+    authenticated_ = true;
+    if (done) done(nullptr);
+}
+
+bool GameCenter::check(const Completion& done) const {
+    if (authenticated_) return true;
+    if (done) {
+        GameCenterError e{kNotAuthenticated, "The requested operation could not be completed because local player has not "
+                                             "been authenticated."};
+        done(&e);
+    }
+    return false;
+}
+
+void GameCenter::reportScore(int64_t value, const std::string& category, const Completion& done) {
+    if (!check(done)) return;
+    auto& list = scores_[category];
+    LeaderboardScore s{alias_, value, Clock::secondsSinceReferenceDate()};
+    // Best first; an equal score keeps the earlier one ahead.
+    auto at = std::upper_bound(list.begin(), list.end(), s,
+                               [](const LeaderboardScore& a, const LeaderboardScore& b) { return a.value > b.value; });
+    list.insert(at, s);
+    if (list.size() > kMaxScores) list.resize(kMaxScores);
+    ++reports_;
+    save();
+    if (done) done(nullptr);
+}
+
+void GameCenter::reportAchievement(const std::string& identifier, double percentComplete, const Completion& done) {
+    if (!check(done)) return;
+    double p = std::isfinite(percentComplete) ? std::min(100.0, std::max(0.0, percentComplete)) : 0.0;
+    double& kept = achievements_[identifier];
+    kept = std::max(kept, p);
+    ++reports_;
+    save();
+    if (done) done(nullptr);
+}
+
+std::vector<LeaderboardScore> GameCenter::scores(const std::string& category) const {
+    auto it = scores_.find(category);
+    return it == scores_.end() ? std::vector<LeaderboardScore>() : it->second;
+}
+
+std::map<std::string, double> GameCenter::achievements() const { return achievements_; }
+
+void GameCenter::save() {
+    if (keepFile_) return;
+    auto root = vxPlistValue::dictionary();
+    auto boards = vxPlistValue::dictionary();
+    for (const auto& [category, list] : scores_) {
+        auto array = vxPlistValue::array();
+        for (const auto& s : list) {
+            auto e = vxPlistValue::dictionary();
+            e->setObjectForKey("player", vxPlistValue::string(s.player));
+            e->setObjectForKey("value", vxPlistValue::integer(s.value));
+            e->setObjectForKey("date", vxPlistValue::real(s.date));
+            array->append(std::move(e));
+        }
+        boards->setObjectForKey(category, std::move(array));
+    }
+    root->setObjectForKey("scores", std::move(boards));
+    auto done = vxPlistValue::dictionary();
+    for (const auto& [id, p] : achievements_) done->setObjectForKey(id, vxPlistValue::real(p));
+    root->setObjectForKey("achievements", std::move(done));
+    std::string error;
+    if (writeStoredDictionary(path_, *root, &error) || reportedWriteFailure_) return;
+    logf("vexel platform: the leaderboard cannot be saved (%s); its reports are kept for this run only", error.c_str());
+    reportedWriteFailure_ = true;
+}
+
+}  // namespace vxp

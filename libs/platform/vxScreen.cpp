@@ -1,0 +1,16 @@
+#include "vxScreen.h"
+
+#include <algorithm>
+
+#include "vxDevice.h"
+
+namespace vxp {
+
+Rect mainScreenBounds() {
+    Size s = currentDevice().screenSize;
+    return Rect{{0.0f, 0.0f}, {std::min(s.width, s.height), std::max(s.width, s.height)}};
+}
+
+float mainScreenScale() { return screenScale(); }
+
+}  // namespace vxp

@@ -1,0 +1,59 @@
+// The game's stored files (the user defaults, the leaderboard's reports):
+// where they live, and reading and writing them so that nothing is lost.
+//
+// They live in one data folder: the one set with setDataDirectory (the
+// program's --data-dir), else $XDG_DATA_HOME/farmrunner, else
+// ~/.local/share/farmrunner.
+//
+// Writing goes through a temporary file beside the target that is written,
+// flushed and synced before it is renamed over the target, so a process
+// killed at any moment leaves either the old file or the new one. Reading a
+// file that exists but cannot be read or parsed moves it aside (to
+// NAME.unreadable, NAME.unreadable-1, ...) rather than letting a later write
+// overwrite it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vxPropertyList.h"
+
+namespace vxp {
+
+// The data folder, as an absolute path (not created here).
+std::string dataDirectory();
+// "" goes back to the environment's folder.
+void setDataDirectory(const std::string& directory);
+// The folder the environment names: $XDG_DATA_HOME/farmrunner (when that is
+// an absolute path), else $HOME/.local/share/farmrunner.
+std::string defaultDataDirectory();
+
+// Makes the folder and its parents. False with a reason when it can't.
+bool makeDirectories(const std::string& directory, std::string* error);
+
+// Writes the bytes to `path` through a synced temporary file and a rename
+// (the folder is made first). False with a reason when any step fails; the
+// file at `path` is then as it was.
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+
+// The outcome of reading a stored property list.
+enum class StoredFileStatus {
+    Missing,     // no file: nothing stored yet
+    Read,        // read: the dictionary is returned
+    SetAside,    // unreadable or unparsable: moved aside
+    Unmovable,   // unreadable or unparsable, and it could not be moved aside
+};
+
+// Reads the property-list dictionary stored at `path`. A file that can't be
+// read, doesn't parse, or holds no dictionary is moved aside and one line is
+// logged naming `what` (for example "user defaults"), the reason and where
+// it went; the result is then null. `movedTo` gets the new name.
+std::unique_ptr<vxPlistValue> readStoredDictionary(const std::string& path, const std::string& what,
+                                                   StoredFileStatus* status, std::string* movedTo = nullptr);
+
+// Writes the dictionary as an XML property list through writeFileAtomically.
+bool writeStoredDictionary(const std::string& path, const vxPlistValue& dictionary, std::string* error);
+
+}  // namespace vxp

@@ -1,0 +1,149 @@
+// Runs the farmrunner program headless for the game's program tests: its
+// exit status and everything it printed (standard output and error
+// together), with SDL's offscreen video and dummy audio drivers unless the
+// caller's environment says otherwise for a variable it names.
+//
+//   GameProgramRun r = runGameProgram({"--fixed-step", "--frames", "200", "--data-dir", dir});
+//   EXPECT_EQ(r.status, 0) << r.output;
+#pragma once
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The program the build made (or, without the build's definition, beside
+// the tests' folder).
+inline std::string gameProgramPath() {
+#ifdef VEXEL_FARMRUNNER_PATH
+    return VEXEL_FARMRUNNER_PATH;
+#else
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    std::string dir(buf, static_cast<size_t>(n));
+    for (int up = 0; up < 2; ++up) dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/farmrunner";
+#endif
+}
+
+struct GameProgramRun {
+    int status = -1;  // the exit status; -1 when it did not exit normally
+    std::string output;
+    bool contains(const std::string& text) const { return output.find(text) != std::string::npos; }
+    size_t count(const std::string& text) const {
+        size_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++n;
+        return n;
+    }
+};
+
+// Runs the program with the arguments (no shell) and the extra environment
+// ("NAME=value", applied after the defaults; "NAME" alone unsets it). Its
+// data folder, unless the arguments name one, is a fresh one of its own
+// ($XDG_DATA_HOME), removed afterwards, so no run touches the user's. With
+// `unprivileged`, a run as root drops to the user nobody first, so that a
+// folder without write permission is one for the program too. With
+// `terminateAfter` above 0, SIGTERM comes that many seconds after the program
+// started its frames (it says "vexel: Frame interval"), or after a minute.
+inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& environment = {}, bool unprivileged = false,
+                                     double terminateAfter = 0.0) {
+    GameProgramRun r;
+    std::string path = gameProgramPath();
+    char home[] = "/tmp/farmrunner-program-XXXXXX";
+    if (!mkdtemp(home)) return r;
+    chmod(home, 0777);
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], STDOUT_FILENO);
+        dup2(pipefd[1], STDERR_FILENO);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        setenv("XDG_DATA_HOME", home, 1);
+        for (const std::string& e : environment) {
+            size_t eq = e.find('=');
+            if (eq == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    if (pid < 0) {
+        close(pipefd[0]);
+        return r;
+    }
+    std::mutex lock;
+    std::condition_variable startedCv;
+    bool started = false;
+    std::thread killer;
+    if (terminateAfter > 0.0) {
+        killer = std::thread([&, pid, terminateAfter] {
+            {
+                std::unique_lock<std::mutex> l(lock);
+                startedCv.wait_for(l, std::chrono::seconds(60), [&] { return started; });
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(terminateAfter));
+            kill(pid, SIGTERM);
+        });
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) {
+        r.output.append(buf, static_cast<size_t>(n));
+        if (!started && r.output.find("vexel: Frame interval") != std::string::npos) {
+            std::lock_guard<std::mutex> l(lock);
+            started = true;
+            startedCv.notify_all();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> l(lock);
+        started = true;
+        startedCv.notify_all();
+    }
+    close(pipefd[0]);
+    // Joined before the child is reaped: until then its pid stays its own.
+    if (killer.joinable()) killer.join();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    nftw(
+        home, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+    return r;
+}
+
+// Writes a script file for --script.
+inline bool writeGameScript(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}

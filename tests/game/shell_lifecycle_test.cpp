@@ -1,0 +1,133 @@
+// The application's lifecycle, as the window system reports it (focus,
+// minimise and restore, low memory, quit), reaching the director and the
+// music through the delegate: pause and resume, stop and start, the purge,
+// the zero step, and a termination that tears down once.
+#include <gtest/gtest.h>
+
+#include "VXTextureCache.h"
+#include "gameTestSupport.h"
+
+namespace {
+
+class ShellLifecycle : public GameTest {
+protected:
+    void windowEvent(uint8_t what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = app().window->windowID();
+        SDL_PushEvent(&e);
+        frames(1);
+    }
+    void event(uint32_t type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+        frames(1);
+    }
+    VXDirectorDisplayLink* director() { return dynamic_cast<VXDirectorDisplayLink*>(VXDirector::sharedDirector()); }
+};
+
+TEST_F(ShellLifecycle, FocusPausesTheDirectorAndTheMusicAndBringsThemBack) {
+    launch("phone");
+    ASSERT_NE(toMainMenu(), nullptr);
+    ASSERT_TRUE(audio()->isBackgroundMusicPlaying());
+    const unsigned starts = audio()->musicStarts();
+
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Inactive);
+    EXPECT_TRUE(director()->isPaused());
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    // Paused: four frames a second, the scheduler stands still.
+    const uint32_t drawn = director()->totalFrames();
+    frames(60);
+    EXPECT_LE(director()->totalFrames() - drawn, 5u);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // said once only
+
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Active);
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio()->musicStarts(), starts);  // resumed, not started anew
+    const uint32_t again = director()->totalFrames();
+    frames(10);
+    EXPECT_EQ(director()->totalFrames() - again, 10u);
+
+    // Music the player switched off stays off across the resign.
+    audio()->pauseBackgroundMusic();
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+}
+
+TEST_F(ShellLifecycle, TheBackgroundStopsTheFrameCallbackAndTheForegroundRestartsIt) {
+    launch("phone");
+    ASSERT_NE(toMainMenu(), nullptr);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Background);
+    EXPECT_FALSE(director()->isAnimating());
+    EXPECT_TRUE(director()->isPaused());  // resigned on the way
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    const uint32_t drawn = director()->totalFrames();
+    frames(30);
+    EXPECT_EQ(director()->totalFrames(), drawn);
+
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Active);
+    EXPECT_TRUE(director()->isAnimating());
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_EQ(vxp::RatingPrompt::shared().foregroundReturns(), 1);
+    EXPECT_TRUE(logs().contains("rating prompt: back in the foreground (may prompt)"));
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    frames(5);
+    EXPECT_GT(director()->totalFrames(), drawn);
+}
+
+TEST_F(ShellLifecycle, LowMemoryPurgesAndATimeChangeZeroesTheNextStep) {
+    launch("phone");
+    ASSERT_NE(toMainMenu(), nullptr);
+    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
+    ASSERT_NE(cache->addImage("title.png"), nullptr);  // held by nothing else
+    event(SDL_APP_LOWMEMORY);
+    EXPECT_EQ(cache->textureForKey("title.png"), nullptr);
+    EXPECT_TRUE(logs().contains("vexel: VXTextureCache: removing unused texture: title.png"));
+
+    vxp::Application::sharedApplication().significantTimeChange();
+    EXPECT_TRUE(director()->nextDeltaTimeZero());
+    frames(1);
+    EXPECT_EQ(director()->deltaTime(), 0.0f);
+    frames(1);
+    EXPECT_FLOAT_EQ(director()->deltaTime(), 1 / 60.0f);
+}
+
+TEST_F(ShellLifecycle, QuittingTearsDownOnce) {
+    launch("phone");
+    ASSERT_NE(toMainMenu(), nullptr);
+    logs().lines.clear();
+    event(SDL_QUIT);
+    EXPECT_TRUE(app().hasTerminated());
+    EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Terminated);
+    EXPECT_EQ(VXDirector::sharedDirector()->openGLView(), nullptr);
+    EXPECT_EQ(VXDirector::sharedDirector()->runningScene(), nullptr);
+    EXPECT_FALSE(app().viewController);
+    EXPECT_EQ(app().window, nullptr);
+    // A second request, and then the delegate going, end nothing again.
+    event(SDL_QUIT);
+    vxp::Application::sharedApplication().terminate();
+    releaseDelegate();
+    size_t ends = 0;
+    for (const auto& l : logs().lines)
+        if (l.find("vexel: deallocing <VXScheduler") != std::string::npos) ++ends;
+    EXPECT_EQ(ends, 1u);
+}
+
+TEST_F(ShellLifecycle, APushRegistrationFailureIsLoggedAsThePlatformSaysIt) {
+    launch("phone");
+    vxp::Application& a = vxp::Application::sharedApplication();
+    app().didFailToRegisterForRemoteNotificationsWithError(a, vxp::PushError{3010, "simulator"});
+    app().didFailToRegisterForRemoteNotificationsWithError(a, vxp::PushError{5, "no network"});
+    EXPECT_TRUE(logs().contains("Push notifications are not supported in the iOS Simulator."));
+    EXPECT_TRUE(logs().contains("application:didFailToRegisterForRemoteNotificationsWithError: no network"));
+}
+
+}  // namespace

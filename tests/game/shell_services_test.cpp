@@ -1,0 +1,192 @@
+// The platform's small services the game leans on, each on its own: the
+// notification centre, the game's random numbers, the web opener, the
+// atomic file writer, and the root view controller's leaderboard rules.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "RootViewController.h"
+#include "gameTestSupport.h"
+
+namespace {
+
+class ShellServices : public GameTest {};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += (s.empty() ? "" : " ") + l;
+    return s;
+}
+
+TEST_F(ShellServices, NotificationsReachTheirObserversInOrderAndStopWhenRemoved) {
+    vxp::NotificationCenter& nc = vxp::NotificationCenter::defaultCenter();
+    nc.reset();
+    std::vector<std::string> heard;
+    int a = 0, b = 0, sender = 0;
+    nc.addObserver(&a, "pause", nullptr, [&](const vxp::Notification& n) { heard.push_back("a:" + n.name); });
+    nc.addObserver(&b, "", nullptr, [&](const vxp::Notification& n) { heard.push_back("b:" + n.name); });
+    nc.addObserver(&a, "resume", &sender, [&](const vxp::Notification&) { heard.push_back("a:resume from sender"); });
+    nc.postNotification("pause");
+    nc.postNotification("resume");           // not from the sender a waits for
+    nc.postNotification("resume", &sender);
+    EXPECT_EQ(joined(heard), "a:pause b:pause b:resume b:resume a:resume from sender");
+
+    // An observer that removes another while a notification is delivered.
+    heard.clear();
+    nc.addObserver(&sender, "pause", nullptr, [&](const vxp::Notification&) { nc.removeObserver(&b); });
+    nc.removeObserver(&a, "pause", nullptr);
+    nc.postNotification("pause");
+    EXPECT_EQ(joined(heard), "b:pause");  // b came first
+    nc.postNotification("pause");
+    EXPECT_EQ(joined(heard), "b:pause");
+    EXPECT_EQ(nc.observerCount(&a), 1u);     // its "resume" stays
+    nc.removeObserver(&a);
+    nc.removeObserver(&sender);
+    EXPECT_EQ(nc.observerCount(), 0u);
+}
+
+TEST_F(ShellServices, TheRandomSourceRepeatsForASeedAndStaysInItsBounds) {
+    vxp::seedRandom(42);
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 8; ++i) first.push_back(vxp::random32());
+    vxp::seedRandom(42);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(vxp::random32(), first[static_cast<size_t>(i)]);
+    vxp::seedRandom(43);
+    EXPECT_NE(vxp::random32(), first[0]);
+
+    // Uniform over its range: every value of a small bound comes up about
+    // equally often; the top bit is set about half the time.
+    int counts[6] = {};
+    for (int i = 0; i < 60000; ++i) {
+        uint32_t v = vxp::randomUniform(6);
+        ASSERT_LT(v, 6u);
+        ++counts[v];
+    }
+    for (int c : counts) EXPECT_NEAR(c, 10000, 500);
+    int high = 0;
+    for (int i = 0; i < 20000; ++i) high += vxp::random32() >> 31;
+    EXPECT_NEAR(high, 10000, 500);
+    EXPECT_EQ(vxp::randomUniform(0), 0u);
+    EXPECT_EQ(vxp::randomUniform(1), 0u);
+}
+
+TEST_F(ShellServices, TheWebOpenerStartsXdgOpenWithTheAddressAloneOrSaysWhyNot) {
+    const std::string seen = dataDir() + "/opened.txt";
+    const std::string opener = dataDir() + "/fake-xdg-open";
+    {
+        std::ofstream s(opener);
+        s << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen << "'\n";
+    }
+    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+    vxp::setURLOpener(opener);
+    ASSERT_TRUE(vxp::openURL("https://farmrunner.example.org/review?id=1&x=2"));
+    std::string got;
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        usleep(10000);
+        std::ifstream in(seen);
+        got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(got, "1|https://farmrunner.example.org/review?id=1&x=2");
+
+    // Only plain web addresses, never anything a shell would read.
+    for (const char* bad : {"", "file:///etc/passwd", "https://", "https://a b", "https://x;rm -rf /",
+                            "javascript:alert(1)", "https://x/\"$(id)\"", "https://x/`id`"}) {
+        EXPECT_FALSE(vxp::isOpenableURL(bad)) << bad;
+        EXPECT_FALSE(vxp::openURL(bad)) << bad;
+    }
+    EXPECT_TRUE(vxp::isOpenableURL("http://localhost/a"));
+
+    // Without an opener: one line, nothing opened.
+    vxp::setURLOpener(dataDir() + "/none-here");
+    logs().lines.clear();
+    EXPECT_FALSE(vxp::openURL("https://farmrunner.example.org/review"));
+    EXPECT_EQ(logs().lines.size(), 1u);
+    EXPECT_TRUE(logs().contains("no xdg-open to open https://farmrunner.example.org/review"));
+}
+
+TEST_F(ShellServices, AnAtomicWriteLeavesTheWholeNewFileOrTheOldOne) {
+    const std::string path = dataDir() + "/sub/dir/file.bin";
+    std::string error;
+    ASSERT_TRUE(vxp::writeFileAtomically(path, {1, 2, 3}, &error)) << error;
+    ASSERT_TRUE(vxp::writeFileAtomically(path, {4, 5}, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string("\x04\x05", 2));
+    EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+    // A target that can't be replaced (a folder) leaves no temporary file.
+    ASSERT_EQ(mkdir((dataDir() + "/taken").c_str(), 0755), 0);
+    EXPECT_FALSE(vxp::writeFileAtomically(dataDir() + "/taken", {1}, &error));
+    EXPECT_NE(error, "");
+    EXPECT_NE(access((dataDir() + "/taken.tmp").c_str(), F_OK), 0);
+
+    // The default folder follows XDG_DATA_HOME, else HOME.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_EQ(vxp::defaultDataDirectory(), "/srv/data/farmrunner");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
+    EXPECT_EQ(vxp::defaultDataDirectory(), std::string(std::getenv("HOME")) + "/.local/share/farmrunner");
+    if (xdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ShellServices, TheRootViewControllerReportsByItsRulesAndStaysInLandscape) {
+    launch("phone-hd");
+    RootViewController* c = app().viewController.get();
+    vxp::GameCenter& service = vxp::GameCenter::shared();
+    const size_t before = service.reportCount();
+
+    // Levels 1 to 8 and 9 have achievements; 0 and 10 none.
+    c->checkAchievements(0);
+    c->checkAchievements(10);
+    EXPECT_EQ(service.reportCount(), before);
+    c->checkAchievements(8);
+    c->checkAchievements(9);
+    EXPECT_EQ(service.achievements()["Half_a_corn_Marathon_Vorq"], 100.0);
+    EXPECT_EQ(service.achievements()["Real_simple_one_Vorq"], 100.0);
+    // A score of 0 is never reported; 1 is, for the current leaderboard.
+    c->submitScore(0);
+    c->submitScore(-5);
+    EXPECT_EQ(service.reportCount(), before + 2);
+    c->submitScore(1);
+    ASSERT_EQ(service.scores(c->currentLeaderBoard()).size(), 1u);
+    EXPECT_EQ(service.scores(c->currentLeaderBoard())[0].value, 1);
+
+    // Authenticating an authenticated player does nothing; an error is kept
+    // and logged.
+    c->authenticate();
+    EXPECT_EQ(c->lastError(), nullptr);
+    vxp::GameCenterError e{3, "network down"};
+    c->setLastError(&e);
+    ASSERT_NE(c->lastError(), nullptr);
+    EXPECT_EQ(c->lastError()->description, "network down");
+    EXPECT_TRUE(logs().contains("GCHelper ERROR: network down"));
+    c->setLastError(nullptr);
+    EXPECT_EQ(c->lastError(), nullptr);
+    // Unauthenticated reports fail.
+    service.reload();
+    c->submitScore(50);
+    EXPECT_EQ(service.scores(c->currentLeaderBoard()).size(), 1u);
+
+    // Landscape only; at scale 2 the landscape frame is 960 x 640.
+    for (int o = 1; o <= 4; ++o) EXPECT_EQ(c->shouldAutorotateToInterfaceOrientation(o), o >= 3) << o;
+    EXPECT_EQ(c->supportedInterfaceOrientations(), 24);
+    EXPECT_TRUE(c->shouldAutorotate());
+    c->willRotateToInterfaceOrientation(3, 0.3);
+    EXPECT_EQ(c->viewFrame().size.width, 960.0f);
+    EXPECT_EQ(c->viewFrame().size.height, 640.0f);
+    EXPECT_EQ(c->viewFrame().origin.x, 0.0f);
+    CGRect portrait = RootViewController::viewFrameForOrientation(1);
+    EXPECT_EQ(portrait.size.width, 640.0f);
+    EXPECT_EQ(portrait.size.height, 960.0f);
+}
+
+}  // namespace

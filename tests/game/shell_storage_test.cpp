@@ -1,0 +1,197 @@
+// The stored values: the user defaults and the leaderboard's reports kept in
+// the data folder survive a relaunch, are on the disk as soon as they are
+// set (written whole through a temporary file), and a file that was cut
+// short or holds garbage is kept aside while the game starts from defaults;
+// a folder that can't be written is logged once and the game goes on.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "gameProgramSupport.h"
+#include "gameTestSupport.h"
+#include "vxPropertyList.h"
+
+namespace {
+
+class ShellStorage : public GameTest {
+protected:
+    std::string file(const char* name) const { return dataDir() + "/" + name; }
+    static std::string contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void write(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    size_t linesWith(const std::string& text) const {
+        size_t n = 0;
+        for (const auto& l : const_cast<ShellStorage*>(this)->logs().lines)
+            if (l.find(text) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+// Runs `check` where the data folder can't be written: in a child process
+// that gives up root first when the tests run as root (root writes
+// anywhere), else here. True when the check held.
+bool withoutWriting(const std::function<bool()>& check) {
+    if (geteuid() != 0) return check();
+    pid_t pid = fork();
+    if (pid == 0) {
+        bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ShellStorage, StoredValuesAreOnTheDiskAtOnceAndSurviveARelaunch) {
+    launch("phone");
+    defaults().setIntegerForKey(4321, kBestScoreKey);
+    defaults().setIntegerForKey(2, kGameOverCounterKey);
+    defaults().setBoolForKey(true, kRateAppKey);
+    app().viewController->submitScore(4321);
+    app().viewController->checkAchievements(1);
+
+    // Written already, whole, with nothing left over.
+    std::unique_ptr<vxPlistValue> onDisk = vxPropertyListReadFile(file("defaults.plist"));
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->intForKey("bestscore"), 4321);
+    EXPECT_TRUE(onDisk->boolForKey("rateapp"));
+    EXPECT_NE(access(file("leaderboard.plist").c_str(), R_OK), -1);
+    EXPECT_EQ(access(file("defaults.plist.tmp").c_str(), F_OK), -1);
+
+    relaunch();
+    frames(1);
+    EXPECT_EQ(bestScore, 4321);  // read by the loading screen
+    EXPECT_TRUE(defaults().boolForKey(kRateAppKey));
+    EXPECT_EQ(defaults().integerForKey(kGameOverCounterKey), 0);  // every launch
+    EXPECT_EQ(defaults().integerForKey("missing"), 0);
+    EXPECT_FALSE(defaults().boolForKey("missing"));
+    std::vector<vxp::LeaderboardScore> scores = vxp::GameCenter::shared().scores(app().viewController->currentLeaderBoard());
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0].value, 4321);
+    EXPECT_EQ(vxp::GameCenter::shared().achievements()["Half_a_corn_Marathon_Vorq"], 100.0);
+    EXPECT_FALSE(logs().contains("could not be read"));
+}
+
+TEST_F(ShellStorage, ACutOrGarbledFileIsKeptAsideAndTheGameStartsFromDefaults) {
+    launch("phone");
+    defaults().setIntegerForKey(777, kBestScoreKey);
+    app().viewController->submitScore(777);
+    terminate();
+
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> spoil;
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
+        {"garbage", [](const std::string&) { return std::string("\x01\x02not a list at all\xff\xfe", 22); }},
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"no dictionary", [](const std::string&) {
+             return std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>1</integer></array></plist>");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both files spoiled the same way.
+        for (const char* name : {"defaults.plist", "leaderboard.plist"}) {
+            std::string good = contents(file(name));
+            write(file(name), c.spoil(good.empty() ? "<plist>" : good));
+            ::remove((file(name) + ".unreadable").c_str());
+        }
+        const std::string spoiledDefaults = contents(file("defaults.plist"));
+        logs().lines.clear();
+        launch("phone");
+        frames(1);
+        EXPECT_EQ(bestScore, 0);
+        EXPECT_EQ(vxp::GameCenter::shared().scores(app().viewController->currentLeaderBoard()).size(), 0u);
+        EXPECT_EQ(linesWith("the user defaults in"), 1u);
+        EXPECT_EQ(linesWith("the leaderboard in"), 1u);
+        // Kept as it was, under another name; a new store in its place.
+        EXPECT_EQ(contents(file("defaults.plist.unreadable")), spoiledDefaults);
+        EXPECT_EQ(access(file("leaderboard.plist.unreadable").c_str(), F_OK), 0);
+        std::unique_ptr<vxPlistValue> fresh = vxPropertyListReadFile(file("defaults.plist"));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->intForKey("GameOverCounter", -1), 0);
+        // And the game goes on.
+        frames(2);
+        EXPECT_TRUE(logs().contains("loading stage4.plist"));
+        defaults().setIntegerForKey(777, kBestScoreKey);
+        app().viewController->submitScore(777);
+        terminate();
+    }
+    // A second bad file does not overwrite the first one kept aside.
+    write(file("defaults.plist"), "junk");
+    launch("phone");
+    EXPECT_EQ(access(file("defaults.plist.unreadable-1").c_str(), F_OK), 0);
+}
+
+TEST_F(ShellStorage, AFolderThatCantBeWrittenIsLoggedOnceAndTheValuesLiveOn) {
+    // A data folder where no folder can be made: below a plain file.
+    write(dataDir() + "/plain", "x");
+    const std::string blocked = dataDir() + "/plain/farmrunner";
+    vxp::setDataDirectory(blocked);
+    vxp::UserDefaults& d = vxp::UserDefaults::standardUserDefaults();
+    d.reload();
+    d.setIntegerForKey(5, kBestScoreKey);
+    d.setIntegerForKey(6, kBestScoreKey);
+    d.setBoolForKey(true, kRateAppKey);
+    EXPECT_EQ(d.integerForKey(kBestScoreKey), 6);
+    EXPECT_TRUE(d.boolForKey(kRateAppKey));
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_EQ(linesWith("the user defaults cannot be saved"), 1u);
+    vxp::GameCenter& board = vxp::GameCenter::shared();
+    board.reload();
+    board.authenticateLocalPlayer({});
+    board.reportScore(10, "x");
+    board.reportScore(20, "x");
+    EXPECT_EQ(board.scores("x").size(), 2u);
+    EXPECT_EQ(linesWith("the leaderboard cannot be saved"), 1u);
+
+    // A folder with stored values that may be read but not written.
+    ASSERT_EQ(chmod(dataDir().c_str(), 0755), 0);  // for the user without root
+    const std::string readOnly = dataDir() + "/readonly";
+    ASSERT_EQ(mkdir(readOnly.c_str(), 0755), 0);
+    write(readOnly + "/defaults.plist",
+          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bestscore</key><integer>88</integer></dict></plist>");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+    EXPECT_TRUE(withoutWriting([&] {
+        int lines = 0;
+        vxp::setLogSink([&](const std::string& l) {
+            if (l.find("cannot be saved") != std::string::npos) ++lines;
+        });
+        vxp::setDataDirectory(readOnly);
+        vxp::UserDefaults& store = vxp::UserDefaults::standardUserDefaults();
+        store.reload();
+        bool ok = store.integerForKey(kBestScoreKey) == 88;
+        store.setIntegerForKey(99, kBestScoreKey);
+        store.setIntegerForKey(100, kBestScoreKey);
+        ok = ok && store.integerForKey(kBestScoreKey) == 100 && lines == 1;
+        std::unique_ptr<vxPlistValue> kept = vxPropertyListReadFile(readOnly + "/defaults.plist");
+        ok = ok && kept && kept->intForKey("bestscore") == 88;
+        vxp::setLogSink(nullptr);
+        return ok;
+    }));
+    chmod(readOnly.c_str(), 0755);
+
+    // The program in that folder: one line, and on to the main menu.
+    chmod(readOnly.c_str(), 0555);
+    GameProgramRun r = runGameProgram({"--fixed-step", "--frames", "250", "--data-dir", readOnly}, {}, true);
+    chmod(readOnly.c_str(), 0755);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.count("the user defaults cannot be saved"), 1u) << r.output;
+    EXPECT_FALSE(r.contains("could not be read")) << r.output;
+    EXPECT_TRUE(r.contains("loading stage4.plist")) << r.output;
+}
+
+}  // namespace
