@@ -1,0 +1,158 @@
+#include "MainBackLayer.h"
+
+#include "GameState.h"
+#include "GameUI.h"
+#include "Player.h"
+#include "ScreenSupport.h"
+#include "VXDirector.h"
+#include "VXSprite.h"
+#include "VXTextureCache.h"
+
+namespace {
+
+constexpr MainBackLayer::Table kPhoneTable = {"stage4.png", 550, 671};
+
+// World: gravity, m/s^2; solver iterations a step; the fixed step (1/60 s
+// in single precision, widened) and the most steps a frame catches up.
+constexpr float kGravity = -36.0f;
+constexpr int32_t kVelocityIterations = 5;
+constexpr int32_t kPositionIterations = 2;
+constexpr double kStep = static_cast<double>(1.0f / 60.0f);
+constexpr double kMaxSteps = 5.0;
+// Ground pieces, metres: half their length, the surface's height above the
+// body, the gap after each.
+constexpr double kHalfLength = 8.98;
+constexpr float kSurface = 0.48f;
+constexpr double kGap = 3.0;
+// The foot counts as airborne this far above the surface, metres.
+constexpr double kAirborneMargin = 0.1;
+constexpr int32_t kGroundZ = 1;
+constexpr int32_t kRunnerZ = 100;
+constexpr float kRadiansToClockwiseDegrees = -57.29578f;
+
+}  // namespace
+
+double& MainBackLayer::timeAccumulator() {
+    static double value = 0.0;
+    return value;
+}
+
+const MainBackLayer::Table& MainBackLayer::table() const { return kPhoneTable; }
+
+Player* MainBackLayer::newRunner() const { return new Player(); }
+
+VXScene* MainBackLayer::scene() {
+    VXScene* scene = VXScene::node();
+    auto* layer = new MainBackLayer();
+    if (layer->init()) scene->addChild(layer);
+    layer->release();
+    return scene;
+}
+
+bool MainBackLayer::init() {
+    if (!VXLayer::init()) return false;
+    terrainY_ = kSurface;
+    jumpPos_ = table().firstJumpMark;
+    nextloc_.Set(0.0f, 0.0f);
+    additionalSpeed = 0;
+
+    createWorld();
+
+    // The first main menu of a launch finds the texture the loading screen
+    // cached; either way the cache gives it (and loads it when it is not
+    // there, as it is not on a tablet, whose loading screen caches the
+    // "-ipad" sheet).
+    isFirstMain = false;
+    groundTex_ = VXTextureCache::sharedTextureCache()->addImage(table().groundImage);
+
+    createTerrain();
+
+    Player* runner = newRunner();
+    if (runner->initWithWorld(world_.get())) {
+        player1_ = runner;
+        addChild(runner, kRunnerZ);
+    }
+    runner->release();
+
+    schedule(vxSEL(MainBackLayer, tick));
+    return true;
+}
+
+void MainBackLayer::createWorld() {
+    world_ = std::make_unique<b2World>(b2Vec2(0.0f, kGravity));
+    world_->SetAllowSleeping(true);
+    world_->SetAutoClearForces(true);
+    world_->SetWarmStarting(true);
+    world_->SetContinuousPhysics(true);
+}
+
+MainBackLayer::~MainBackLayer() {
+    purgeUnusedCaches();
+    world_.reset();
+    player1_ = nullptr;
+    groundTex_ = nullptr;
+    removeAllChildrenWithCleanup(true);
+}
+
+void MainBackLayer::createTerrain() {
+    VXSprite* sprite = groundTex_ ? VXSprite::spriteWithTexture(groundTex_) : emptySprite();
+    addChild(sprite, kGroundZ);
+
+    b2BodyDef bodyDef;
+    bodyDef.type = b2_staticBody;
+    bodyDef.position.Set(static_cast<float>(static_cast<double>(nextloc_.x) + kHalfLength), nextloc_.y);
+    bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
+    b2Body* body = world_->CreateBody(&bodyDef);
+
+    b2EdgeShape edge;
+    const float half = static_cast<float>(kHalfLength);
+    edge.SetTwoSided(b2Vec2(-half, kSurface), b2Vec2(half, kSurface));
+    b2FixtureDef fixtureDef;
+    fixtureDef.shape = &edge;
+    fixtureDef.density = 0.0f;
+    body->CreateFixture(&fixtureDef);
+
+    nextloc_.Set(static_cast<float>(static_cast<double>(body->GetPosition().x) + kHalfLength + kGap), 0.0f);
+}
+
+void MainBackLayer::tick(vxTime dt) {
+    if (!player1_) return;
+
+    // 1. On the ground unless the foot is clear of the surface.
+    isGrounded = !(static_cast<double>(player1_->footPosition()) > static_cast<double>(terrainY_) + kAirborneMargin);
+
+    // 2. Whole fixed steps.
+    double& accumulator = stepAccumulator();
+    accumulator += static_cast<double>(dt);
+    if (kMaxSteps * kStep < accumulator) accumulator = kStep;
+    while (accumulator >= kStep) {
+        accumulator -= kStep;
+        world_->Step(static_cast<float>(kStep), kVelocityIterations, kPositionIterations);
+        world_->ClearForces();
+    }
+
+    // 3. Camera, run animation and speed.
+    player1_->followWithCameraFromLayer(this);
+    player1_->updatePlayer();
+
+    const CGSize winSize = VXDirector::sharedDirector()->winSize();
+
+    // 4. The jump before each gap.
+    if (player1_->getPosition().x > static_cast<float>(jumpPos_)) {
+        jumpPos_ += table().jumpMarkStep;
+        player1_->playerJumps();
+    }
+
+    // 5. Ground ahead, one piece a frame at most.
+    if (player1_->getPosition().x > nextloc_.x * static_cast<float>(ptm_ratio) - winSize.width) createTerrain();
+
+    // 6. Sprites follow their bodies.
+    const float ptm = static_cast<float>(ptm_ratio);
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
+        auto* sprite = reinterpret_cast<VXSprite*>(body->GetUserData().pointer);
+        if (!sprite) continue;
+        const b2Vec2 p = body->GetPosition();
+        sprite->setPosition(CGPointMake(p.x * ptm, p.y * ptm));
+        sprite->setRotation(body->GetAngle() * kRadiansToClockwiseDegrees);
+    }
+}
