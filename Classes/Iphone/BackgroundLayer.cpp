@@ -59,6 +59,10 @@ BackgroundLayer::~BackgroundLayer() {
     removeAllChildrenWithCleanup(true);
 }
 
+float BackgroundLayer::wrapMargin() const { return kWrapMargin * g_fx; }
+
+float BackgroundLayer::wrapJump() const { return kWrapJump * g_fx; }
+
 float BackgroundLayer::driftFactorForTag(int32_t tag) { return tag >= 0 && tag < 5 ? kDrift[tag] : 1.0f; }
 
 void BackgroundLayer::updateWithPlayerPosition(CGPoint previous, CGPoint current) {
@@ -69,9 +73,9 @@ void BackgroundLayer::updateCloudPosition(VXSprite* cloud, CGPoint previous, CGP
     if (!cloud) return;
     const CGPoint p = cloud->position();
     const float width = cloud->contentSize().width;
-    const float rightEdge = p.x + width + kWrapMargin * g_fx;
+    const float rightEdge = p.x + width + wrapMargin();
     if (rightEdge < current.x) {
-        cloud->setPosition(CGPointMake(p.x + kWrapJump * g_fx + width, p.y));
+        cloud->setPosition(CGPointMake(p.x + wrapJump() + width, p.y));
         return;
     }
     const float f = driftFactorForTag(cloud->tag());

@@ -46,4 +46,10 @@ public:
 protected:
     // Drops the unused cached frames and textures, then the children.
     ~BackgroundLayer() override;
+
+    // How far past a sprite's right edge the player gets before it wraps
+    // (120 g_fx points), and how far it then jumps ahead besides its own
+    // width (480 g_fx points).
+    virtual float wrapMargin() const;
+    virtual float wrapJump() const;
 };

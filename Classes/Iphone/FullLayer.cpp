@@ -28,11 +28,7 @@ VXScene* FullLayer::scene() {
 bool FullLayer::init() {
     if (!VXLayer::init()) return false;
 
-    isGrounded = false;
-    runMeters = 0;
-    isPlayerRunning = true;
-    additionalSpeed = 0;
-    lifesLeft = kStartLives;
+    setRunStartValues();
 
     const CGSize winSize = VXDirector::sharedDirector()->winSize();
     const std::string backdropName = backdropImageName();
@@ -55,6 +51,14 @@ bool FullLayer::init() {
     }
     run->release();
     return true;
+}
+
+void FullLayer::setRunStartValues() {
+    isGrounded = false;
+    runMeters = 0;
+    isPlayerRunning = true;
+    additionalSpeed = 0;
+    lifesLeft = kStartLives;
 }
 
 FullLayer::~FullLayer() {

@@ -46,6 +46,10 @@ protected:
     // Drops the unused cached frames and textures, then the children.
     ~FullLayer() override;
 
+    // The values every run starts from: not grounded, score 0, running,
+    // speed tier 0, ten lives.
+    static void setRunStartValues();
+
     VXSprite* loading_ = nullptr;
     GameLayer* gameLayer_ = nullptr;
 };

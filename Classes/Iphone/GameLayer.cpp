@@ -140,33 +140,60 @@ void GameLayer::loadData(vxTime dt) {
     if (isLoadedData_) return;
     isLoadedData_ = true;
 
-    background_ = new BackgroundLayer();
-    background_->release();  // the field holds it
-    if (!background_->init()) return;
-    background_->setVisible(true);
-    addChild(background_, kBackgroundZ);
+    background_ = VXRef<BackgroundLayer>::adopt(newBackground());
+    if (background_) {
+        background_->setVisible(true);
+        addChild(background_, kBackgroundZ);
+    }
+    loadGroundTextures();
+    addHudToContainer();
+    createTerrainForDevice();
 
+    Player* player = newPlayer();
+    if (player && player->initWithWorld(world_.get())) {
+        player1_ = player;
+        addChild(player, kPlayerZ);
+    }
+    if (player) player->release();
+
+    schedule(vxSEL(GameLayer, tick));
+    scheduleSpawners();
+    unschedule(vxSEL(GameLayer, loadData));
+}
+
+BackgroundLayer* GameLayer::newBackground() {
+    auto* background = new BackgroundLayer();
+    return vxInitialized(background, background->init());
+}
+
+void GameLayer::loadGroundTextures() {
     groundTextures_ = VXArray::arrayWithCapacity(8);
     const std::string stageFormat = res("stage%d.png");
     for (int i = 1; i <= 8; ++i) {
         VXTexture2D* texture = VXTextureCache::sharedTextureCache()->addImage(vxFormat(stageFormat.c_str(), i));
         if (texture) groundTextures_->addObject(texture);
     }
+}
 
+void GameLayer::addHudToContainer() {
     if (FullLayer* full = container()) full->addHudLayer();
-    createTerrainForDevice();
+}
 
-    auto* player = new Player();
-    if (player->initWithWorld(world_.get())) {
-        player1_ = player;
-        addChild(player, kPlayerZ);
-    }
-    player->release();
+Player* GameLayer::newPlayer() { return new Player(); }
 
-    schedule(vxSEL(GameLayer, tick));
+void GameLayer::scheduleSpawners() {
     schedule(vxSEL(GameLayer, spawnCorn), kCornInterval);
     schedule(vxSEL(GameLayer, spawnEnemies), kEnemyInterval);
-    unschedule(vxSEL(GameLayer, loadData));
+}
+
+VXLayer* GameLayer::newPauseMenu() {
+    auto* menu = new PauseMenu();
+    return vxInitialized(menu, menu->init());
+}
+
+VXLayer* GameLayer::newReviveOffer() {
+    auto* offer = new ReviveLayer();
+    return vxInitialized(offer, offer->init());
 }
 
 void GameLayer::createTerrainForDevice() {
@@ -307,9 +334,10 @@ void GameLayer::gameOverForRevive() {
     isPaused = true;
     if (FullLayer* full = container()) {
         full->pauseSchedulerAndActionsRecursive(full);
-        auto* offer = new ReviveLayer();
-        if (offer->init()) full->addChild(offer, kOverlayZ);
-        offer->release();
+        if (VXLayer* offer = newReviveOffer()) {
+            full->addChild(offer, kOverlayZ);
+            offer->release();
+        }
     }
     if (player1_) player1_->playerHurt(kHurtCountdownUnderOffer);
 }
@@ -323,9 +351,10 @@ void GameLayer::actionPause() {
     isPaused = true;
     if (FullLayer* full = container()) {
         full->pauseSchedulerAndActionsRecursive(full);
-        auto* menu = new PauseMenu();
-        if (menu->init()) full->addChild(menu, kOverlayZ);
-        menu->release();
+        if (VXLayer* menu = newPauseMenu()) {
+            full->addChild(menu, kOverlayZ);
+            menu->release();
+        }
     }
 }
 
@@ -336,6 +365,16 @@ void GameLayer::pauseGame(VXObject* sender) {
 
 VXTouchSelectorMask GameLayer::standardTouchSelectors() { return VXTouchSelectorBeganBit | VXTouchSelectorEndedBit; }
 
+CGRect GameLayer::pauseAreaForTouch() {
+    const CGSize winSize = VXDirector::sharedDirector()->winSize();
+    const float boundsWidth = mainScreenBounds().size.width;
+    const double factor = is4InchSize(winSize) ? kPauseAreaXFactor4Inch : kPauseAreaXFactor;
+    return CGRectMake(static_cast<float>(static_cast<double>(boundsWidth) * factor), kPauseAreaY * g_fy,
+                      kPauseAreaWidth * g_fx, kPauseAreaHeight * g_fy);
+}
+
+void GameLayer::touchBeganInPauseArea() {}
+
 void GameLayer::vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* event) {
     (void)touches;
     if (isPaused || !event) return;
@@ -344,17 +383,14 @@ void GameLayer::vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* ev
         if (!touch || touch->phase() != vxp::TouchPhase::Began) continue;
         const vxp::Point v = touch->locationInView();
         const CGPoint location = director->convertToGL(CGPointMake(v.x, v.y));
-
-        const CGSize winSize = director->winSize();
-        const float boundsWidth = mainScreenBounds().size.width;
-        const double factor = is4InchSize(winSize)
-                                  ? kPauseAreaXFactor4Inch
-                                  : kPauseAreaXFactor;
-        pause_ = CGRectMake(static_cast<float>(static_cast<double>(boundsWidth) * factor), kPauseAreaY * g_fy,
-                            kPauseAreaWidth * g_fx, kPauseAreaHeight * g_fy);
-
+        pause_ = pauseAreaForTouch();
+        if (CGRectContainsPoint(pause_, location)) {
+            touchBeganInPauseArea();
+            if (isPaused) return;
+            continue;
+        }
         // One ground jump a tick, however many touches come before it.
-        if (!CGRectContainsPoint(pause_, location) && isGrounded && player1_ && !groundJumpSinceTick_) {
+        if (isGrounded && player1_ && !groundJumpSinceTick_) {
             playEffect("jump.mp3");
             player1_->playerJumps();
             isPlayerJump_ = true;

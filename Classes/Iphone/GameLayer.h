@@ -112,14 +112,14 @@ public:
 
     // ---- Ground and spawners.
     // One ground piece at nextloc, from the phone or the tablet table.
-    void createTerrain();
+    virtual void createTerrain();
     void createTerrainForIPad();
     // One scarecrow dropped over the ground piece whose body is at p (m).
-    void spawnObstacleWithWorld(b2Vec2 p);
+    virtual void spawnObstacleWithWorld(b2Vec2 p);
     // Timer callbacks: a crow (every 4 s) or a corn (every 15 s), each only
     // one time in three.
-    void spawnEnemies(vxTime dt);
-    void spawnCorn(vxTime dt);
+    virtual void spawnEnemies(vxTime dt);
+    virtual void spawnCorn(vxTime dt);
     // A ramp of edges at p (metres); nothing sends it.
     void addRamp(CGPoint p);
 
@@ -167,10 +167,31 @@ protected:
     // A dynamic body of the outline carrying the sprite, in the obstacles'
     // collision group.
     b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const struct RunOutline& outline, float gravityScale);
+    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const b2PolygonShape& shape, float gravityScale);
     // Removes the sprite (with clean-up) and destroys its body.
     void destroyBodyWithSprite(b2Body* body);
     // A new ground piece from the table the device uses.
-    void createTerrainForDevice();
+    virtual void createTerrainForDevice();
+
+    // ---- What a layout of its own (the tablet twin) changes; the phone's
+    // here. loadData's pieces: the background (new and initialised, the
+    // caller's reference; null when it fails), the ground textures
+    // (res("stage%d.png"), 1 to 8), the HUD, the player (new, not yet
+    // initialised), the spawners' timers (corn every 15 s, crows every 4 s).
+    virtual BackgroundLayer* newBackground();
+    virtual void loadGroundTextures();
+    virtual void addHudToContainer();
+    virtual Player* newPlayer();
+    virtual void scheduleSpawners();
+    // The area by the pause button where a began touch never jumps (the
+    // phone rule, from the window and portrait sizes), and what a touch
+    // beginning there does (nothing here).
+    virtual CGRect pauseAreaForTouch();
+    virtual void touchBeganInPauseArea();
+    // The overlays: new and initialised, the caller's reference; null when
+    // one fails.
+    virtual VXLayer* newPauseMenu();
+    virtual VXLayer* newReviveOffer();
     static void playEffect(const char* name);
 
     bool isFirstTerrain_ = false;

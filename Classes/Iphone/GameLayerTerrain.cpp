@@ -110,6 +110,10 @@ void GameLayer::createTerrainWithTable(const GroundTable& table) {
 }
 
 b2Body* GameLayer::createSpawnedBody(VXSprite* sprite, b2Vec2 position, const RunOutline& outline, float gravityScale) {
+    return createSpawnedBody(sprite, position, polygonOfOutline(outline), gravityScale);
+}
+
+b2Body* GameLayer::createSpawnedBody(VXSprite* sprite, b2Vec2 position, const b2PolygonShape& shape, float gravityScale) {
     b2BodyDef bodyDef;
     bodyDef.type = b2_dynamicBody;
     bodyDef.fixedRotation = true;
@@ -118,7 +122,6 @@ b2Body* GameLayer::createSpawnedBody(VXSprite* sprite, b2Vec2 position, const Ru
     bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
     b2Body* body = world_->CreateBody(&bodyDef);
 
-    b2PolygonShape shape = polygonOfOutline(outline);
     b2FixtureDef fixtureDef;
     fixtureDef.shape = &shape;
     fixtureDef.friction = 0.0f;

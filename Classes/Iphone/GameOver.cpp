@@ -79,6 +79,21 @@ void GameOver::countForAds() {
     defaults.setIntegerForKey(0, kGameOverCounterKey);
 }
 
+bool GameOver::recordBestScore() {
+    const bool newBest = runMeters > bestScore;
+    if (newBest) bestScore = runMeters;
+    // Stored (atomically, at once) before the leaderboard hears of it: a
+    // process killed right after the report keeps the best it reported.
+    vxp::UserDefaults::standardUserDefaults().setIntegerForKey(bestScore, kBestScoreKey);
+    if (!newBest) return false;
+    if (RootViewController* root = rootViewController()) {
+        root->submitScore(bestScore);
+        const int level = achievementLevelForScore(bestScore);
+        if (level > 0) root->checkAchievements(level);
+    }
+    return true;
+}
+
 bool GameOver::init() {
     if (!VXLayer::init()) return false;
 
@@ -113,22 +128,12 @@ bool GameOver::init() {
         addChild(scoreLabel_, 0);
     }
 
-    const bool newBest = runMeters > bestScore;
-    if (newBest) bestScore = runMeters;
-    // Stored (atomically, at once) before the leaderboard hears of it: a
-    // process killed right after the report keeps the best it reported.
-    vxp::UserDefaults::standardUserDefaults().setIntegerForKey(bestScore, kBestScoreKey);
-    if (newBest) {
+    if (recordBestScore()) {
         VXSprite* badge = spriteOfCachedImage(res("hiscore.png"));
         badge->setAnchorPoint(CGPointMake(0.0f, 1.0f));
         badge->setPosition(CGPointMake(kBadgeX * g_fx, H - kBadgeBelowTop * g_fy));
         addChild(badge, 0);
         badge_ = badge;
-        if (RootViewController* root = rootViewController()) {
-            root->submitScore(bestScore);
-            const int level = achievementLevelForScore(bestScore);
-            if (level > 0) root->checkAchievements(level);
-        }
     }
 
     bestscoreLabel_ = VXLabelAtlas::labelWithString(vxFormat("%d", bestScore), res("bestscore number.png"),

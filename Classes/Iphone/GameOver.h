@@ -66,6 +66,10 @@ protected:
 
     // Step 1: the rhythm of the full-screen ads.
     void countForAds();
+    // Step 3 but the badge: a run above the best becomes the best; the best
+    // is stored, then a new one is reported with its achievement level.
+    // Whether it was a new best.
+    bool recordBestScore();
 
     VXMenu* menu_ = nullptr;  // children
     CGSize screenSize_;

@@ -107,10 +107,18 @@ bool HudLayer::init() {
         addChild(menu_, 0);
     }
 
+    startDisplay();
+    return true;
+}
+
+void HudLayer::startDisplay() {
     showLifes();
     schedule(vxSEL(HudLayer, updateLifes), kLifeInterval);
     schedule(vxSEL(HudLayer, countScore), kScoreInterval);
-    return true;
+}
+
+void HudLayer::setScoreText(const std::string& text) {
+    if (scoreCnt_) scoreCnt_->setString(text);
 }
 
 HudLayer::~HudLayer() {
@@ -162,5 +170,5 @@ void HudLayer::countScore(vxTime dt) {
     runMeters += 1;
     const int tier = speedTierForScore(runMeters);
     if (tier >= 0) additionalSpeed = tier;
-    if (scoreCnt_) scoreCnt_->setString(vxFormat("%d", runMeters));
+    setScoreText(vxFormat("%d", runMeters));
 }

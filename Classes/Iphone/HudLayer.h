@@ -50,6 +50,11 @@ protected:
     ~HudLayer() override;
 
     void showLifes();
+    // The score's text (the character-map label here).
+    virtual void setScoreText(const std::string& text);
+    // The first life display, then updateLifes every 0.1 s and countScore
+    // every 0.01 s (the end of init).
+    void startDisplay();
 
     VXLabelTTF* lifeCnt_ = nullptr;    // a child
     VXLabelAtlas* scoreCnt_ = nullptr;  // a child

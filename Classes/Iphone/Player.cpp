@@ -52,21 +52,8 @@ VXAnimation* animationOfImages(const std::vector<std::string>& names, float dela
 
 bool Player::initWithWorld(b2World* world) {
     if (!VXLayer::init()) return false;
-    CGSize winSize = VXDirector::sharedDirector()->winSize();
-
-    // The run's frames through res, applied to the format before the number.
-    std::vector<std::string> runNames;
-    const std::string runFormat = res("skitvo_00%d.png");
-    for (int i = 1; i <= 4; ++i) runNames.push_back(vxFormat(runFormat.c_str(), i));
-    VXAnimation* run = animationOfImages(runNames, kRunFrameDelay);
-    VXAnimation* jump = animationOfImages({res("cornjump.png")}, kJumpFrameDelay);
-    VXAnimation* hurt = animationOfImages({res("cornhurt.png")}, kHurtFrameDelay);
-
-    playerSprite_ = VXSprite::spriteWithFile("skitvo_001.png");
-    if (!playerSprite_) return false;
-    walkAction_ = VXRepeatForever::actionWithAction(VXAnimate::actionWithAnimation(run, false));
-    jumpAction_ = VXAnimate::actionWithAnimation(jump, false);
-    hurtAction_ = VXAnimate::actionWithAnimation(hurt, false);
+    const CGSize winSize = VXDirector::sharedDirector()->winSize();
+    if (!makeSpriteAndActions()) return false;
 
     playerSprite_->runAction(walkAction_);
     playerSprite_->setTag(kTagPlayer);
@@ -77,12 +64,11 @@ bool Player::initWithWorld(b2World* world) {
     bodyDef.allowSleep = true;
     bodyDef.fixedRotation = true;
     bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(playerSprite_.get());
-    bodyDef.position.Set(2.0f * g_fx, (winSize.height / 2.0f + 60.0f * g_fy) / static_cast<float>(ptm_ratio));
+    bodyDef.position = startPosition(winSize);
     bodyDef.angle = 0.0f;
     body_ = world->CreateBody(&bodyDef);
 
-    b2PolygonShape shape = polygonOfOutline(kPlayerOutline);
-
+    b2PolygonShape shape = bodyPolygon();
     fixtureDef_.shape = &shape;
     fixtureDef_.density = 1.0f;
     fixtureDef_.friction = 0.0f;
@@ -98,6 +84,49 @@ bool Player::initWithWorld(b2World* world) {
     return true;
 }
 
+bool Player::makeSpriteAndActions() {
+    // The run's frames through res, applied to the format before the number.
+    std::vector<std::string> runNames;
+    const std::string runFormat = res("skitvo_00%d.png");
+    for (int i = 1; i <= 4; ++i) runNames.push_back(vxFormat(runFormat.c_str(), i));
+    VXAnimation* run = animationOfImages(runNames, kRunFrameDelay);
+    VXAnimation* jump = animationOfImages({res("cornjump.png")}, kJumpFrameDelay);
+    VXAnimation* hurt = animationOfImages({res("cornhurt.png")}, kHurtFrameDelay);
+
+    playerSprite_ = VXSprite::spriteWithFile("skitvo_001.png");
+    if (!playerSprite_) return false;
+    walkAction_ = VXRepeatForever::actionWithAction(VXAnimate::actionWithAnimation(run, false));
+    jumpAction_ = VXAnimate::actionWithAnimation(jump, false);
+    hurtAction_ = VXAnimate::actionWithAnimation(hurt, false);
+    return true;
+}
+
+b2Vec2 Player::startPosition(CGSize winSize) const {
+    return b2Vec2(2.0f * g_fx, (winSize.height / 2.0f + 60.0f * g_fy) / static_cast<float>(ptm_ratio));
+}
+
+b2PolygonShape Player::bodyPolygon() const { return polygonOfOutline(kPlayerOutline); }
+
+float Player::jumpImpulse() const { return isTabletIdiom() ? kJumpImpulseTablet : kJumpImpulse; }
+
+float Player::doubleJumpImpulse() const { return isTabletIdiom() ? kDoubleJumpImpulseTablet : kDoubleJumpImpulse; }
+
+float Player::hurtLift() const { return kHurtLift * g_fy; }
+
+float Player::runningSpeed() const {
+    const double speed =
+        static_cast<double>(g_fx * kRunSpeed) + static_cast<double>(static_cast<float>(additionalSpeed) * g_fx);
+    return static_cast<float>(speed);
+}
+
+float Player::cameraLead() const { return kCameraLead * g_fx; }
+
+float Player::cameraY() const { return kCameraDrop * g_fy; }
+
+float Player::footOffset() const { return 0.53f * g_fy; }
+
+VXScene* Player::gameOverScene() { return GameOver::scene(); }
+
 Player::~Player() {
     purgeUnusedCaches();
     playerSprite_ = nullptr;
@@ -110,22 +139,17 @@ Player::~Player() {
 void Player::playerJumps() {
     playerSprite_->stopAllActions();
     playerSprite_->runAction(jumpAction_);
-    body_->ApplyLinearImpulse(b2Vec2(0.0f, isTabletIdiom() ? kJumpImpulseTablet : kJumpImpulse), body_->GetWorldCenter(),
-                              true);
+    body_->ApplyLinearImpulse(b2Vec2(0.0f, jumpImpulse()), body_->GetWorldCenter(), true);
 }
 
-void Player::playerDoubleJumps() {
-    body_->ApplyLinearImpulse(b2Vec2(0.0f, isTabletIdiom() ? kDoubleJumpImpulseTablet : kDoubleJumpImpulse),
-                              body_->GetWorldCenter(), true);
-}
+void Player::playerDoubleJumps() { body_->ApplyLinearImpulse(b2Vec2(0.0f, doubleJumpImpulse()), body_->GetWorldCenter(), true); }
 
 void Player::playerHurtJumps() {
     playerSprite_->stopAllActions();
     playerSprite_->runAction(jumpAction_);
     b2Vec2 p = body_->GetPosition();
-    body_->SetTransform(b2Vec2(p.x, p.y + kHurtLift * g_fy), body_->GetAngle());
-    body_->ApplyLinearImpulse(b2Vec2(0.0f, isTabletIdiom() ? kJumpImpulseTablet : kJumpImpulse), body_->GetWorldCenter(),
-                              true);
+    body_->SetTransform(b2Vec2(p.x, p.y + hurtLift()), body_->GetAngle());
+    body_->ApplyLinearImpulse(b2Vec2(0.0f, jumpImpulse()), body_->GetWorldCenter(), true);
 }
 
 void Player::updatePlayer() {
@@ -133,14 +157,13 @@ void Player::updatePlayer() {
         playerSprite_->stopAllActions();
         playerSprite_->runAction(walkAction_);
     }
-    const double speed = static_cast<double>(g_fx * kRunSpeed) + static_cast<double>(static_cast<float>(additionalSpeed) * g_fx);
-    body_->SetLinearVelocity(b2Vec2(static_cast<float>(speed), body_->GetLinearVelocity().y));
+    body_->SetLinearVelocity(b2Vec2(runningSpeed(), body_->GetLinearVelocity().y));
 }
 
 void Player::followWithCameraFromLayer(VXLayer* layer) {
     const float px = body_->GetPosition().x * static_cast<float>(ptm_ratio);
-    const float x = px - kCameraLead * g_fx;
-    const float y = kCameraDrop * g_fy;
+    const float x = px - cameraLead();
+    const float y = cameraY();
     layer->camera()->setEyeX(x, y, 1.0f);
     layer->camera()->setCenterX(x, y, 0.0f);
 }
@@ -153,7 +176,7 @@ CGPoint Player::getPosition() {
 void Player::blink(bool dim) { playerSprite_->setOpacity(dim ? 150 : 255); }
 
 int8_t Player::footPosition() {
-    const float foot = std::clamp(body_->GetPosition().y - 0.53f * g_fy, -2147483520.0f, 2147483520.0f);
+    const float foot = std::clamp(body_->GetPosition().y - footOffset(), -2147483520.0f, 2147483520.0f);
     return static_cast<int8_t>(static_cast<int32_t>(foot));
 }
 
@@ -177,6 +200,6 @@ void Player::countDown(vxTime dt) {
     // still reaches the game-over screen.
     if (countTime2 <= 0) {
         unschedule(vxSEL(Player, countDown));
-        VXDirector::sharedDirector()->replaceScene(VXTransitionFade::transitionWithDuration(kGameOverFade, GameOver::scene()));
+        VXDirector::sharedDirector()->replaceScene(VXTransitionFade::transitionWithDuration(kGameOverFade, gameOverScene()));
     }
 }

@@ -19,6 +19,7 @@
 
 #include "VXAction.h"
 #include "VXLayer.h"
+#include "VXScene.h"
 #include "VXSprite.h"
 
 class Player : public VXLayer {
@@ -78,6 +79,31 @@ protected:
     VXRef<VXAction> walkAction_;
     VXRef<VXAction> jumpAction_;
     VXRef<VXAction> hurtAction_;
+    // ---- What a layout of its own (the tablet twin) changes; the phone's
+    // values here.
+    // The frames, the sprite and the three actions (initWithWorld's steps
+    // 2 to 4); false when the sprite can't be made.
+    virtual bool makeSpriteAndActions();
+    // (2 g_fx, (H / 2 + 60 g_fy) / ptm_ratio) metres.
+    virtual b2Vec2 startPosition(CGSize winSize) const;
+    // The outline of both fixtures, in metres.
+    virtual b2PolygonShape bodyPolygon() const;
+    // Upward impulses: 20 (140 on a tablet) and 10 (70); the hurt jump's
+    // lift, 3 g_fy metres.
+    virtual float jumpImpulse() const;
+    virtual float doubleJumpImpulse() const;
+    virtual float hurtLift() const;
+    // g_fx (5 + additionalSpeed) m/s, summed in double precision.
+    virtual float runningSpeed() const;
+    // The camera keeps the player this far from the left edge (120 g_fx
+    // points), looking from this height (-20 g_fy points).
+    virtual float cameraLead() const;
+    virtual float cameraY() const;
+    // 0.53 g_fy metres.
+    virtual float footOffset() const;
+    // Where the countdown leads.
+    virtual VXScene* gameOverScene();
+
     b2FixtureDef fixtureDef_;       // the solid fixture's definition
     b2Body* body_ = nullptr;        // owned by the world
     b2Fixture* actualBody_ = nullptr;  // the solid fixture, owned by the body

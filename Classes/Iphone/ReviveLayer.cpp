@@ -60,9 +60,13 @@ bool ReviveLayer::init() {
     reviveCnt_ = blackLabel(vxFormat("x%d", revivesLeft), kReviveFontSize, CGPointMake(kReviveX * g_fx, kReviveY * g_fy));
     if (reviveCnt_) addChild(reviveCnt_, 0);
 
+    spendReviveAndCount();
+    return true;
+}
+
+void ReviveLayer::spendReviveAndCount() {
     revivesLeft -= 1;
     schedule(vxSEL(ReviveLayer, countRevive), kCountInterval);
-    return true;
 }
 
 ReviveLayer::~ReviveLayer() {
@@ -90,7 +94,7 @@ void ReviveLayer::vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* 
         if (!touch || touch->phase() != vxp::TouchPhase::Ended) continue;
         const vxp::Point v = touch->locationInView();
         const CGPoint location = director->convertToGL(CGPointMake(v.x, v.y));
-        if (!CGRectContainsPoint(touchArea(), location) || !isPaused) continue;
+        if (!CGRectContainsPoint(heartArea(), location) || !isPaused) continue;
 
         playEffectIfOn("revive.mp3");
         isPaused = false;

@@ -44,6 +44,11 @@ protected:
     // Drops the unused cached frames and textures, then the children.
     ~ReviveLayer() override;
 
+    // Where a touch ending revives (the heart's place).
+    virtual CGRect heartArea() const { return touchArea(); }
+    // One revive spent, countRevive every 0.01 s (the end of init).
+    void spendReviveAndCount();
+
     VXSprite* life_ = nullptr;        // children
     VXLabelTTF* timerCnt_ = nullptr;
     VXLabelTTF* reviveCnt_ = nullptr;

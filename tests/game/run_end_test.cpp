@@ -38,7 +38,7 @@ TEST_F(RunTest, ThePauseButtonPausesTheWholeRunAndResumeGoesOnWhereItStopped) {
     EXPECT_EQ(playerBody()->GetPosition().x, where.x);
     // The overlay shows over the frozen run.
     PauseMenu* menu = runningLayer<PauseMenu>();
-    EXPECT_TRUE(showsImageAt(PauseMenu::resumeButtonPosition(), "resume button-1.png", 0.5f, 0.5f));
+    EXPECT_TRUE(showsImageNear(PauseMenu::resumeButtonPosition(), "resume button-1.png", 0.5f, 0.5f));
 
     tapAt(PauseMenu::resumeButtonPosition());
     EXPECT_EQ(overlays<PauseMenu>(), 0);
@@ -120,7 +120,7 @@ TEST_F(RunTest, TheReviveOfferTakenResumesTheRunWhereItStopped) {
     EXPECT_EQ(revivesLeft, 0);
     EXPECT_TRUE(isPaused);
     EXPECT_FALSE(isPlayerRunning);
-    EXPECT_TRUE(showsImage(offer->life(), res("heart.png")));
+    EXPECT_TRUE(showsImageNear(centerOf(offer->life()), res("heart.png"), 0.5f, 0.5f));
 
     // The seconds left: 2 while 150 frames or more remain, then 1.
     frames(20);
@@ -204,4 +204,16 @@ TEST_F(RunTest, ATouchEndingDuringAPauseGivesNoDoubleJump) {
     tapAt(CGPointMake(60, 60));
     EXPECT_EQ(playerBody()->GetLinearVelocity().y, v.y);
     EXPECT_TRUE(layer->isPlayerJump());
+}
+
+// A countdown that starts at 0 (or is driven past it) still reaches the
+// game-over screen: it ends at 0 or below.
+TEST_F(RunTest, ACountdownStartedAtZeroStillEndsInTheGameOverScreen) {
+    GameLayer* layer = startRun();
+    ASSERT_NE(layer, nullptr);
+    isPaused = true;
+    layer->unscheduleAllSelectors();
+    player()->playerHurt(0.0f);
+    EXPECT_EQ(countTime2, 0);
+    EXPECT_NE(runUntil<GameOver>(40), nullptr);
 }
