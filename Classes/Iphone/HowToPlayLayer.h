@@ -37,6 +37,5 @@ public:
 protected:
     ~HowToPlayLayer() override;
 
-private:
     VXMenu* menu_ = nullptr;  // child
 };

@@ -47,18 +47,26 @@ LoadingLayer* LoadingLayer::node() {
 bool LoadingLayer::init() {
     if (!VXLayer::init()) return false;
     bestScore = vxp::UserDefaults::standardUserDefaults().integerForKey(kBestScoreKey);
+    addBackdrop();
+    return true;
+}
+
+void LoadingLayer::addBackdrop() {
     // The picture's lower-left corner on the screen's.
     if (VXSprite* backdrop = VXSprite::spriteWithFile(res(backdropImageName()))) {
         backdrop->setAnchorPoint(CGPointZero);
         addChild(backdrop, 0);
     }
-    return true;
 }
+
+std::string LoadingLayer::sheetImageName() const { return res("stage4.png"); }
+
+VXScene* LoadingLayer::nextScene() { return MainMenu::scene(); }
 
 void LoadingLayer::onEnter() {
     VXLayer::onEnter();
     textures_.clear();
-    textures_.push_back(res("stage4.png"));
+    textures_.push_back(sheetImageName());
     numberOfLoadedTextures_ = 0;
     finished_ = false;
     // Armed before the request: a cached image reports inside it.
@@ -104,7 +112,7 @@ void LoadingLayer::advance() {
         finished_ = true;
         unschedule(vxSEL(LoadingLayer, loadTimedOut));
         VXDirector::sharedDirector()->replaceScene(
-            VXTransitionFade::transitionWithDuration(kFadeDuration, MainMenu::scene(), vxc3(0, 0, 0)));
+            VXTransitionFade::transitionWithDuration(kFadeDuration, nextScene(), vxc3(0, 0, 0)));
     } else {
         // The next name's time-out starts with its request.
         unschedule(vxSEL(LoadingLayer, loadTimedOut));

@@ -49,6 +49,13 @@ public:
 
 protected:
     ~LoadingLayer() override;
+    // The backdrop: the 568 rule's picture through res, its lower-left
+    // corner on the screen's.
+    virtual void addBackdrop();
+    // The sprite sheet's image: res("stage4.png").
+    virtual std::string sheetImageName() const;
+    // Where the fade goes: a new main menu.
+    virtual VXScene* nextScene();
     // Asks the texture cache for the name at `index` on a worker thread.
     virtual void requestTexture(size_t index);
     // The worker did not report in time: loads on this thread instead.

@@ -62,10 +62,7 @@ bool MainMenu::init() {
     }
 
     // Every visit starts the music from its beginning, when it is on.
-    if (backSoundOn) {
-        if (vxp::AudioEngine* audio = AppDelegate::get() ? AppDelegate::get()->m_pSoundEngine : nullptr)
-            audio->playBackgroundMusic("gameplay.mp3", true);
-    }
+    startMusicIfOn();
 
     const float column = buttonColumnX(screenSize_);
     VXMenuItemSprite* play = buttonOfImages(res("play button-1.png"), res("play button-2.png"), this,
@@ -104,8 +101,18 @@ bool MainMenu::init() {
     menu_->setPosition(CGPointZero);
     addChild(menu_, 10);
 
-    if (RootViewController* controller = rootViewController()) controller->authenticate();
+    authenticateLocalPlayer();
     return true;
+}
+
+void MainMenu::startMusicIfOn() {
+    if (!backSoundOn) return;
+    if (vxp::AudioEngine* audio = AppDelegate::get() ? AppDelegate::get()->m_pSoundEngine : nullptr)
+        audio->playBackgroundMusic("gameplay.mp3", true);
+}
+
+void MainMenu::authenticateLocalPlayer() {
+    if (RootViewController* controller = rootViewController()) controller->authenticate();
 }
 
 VXMenuItemSprite* MainMenu::button(int index) const {

@@ -71,8 +71,11 @@ public:
 protected:
     // Purges the caches and removes the children with clean-up.
     ~MainMenu() override;
+    // "gameplay.mp3" from its beginning, when music is on.
+    void startMusicIfOn();
+    // The root view controller authenticates the local player.
+    void authenticateLocalPlayer();
 
-private:
     VXMenu* menu_ = nullptr;             // child
     VXSprite* backSoundoff_ = nullptr;   // child
     VXSprite* effectSoundoff_ = nullptr; // child

@@ -55,6 +55,8 @@
 #include "vxNotificationCenter.h"
 #include "vxPlatform.h"
 #include "vxResources.h"
+#include "vxText.h"
+#include "VXFileUtils.h"
 #include "vxStoredFile.h"
 #include "vxTestSupport.h"
 #include "vxUserDefaults.h"
@@ -78,6 +80,8 @@ protected:
 #ifdef VEXEL_GAME_RESOURCES
         vxSetResourceRoot(VEXEL_GAME_RESOURCES);
 #endif
+        // The fonts the game names, as the program binds them.
+        vxTextLoadFontConfiguration(VXFileUtils::fullPathFromRelativePath("fonts.conf"));
         logs_.reset(new VXLogCapture());
         vxp::setLogSink([](const std::string& line) { vxLogLine(line); });
     }
@@ -89,6 +93,7 @@ protected:
         vxp::setDataDirectory("");
         vxp::setURLOpener("");
         vxp::setCurrentDevice("phone");
+        vxTextResetFontConfiguration();
         vxSetResourceRoot("");
         FixedStepDirector::setWaitBudget(10.0);
         gameRemoveTree(dataDir_);

@@ -104,6 +104,10 @@ TEST_F(ShellLaunch, TheStepsRunInOrderAndLeaveTheStateTheGameStartsWith) {
     EXPECT_EQ(VXTexture2D::defaultAlphaPixelFormat(), VXPixelFormatRGBA8888);
     EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Active);
 
+    // The launch image was drawn once, turned to landscape, and presented.
+    EXPECT_TRUE(showsImageAt(CGPointMake(240, 160), "Default.png", 0.5f, 0.5f));
+    EXPECT_TRUE(showsImageAt(CGPointMake(240 - 100, 160), "Default.png", 0.5f, 0.5f - 100.0f / 480.0f));
+
     // The loading screen runs first (from the first frame), and reads the
     // best score.
     EXPECT_TRUE(logs().contains("vexel: Using Director Type:FixedStepDirector"));
