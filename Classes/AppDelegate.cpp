@@ -103,7 +103,7 @@ void AppDelegate::applicationDidFinishLaunching(vxp::Application& application) {
     // and visible (showing it lays the view out, which draws a frame).
     if (viewController) viewController->setView(view);
     application.registerForRemoteNotificationTypes(vxp::RemoteNotificationTypeAlert);
-    SDL_SetWindowTitle(window->sdlWindow(), "Farm Runner");
+    window->setTitle("Farm Runner");
     window->show();
 
     // 12. Textures with alpha in 32 bits.

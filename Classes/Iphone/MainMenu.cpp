@@ -22,13 +22,19 @@ RootViewController* rootViewController() {
     return app ? app->viewController.get() : nullptr;
 }
 
-// An "off" mark over a switch: centred on the button, shown while off.
-VXSprite* offMark(CGPoint at, bool on) {
-    VXSprite* mark = VXSprite::spriteWithFile(res("soundoff.png"));
-    if (!mark) return nullptr;
-    mark->setPosition(at);
-    mark->setVisible(!on);
-    return mark;
+// A switch of one image at (x, 290) with its "off" mark centred on it,
+// shown while the switch is off, laid on the layer at z 11.
+VXMenuItemSprite* addSwitch(MainMenu* layer, const char* image, float x, VXSelSender action, bool on, VXSprite** mark) {
+    const CGPoint at = CGPointMake(x * g_fx, MainMenu::kSwitchY * g_fy);
+    VXMenuItemSprite* button = buttonOfImages(res(image), res(image), layer, action);
+    button->setPosition(at);
+    *mark = VXSprite::spriteWithFile(res("soundoff.png"));
+    if (*mark) {
+        (*mark)->setPosition(at);
+        (*mark)->setVisible(!on);
+        layer->addChild(*mark, 11);
+    }
+    return button;
 }
 
 }  // namespace
@@ -83,19 +89,10 @@ bool MainMenu::init() {
                                                    this, vxSEL(MainMenu, openGameCenter));
     leaderboard->setPosition(CGPointMake(kLeaderboardX * g_fx, kLeaderboardY * g_fy));
 
-    const CGPoint musicAt = CGPointMake(kMusicX * g_fx, kSwitchY * g_fy);
-    VXMenuItemSprite* music = buttonOfImages(res("music button-1.png"), res("music button-1.png"), this,
-                                             vxSEL(MainMenu, switchBackSound));
-    music->setPosition(musicAt);
-    backSoundoff_ = offMark(musicAt, backSoundOn);
-    if (backSoundoff_) addChild(backSoundoff_, 11);
-
-    const CGPoint soundAt = CGPointMake(kSoundX * g_fx, kSwitchY * g_fy);
-    VXMenuItemSprite* sound = buttonOfImages(res("sound button-1.png"), res("sound button-1.png"), this,
-                                             vxSEL(MainMenu, switchEffectSound));
-    sound->setPosition(soundAt);
-    effectSoundoff_ = offMark(soundAt, effectsoundOn);
-    if (effectSoundoff_) addChild(effectSoundoff_, 11);
+    VXMenuItemSprite* music = addSwitch(this, "music button-1.png", kMusicX, vxSEL(MainMenu, switchBackSound),
+                                        backSoundOn, &backSoundoff_);
+    VXMenuItemSprite* sound = addSwitch(this, "sound button-1.png", kSoundX, vxSEL(MainMenu, switchEffectSound),
+                                        effectsoundOn, &effectSoundoff_);
 
     menu_ = VXMenu::menuWithItems({play, more, shop, leaderboard, music, sound});
     menu_->setPosition(CGPointZero);

@@ -248,6 +248,11 @@ void Window::show() {
     visible_ = true;
 }
 
+void Window::setTitle(const std::string& title) {
+    options_.title = title;
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Window::hide() {
     if (window_) SDL_HideWindow(window_);
     visible_ = false;

@@ -71,6 +71,8 @@ public:
 
     void show();
     void hide();
+    // The title the window system shows.
+    void setTitle(const std::string& title);
     bool isVisible() const { return visible_; }
 
     // Touches of this window, in view points.

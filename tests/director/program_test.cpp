@@ -3,106 +3,32 @@
 // termination signal, which takes the path of closing the window).
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <cstdio>
-#include <cstdlib>
+#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
+
+#include "../game/gameProgramSupport.h"
 
 namespace {
-
-// The program beside the test binary's folder (build/tests/vexel_tests and
-// build/farmrunner), unless the build names it.
-std::string programPath() {
-#ifdef VEXEL_FARMRUNNER_PATH
-    return VEXEL_FARMRUNNER_PATH;
-#else
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    std::string self(buf, static_cast<size_t>(n));
-    size_t slash = self.rfind('/');
-    if (slash == std::string::npos) return "";
-    std::string dir = self.substr(0, slash);
-    slash = dir.rfind('/');
-    if (slash == std::string::npos) return "";
-    return dir.substr(0, slash) + "/farmrunner";
-#endif
-}
 
 struct ProgramRun {
     int status = -1;  // exit status, or -1
     std::string output;
 };
 
-// Runs the program headless with the arguments; when `signalAfter` is
-// positive, sends SIGTERM that many seconds after the program started its
-// frames (it says so: "vexel: Frame interval"), or after a minute at most.
+// The arguments, split at spaces, for the game's program runner.
 ProgramRun runProgram(const std::string& args, double signalAfter = 0.0) {
-    ProgramRun r;
-    std::string path = programPath();
-    int pipefd[2];
-    if (pipe(pipefd) != 0) return r;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipefd[1], STDOUT_FILENO);
-        dup2(pipefd[1], STDERR_FILENO);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        std::string command = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true '" + path + "' " + args;
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipefd[1]);
-    if (pid < 0) {
-        close(pipefd[0]);
-        return r;
-    }
-    std::mutex lock;
-    std::condition_variable startedCv;
-    bool started = false;
-    std::thread killer;
-    if (signalAfter > 0.0) {
-        killer = std::thread([&, pid, signalAfter] {
-            {
-                std::unique_lock<std::mutex> l(lock);
-                startedCv.wait_for(l, std::chrono::seconds(60), [&] { return started; });
-            }
-            std::this_thread::sleep_for(std::chrono::duration<double>(signalAfter));
-            kill(pid, SIGTERM);
-        });
-    }
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) {
-        r.output.append(buf, static_cast<size_t>(n));
-        if (r.output.find("vexel: Frame interval") != std::string::npos) {
-            std::lock_guard<std::mutex> l(lock);
-            if (!started) {
-                started = true;
-                startedCv.notify_all();
-            }
-        }
-    }
-    {
-        std::lock_guard<std::mutex> l(lock);
-        started = true;
-        startedCv.notify_all();
-    }
-    close(pipefd[0]);
-    // Joined before the child is reaped: until then its pid stays its own.
-    if (killer.joinable()) killer.join();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    std::vector<std::string> list;
+    std::istringstream words(args);
+    for (std::string w; words >> w;) list.push_back(w);
+    GameProgramRun run = runGameProgram(list, {}, false, signalAfter);
+    return ProgramRun{run.status, run.output};
 }
+
+std::string programPath() { return gameProgramPath(); }
 
 // The summary line: "farmrunner: N frames in S s (...)".
 bool summary(const std::string& output, unsigned* frames, double* seconds) {

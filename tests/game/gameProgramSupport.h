@@ -8,14 +8,20 @@
 #pragma once
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,13 +52,21 @@ struct GameProgramRun {
 };
 
 // Runs the program with the arguments (no shell) and the extra environment
-// ("NAME=value", applied after the defaults).
-// With `unprivileged`, a run as root drops to the user nobody first, so that
-// a folder without write permission is one for the program too.
+// ("NAME=value", applied after the defaults; "NAME" alone unsets it). Its
+// data folder, unless the arguments name one, is a fresh one of its own
+// ($XDG_DATA_HOME), removed afterwards, so no run touches the user's. With
+// `unprivileged`, a run as root drops to the user nobody first, so that a
+// folder without write permission is one for the program too. With
+// `terminateAfter` above 0, SIGTERM comes that many seconds after the program
+// started its frames (it says "vexel: Frame interval"), or after a minute.
 inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
-                                     const std::vector<std::string>& environment = {}, bool unprivileged = false) {
+                                     const std::vector<std::string>& environment = {}, bool unprivileged = false,
+                                     double terminateAfter = 0.0) {
     GameProgramRun r;
     std::string path = gameProgramPath();
+    char home[] = "/tmp/farmrunner-program-XXXXXX";
+    if (!mkdtemp(home)) return r;
+    chmod(home, 0777);
     int pipefd[2];
     if (pipe(pipefd) != 0) return r;
     pid_t pid = fork();
@@ -64,6 +78,7 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        setenv("XDG_DATA_HOME", home, 1);
         for (const std::string& e : environment) {
             size_t eq = e.find('=');
             if (eq == std::string::npos)
@@ -84,13 +99,44 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
         close(pipefd[0]);
         return r;
     }
+    std::mutex lock;
+    std::condition_variable startedCv;
+    bool started = false;
+    std::thread killer;
+    if (terminateAfter > 0.0) {
+        killer = std::thread([&, pid, terminateAfter] {
+            {
+                std::unique_lock<std::mutex> l(lock);
+                startedCv.wait_for(l, std::chrono::seconds(60), [&] { return started; });
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(terminateAfter));
+            kill(pid, SIGTERM);
+        });
+    }
     char buf[4096];
     ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<size_t>(n));
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) {
+        r.output.append(buf, static_cast<size_t>(n));
+        if (!started && r.output.find("vexel: Frame interval") != std::string::npos) {
+            std::lock_guard<std::mutex> l(lock);
+            started = true;
+            startedCv.notify_all();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> l(lock);
+        started = true;
+        startedCv.notify_all();
+    }
     close(pipefd[0]);
+    // Joined before the child is reaped: until then its pid stays its own.
+    if (killer.joinable()) killer.join();
     int status = 0;
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    nftw(
+        home, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
     return r;
 }
 

@@ -102,8 +102,11 @@ protected:
     // ---- The game's life.
 
     // Launches on the device profile: the stored values from the data
-    // folder, the random source seeded, a fixed step, the delegate's launch.
-    void launch(const std::string& device = "phone", uint64_t seed = 1) {
+    // folder, the random source seeded, a fixed step (unless
+    // `fixedStepDirector` is false: the launch then chooses the director as
+    // it would on its own; frames still come by whole frames of the clock),
+    // the delegate's launch.
+    void launch(const std::string& device = "phone", uint64_t seed = 1, bool fixedStepDirector = true) {
         terminate();
         ASSERT_TRUE(vxp::setCurrentDevice(device)) << device;
         device_ = device;
@@ -116,7 +119,7 @@ protected:
         vxp::seedRandom(seed);
         vxp::RunLoop::main().setManualMode(true);
         FixedStepDirector::setWaitBudget(10.0);
-        FixedStepDirector::sharedDirector();
+        if (fixedStepDirector) FixedStepDirector::sharedDirector();
         delegate_.reset(new AppDelegate());
         vxp::Application::sharedApplication().launch(delegate_.get());
         ASSERT_NE(VXDirector::sharedDirector()->openGLView(), nullptr) << "the launch made no view";
@@ -145,6 +148,7 @@ protected:
         vxp::resetAdServices();
         __vxContentScaleFactor = 1.0f;
         vxp::setStatusBarOrientation(1, false);
+        vxp::setSystemVersion("4.0");
         vxp::RunLoop::main().setManualMode(false);
         vxp::Clock::useSystem();
         vxp::RunLoop::main().reset();

@@ -171,3 +171,23 @@ TEST_F(ShellLaunch, EveryDeviceProfileGetsItsScaleNamesFactorsAndBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellLaunch, ASystemWithoutTheDisplayLinkGetsTheTimerDirectorSilently) {
+    vxp::setSystemVersion("3.0");
+    launch("phone", 1, false);
+    EXPECT_NE(dynamic_cast<VXDirectorTimer*>(VXDirector::sharedDirector()), nullptr);
+    EXPECT_TRUE(logs().contains("vexel: Using Director Type:VXDirectorTimer"));
+    EXPECT_FALSE(logs().contains("DisplayLink"));
+    // It draws the game all the same.
+    const uint32_t before = VXDirector::sharedDirector()->totalFrames();
+    frames(3);
+    EXPECT_EQ(VXDirector::sharedDirector()->totalFrames() - before, 3u);
+    EXPECT_TRUE(logs().contains("loading stage4.plist"));
+    vxp::setSystemVersion("4.0");
+    launch("phone", 1, false);
+    EXPECT_NE(dynamic_cast<VXDirectorDisplayLink*>(VXDirector::sharedDirector()), nullptr);
+}
+
+}  // namespace
