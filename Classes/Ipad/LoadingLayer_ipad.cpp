@@ -1,0 +1,26 @@
+#include "LoadingLayer_ipad.h"
+
+#include "MainMenu_ipad.h"
+#include "TabletUI.h"
+#include "VXScene.h"
+
+namespace {
+constexpr CGPoint kBackdrop = {512.0f, 384.0f};
+}  // namespace
+
+VXScene* LoadingLayer_ipad::scene() {
+    VXScene* scene = VXScene::node();
+    if (LoadingLayer_ipad* layer = LoadingLayer_ipad::node()) scene->addChild(layer);
+    return scene;
+}
+
+LoadingLayer_ipad* LoadingLayer_ipad::node() {
+    auto* layer = new LoadingLayer_ipad();
+    return vxAutoreleased(layer, layer->init());
+}
+
+void LoadingLayer_ipad::addBackdrop() { addChild(placedSprite("bg1-ipad.png", kAnchorCentre, kBackdrop), 0); }
+
+std::string LoadingLayer_ipad::sheetImageName() const { return "stage4-hd.png"; }
+
+VXScene* LoadingLayer_ipad::nextScene() { return MainMenu_ipad::scene(); }
