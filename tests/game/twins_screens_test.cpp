@@ -264,6 +264,7 @@ TEST_F(TwinScreenTest, PauseOverlayLayoutAndItsMarks) {
 TEST_F(TwinScreenTest, HudAndReviveOfferLayouts) {
     launch("tablet", 1);
     lifesLeft = 10;
+    isPlayerRunning = true;
     VXDirector::sharedDirector()->replaceScene(HudLayer_ipad::scene());
     frames(3);
     HudLayer_ipad* hud = runningLayer<HudLayer_ipad>();
