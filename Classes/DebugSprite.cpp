@@ -1,7 +1,6 @@
 #include "DebugSprite.h"
 
 #include "GameState.h"
-#include "vxGL.h"
 
 DebugSprite* DebugSprite::spriteWithWorld(b2World* world) {
     auto* sprite = new DebugSprite();
@@ -30,12 +29,5 @@ void DebugSprite::detachFromWorld() {
 
 void DebugSprite::draw() {
     VXSprite::draw();
-    if (!m_world) return;
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    m_world->DebugDraw();
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    drawDebugDataOf(m_world);
 }

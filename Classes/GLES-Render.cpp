@@ -18,6 +18,17 @@ void drawArray(GLenum mode, const float* vertices, int count) {
 
 }  // namespace
 
+void drawDebugDataOf(b2World* world) {
+    if (!world) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    world->DebugDraw();
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 GLESDebugDraw::GLESDebugDraw(float ratio) : b2Draw(), ratio_(ratio) {}
 
 void GLESDebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {

@@ -22,6 +22,12 @@
 
 #include <box2d/box2d.h>
 
+// Draws the world's debug data (through the drawer attached to it, if any)
+// in the drawing state between node draws: 2D texturing and the colour and
+// texture-coordinate arrays off for it, on again after; the vertex array
+// stays on. A null world draws nothing.
+void drawDebugDataOf(b2World* world);
+
 class GLESDebugDraw : public b2Draw {
 public:
     // The 16 vertices of a circle.

@@ -32,8 +32,6 @@ constexpr int kTwitterAchievement = 8;
 constexpr int32_t kMenuZ = 5;
 constexpr float kFade = 0.5f;
 
-CGPoint belowTop(CGPoint p, float height) { return CGPointMake(p.x, height - p.y); }
-
 void reportShareAchievement(int level) {
     AppDelegate* app = AppDelegate::get();
     if (app && app->viewController) app->viewController->checkAchievements(level);

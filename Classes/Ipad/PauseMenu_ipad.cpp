@@ -20,8 +20,6 @@ constexpr int32_t kMenuZ = 10;
 constexpr int32_t kMarkZ = 11;
 constexpr float kFade = 0.5f;
 
-CGPoint belowTop(CGPoint p, float height) { return CGPointMake(p.x, height - p.y); }
-
 }  // namespace
 
 VXScene* PauseMenu_ipad::scene() {

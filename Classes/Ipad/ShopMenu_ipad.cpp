@@ -18,8 +18,6 @@ constexpr CGPoint kBack = {-430.0f, 324.0f};
 constexpr CGPoint kRate = {336.0f, 325.0f};
 constexpr float kFade = 0.5f;
 
-CGPoint belowTop(CGPoint p, float height) { return CGPointMake(p.x, height - p.y); }
-
 }  // namespace
 
 VXScene* ShopMenu_ipad::scene(bool fromMain) {

@@ -16,6 +16,10 @@ constexpr CGPoint kAnchorTopLeft = {0.0f, 1.0f};
 constexpr CGPoint kAnchorBottomLeft = {0.0f, 0.0f};
 constexpr CGPoint kAnchorCentre = {0.5f, 0.5f};
 
+// A point given as (x, distance below the window's top), for a window
+// `height` points high.
+inline CGPoint belowTop(CGPoint p, float height) { return CGPointMake(p.x, height - p.y); }
+
 // A sprite of the cached image with the anchor at the position (an empty
 // sprite, after the cache's log line, when the image can't be loaded).
 VXSprite* placedSprite(const std::string& image, CGPoint anchor, CGPoint position);

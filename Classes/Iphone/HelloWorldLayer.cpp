@@ -6,7 +6,6 @@
 #include "VXLabelTTF.h"
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
-#include "vxGL.h"
 
 namespace {
 
@@ -163,11 +162,5 @@ void HelloWorldLayer::accelerometer(vxp::Accelerometer* accelerometer, const vxp
 
 void HelloWorldLayer::draw() {
     VXLayer::draw();
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    world_->DebugDraw();
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    drawDebugDataOf(world_);
 }
