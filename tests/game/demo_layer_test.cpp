@@ -153,6 +153,31 @@ TEST_F(DemoTest, ATapAddsABoxWhereItEnds) {
     EXPECT_TRUE(showsTile(added));
 }
 
+TEST_F(DemoTest, TwoFingersLiftedTogetherAddABoxEach) {
+    HelloWorldLayer* demo = showDemo();
+    ASSERT_NE(demo, nullptr);
+    // Real finger events of the view's window, at engine points.
+    auto finger = [](uint32_t type, SDL_FingerID id, CGPoint gl) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 3;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = gl.x / 480.0f;
+        e.tfinger.y = (320.0f - gl.y) / 320.0f;
+        e.tfinger.windowID = VXDirector::sharedDirector()->openGLView()->window()->windowID();
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 1, CGPointMake(120, 240));
+    finger(SDL_FINGERDOWN, 2, CGPointMake(360, 240));
+    frames(1);
+    finger(SDL_FINGERUP, 1, CGPointMake(120, 240));
+    finger(SDL_FINGERUP, 2, CGPointMake(360, 240));
+    frames(1);
+    ASSERT_EQ(boxes(demo).size(), 3u);
+    EXPECT_NEAR(boxes(demo)[0]->GetPosition().x, 360.0f / 32.0f, 1e-3f);
+    EXPECT_NEAR(boxes(demo)[1]->GetPosition().x, 120.0f / 32.0f, 1e-3f);
+}
+
 TEST_F(DemoTest, GravityFollowsTheReadings) {
     HelloWorldLayer* demo = showDemo();
     ASSERT_NE(demo, nullptr);
