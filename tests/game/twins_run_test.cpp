@@ -329,6 +329,18 @@ TEST_F(TwinRunTest, AFallOffersTheTabletReviveThenEndsInTheTabletGameOver) {
     EXPECT_NE(runUntil<GameOver_ipad>(50 + 60), nullptr);
 }
 
+TEST_F(TwinRunTest, TheRunLayersOwnSceneRunsWithoutAContainer) {
+    // Its scene holds the layer alone: it loads and runs, with no HUD to add.
+    GameLayer_ipad* layer = show<GameLayer_ipad>("tablet", &GameLayer_ipad::scene, 60);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isLoadedData());
+    ASSERT_NE(layer->player(), nullptr);
+    EXPECT_EQ(findNode<HudLayer_ipad>(VXDirector::sharedDirector()->runningScene()), nullptr);
+    const float x = layer->player()->getPosition().x;
+    frames(10);
+    EXPECT_GT(layer->player()->getPosition().x, x);
+}
+
 TEST_F(TwinRunTest, TheTabletAttractWorldRunsItsTabletRunner) {
     MainBackLayer_ipad* world = show<MainBackLayer_ipad>("tablet", &MainBackLayer_ipad::scene);
     ASSERT_NE(world, nullptr);
