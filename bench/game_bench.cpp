@@ -33,6 +33,7 @@
 #include "VXFileUtils.h"
 #include "VXScheduler.h"
 #include "benchSupport.h"
+#include "runAutopilot.h"
 #include "vxApplication.h"
 #include "vxGameRandom.h"
 #include "vxResources.h"
@@ -106,23 +107,6 @@ GameLayer* runLayer() {
     return full ? full->gameLayer() : nullptr;
 }
 
-// Whether the grounded player should jump now: the right end of the ground
-// it stands on is less than `lead` metres ahead.
-bool nearAnEdge(GameLayer* layer, float lead) {
-    if (!layer || !layer->player() || !isGrounded) return false;
-    const float px = layer->player()->getPosition().x / static_cast<float>(ptm_ratio);
-    for (b2Body* body = layer->world()->GetBodyList(); body; body = body->GetNext()) {
-        if (body->GetType() != b2_staticBody) continue;
-        b2Fixture* f = body->GetFixtureList();
-        if (!f || f->GetType() != b2Shape::e_edge) continue;
-        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
-        const float left = body->GetPosition().x + edge->m_vertex1.x;
-        const float right = body->GetPosition().x + edge->m_vertex2.x;
-        if (px >= left && px <= right) return right - px < lead;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,7 +174,7 @@ int main(int argc, char** argv) {
             if (!released) {
                 pushMouse(window, false, win.width / 2.0f, win.height / 2.0f);
                 released = true;
-            } else if (measured && nearAnEdge(layer, 1.2f)) {
+            } else if (measured && runNearTheEndOfItsGround(layer, runJumpLead())) {
                 pushMouse(window, true, win.width / 2.0f, win.height / 2.0f);
                 released = false;
                 ++jumps;

@@ -3,6 +3,7 @@
 #include "GameUI.h"
 #include "VXTextureCache.h"
 #include "GameState.h"
+#include "ScreenSupport.h"
 #include "VXDirector.h"
 
 namespace {
@@ -29,13 +30,7 @@ constexpr float kWrapJump = 480.0f;
 
 }  // namespace
 
-VXScene* BackgroundLayer::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new BackgroundLayer();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* BackgroundLayer::scene() { return sceneWithLayer<BackgroundLayer>(); }
 
 bool BackgroundLayer::init() {
     if (!VXLayer::init()) return false;

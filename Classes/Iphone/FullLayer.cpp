@@ -5,6 +5,7 @@
 #include "GameUI.h"
 #include "GameLayer.h"
 #include "GameState.h"
+#include "ScreenSupport.h"
 #include "HudLayer.h"
 #include "VXArray.h"
 #include "VXDirector.h"
@@ -17,13 +18,7 @@ constexpr float kLoadingY = 145.0f;
 constexpr int32_t kHudZ = 1;
 }  // namespace
 
-VXScene* FullLayer::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new FullLayer();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* FullLayer::scene() { return sceneWithLayer<FullLayer>(); }
 
 bool FullLayer::init() {
     if (!VXLayer::init()) return false;

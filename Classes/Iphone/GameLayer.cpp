@@ -72,13 +72,7 @@ double& GameLayer::lastTapTime() {
     return value;
 }
 
-VXScene* GameLayer::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new GameLayer();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* GameLayer::scene() { return sceneWithLayer<GameLayer>(); }
 
 bool GameLayer::init() {
     vxp::NotificationCenter::defaultCenter().addObserver(this, "pause", nullptr,

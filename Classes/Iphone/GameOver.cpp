@@ -52,13 +52,7 @@ RootViewController* rootViewController() {
 
 }  // namespace
 
-VXScene* GameOver::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new GameOver();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* GameOver::scene() { return sceneWithLayer<GameOver>(); }
 
 int GameOver::achievementLevelForScore(int score) {
     for (const AchievementBound& bound : kAchievements) {

@@ -9,11 +9,7 @@
 #include "VXScene.h"
 #include "VXSprite.h"
 
-VXScene* HowToPlayLayer::scene() {
-    VXScene* scene = VXScene::node();
-    if (HowToPlayLayer* layer = HowToPlayLayer::node()) scene->addChild(layer);
-    return scene;
-}
+VXScene* HowToPlayLayer::scene() { return sceneWithLayer<HowToPlayLayer>(); }
 
 HowToPlayLayer* HowToPlayLayer::node() {
     auto* layer = new HowToPlayLayer();

@@ -39,13 +39,7 @@ constexpr vxTime kScoreInterval = 0.01f;
 
 }  // namespace
 
-VXScene* HudLayer::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new HudLayer();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* HudLayer::scene() { return sceneWithLayer<HudLayer>(); }
 
 CGPoint HudLayer::pauseButtonPosition() {
     const float width = mainScreenBounds().size.width;

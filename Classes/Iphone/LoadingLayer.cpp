@@ -3,6 +3,7 @@
 #include "GameState.h"
 #include "GameUI.h"
 #include "MainMenu.h"
+#include "ScreenSupport.h"
 #include "VXDirector.h"
 #include "VXScene.h"
 #include "VXSprite.h"
@@ -33,11 +34,7 @@ void LoadingLayer::setWaiting(bool waiting) {
     waiting_ += waiting ? 1 : -1;
 }
 
-VXScene* LoadingLayer::scene() {
-    VXScene* scene = VXScene::node();
-    if (LoadingLayer* layer = LoadingLayer::node()) scene->addChild(layer);
-    return scene;
-}
+VXScene* LoadingLayer::scene() { return sceneWithLayer<LoadingLayer>(); }
 
 LoadingLayer* LoadingLayer::node() {
     auto* layer = new LoadingLayer();

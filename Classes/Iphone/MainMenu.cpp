@@ -39,11 +39,7 @@ VXMenuItemSprite* addSwitch(MainMenu* layer, const char* image, float x, VXSelSe
 
 }  // namespace
 
-VXScene* MainMenu::scene() {
-    VXScene* scene = VXScene::node();
-    if (MainMenu* layer = MainMenu::node()) scene->addChild(layer);
-    return scene;
-}
+VXScene* MainMenu::scene() { return sceneWithLayer<MainMenu>(); }
 
 MainMenu* MainMenu::node() {
     auto* layer = new MainMenu();

@@ -21,13 +21,7 @@ constexpr float kMenuFade = 0.5f;
 CGPoint scaled(CGPoint p) { return CGPointMake(p.x * g_fx, p.y * g_fy); }
 }  // namespace
 
-VXScene* PauseMenu::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new PauseMenu();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* PauseMenu::scene() { return sceneWithLayer<PauseMenu>(); }
 
 CGPoint PauseMenu::mainMenuButtonPosition() { return scaled(kMainMenu); }
 CGPoint PauseMenu::resumeButtonPosition() { return scaled(kResume); }

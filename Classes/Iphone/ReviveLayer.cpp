@@ -33,13 +33,7 @@ VXLabelTTF* blackLabel(const std::string& text, float fontSize, CGPoint position
 
 }  // namespace
 
-VXScene* ReviveLayer::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new ReviveLayer();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* ReviveLayer::scene() { return sceneWithLayer<ReviveLayer>(); }
 
 CGRect ReviveLayer::touchArea() { return CGRectMake(kHeartX * g_fx, 0.0f, kAreaWidth * g_fx, kAreaHeight * g_fy); }
 

@@ -10,6 +10,17 @@
 #include "VXScene.h"
 #include "VXSprite.h"
 
+// A new scene whose only child is a new layer of class L made with init()
+// (an empty scene when init fails): what every screen's scene() gives.
+template <class L>
+VXScene* sceneWithLayer() {
+    VXScene* scene = VXScene::node();
+    auto* layer = new L();
+    if (layer->init()) scene->addChild(layer);
+    layer->release();
+    return scene;
+}
+
 // Plays the sound effect through the audio engine when effects are on.
 void playEffectIfOn(const std::string& file);
 // The sound of a button press ("button.mp3"), when effects are on.

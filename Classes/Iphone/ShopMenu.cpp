@@ -25,11 +25,7 @@ constexpr float kFade = 0.5f;
 
 VXScene* ShopMenu::scene(bool fromMain) {
     isFromMain = fromMain;
-    VXScene* scene = VXScene::node();
-    auto* layer = new ShopMenu();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
+    return sceneWithLayer<ShopMenu>();
 }
 
 CGPoint ShopMenu::backButtonPosition() {

@@ -198,5 +198,6 @@ const VXFuzzTarget vxFuzzTargets[] = {
     {"inflate", vxFuzzInflate}, {"gzip", vxFuzzGzip}, {"vxz", vxFuzzVXZ},
     {"base64", vxFuzzBase64},   {"tga", vxFuzzTGA},   {"pvr", vxFuzzPVR},
     {"spritesheet", vxFuzzSpriteSheet}, {"bmfont", vxFuzzBMFont},
+    {"gamestore", vxFuzzGameStore},
 };
 const size_t vxFuzzTargetCount = sizeof(vxFuzzTargets) / sizeof(vxFuzzTargets[0]);

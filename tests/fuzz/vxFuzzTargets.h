@@ -16,6 +16,7 @@ bool vxFuzzTGA(const uint8_t* data, size_t size);      // a TGA file
 bool vxFuzzPVR(const uint8_t* data, size_t size);      // a PVR file, unpacked without GL
 bool vxFuzzSpriteSheet(const uint8_t* data, size_t size);  // a sprite sheet's property list
 bool vxFuzzBMFont(const uint8_t* data, size_t size);       // a bitmap font's .fnt file
+bool vxFuzzGameStore(const uint8_t* data, size_t size);    // the game's stored defaults and leaderboard
 
 struct VXFuzzTarget {
     const char* name;

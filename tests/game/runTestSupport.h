@@ -24,6 +24,7 @@
 #include "ReviveLayer.h"
 #include "ScreenSupport.h"
 #include "ShopMenu.h"
+#include "VXFileUtils.h"
 #include "gameTestSupport.h"
 
 class RunTest : public GameTest {
@@ -142,40 +143,57 @@ protected:
     // The screen shows the image where it stands: `at` is where the image's
     // point at the fraction (fx, fy) of its size from its top left is drawn
     // (1:1). The comparison is made at the flat, opaque spot of the image
-    // nearest to that point (5 x 5 pixels alike), where the filtering of a
-    // picture drawn a fraction of a pixel off changes little.
+    // nearest to that point, where the filtering of a picture drawn a
+    // fraction of a pixel off changes little.
     ::testing::AssertionResult showsImageNear(CGPoint at, const std::string& resource, float fx, float fy) {
-        std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(vxPathForResource(resource, ""));
+        // The file the texture cache loads for the name (its "-hd" variant at
+        // content scale 2).
+        std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(VXFileUtils::fullPathFromRelativePath(resource));
         if (!image) return ::testing::AssertionFailure() << "no image " << resource;
         const int w = static_cast<int>(image->width()), h = static_cast<int>(image->height());
         auto pixel = [&image](int x, int y) {
             const uint8_t* p = image->pixelAt(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
             return VXRGBA{p[0], p[1], p[2], p[3]};
         };
-        auto flat = [&](int x, int y) {
-            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return false;
+        // Alike: the (2 reach + 1)^2 pixels about it within 10 of it.
+        auto flat = [&](int x, int y, int reach) {
+            if (x < reach || y < reach || x >= w - reach || y >= h - reach) return false;
             const VXRGBA c = pixel(x, y);
             if (c.a != 255) return false;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
                     const VXRGBA n = pixel(x + dx, y + dy);
                     if (n.a != 255 || !vxColorNear(n, c, 10)) return false;
                 }
             return true;
         };
         const int cx = static_cast<int>(fx * static_cast<float>(w)), cy = static_cast<int>(fy * static_cast<float>(h));
-        for (int r = 0; r <= 12; ++r)
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dy)) != r || !flat(cx + dx, cy + dy)) continue;
-                    const float scale = __vxContentScaleFactor;
-                    const CGPoint where = CGPointMake(at.x + static_cast<float>(dx) / scale, at.y - static_cast<float>(dy) / scale);
-                    VXRGBA got = pixelAt(where);
-                    got.a = 255;
-                    return vxColorNear(got, pixel(cx + dx, cy + dy), 10)
-                           << " (" << resource << " at " << where.x << ", " << where.y << ")";
-                }
+        // 5 x 5 alike, else (lettering has few such spots) 3 x 3.
+        for (int reach = 2; reach >= 1; --reach)
+            for (int r = 0; r <= 24; ++r)
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        if (std::max(std::abs(dx), std::abs(dy)) != r || !flat(cx + dx, cy + dy, reach)) continue;
+                        const float scale = __vxContentScaleFactor;
+                        const CGPoint where =
+                            CGPointMake(at.x + static_cast<float>(dx) / scale, at.y - static_cast<float>(dy) / scale);
+                        VXRGBA got = pixelAt(where);
+                        got.a = 255;
+                        return vxColorNear(got, pixel(cx + dx, cy + dy), 10)
+                               << " (" << resource << " at " << where.x << ", " << where.y << ")";
+                    }
         return ::testing::AssertionFailure() << resource << " has no flat spot near (" << fx << ", " << fy << ")";
+    }
+
+    // The world takes one step a frame over the next n frames: the run's
+    // tick is scheduled and nothing of the run is paused.
+    ::testing::AssertionResult runGoesOnFor(int n) {
+        GameLayer* layer = run();
+        if (!layer) return ::testing::AssertionFailure() << "no run";
+        const uint64_t steps = layer->worldSteps();
+        frames(n);
+        if (layer->worldSteps() == steps + static_cast<uint64_t>(n)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << (layer->worldSteps() - steps) << " steps in " << n << " frames";
     }
 
     // The nodes of a tree (the node itself included).

@@ -76,9 +76,7 @@ TEST_F(RunTest, ASecondPausePressOnThePauseScreenIsIgnored) {
     tapAt(PauseMenu::resumeButtonPosition());
     EXPECT_EQ(overlays<PauseMenu>(), 0);
     EXPECT_FALSE(isPaused);
-    const uint64_t steps = layer->worldSteps();
-    frames(5);
-    EXPECT_EQ(layer->worldSteps(), steps + 5) << "one resume resumes it all";
+    EXPECT_TRUE(runGoesOnFor(5)) << "one resume resumes it all";
 }
 
 // A fatal hit and a fall in the same tick: one end, one revive spent, one
@@ -102,9 +100,7 @@ TEST_F(RunTest, AFatalHitAndAFallInOneTickEndTheRunOnce) {
     moveAway(scarecrow);
     tapAt(heartCentre());
     EXPECT_EQ(overlays<ReviveLayer>(), 0);
-    const uint64_t steps = layer->worldSteps();
-    frames(3);
-    EXPECT_EQ(layer->worldSteps(), steps + 3) << "the tick still runs after the revive";
+    EXPECT_TRUE(runGoesOnFor(3)) << "the tick still runs after the revive";
 }
 
 TEST_F(RunTest, TheReviveOfferTakenResumesTheRunWhereItStopped) {

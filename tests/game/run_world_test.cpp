@@ -42,13 +42,15 @@ TEST_F(RunTest, TheWorldStepsOncePerWholeStepOwedAndABacklogAboveFiveCollapsesTo
 // The ground for a seed: piece 2 first, then the pieces the random numbers
 // name, each with its half-width, height and gap from the device's table;
 // no scarecrow on the first ten pieces, one on every scarecrow piece after.
-TEST_F(RunTest, TheGroundForASeedFollowsTheTableOfTheDevice) {
-    struct Case {
-        const char* device;
-        const GroundTable* table;
-    };
-    for (const Case& c : {Case{"phone", &kPhoneGround}, Case{"tablet", &kTabletGround}}) {
-        SCOPED_TRACE(c.device);
+struct GroundCase {
+    const char* device;
+    const GroundTable* table;
+};
+class GroundForASeed : public RunTest, public ::testing::WithParamInterface<GroundCase> {};
+
+TEST_P(GroundForASeed, FollowsTheTableOfTheDevice) {
+    {
+        const GroundCase& c = GetParam();
         GameLayer* layer = startRun(c.device, 11);
         ASSERT_NE(layer, nullptr);
         const GroundTable& table = *c.table;
@@ -119,9 +121,12 @@ TEST_F(RunTest, TheGroundForASeedFollowsTheTableOfTheDevice) {
         }
         EXPECT_EQ(layer->visibleCnt(), visibleBefore + 16);
         EXPECT_EQ(static_cast<int>(bodiesTagged(kTagScarecrow).size()), scarecrowPieces);
-        terminate();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, GroundForASeed,
+                         ::testing::Values(GroundCase{"phone", &kPhoneGround}, GroundCase{"tablet", &kTabletGround}),
+                         [](const ::testing::TestParamInfo<GroundCase>& info) { return std::string(info.param.device); });
 
 TEST_F(RunTest, PhonePiecesShowTheIntegerDivisionOfTheirWidthsAndHeights) {
     // 89 div 32 = 2 m, not 2.78; heights below 32 pixels give an edge at 0.
