@@ -23,13 +23,7 @@ constexpr float kWrapJump = 1200.0f;
 
 }  // namespace
 
-VXScene* BackgroundLayer_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new BackgroundLayer_ipad();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* BackgroundLayer_ipad::scene() { return sceneWithLayer<BackgroundLayer_ipad>(); }
 
 bool BackgroundLayer_ipad::init() {
     if (!VXLayer::init()) return false;

@@ -1,5 +1,6 @@
 #include "FullLayer_ipad.h"
 
+#include "ScreenSupport.h"
 #include "GameLayer_ipad.h"
 #include "HudLayer_ipad.h"
 #include "TabletUI.h"
@@ -15,13 +16,7 @@ constexpr int32_t kHudZ = 1;
 
 }  // namespace
 
-VXScene* FullLayer_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new FullLayer_ipad();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* FullLayer_ipad::scene() { return sceneWithLayer<FullLayer_ipad>(); }
 
 bool FullLayer_ipad::init() {
     if (!VXLayer::init()) return false;

@@ -59,13 +59,7 @@ constexpr CGRect kPauseArea = {{860.0f, 648.0f}, {167.0f, 117.0f}};
 
 }  // namespace
 
-VXScene* GameLayer_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new GameLayer_ipad();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* GameLayer_ipad::scene() { return sceneWithLayer<GameLayer_ipad>(); }
 
 CGRect GameLayer_ipad::tabletPauseArea() { return kPauseArea; }
 

@@ -39,13 +39,7 @@ void reportShareAchievement(int level) {
 
 }  // namespace
 
-VXScene* GameOver_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new GameOver_ipad();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* GameOver_ipad::scene() { return sceneWithLayer<GameOver_ipad>(); }
 
 bool GameOver_ipad::init() {
     if (!VXLayer::init()) return false;

@@ -15,11 +15,7 @@ constexpr int32_t kMenuZ = 10;
 constexpr float kFade = 0.5f;
 }  // namespace
 
-VXScene* HowToPlayLayer_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    if (HowToPlayLayer_ipad* layer = HowToPlayLayer_ipad::node()) scene->addChild(layer);
-    return scene;
-}
+VXScene* HowToPlayLayer_ipad::scene() { return sceneWithLayer<HowToPlayLayer_ipad>(); }
 
 HowToPlayLayer_ipad* HowToPlayLayer_ipad::node() {
     auto* layer = new HowToPlayLayer_ipad();

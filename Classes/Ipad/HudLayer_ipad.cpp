@@ -20,13 +20,7 @@ constexpr CGPoint kPause = {860.0f, 648.0f};
 
 }  // namespace
 
-VXScene* HudLayer_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new HudLayer_ipad();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* HudLayer_ipad::scene() { return sceneWithLayer<HudLayer_ipad>(); }
 
 bool HudLayer_ipad::init() {
     if (!VXLayer::init()) return false;

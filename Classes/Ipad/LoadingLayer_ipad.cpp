@@ -1,5 +1,6 @@
 #include "LoadingLayer_ipad.h"
 
+#include "ScreenSupport.h"
 #include "MainMenu_ipad.h"
 #include "TabletUI.h"
 #include "VXScene.h"
@@ -8,11 +9,7 @@ namespace {
 constexpr CGPoint kBackdrop = {512.0f, 384.0f};
 }  // namespace
 
-VXScene* LoadingLayer_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    if (LoadingLayer_ipad* layer = LoadingLayer_ipad::node()) scene->addChild(layer);
-    return scene;
-}
+VXScene* LoadingLayer_ipad::scene() { return sceneWithLayer<LoadingLayer_ipad>(); }
 
 LoadingLayer_ipad* LoadingLayer_ipad::node() {
     auto* layer = new LoadingLayer_ipad();

@@ -1,18 +1,13 @@
 #include "MainBackLayer_ipad.h"
 
 #include "Player_ipad.h"
+#include "ScreenSupport.h"
 
 namespace {
 constexpr MainBackLayer::Table kTabletTable = {"stage4-hd.png", 1100, 1342};
 }  // namespace
 
-VXScene* MainBackLayer_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new MainBackLayer_ipad();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* MainBackLayer_ipad::scene() { return sceneWithLayer<MainBackLayer_ipad>(); }
 
 double& MainBackLayer_ipad::timeAccumulator() {
     static double value = 0.0;

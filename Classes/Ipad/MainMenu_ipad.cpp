@@ -33,11 +33,7 @@ constexpr float kFade = 0.5f;
 
 }  // namespace
 
-VXScene* MainMenu_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    if (MainMenu_ipad* layer = MainMenu_ipad::node()) scene->addChild(layer);
-    return scene;
-}
+VXScene* MainMenu_ipad::scene() { return sceneWithLayer<MainMenu_ipad>(); }
 
 MainMenu_ipad* MainMenu_ipad::node() {
     auto* layer = new MainMenu_ipad();

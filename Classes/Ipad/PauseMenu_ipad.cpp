@@ -22,13 +22,7 @@ constexpr float kFade = 0.5f;
 
 }  // namespace
 
-VXScene* PauseMenu_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new PauseMenu_ipad();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* PauseMenu_ipad::scene() { return sceneWithLayer<PauseMenu_ipad>(); }
 
 bool PauseMenu_ipad::init() {
     if (!VXLayer::init()) return false;

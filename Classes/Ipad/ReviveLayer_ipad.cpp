@@ -1,5 +1,6 @@
 #include "ReviveLayer_ipad.h"
 
+#include "ScreenSupport.h"
 #include "GameState.h"
 #include "TabletUI.h"
 
@@ -16,13 +17,7 @@ constexpr CGPoint kRevive = {1018.0f, 20.0f};
 
 }  // namespace
 
-VXScene* ReviveLayer_ipad::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new ReviveLayer_ipad();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* ReviveLayer_ipad::scene() { return sceneWithLayer<ReviveLayer_ipad>(); }
 
 CGRect ReviveLayer_ipad::tabletTouchArea() { return CGRectMake(kHeart.x, kHeart.y, kArea.width, kArea.height); }
 

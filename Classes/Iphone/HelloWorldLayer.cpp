@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ScreenSupport.h"
 #include "VXDirector.h"
 #include "VXLabelTTF.h"
 #include "VXSprite.h"
@@ -28,13 +29,7 @@ double randomFraction() { return static_cast<double>(random()) / 2147483648.0; }
 
 }  // namespace
 
-VXScene* HelloWorldLayer::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new HelloWorldLayer();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* HelloWorldLayer::scene() { return sceneWithLayer<HelloWorldLayer>(); }
 
 bool HelloWorldLayer::init() {
     if (!VXLayer::init()) return false;

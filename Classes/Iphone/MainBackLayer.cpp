@@ -41,13 +41,7 @@ const MainBackLayer::Table& MainBackLayer::table() const { return kPhoneTable; }
 
 Player* MainBackLayer::newRunner() const { return new Player(); }
 
-VXScene* MainBackLayer::scene() {
-    VXScene* scene = VXScene::node();
-    auto* layer = new MainBackLayer();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
-    return scene;
-}
+VXScene* MainBackLayer::scene() { return sceneWithLayer<MainBackLayer>(); }
 
 bool MainBackLayer::init() {
     if (!VXLayer::init()) return false;
