@@ -37,16 +37,21 @@ bool BackgroundLayer::init() {
     const CGSize winSize = VXDirector::sharedDirector()->winSize();
     VXSprite** fields[5] = {&cloud1, &cloud2, &cloud3, &cloud4, &cloud5};
     for (int i = 0; i < 5; ++i) {
-        const CloudRow& row = kClouds[i];
-        VXSprite* cloud = VXSprite::spriteWithTexture(VXTextureCache::sharedTextureCache()->addImage(res(row.image)));
+        const CloudPlace place = cloudPlace(i, winSize);
+        VXSprite* cloud = VXSprite::spriteWithTexture(VXTextureCache::sharedTextureCache()->addImage(place.image));
         if (!cloud) return false;
         *fields[i] = cloud;
-        cloud->setTag(row.tag);
+        cloud->setTag(place.tag);
         cloud->setAnchorPoint(CGPointMake(0.0f, 1.0f));
-        cloud->setPosition(CGPointMake(row.x * g_fx, winSize.height - row.belowTop * g_fy));
+        cloud->setPosition(place.upperLeft);
         addChild(cloud, kCloudZ);
     }
     return true;
+}
+
+BackgroundLayer::CloudPlace BackgroundLayer::cloudPlace(int i, CGSize winSize) const {
+    const CloudRow& row = kClouds[i];
+    return CloudPlace{res(row.image), row.tag, CGPointMake(row.x * g_fx, winSize.height - row.belowTop * g_fy)};
 }
 
 BackgroundLayer::~BackgroundLayer() {

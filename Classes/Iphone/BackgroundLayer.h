@@ -13,6 +13,8 @@
 // y times g_fy; image names pass through res.
 #pragma once
 
+#include <string>
+
 #include "VXLayer.h"
 #include "VXScene.h"
 #include "VXSprite.h"
@@ -46,6 +48,15 @@ public:
 protected:
     // Drops the unused cached frames and textures, then the children.
     ~BackgroundLayer() override;
+
+    // One decoration as init places it: its image (the name to load), its
+    // tag (drift class) and its upper-left corner, for i = 0 to 4.
+    struct CloudPlace {
+        std::string image;
+        int32_t tag;
+        CGPoint upperLeft;
+    };
+    virtual CloudPlace cloudPlace(int i, CGSize winSize) const;
 
     // How far past a sprite's right edge the player gets before it wraps
     // (120 g_fx points), and how far it then jumps ahead besides its own

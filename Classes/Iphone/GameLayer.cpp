@@ -100,12 +100,37 @@ bool GameLayer::init() {
     return true;
 }
 
-void GameLayer::createWorld() {
-    world_ = std::make_unique<b2World>(b2Vec2(0.0f, kGravity));
-    world_->SetAllowSleeping(true);
-    world_->SetAutoClearForces(true);
-    world_->SetWarmStarting(true);
-    world_->SetContinuousPhysics(true);
+void GameLayer::createWorld() { world_ = newRunWorld(); }
+
+std::unique_ptr<b2World> GameLayer::newRunWorld() {
+    auto world = std::make_unique<b2World>(b2Vec2(0.0f, kGravity));
+    world->SetAllowSleeping(true);
+    world->SetAutoClearForces(true);
+    world->SetWarmStarting(true);
+    world->SetContinuousPhysics(true);
+    return world;
+}
+
+uint32_t GameLayer::stepWorld(b2World* world, double& accumulator, vxTime dt) {
+    accumulator += static_cast<double>(dt);
+    if (MAX_CYCLES_PER_FRAME * UPDATE_INTERVAL < accumulator) accumulator = UPDATE_INTERVAL;
+    uint32_t steps = 0;
+    while (accumulator >= UPDATE_INTERVAL) {
+        accumulator -= UPDATE_INTERVAL;
+        world->Step(static_cast<float>(UPDATE_INTERVAL), kVelocityIterations, kPositionIterations);
+        world->ClearForces();
+        ++steps;
+    }
+    return steps;
+}
+
+void GameLayer::syncSpriteWithBody(b2Body* body) {
+    VXSprite* sprite = spriteOfBody(body);
+    if (!sprite) return;
+    const float ptm = static_cast<float>(ptm_ratio);
+    const b2Vec2 p = body->GetPosition();
+    sprite->setPosition(CGPointMake(p.x * ptm, p.y * ptm));
+    sprite->setRotation(body->GetAngle() * kRadiansToClockwiseDegrees);
 }
 
 GameLayer::~GameLayer() {
@@ -211,15 +236,7 @@ void GameLayer::tick(vxTime dt) {
     player1_->blink(isInvisible != 0 && blinkTimer <= kBlinkDimmedUpTo);
 
     // 3. Whole fixed steps; a backlog of more than five collapses to one.
-    double& accumulator = timeAccumulator();
-    accumulator += static_cast<double>(dt);
-    if (MAX_CYCLES_PER_FRAME * UPDATE_INTERVAL < accumulator) accumulator = UPDATE_INTERVAL;
-    while (accumulator >= UPDATE_INTERVAL) {
-        accumulator -= UPDATE_INTERVAL;
-        world_->Step(static_cast<float>(UPDATE_INTERVAL), kVelocityIterations, kPositionIterations);
-        world_->ClearForces();
-        ++worldSteps_;
-    }
+    worldSteps_ += stepWorld(world_.get(), timeAccumulator(), dt);
 
     // 4. Camera, run animation and speed.
     player1_->followWithCameraFromLayer(this);
@@ -282,13 +299,10 @@ void GameLayer::tick(vxTime dt) {
     if (player1_->getPosition().x > nextloc_.x * static_cast<float>(ptm_ratio) - winWidth) createTerrainForDevice();
 
     // 8. Sprites follow their bodies; the fall; the background's drift.
-    const float ptm = static_cast<float>(ptm_ratio);
     for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
         if (VXSprite* sprite = spriteOfBody(body)) {
-            const b2Vec2 p = body->GetPosition();
-            sprite->setPosition(CGPointMake(p.x * ptm, p.y * ptm));
-            sprite->setRotation(body->GetAngle() * kRadiansToClockwiseDegrees);
-            if (sprite->tag() == kTagPlayer && p.y < 0.0f && !runEndedThisTick_) {
+            syncSpriteWithBody(body);
+            if (sprite->tag() == kTagPlayer && body->GetPosition().y < 0.0f && !runEndedThisTick_) {
                 playEffect("dead.mp3");
                 vxLog("gameover");
                 endRun();

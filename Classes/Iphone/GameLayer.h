@@ -144,6 +144,18 @@ public:
     // World steps taken by this layer so far.
     uint64_t worldSteps() const { return worldSteps_; }
 
+    // ---- The run's physics, as the attract-mode world shares it.
+    // A world as createWorld makes it: gravity (0, -36) m/s^2, sleeping,
+    // automatic force clearing, warm starting, continuous physics.
+    static std::unique_ptr<b2World> newRunWorld();
+    // The fixed step: dt added to the accumulator, a backlog of more than
+    // five steps collapsed to one, then whole 1/60 s steps (5 velocity and 2
+    // position iterations, forces cleared). The steps taken.
+    static uint32_t stepWorld(b2World* world, double& accumulator, vxTime dt);
+    // The body's position times ptm_ratio and its angle as clockwise degrees
+    // onto its user-data sprite, when it has one.
+    static void syncSpriteWithBody(b2Body* body);
+
     // The process-wide physics clock: simulated time owed to the world, and
     // the time (seconds since the reference date) the previous touch ended.
     static double& timeAccumulator();
@@ -172,6 +184,14 @@ protected:
     void destroyBodyWithSprite(b2Body* body);
     // A new ground piece from the table the device uses.
     virtual void createTerrainForDevice();
+    // Where a spawned scarecrow starts (metres): up to a fifth of the
+    // window's width either side of the piece's centre, dropAboveMiddle
+    // points above the window's middle. Draws two random numbers.
+    b2Vec2 scarecrowStart(b2Vec2 piece, float dropAboveMiddle);
+    // Where a spawned crow starts (metres): 1.5 to 2 window widths ahead of
+    // the player, between a quarter and three quarters of the height. Draws
+    // three random numbers.
+    b2Vec2 crowStart();
 
     // ---- What a layout of its own (the tablet twin) changes; the phone's
     // here. loadData's pieces: the background (new and initialised, the

@@ -141,23 +141,41 @@ void GameLayer::destroyBodyWithSprite(b2Body* body) {
     if (sprite) removeChild(sprite, true);
 }
 
-void GameLayer::spawnObstacleWithWorld(b2Vec2 p) {
-    VXSprite* sprite = VXSprite::spriteWithTexture(VXTextureCache::sharedTextureCache()->addImage(res("scarecrow.png")));
-    if (!sprite) return;
-    sprite->setTag(kTagScarecrow);
-    addChild(sprite, kScarecrowZ);
-
+b2Vec2 GameLayer::scarecrowStart(b2Vec2 piece, float dropAboveMiddle) {
     const CGSize winSize = VXDirector::sharedDirector()->winSize();
     const uint32_t range = static_cast<uint32_t>(winSize.width / 5.0f);
     const uint32_t r1 = vxp::random32();
     const uint32_t r2 = vxp::random32();
     const int32_t magnitude = range ? static_cast<int32_t>(r1 % range) : 0;
     const int32_t off = (r2 % 2u == 0u) ? magnitude : -magnitude;
-    prevObstacle = static_cast<int>(p.x * static_cast<float>(ptm_ratio));
+    prevObstacle = static_cast<int>(piece.x * static_cast<float>(ptm_ratio));
+    return b2Vec2(static_cast<float>((prevObstacle + off) / ptm_ratio),
+                  (winSize.height / 2.0f + dropAboveMiddle) / static_cast<float>(ptm_ratio));
+}
 
-    const float x = static_cast<float>((prevObstacle + off) / ptm_ratio);
-    const float y = (winSize.height / 2.0f + kDropAboveMiddle * g_fy) / static_cast<float>(ptm_ratio);
-    createSpawnedBody(sprite, b2Vec2(x, y), kScarecrowOutline, 1.0f);
+void GameLayer::spawnObstacleWithWorld(b2Vec2 p) {
+    VXSprite* sprite = VXSprite::spriteWithTexture(VXTextureCache::sharedTextureCache()->addImage(res("scarecrow.png")));
+    if (!sprite) return;
+    sprite->setTag(kTagScarecrow);
+    addChild(sprite, kScarecrowZ);
+    createSpawnedBody(sprite, scarecrowStart(p, kDropAboveMiddle * g_fy), kScarecrowOutline, 1.0f);
+}
+
+b2Vec2 GameLayer::crowStart() {
+    const CGSize winSize = VXDirector::sharedDirector()->winSize();
+    const uint32_t halfWidth = static_cast<uint32_t>(winSize.width / 2.0f);
+    const uint32_t draw1 = vxp::random32();
+    const uint32_t r1 = halfWidth ? draw1 % halfWidth : 0u;
+    prevObstacle = static_cast<int>(static_cast<double>(player1_->getPosition().x) +
+                                    static_cast<double>(winSize.width) * kCrowLead);
+    const uint32_t q = static_cast<uint32_t>(winSize.height / 4.0f);
+    const uint32_t r2 = vxp::random32();
+    const uint32_t r3 = vxp::random32();
+    const int32_t rise = q ? static_cast<int32_t>(r2 % q) : 0;
+    const int32_t sign = (r3 % 2u == 0u) ? 1 : -1;
+    return b2Vec2(static_cast<float>((prevObstacle + static_cast<int32_t>(r1)) / ptm_ratio),
+                  static_cast<float>((static_cast<double>(winSize.height) / 2.0 + static_cast<double>(rise * sign)) /
+                                     static_cast<double>(ptm_ratio)));
 }
 
 void GameLayer::spawnEnemies(vxTime dt) {
@@ -178,22 +196,7 @@ void GameLayer::spawnEnemies(vxTime dt) {
     sprite->setTag(kTagCrow);
     addChild(sprite, kCrowZ);
 
-    const CGSize winSize = VXDirector::sharedDirector()->winSize();
-    const uint32_t halfWidth = static_cast<uint32_t>(winSize.width / 2.0f);
-    const uint32_t draw1 = vxp::random32();
-    const uint32_t r1 = halfWidth ? draw1 % halfWidth : 0u;
-    prevObstacle = static_cast<int>(static_cast<double>(player1_->getPosition().x) +
-                                    static_cast<double>(winSize.width) * kCrowLead);
-    const uint32_t q = static_cast<uint32_t>(winSize.height / 4.0f);
-    const uint32_t r2 = vxp::random32();
-    const uint32_t r3 = vxp::random32();
-    const int32_t rise = q ? static_cast<int32_t>(r2 % q) : 0;
-    const int32_t sign = (r3 % 2u == 0u) ? 1 : -1;
-
-    const float x = static_cast<float>((prevObstacle + static_cast<int32_t>(r1)) / ptm_ratio);
-    const float y = static_cast<float>((static_cast<double>(winSize.height) / 2.0 + static_cast<double>(rise * sign)) /
-                                       static_cast<double>(ptm_ratio));
-    b2Body* body = createSpawnedBody(sprite, b2Vec2(x, y), kCrowOutline, 0.0f);
+    b2Body* body = createSpawnedBody(sprite, crowStart(), kCrowOutline, 0.0f);
     body->SetLinearVelocity(b2Vec2(kCrowSpeed * g_fx, body->GetLinearVelocity().y));
 }
 

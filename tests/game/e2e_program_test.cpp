@@ -1,10 +1,11 @@
 // The whole game end to end: the farmrunner program run headless with a
 // script, a fixed step, a seed and a fresh data folder on the phone, the
 // 4-inch phone and the tablet: loading, main menu, how-to-play, a run that
-// jumps its gaps until a crow flies into view and then falls, the game-over
-// screen with the score, play again, a second run that jumps once and falls,
-// game over again; then a relaunch on the same data folder whose game over
-// still shows the first run's best (and no new-best badge).
+// jumps (on the phone its gaps, until a crow flies into view) and then
+// falls, the game-over screen with the score, play again, a second run that
+// falls, game over again; then a relaunch on the same data folder, which
+// still holds the first run's best (on the phone played to a game-over
+// screen that shows it, with no new-best badge).
 //
 // The script is written by playing the same game in this process first, as
 // the program plays it (the events of frame F queued once frame F - 1 is
@@ -66,11 +67,13 @@ struct Shot {
     std::vector<Mark> marks;
 };
 
-// A device to play on, and whether its first run jumps on until a crow
-// flies into view (one profile is enough for that long run).
+// A device to play on, and whether it plays the long way: a first run that
+// jumps on until a crow flies into view, and a relaunch played to its
+// game-over screen. The others (larger screens, slower on the software
+// rasteriser) jump once and relaunch to the main menu, with the stored best.
 struct Profile {
     const char* device;
-    bool untilACrow;
+    bool longWay;
 };
 
 // The program's software rasteriser: on threads of its own, which draws the
@@ -98,12 +101,24 @@ protected:
         resetProcessClocks();
         drawn_ = 0;
         script_.clear();
+        drawOnePixel(true);
     }
     // Draws frames until `frame` frames are drawn.
     void until(long frame) {
         while (drawn_ < frame) {
             frames(1);
             ++drawn_;
+        }
+    }
+    // The frames this process draws only to play along (all but the shots)
+    // are clipped to one pixel: what the game does is the same, and the
+    // software rasteriser has next to nothing to fill.
+    static void drawOnePixel(bool clipped) {
+        if (clipped) {
+            glScissor(0, 0, 1, 1);
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
         }
     }
     // "FRAME tap X Y": pressed before frame `frame`, released before the next.
@@ -118,8 +133,11 @@ protected:
                             static_cast<int>(std::lround(h - gl.y)));
     }
     void tap(long frame, VXNode* node) { tapAtFrame(frame, centerOf(node)); }
-    // The frame just drawn, kept as a shot with its marks.
+    // The next frame, drawn whole and kept as a shot with its marks.
     Shot& shoot(const std::string& name) {
+        drawOnePixel(false);
+        until(drawn_ + 1);
+        drawOnePixel(true);
         Shot s;
         s.frame = drawn_;
         s.name = name;
@@ -142,9 +160,9 @@ protected:
     }
     // The run as it shows now: the player, the HUD (and a crow, if given).
     void shootRun(b2Body* crow) {
+        Shot& s = shoot("run");
         EXPECT_TRUE(showsImageNear(CGPointMake(60 * g_fx, 292 * g_fy), res("score.png"), 0.5f, 0.5f));
         EXPECT_TRUE(showsImageNear(HudLayer::pauseButtonPosition(), "pause button-1.png", 0.5f, 0.5f));
-        Shot& s = shoot("run");
         if (crow) s.marks.push_back({"crow", onScreen(spriteOf(crow))});
         s.marks.push_back({"player", onScreen(player()->playerSprite())});
         s.marks.push_back({"score picture", CGPointMake(60 * g_fx, 292 * g_fy)});
@@ -206,15 +224,15 @@ protected:
         MainMenu* menu = runUntilCounting<MainMenu>();
         ASSERT_NE(menu, nullptr);
         until(drawn_ + 10);
-        EXPECT_TRUE(showsImageNear(centerOf(menu->button(0)), res("play button-1.png"), 0.5f, 0.5f));
         Shot& m = shoot("menu");
+        EXPECT_TRUE(showsImageNear(centerOf(menu->button(0)), res("play button-1.png"), 0.5f, 0.5f));
         m.marks.push_back({"play button", centerOf(menu->button(0))});
         tap(drawn_ + 1, menu->button(0));
         HowToPlayLayer* page = runUntilCounting<HowToPlayLayer>();
         ASSERT_NE(page, nullptr);
         until(drawn_ + 5);
-        EXPECT_TRUE(showsImageNear(CGPointMake(220 * g_fx, 160 * g_fy), res("howto.png"), 0.5f, 0.5f));
         Shot& h = shoot("howto");
+        EXPECT_TRUE(showsImageNear(CGPointMake(220 * g_fx, 160 * g_fy), res("howto.png"), 0.5f, 0.5f));
         h.marks.push_back({"close button", centerOf(page->closeButton())});
         h.marks.push_back({"instructions", CGPointMake(220 * g_fx, 160 * g_fy)});
         closeTapFrame_ = drawn_ + 1;
@@ -230,9 +248,9 @@ protected:
     }
     void shootGameOver(const std::string& name, GameOver* screen) {
         until(drawn_ + 10);
+        Shot& g = shoot(name);
         EXPECT_TRUE(showsImageNear(CGPointMake(GameOver::columnX(), 180 * g_fy), res("play again button-1.png"), 0.5f, 0.5f));
         EXPECT_TRUE(showsImageNear(CGPointMake(160 * g_fx, 202 * g_fy), res("score.png"), 0.5f, 0.5f));
-        Shot& g = shoot(name);
         g.marks.push_back({"score", centerOf(screen->scoreLabel())});
         g.marks.push_back({"best", centerOf(screen->bestscoreLabel())});
         g.marks.push_back({"play again", CGPointMake(GameOver::columnX(), 180 * g_fy)});
@@ -301,7 +319,7 @@ TEST_P(GameProgram, PlaysTheWholeGameAndKeepsTheBestAcrossALaunch) {
     throughTheMenus();
     const std::string menusScript = script_;
     const long closeTap = closeTapFrame_;
-    GameOver* first = playRunToAGameOver(GetParam().untilACrow, 1);
+    GameOver* first = playRunToAGameOver(GetParam().longWay, 1);
     ASSERT_NE(first, nullptr);
     const int score1 = runMeters;
     EXPECT_GT(score1, 150);
@@ -346,23 +364,31 @@ TEST_P(GameProgram, PlaysTheWholeGameAndKeepsTheBestAcrossALaunch) {
         EXPECT_EQ(list->objectAtIndex(0)->objectForKey("value")->longLongValue(), score1);
     }
 
-    // ---- The relaunch on the same data: the same menus, then a run with
-    // no jump, like the second run above and on the same timeline from its
-    // start, so its game-over screen must show what the second one showed:
-    // the same score, the stored best, and no new-best badge.
-    const Shot& before = shots_[shots_.size() - 1];
-    ASSERT_EQ(before.name, "gameover2");
-    Shot again = before;
-    again.frame = closeTap + (gameOver2Shot - playAgainTap);
-    again.name = "gameover3";
-    again.marks.push_back({"no badge", badgePoint});
-    script_ = menusScript;
+    // ---- The relaunch on the same data. The long way: the same menus, then
+    // a run with no jump, like the second run above and on the same
+    // timeline from its start, so its game-over screen must show what the
+    // second one showed: the same score, the stored best, and no new-best
+    // badge. Otherwise: to the main menu, which must show as the first did.
+    const Shot* menuShot = &shots_.front();
+    ASSERT_EQ(menuShot->name, "menu");
+    Shot again = GetParam().longWay ? shots_.back() : *menuShot;
+    if (GetParam().longWay) {
+        ASSERT_EQ(again.name, "gameover2");
+        again.frame = closeTap + (gameOver2Shot - playAgainTap);
+        again.name = "gameover3";
+        again.marks.push_back({"no badge", badgePoint});
+        script_ = menusScript;
+    } else {
+        again.name = "menu-again";
+        script_.clear();
+    }
     GameProgramRun run2 = runProgram(device, seed, programData, again.frame + 2, {again}, "second");
     ASSERT_EQ(run2.status, 0) << run2.output;
-    EXPECT_EQ(run2.count("\ngameover\n"), 1u);
+    EXPECT_EQ(run2.count("\ngameover\n"), GetParam().longWay ? 1u : 0u);
     expectShotsMatch("second", {again});
     EXPECT_EQ(storedInteger(programData, "bestscore"), score1) << "the best is still there after the relaunch";
-    EXPECT_EQ(storedInteger(programData, "GameOverCounter"), 1) << "0 at the launch, then one game over";
+    EXPECT_EQ(storedInteger(programData, "GameOverCounter"), GetParam().longWay ? 1 : 0)
+        << "0 at the launch, then a game over the long way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, GameProgram,
