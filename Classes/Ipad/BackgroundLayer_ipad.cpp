@@ -1,6 +1,5 @@
 #include "BackgroundLayer_ipad.h"
 
-#include "VXDirector.h"
 #include "ScreenSupport.h"
 
 namespace {
@@ -17,7 +16,6 @@ constexpr CloudRow kClouds[5] = {
     {"cloud2-hd.png", 0, 280.0f, 40.0f},  {"cloud1-hd.png", 1, 400.0f, 80.0f},  {"cloud2-hd.png", 2, 540.0f, 60.0f},
     {"cloud1-hd.png", 3, 360.0f, 160.0f}, {"cloud2-hd.png", 4, 420.0f, 120.0f},
 };
-constexpr int32_t kCloudZ = 11;
 constexpr float kWrapMargin = 240.0f;
 constexpr float kWrapJump = 1200.0f;
 
@@ -25,20 +23,9 @@ constexpr float kWrapJump = 1200.0f;
 
 VXScene* BackgroundLayer_ipad::scene() { return sceneWithLayer<BackgroundLayer_ipad>(); }
 
-bool BackgroundLayer_ipad::init() {
-    if (!VXLayer::init()) return false;
-    const CGSize winSize = VXDirector::sharedDirector()->winSize();
-    VXSprite** fields[5] = {&cloud1, &cloud2, &cloud3, &cloud4, &cloud5};
-    for (int i = 0; i < 5; ++i) {
-        const CloudRow& row = kClouds[i];
-        VXSprite* cloud = spriteOfCachedImage(row.image);
-        *fields[i] = cloud;
-        cloud->setTag(row.tag);
-        cloud->setAnchorPoint(CGPointMake(0.0f, 1.0f));
-        cloud->setPosition(CGPointMake(row.x, winSize.height - row.belowTop));
-        addChild(cloud, kCloudZ);
-    }
-    return true;
+BackgroundLayer::CloudPlace BackgroundLayer_ipad::cloudPlace(int i, CGSize winSize) const {
+    const CloudRow& row = kClouds[i];
+    return CloudPlace{row.image, row.tag, CGPointMake(row.x, winSize.height - row.belowTop)};
 }
 
 float BackgroundLayer_ipad::wrapMargin() const { return kWrapMargin; }

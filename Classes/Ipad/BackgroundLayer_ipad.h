@@ -18,9 +18,8 @@ public:
 
     BackgroundLayer_ipad() = default;
 
-    bool init() override;
-
 protected:
+    CloudPlace cloudPlace(int i, CGSize winSize) const override;
     float wrapMargin() const override;
     float wrapJump() const override;
 };

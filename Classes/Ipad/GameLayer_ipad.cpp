@@ -150,7 +150,7 @@ void GameLayer_ipad::spawnObstacleWithWorld(b2Vec2 p) {
     VXSprite* sprite = spriteOfCachedImage("scarecrow-hd.png");
     sprite->setTag(kTagScarecrow);
     addChild(sprite, kScarecrowZ);
-    createSpawnedBody(sprite, placementOfScarecrow(p, kDropAboveMiddle), unscaledPolygonOfOutline(kTabletScarecrowOutline),
+    createSpawnedBody(sprite, scarecrowStart(p, kDropAboveMiddle), unscaledPolygonOfOutline(kTabletScarecrowOutline),
                       1.0f);
 }
 
@@ -174,7 +174,7 @@ void GameLayer_ipad::spawnEnemies(vxTime dt) {
     sprite->setTag(kTagCrow);
     addChild(sprite, kCrowZ);
 
-    b2Body* body = createSpawnedBody(sprite, placementOfCrow(), unscaledPolygonOfOutline(kTabletCrowOutline), 0.0f);
+    b2Body* body = createSpawnedBody(sprite, crowStart(), unscaledPolygonOfOutline(kTabletCrowOutline), 0.0f);
     body->SetLinearVelocity(b2Vec2(kCrowSpeed, body->GetLinearVelocity().y));
 }
 
@@ -186,34 +186,4 @@ void GameLayer_ipad::spawnCorn(vxTime dt) {
     addChild(sprite, kCornZ);
     const float x = static_cast<float>(static_cast<double>(nextloc_.x) - kCornBack);
     createSpawnedBody(sprite, b2Vec2(x, kCornHeight), unscaledPolygonOfOutline(kTabletCornOutline), 0.0f);
-}
-
-// Where the phone run layer places a scarecrow and a crow (the same draws
-// in the same order).
-b2Vec2 GameLayer_ipad::placementOfScarecrow(b2Vec2 p, float dropAboveMiddle) {
-    const CGSize winSize = VXDirector::sharedDirector()->winSize();
-    const uint32_t range = static_cast<uint32_t>(winSize.width / 5.0f);
-    const uint32_t r1 = vxp::random32();
-    const uint32_t r2 = vxp::random32();
-    const int32_t magnitude = range ? static_cast<int32_t>(r1 % range) : 0;
-    const int32_t off = (r2 % 2u == 0u) ? magnitude : -magnitude;
-    prevObstacle = static_cast<int>(p.x * static_cast<float>(ptm_ratio));
-    return b2Vec2(static_cast<float>((prevObstacle + off) / ptm_ratio),
-                  (winSize.height / 2.0f + dropAboveMiddle) / static_cast<float>(ptm_ratio));
-}
-
-b2Vec2 GameLayer_ipad::placementOfCrow() {
-    const CGSize winSize = VXDirector::sharedDirector()->winSize();
-    const uint32_t halfWidth = static_cast<uint32_t>(winSize.width / 2.0f);
-    const uint32_t draw1 = vxp::random32();
-    const uint32_t r1 = halfWidth ? draw1 % halfWidth : 0u;
-    prevObstacle = static_cast<int>(static_cast<double>(player1_->getPosition().x) + static_cast<double>(winSize.width) * 1.5);
-    const uint32_t q = static_cast<uint32_t>(winSize.height / 4.0f);
-    const uint32_t r2 = vxp::random32();
-    const uint32_t r3 = vxp::random32();
-    const int32_t rise = q ? static_cast<int32_t>(r2 % q) : 0;
-    const int32_t sign = (r3 % 2u == 0u) ? 1 : -1;
-    return b2Vec2(static_cast<float>((prevObstacle + static_cast<int32_t>(r1)) / ptm_ratio),
-                  static_cast<float>((static_cast<double>(winSize.height) / 2.0 + static_cast<double>(rise * sign)) /
-                                     static_cast<double>(ptm_ratio)));
 }

@@ -65,8 +65,5 @@ protected:
     VXLayer* newPauseMenu() override;
     VXLayer* newReviveOffer() override;
 
-    b2Vec2 placementOfScarecrow(b2Vec2 p, float dropAboveMiddle);
-    b2Vec2 placementOfCrow();
-
     std::unique_ptr<GLESDebugDraw> debugDraw_;
 };

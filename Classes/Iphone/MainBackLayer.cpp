@@ -1,5 +1,6 @@
 #include "MainBackLayer.h"
 
+#include "GameLayer.h"
 #include "GameState.h"
 #include "GameUI.h"
 #include "Player.h"
@@ -12,13 +13,6 @@ namespace {
 
 constexpr MainBackLayer::Table kPhoneTable = {"stage4.png", 550, 671};
 
-// World: gravity, m/s^2; solver iterations a step; the fixed step (1/60 s
-// in single precision, widened) and the most steps a frame catches up.
-constexpr float kGravity = -36.0f;
-constexpr int32_t kVelocityIterations = 5;
-constexpr int32_t kPositionIterations = 2;
-constexpr double kStep = static_cast<double>(1.0f / 60.0f);
-constexpr double kMaxSteps = 5.0;
 // Ground pieces, metres: half their length, the surface's height above the
 // body, the gap after each.
 constexpr double kHalfLength = 8.98;
@@ -28,7 +22,6 @@ constexpr double kGap = 3.0;
 constexpr double kAirborneMargin = 0.1;
 constexpr int32_t kGroundZ = 1;
 constexpr int32_t kRunnerZ = 100;
-constexpr float kRadiansToClockwiseDegrees = -57.29578f;
 
 }  // namespace
 
@@ -72,13 +65,7 @@ bool MainBackLayer::init() {
     return true;
 }
 
-void MainBackLayer::createWorld() {
-    world_ = std::make_unique<b2World>(b2Vec2(0.0f, kGravity));
-    world_->SetAllowSleeping(true);
-    world_->SetAutoClearForces(true);
-    world_->SetWarmStarting(true);
-    world_->SetContinuousPhysics(true);
-}
+void MainBackLayer::createWorld() { world_ = GameLayer::newRunWorld(); }
 
 MainBackLayer::~MainBackLayer() {
     purgeUnusedCaches();
@@ -115,15 +102,8 @@ void MainBackLayer::tick(vxTime dt) {
     // 1. On the ground unless the foot is clear of the surface.
     isGrounded = !(static_cast<double>(player1_->footPosition()) > static_cast<double>(terrainY_) + kAirborneMargin);
 
-    // 2. Whole fixed steps.
-    double& accumulator = stepAccumulator();
-    accumulator += static_cast<double>(dt);
-    if (kMaxSteps * kStep < accumulator) accumulator = kStep;
-    while (accumulator >= kStep) {
-        accumulator -= kStep;
-        world_->Step(static_cast<float>(kStep), kVelocityIterations, kPositionIterations);
-        world_->ClearForces();
-    }
+    // 2. Whole fixed steps, as the run takes them.
+    GameLayer::stepWorld(world_.get(), stepAccumulator(), dt);
 
     // 3. Camera, run animation and speed.
     player1_->followWithCameraFromLayer(this);
@@ -141,12 +121,5 @@ void MainBackLayer::tick(vxTime dt) {
     if (player1_->getPosition().x > nextloc_.x * static_cast<float>(ptm_ratio) - winSize.width) createTerrain();
 
     // 6. Sprites follow their bodies.
-    const float ptm = static_cast<float>(ptm_ratio);
-    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
-        auto* sprite = reinterpret_cast<VXSprite*>(body->GetUserData().pointer);
-        if (!sprite) continue;
-        const b2Vec2 p = body->GetPosition();
-        sprite->setPosition(CGPointMake(p.x * ptm, p.y * ptm));
-        sprite->setRotation(body->GetAngle() * kRadiansToClockwiseDegrees);
-    }
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) GameLayer::syncSpriteWithBody(body);
 }

@@ -7,8 +7,9 @@
 //
 // A frame (tick):
 //   1. isGrounded from the runner's foot height (airborne above 0.58 m);
-//   2. the world stepped in whole 1/60 s steps from an accumulator kept for
-//      the class (a backlog beyond five steps collapses to one);
+//   2. the world stepped as the run steps its own, in whole 1/60 s steps
+//      from an accumulator kept for the class (a backlog beyond five steps
+//      collapses to one);
 //   3. the camera follows the runner, whose run animation and speed are
 //      renewed;
 //   4. past the jump mark, the runner jumps and the mark moves on;
@@ -47,8 +48,8 @@ public:
     // The world, the first ground piece and the runner, tick every frame;
     // the speed tier back to 0.
     bool init() override;
-    // Gravity (0, -36) m/s^2, sleeping, automatic force clearing, warm
-    // starting and continuous physics.
+    // The run's world: gravity (0, -36) m/s^2, sleeping, automatic force
+    // clearing, warm starting and continuous physics.
     void createWorld();
     // One ground piece at nextloc; nextloc moves past it and its gap.
     void createTerrain();
