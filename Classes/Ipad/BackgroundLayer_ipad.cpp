@@ -1,21 +1,21 @@
 #include "BackgroundLayer_ipad.h"
 
 #include "ScreenSupport.h"
+#include "TabletUI.h"
 
 namespace {
 
-// One cloud: image, tag, upper-left corner as (x, distance below the
-// window's top), points.
-struct CloudRow {
+// The clouds by tag (0 to 4): image, upper-left corner as (x, distance
+// below the window's top), points.
+struct Cloud {
     const char* image;
-    int32_t tag;
-    float x;
-    float belowTop;
+    CGPoint corner;
 };
-constexpr CloudRow kClouds[5] = {
-    {"cloud2-hd.png", 0, 280.0f, 40.0f},  {"cloud1-hd.png", 1, 400.0f, 80.0f},  {"cloud2-hd.png", 2, 540.0f, 60.0f},
-    {"cloud1-hd.png", 3, 360.0f, 160.0f}, {"cloud2-hd.png", 4, 420.0f, 120.0f},
-};
+constexpr Cloud kClouds[5] = {{"cloud2-hd.png", {280.0f, 40.0f}},
+                              {"cloud1-hd.png", {400.0f, 80.0f}},
+                              {"cloud2-hd.png", {540.0f, 60.0f}},
+                              {"cloud1-hd.png", {360.0f, 160.0f}},
+                              {"cloud2-hd.png", {420.0f, 120.0f}}};
 constexpr float kWrapMargin = 240.0f;
 constexpr float kWrapJump = 1200.0f;
 
@@ -24,8 +24,7 @@ constexpr float kWrapJump = 1200.0f;
 VXScene* BackgroundLayer_ipad::scene() { return sceneWithLayer<BackgroundLayer_ipad>(); }
 
 BackgroundLayer::CloudPlace BackgroundLayer_ipad::cloudPlace(int i, CGSize winSize) const {
-    const CloudRow& row = kClouds[i];
-    return CloudPlace{row.image, row.tag, CGPointMake(row.x, winSize.height - row.belowTop)};
+    return CloudPlace{kClouds[i].image, i, belowTop(kClouds[i].corner, winSize.height)};
 }
 
 float BackgroundLayer_ipad::wrapMargin() const { return kWrapMargin; }

@@ -28,7 +28,6 @@ constexpr CGPoint kMusicMark = {753.5f, 504.0f};
 constexpr CGPoint kSoundMark = {873.5f, 504.0f};
 constexpr int32_t kWorldZ = 5;
 constexpr int32_t kMenuZ = 10;
-constexpr int32_t kMarkZ = 11;
 constexpr float kFade = 0.5f;
 
 }  // namespace
@@ -67,12 +66,8 @@ bool MainMenu_ipad::init() {
     VXMenuItemSprite* music = oneImageButton("bsoundon-hd.png", kMusic, this, vxSEL(MainMenu, switchBackSound));
     VXMenuItemSprite* sound = oneImageButton("ssoundon-hd.png", kSound, this, vxSEL(MainMenu, switchEffectSound));
 
-    backSoundoff_ = placedSprite("soundoff-hd.png", kAnchorTopLeft, belowTop(kMusicMark, H));
-    backSoundoff_->setVisible(!backSoundOn);
-    addChild(backSoundoff_, kMarkZ);
-    effectSoundoff_ = placedSprite("soundoff-hd.png", kAnchorTopLeft, belowTop(kSoundMark, H));
-    effectSoundoff_->setVisible(!effectsoundOn);
-    addChild(effectSoundoff_, kMarkZ);
+    backSoundoff_ = addOffMark(this, belowTop(kMusicMark, H), backSoundOn);
+    effectSoundoff_ = addOffMark(this, belowTop(kSoundMark, H), effectsoundOn);
 
     auto* world = new MainBackLayer_ipad();
     if (world->init()) addChild(world, kWorldZ);

@@ -17,7 +17,6 @@ constexpr CGPoint kMusic = {80.0f, -190.0f};
 constexpr CGPoint kSoundMark = {373.5f, 524.0f};
 constexpr CGPoint kMusicMark = {533.5f, 524.0f};
 constexpr int32_t kMenuZ = 10;
-constexpr int32_t kMarkZ = 11;
 constexpr float kFade = 0.5f;
 
 }  // namespace
@@ -36,14 +35,10 @@ bool PauseMenu_ipad::init() {
     VXMenuItemSprite* resume = oneImageButton("resume-hd.png", kResume, this, vxSEL(PauseMenu, resumeGame));
 
     VXMenuItemSprite* sound = oneImageButton("ssoundon-hd.png", kSound, this, vxSEL(PauseMenu, switchEffectSound));
-    effectSoundoff_ = placedSprite("soundoff-hd.png", kAnchorTopLeft, belowTop(kSoundMark, H));
-    effectSoundoff_->setVisible(!effectsoundOn);
-    addChild(effectSoundoff_, kMarkZ);
+    effectSoundoff_ = addOffMark(this, belowTop(kSoundMark, H), effectsoundOn);
 
     VXMenuItemSprite* music = oneImageButton("bsoundon-hd.png", kMusic, this, vxSEL(PauseMenu, switchBackSound));
-    backSoundoff_ = placedSprite("soundoff-hd.png", kAnchorTopLeft, belowTop(kMusicMark, H));
-    backSoundoff_->setVisible(!backSoundOn);
-    addChild(backSoundoff_, kMarkZ);
+    backSoundoff_ = addOffMark(this, belowTop(kMusicMark, H), backSoundOn);
 
     menu_ = VXMenu::menuWithItems({mainMenu, resume, sound, music});
     addChild(menu_, kMenuZ);

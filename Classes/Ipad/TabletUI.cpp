@@ -22,3 +22,10 @@ VXMenuItemSprite* oneImageButton(const std::string& image, CGPoint position, VXO
     if (item) item->setPosition(position);
     return item;
 }
+
+VXSprite* addOffMark(VXNode* layer, CGPoint upperLeft, bool on) {
+    VXSprite* mark = placedSprite("soundoff-hd.png", kAnchorTopLeft, upperLeft);
+    mark->setVisible(!on);
+    layer->addChild(mark, 11);
+    return mark;
+}

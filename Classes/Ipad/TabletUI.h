@@ -28,6 +28,10 @@ VXSprite* placedSprite(const std::string& image, CGPoint anchor, CGPoint positio
 // the label's default (centre) anchor; null when it can't be made.
 VXLabelTTF* blackLabel(const std::string& text, const std::string& font, float fontSize, CGSize box, CGPoint position);
 
+// The "off" mark of a sound switch: "soundoff-hd.png" hung at the point,
+// shown while the switch is off, laid on the layer at z 11.
+VXSprite* addOffMark(VXNode* layer, CGPoint upperLeft, bool on);
+
 // A button showing the one cached image whether pressed or not, at the
 // position (relative to its menu).
 VXMenuItemSprite* oneImageButton(const std::string& image, CGPoint position, VXObject* target, VXSelSender selector);
