@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
     }
     // The build's resources stand beside the bench folder.
     if (vxPathForResource("bg1.png", "").empty()) vxSetResourceRoot(vxExecutableDirectory() + "/../resources");
+    if (vxPathForResource("bg1.png", "").empty()) {
+        std::fprintf(stderr, "game_bench: the game's resources are not built (the target assets)\n");
+        return 1;
+    }
     vxSetLogSink([](const std::string&) {});
     vxTextLoadFontConfiguration(VXFileUtils::fullPathFromRelativePath("fonts.conf"), nullptr);
     char dataDir[] = "/tmp/game_bench.XXXXXX";

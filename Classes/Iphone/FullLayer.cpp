@@ -25,13 +25,7 @@ bool FullLayer::init() {
 
     setRunStartValues();
 
-    const CGSize winSize = VXDirector::sharedDirector()->winSize();
-    const std::string backdropName = backdropImageName();
-    if (VXSprite* backdrop = VXSprite::spriteWithFile(res(backdropName))) {
-        backdrop->setAnchorPoint(CGPointMake(0.0f, 1.0f));
-        backdrop->setPosition(CGPointMake(0.0f, winSize.height));
-        addChild(backdrop, 0);
-    }
+    addBackdrop(this);
 
     loading_ = VXSprite::spriteWithFile(res("loading.png"));
     if (loading_) {

@@ -98,12 +98,7 @@ bool GameOver::init() {
     const float H = screenSize_.height;
     const bool tablet = isTabletIdiom();
 
-    const std::string backdropName = backdropImageName();
-    if (VXSprite* backdrop = VXSprite::spriteWithFile(res(backdropName))) {
-        backdrop->setAnchorPoint(CGPointMake(0.0f, 1.0f));
-        backdrop->setPosition(CGPointMake(0.0f, H));
-        addChild(backdrop, 0);
-    }
+    addBackdrop(this);
 
     VXSprite* bestCaption = spriteOfCachedImage(res("bestscore.png"));
     bestCaption->setAnchorPoint(CGPointMake(0.0f, 1.0f));

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "GameState.h"
+#include "GameUI.h"
 #include "VXDirector.h"
 #include "VXTextureCache.h"
 #include "VXTransition.h"
@@ -45,6 +46,14 @@ VXSprite* emptySprite() {
 VXSprite* spriteOfCachedImage(const std::string& name) {
     VXTexture2D* texture = VXTextureCache::sharedTextureCache()->addImage(name);
     return texture ? VXSprite::spriteWithTexture(texture) : emptySprite();
+}
+
+void addBackdrop(VXNode* node) {
+    VXSprite* backdrop = VXSprite::spriteWithFile(res(backdropImageName()));
+    if (!backdrop || !node) return;
+    backdrop->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    backdrop->setPosition(CGPointMake(0.0f, VXDirector::sharedDirector()->winSize().height));
+    node->addChild(backdrop, 0);
 }
 
 VXMenuItemSprite* buttonOfImages(const std::string& normal, const std::string& selected, VXObject* target,

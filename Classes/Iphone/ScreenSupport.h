@@ -34,6 +34,11 @@ VXSprite* spriteOfCachedImage(const std::string& name);
 // An autoreleased sprite with no picture.
 VXSprite* emptySprite();
 
+// The game's backdrop (the 568 rule, through res) hung from the window's
+// top left of the node, at z 0: what the run container and the screens
+// around it show under everything.
+void addBackdrop(VXNode* node);
+
 // A button of two cached images (normal, selected) calling the operation on
 // the target with the item.
 VXMenuItemSprite* buttonOfImages(const std::string& normal, const std::string& selected, VXObject* target,

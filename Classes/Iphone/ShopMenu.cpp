@@ -37,12 +37,7 @@ bool ShopMenu::init() {
     if (!VXLayer::init()) return false;
     const CGSize winSize = VXDirector::sharedDirector()->winSize();
 
-    const std::string backdropName = backdropImageName();
-    if (VXSprite* backdrop = VXSprite::spriteWithFile(res(backdropName))) {
-        backdrop->setAnchorPoint(CGPointMake(0.0f, 1.0f));
-        backdrop->setPosition(CGPointMake(0.0f, winSize.height));
-        addChild(backdrop, 0);
-    }
+    addBackdrop(this);
 
     VXSprite* heading = spriteOfCachedImage(res("shop3.png"));
     heading->setAnchorPoint(CGPointMake(0.0f, 1.0f));

@@ -21,7 +21,7 @@ if [ "$CALLGRIND" = 1 ]; then
       env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0 \
         valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$CG/cg.out" \
         "$GAME_BENCH" --device phone-hd --frames "$n" --seed 1 --callgrind "$phase" >/dev/null 2>&1 || true
-      PART="$(ls "$CG"/cg.out.* 2>/dev/null | head -1)"
+      PART="$(ls "$CG"/cg.out.* 2>/dev/null | head -1 || true)"
       if [ -n "$PART" ]; then
         ir="$(awk '/^totals:/ {print $2}' "$PART")"
         echo "RESULT suite=game case=callgrind phase=$phase device=phone-hd frames=$n ir=$ir" >>"$OUT"

@@ -196,6 +196,17 @@ protected:
         return ::testing::AssertionFailure() << (layer->worldSteps() - steps) << " steps in " << n << " frames";
     }
 
+    // With a revive left, the player falls into a gap: the offer comes,
+    // laid over the paused run; null (with a failure) when it did not.
+    ReviveLayer* fallWithAReviveLeft() {
+        revivesLeft = 1;
+        dropPlayerIntoAGap();
+        frames(1);
+        ReviveLayer* offer = runningLayer<ReviveLayer>();
+        if (!offer) ADD_FAILURE() << "no revive offer";
+        return offer;
+    }
+
     // The nodes of a tree (the node itself included).
     static int countNodes(VXNode* node) {
         int n = 1;

@@ -106,10 +106,7 @@ TEST_F(RunTest, AFatalHitAndAFallInOneTickEndTheRunOnce) {
 TEST_F(RunTest, TheReviveOfferTakenResumesTheRunWhereItStopped) {
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
-    revivesLeft = 1;
-    dropPlayerIntoAGap();
-    frames(1);
-    ReviveLayer* offer = runningLayer<ReviveLayer>();
+    ReviveLayer* offer = fallWithAReviveLeft();
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->zOrder(), 102);
     EXPECT_EQ(offer->reviveCnt()->string(), "x1");
@@ -150,10 +147,7 @@ TEST_F(RunTest, TheReviveOfferTakenResumesTheRunWhereItStopped) {
 TEST_F(RunTest, TheReviveOfferLetRunOutEndsInTheGameOverScreen) {
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
-    revivesLeft = 1;
-    dropPlayerIntoAGap();
-    frames(1);
-    ReviveLayer* offer = runningLayer<ReviveLayer>();
+    ReviveLayer* offer = fallWithAReviveLeft();
     ASSERT_NE(offer, nullptr);
     frames(190);
     EXPECT_EQ(offer->timerCnt()->string(), "0");
