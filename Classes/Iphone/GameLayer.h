@@ -176,6 +176,11 @@ protected:
     void endRun();
     // The layer's ground generator with the given table.
     void createTerrainWithTable(const GroundTable& table);
+    // One ground piece: the sprite of groundTextures[piece] (an empty one
+    // when there is none), tag 55 at z 1; a static body at the position
+    // (metres) carrying it; one two-sided edge from edgeFrom to edgeTo,
+    // density 0. The body.
+    b2Body* addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b2Vec2 edgeTo);
     // A dynamic body of the outline carrying the sprite, in the obstacles'
     // collision group.
     b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const struct RunOutline& outline, float gravityScale);

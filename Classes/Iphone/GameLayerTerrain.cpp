@@ -78,35 +78,40 @@ void GameLayer::createTerrainWithTable(const GroundTable& table) {
         isFirstTerrain_ = false;
     }
     const GroundPiece& row = table.pieces[piece];
-
-    VXTexture2D* texture = nullptr;
-    if (groundTextures_ && static_cast<uint32_t>(piece) < groundTextures_->count())
-        texture = static_cast<VXTexture2D*>(groundTextures_->objectAtIndex(static_cast<uint32_t>(piece)));
-    VXSprite* sprite = texture ? VXSprite::spriteWithTexture(texture) : emptySprite();
-    sprite->setTag(kTagGround);
-    addChild(sprite, kGroundZ);
-
     const int32_t halfWidth = row.halfWidth / ptm_ratio;
-    b2BodyDef bodyDef;
-    bodyDef.type = b2_staticBody;
-    bodyDef.position.Set(nextloc_.x + static_cast<float>(halfWidth), nextloc_.y);
-    bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
-    b2Body* body = world_->CreateBody(&bodyDef);
-
     const float e = static_cast<float>(static_cast<double>(row.height / ptm_ratio) - row.lowering);
-    b2EdgeShape edge;
-    edge.SetTwoSided(b2Vec2(static_cast<float>(static_cast<double>(-halfWidth) + table.edgeInset), e),
-                     b2Vec2(static_cast<float>(halfWidth), e));
-    b2FixtureDef fixtureDef;
-    fixtureDef.shape = &edge;
-    fixtureDef.density = 0.0f;
-    body->CreateFixture(&fixtureDef);
+    b2Body* body = addGroundPiece(piece, b2Vec2(nextloc_.x + static_cast<float>(halfWidth), nextloc_.y),
+                                  b2Vec2(static_cast<float>(static_cast<double>(-halfWidth) + table.edgeInset), e),
+                                  b2Vec2(static_cast<float>(halfWidth), e));
 
     nextloc_.Set(static_cast<float>(static_cast<double>(body->GetPosition().x + static_cast<float>(halfWidth)) + table.gap),
                  0.0f);
 
     visibleCnt_ += 1;
     if (visibleCnt_ > 0 && row.carriesScarecrow) spawnObstacleWithWorld(body->GetPosition());
+}
+
+b2Body* GameLayer::addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b2Vec2 edgeTo) {
+    VXTexture2D* texture = nullptr;
+    if (groundTextures_ && piece >= 0 && static_cast<uint32_t>(piece) < groundTextures_->count())
+        texture = static_cast<VXTexture2D*>(groundTextures_->objectAtIndex(static_cast<uint32_t>(piece)));
+    VXSprite* sprite = texture ? VXSprite::spriteWithTexture(texture) : emptySprite();
+    sprite->setTag(kTagGround);
+    addChild(sprite, kGroundZ);
+
+    b2BodyDef bodyDef;
+    bodyDef.type = b2_staticBody;
+    bodyDef.position = position;
+    bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
+    b2Body* body = world_->CreateBody(&bodyDef);
+
+    b2EdgeShape edge;
+    edge.SetTwoSided(edgeFrom, edgeTo);
+    b2FixtureDef fixtureDef;
+    fixtureDef.shape = &edge;
+    fixtureDef.density = 0.0f;
+    body->CreateFixture(&fixtureDef);
+    return body;
 }
 
 b2Body* GameLayer::createSpawnedBody(VXSprite* sprite, b2Vec2 position, const RunOutline& outline, float gravityScale) {
