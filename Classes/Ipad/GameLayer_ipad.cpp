@@ -42,7 +42,6 @@ constexpr int kFirstPiece = 6;
 constexpr double kGap = 3.0;       // m
 constexpr float kPieceHeight = 1.0f;  // m, every piece after the first
 
-constexpr int32_t kGroundZ = 1;
 constexpr int32_t kScarecrowZ = 0;
 constexpr int32_t kCrowZ = 100;
 constexpr int32_t kCornZ = 50;
@@ -119,26 +118,8 @@ void GameLayer_ipad::createTerrain() {
         isFirstTerrain_ = false;
     }
     const TabletGroundPiece& row = kGround[piece];
-
-    VXTexture2D* texture = nullptr;
-    if (groundTextures_ && static_cast<uint32_t>(piece) < groundTextures_->count())
-        texture = static_cast<VXTexture2D*>(groundTextures_->objectAtIndex(static_cast<uint32_t>(piece)));
-    VXSprite* sprite = texture ? VXSprite::spriteWithTexture(texture) : emptySprite();
-    sprite->setTag(kTagGround);
-    addChild(sprite, kGroundZ);
-
-    b2BodyDef bodyDef;
-    bodyDef.type = b2_staticBody;
-    bodyDef.position.Set(nextloc_.x + row.offset, nextloc_.y);
-    bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
-    b2Body* body = world_->CreateBody(&bodyDef);
-
-    b2EdgeShape edge;
-    edge.SetTwoSided(b2Vec2(row.left, row.height), b2Vec2(row.right, row.height));
-    b2FixtureDef fixtureDef;
-    fixtureDef.shape = &edge;
-    fixtureDef.density = 0.0f;
-    body->CreateFixture(&fixtureDef);
+    b2Body* body = addGroundPiece(piece, b2Vec2(nextloc_.x + row.offset, nextloc_.y), b2Vec2(row.left, row.height),
+                                  b2Vec2(row.right, row.height));
 
     nextloc_.Set(static_cast<float>(static_cast<double>(body->GetPosition().x) + row.advance + kGap), kPieceHeight);
 

@@ -194,7 +194,9 @@ TEST_F(TwinRunTest, ASeededRunLaysTheTabletGroundAndItsParts) {
         for (uint32_t i = 0; i < 9; ++i)
             if (spriteOf(ground[k])->texture() == layer->groundTextures()->objectAtIndex(i)) piece = static_cast<int>(i);
         ASSERT_GE(piece, 0);
-        if (k == 0) EXPECT_EQ(piece, 6);  // the first piece of every run
+        if (k == 0) {
+            EXPECT_EQ(piece, 6);  // the first piece of every run
+        }
         const PieceRow& row = kTable[piece];
         EXPECT_NEAR(ground[k]->GetPosition().x, nextX + row.offset, 1e-4f);
         EXPECT_FLOAT_EQ(ground[k]->GetPosition().y, nextY);
