@@ -277,15 +277,12 @@ for v in ("plain", "hd", "ipad"):
                {"texture": tex}, deps=(tex,)))
 
 # The tablet player's and crows' sheets, in "-hd" only: the texture and the list.
-CORN_FRAMES = ["skitvo_001.png:run1", "skitvo_002.png:run2", "skitvo_003.png:run3",
-               "skitvo_004.png:run4", "cornjump_001.png:jump", "cornjump_002.png:jump2",
-               "cornhurt.png:hurt"]
-CORN_ALIASES = {"skitvo_001.png": ["skitvo_005.png"], "skitvo_002.png": ["skitvo_006.png"],
-                "skitvo_003.png": ["skitvo_007.png"], "skitvo_004.png": ["skitvo_008.png"]}
-CROW_FRAMES = ["crow_001.png:flap1", "crow_002.png:flap2", "crow_003.png:flap3",
-               "crow_004.png:flap4"]
-CROW_ALIASES = {"crow_003.png": ["crow_005.png"], "crow_002.png": ["crow_006.png"],
-                "crow_001.png": ["crow_007.png"]}
+# Every frame the tablet runner and crows name has a picture of its own: the
+# runner's eight-frame run, its two jump frames and the hurt, the crow's
+# seven-frame wing beat.
+CORN_FRAMES = ["skitvo_00%d.png:run%d" % (i, i) for i in range(1, 9)] + \
+              ["cornjump_001.png:jump", "cornjump_002.png:jump2", "cornhurt.png:hurt"]
+CROW_FRAMES = ["crow_00%d.png:flap%d" % (i, i) for i in range(1, 8)]
 
 
 def grid_sheet(name, art, frames, aliases, cell_pt, columns):
@@ -305,8 +302,8 @@ def grid_sheet(name, art, frames, aliases, cell_pt, columns):
                {"texture": tex}, deps=(tex,)))
 
 
-grid_sheet("corn", "runner", CORN_FRAMES, CORN_ALIASES, RUNNER, 4)
-grid_sheet("crow", "crow", CROW_FRAMES, CROW_ALIASES, CROW, 4)
+grid_sheet("corn", "runner", CORN_FRAMES, {}, RUNNER, 4)
+grid_sheet("crow", "crow", CROW_FRAMES, {}, CROW, 4)
 
 # ---------------------------------------------------------------------------
 # Sounds (MP3) and the font configuration

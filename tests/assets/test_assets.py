@@ -632,6 +632,25 @@ class Requests(unittest.TestCase):
                 with self.subTest(sheet=sheet, frame=fr):
                     self.assertIn(fr, names)
 
+    def test_tablet_sheets_give_every_frame_a_picture_of_its_own(self):
+        # The tablet runner's eight run frames and the crow's seven wing
+        # beats are frames of their own, not other frames' aliases: each
+        # names a cell of the texture that no other frame uses, and its
+        # picture differs from every other frame's.
+        for sheet, frames in SHEET_FRAMES.items():
+            with open(os.path.join(ARGS.resources, sheet), "rb") as f:
+                plist = plistlib.load(f)
+            tex = png(plist["metadata"]["textureFileName"], pixels=True)
+            pictures = {}
+            for fr in frames:
+                with self.subTest(sheet=sheet, frame=fr):
+                    self.assertIn(fr, plist["frames"], "an alias or missing")
+                    x, y, w, h = (int(v) for v in rect(plist["frames"][fr]["textureRect"]))
+                    cell = bytes(b"".join(bytes(tex.rows[y + j][x * 4:(x + w) * 4]) for j in range(h)))
+                    self.assertTrue(any(cell[3::4]), "an empty cell")
+                    self.assertNotIn(cell, pictures, "the same picture as %s" % pictures.get(cell))
+                    pictures[cell] = fr
+
     def test_every_sound_exists(self):
         for s in SOUNDS:
             with self.subTest(sound=s):

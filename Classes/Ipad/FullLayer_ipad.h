@@ -1,0 +1,26 @@
+// FullLayer_ipad: the tablet run container. The run's FullLayer (the same
+// run-start values, recursive pause and resume, children and z orders) with
+// a tablet layout of its own:
+//   backdrop  the cached texture "bg1-ipad.png", anchor (0, 1) at (0, H)
+//   loading   the label "Loading..." (Palatino 64 in 300 x 80, black)
+//             centred at (500, 350), hidden when the HUD comes
+//   run       a GameLayer_ipad; its HUD, added by addHudLayer_ipad, a
+//             HudLayer_ipad
+#pragma once
+
+#include "FullLayer.h"
+
+class GameLayer_ipad;
+
+class FullLayer_ipad : public FullLayer {
+public:
+    // A new scene whose only child is a new tablet run container.
+    static VXScene* scene();
+
+    FullLayer_ipad() = default;
+
+    bool init() override;
+
+    // Hides the loading label and adds a HudLayer_ipad at z 1.
+    void addHudLayer_ipad();
+};

@@ -1,0 +1,23 @@
+#include "LoadingLayer_ipad.h"
+
+#include "ScreenSupport.h"
+#include "MainMenu_ipad.h"
+#include "TabletUI.h"
+#include "VXScene.h"
+
+namespace {
+constexpr CGPoint kBackdrop = {512.0f, 384.0f};
+}  // namespace
+
+VXScene* LoadingLayer_ipad::scene() { return sceneWithLayer<LoadingLayer_ipad>(); }
+
+LoadingLayer_ipad* LoadingLayer_ipad::node() {
+    auto* layer = new LoadingLayer_ipad();
+    return vxAutoreleased(layer, layer->init());
+}
+
+void LoadingLayer_ipad::addBackdrop() { addChild(placedSprite("bg1-ipad.png", kAnchorCentre, kBackdrop), 0); }
+
+std::string LoadingLayer_ipad::sheetImageName() const { return "stage4-hd.png"; }
+
+VXScene* LoadingLayer_ipad::nextScene() { return MainMenu_ipad::scene(); }
