@@ -209,6 +209,21 @@ TEST_F(DemoTest, GravityFollowsTheReadings) {
     EXPECT_TRUE(showsTile(box));
 }
 
+TEST_F(DemoTest, EachFrameStepsTheWorldByItsOwnTime) {
+    // No fixed step: a frame of 0.1 s is one step of 0.1 s (gravity adds
+    // 1 m/s downwards), one of 0.02 s adds 0.2 m/s, one of 0 s nothing.
+    HelloWorldLayer* demo = showDemo();
+    ASSERT_NE(demo, nullptr);
+    b2Body* box = boxes(demo)[0];
+    frames(2);
+    for (float dt : {0.1f, 0.02f, 0.0f}) {
+        SCOPED_TRACE(dt);
+        const float vy = box->GetLinearVelocity().y;
+        frameWithStep(dt);
+        EXPECT_NEAR(box->GetLinearVelocity().y, vy - 10.0f * dt, 1e-4f);
+    }
+}
+
 TEST_F(DemoTest, EachBoxShowsOneOfTheFourTiles) {
     HelloWorldLayer* demo = showDemo();
     ASSERT_NE(demo, nullptr);

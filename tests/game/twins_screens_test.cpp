@@ -261,6 +261,27 @@ TEST_F(TwinScreenTest, PauseOverlayLayoutAndItsMarks) {
     EXPECT_NE(runUntil<MainMenu_ipad>(60), nullptr);
 }
 
+TEST_F(TwinScreenTest, RunContainerShowsItsBackdropAndLoadingLabel) {
+    FullLayer_ipad* full = show<FullLayer_ipad>("tablet", &FullLayer_ipad::scene, 2);
+    ASSERT_NE(full, nullptr);
+    // The backdrop hung from the top left (seen left of the label), and the
+    // label "Loading..." (Palatino 64, black, left-aligned in 300 x 80)
+    // centred at (500, 350) until the run layer has loaded.
+    Placed backdrop = hung("bg1-ipad.png", 0, H);
+    backdrop.lookAt = CGPointMake(0.1f, 0.5f);
+    expectShows({backdrop});
+    auto* label = dynamic_cast<VXLabelTTF*>(full->loading());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->string(), "Loading...");
+    EXPECT_EQ(label->fontName(), "Palatino");
+    EXPECT_FLOAT_EQ(label->fontSize(), 64.0f);
+    EXPECT_TRUE(CGPointEqualToPoint(label->position(), CGPointMake(500, 350)));
+    EXPECT_TRUE(label->visible());
+    EXPECT_GT(darkPixelsAbout(CGPointMake(350 + 60, 350), 60, 30), 20);  // from the box's left edge
+    EXPECT_EQ(darkPixelsAbout(CGPointMake(250, 350), 40, 30), 0);        // nothing left of the box
+    EXPECT_NE(findNode<GameLayer_ipad>(full), nullptr);
+}
+
 TEST_F(TwinScreenTest, HudAndReviveOfferLayouts) {
     launch("tablet", 1);
     lifesLeft = 10;
