@@ -55,7 +55,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 
 std::string defaultDataDirectory() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    // The base directory specification ignores relative paths.
+    // XDG base directories must be absolute: a relative XDG_DATA_HOME is ignored.
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + kFolderName;
     const char* home = std::getenv("HOME");
     std::string base = home && *home ? home : ".";
