@@ -23,12 +23,7 @@ namespace {
 // 16-bit indices reach this many vertices.
 constexpr uint64_t kMaxIndexedVertices = 65536;
 
-// A float pixel size to a whole GL size: negative and NaN give 0.
-GLsizei glSizeOf(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v > 1048576.0f) return 1048576;
-    return static_cast<GLsizei>(v);
-}
+using vexel::glSizeOf;
 
 // The whole pixels of a window side, truncated.
 uint32_t wholePixels(float v) { return static_cast<uint32_t>(glSizeOf(v)); }
@@ -240,16 +235,7 @@ void VXGridBase::set3DProjection() {
     VXDirectorIOS* d = director();
     if (!d) return;
     CGSize size = d->displaySizeInPixels();
-
-    glViewport(0, 0, glSizeOf(size.width), glSizeOf(size.height));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    vexel::gluPerspective(60.0f, size.width / size.height, 0.5f, 1500.0f);
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    vexel::gluLookAt(size.width / 2, size.height / 2, d->getZEye(), size.width / 2, size.height / 2, 0.0f, 0.0f, 1.0f,
-                     0.0f);
+    vexel::loadPerspectiveProjection(size.width, size.height, d->getZEye());
 }
 
 void VXGridBase::applyLandscape() {

@@ -10,6 +10,7 @@
 #include "VXIntervalAction.h"
 #include "VXSpriteFrame.h"
 #include "vxGL.h"
+#include "vxGLU.h"
 
 static_assert(sizeof(vxV2F_C4B_T2F) == 20, "a particle vertex is 20 packed bytes");
 static_assert(sizeof(vxV2F_C4B_T2F_Quad) == 80, "a particle quad is 80 bytes");
@@ -108,16 +109,7 @@ void VXParticleSystemQuad::setDisplayFrame(VXSpriteFrame* spriteFrame) {
 }
 
 void VXParticleSystemQuad::initIndices() {
-    for (uint32_t i = 0; i < allocatedParticles_; ++i) {
-        const uint16_t v = static_cast<uint16_t>(i * 4);
-        uint16_t* idx = indices_ + size_t(i) * 6;
-        idx[0] = static_cast<uint16_t>(v + 0);
-        idx[1] = static_cast<uint16_t>(v + 1);
-        idx[2] = static_cast<uint16_t>(v + 2);
-        idx[3] = static_cast<uint16_t>(v + 3);
-        idx[4] = static_cast<uint16_t>(v + 2);
-        idx[5] = static_cast<uint16_t>(v + 1);
-    }
+    vexel::fillQuadIndices(indices_, allocatedParticles_);
 }
 
 // ---------------------------------------------------------------------------

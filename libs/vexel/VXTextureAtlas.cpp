@@ -9,6 +9,7 @@
 #include "VXDebug.h"
 #include "VXTextureCache.h"
 #include "vxGL.h"
+#include "vxGLU.h"
 
 static_assert(sizeof(vxV3F_C4B_T2F) == 24, "a vertex is 24 packed bytes");
 static_assert(sizeof(vxV3F_C4B_T2F_Quad) == 96, "a quad is 96 bytes");
@@ -75,16 +76,7 @@ bool VXTextureAtlas::initWithTexture(VXTexture2D* texture, uint32_t capacity) {
 }
 
 void VXTextureAtlas::initIndices() {
-    for (uint32_t i = 0; i < capacity_; ++i) {
-        const uint32_t v = i * 4;
-        uint16_t* idx = indices_ + i * 6;
-        idx[0] = static_cast<uint16_t>(v + 0);
-        idx[1] = static_cast<uint16_t>(v + 1);
-        idx[2] = static_cast<uint16_t>(v + 2);
-        idx[3] = static_cast<uint16_t>(v + 3);
-        idx[4] = static_cast<uint16_t>(v + 2);
-        idx[5] = static_cast<uint16_t>(v + 1);
-    }
+    vexel::fillQuadIndices(indices_, capacity_);
     glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadBytes * capacity_), quads_, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);

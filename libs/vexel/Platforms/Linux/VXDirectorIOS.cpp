@@ -16,12 +16,7 @@
 
 namespace {
 
-// A float to a whole GL size: negative, NaN and huge values are clamped.
-GLsizei glSizeOf(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v > 1048576.0f) return 1048576;
-    return static_cast<GLsizei>(v);
-}
+using vexel::glSizeOf;
 
 // Counts the scheduler's tick on the director for the length of a scope.
 class TickScope {
@@ -144,18 +139,9 @@ void VXDirectorIOS::setProjection(VXProjection projection) {
             glLoadIdentity();
             break;
 
-        case VXProjection3D: {
-            float zeye = getZEye();
-            glViewport(0, 0, glSizeOf(size.width), glSizeOf(size.height));
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            vexel::gluPerspective(60.0f, size.width / size.height, 0.5f, 1500.0f);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            vexel::gluLookAt(size.width / 2, size.height / 2, zeye, size.width / 2, size.height / 2, 0.0f, 0.0f, 1.0f,
-                             0.0f);
+        case VXProjection3D:
+            vexel::loadPerspectiveProjection(size.width, size.height, getZEye());
             break;
-        }
 
         case VXProjectionCustom:
             if (projectionDelegate_) projectionDelegate_->updateProjection();
