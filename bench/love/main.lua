@@ -1,6 +1,7 @@
 -- The same moving sprites as the engine's batched case, through a sprite
 -- batch, moved in update; prints one RESULT line like vexel_bench.
 --   love bench/love N TEXELS FRAMES WARMUP MAXSECONDS
+local timing = dofile(love.filesystem.getSource() .. "/timing.lua")
 local W, H = 480, 320
 local n, side, frames, warmup, maxSeconds = 10000, 1, 300, 20, 10
 
@@ -73,22 +74,11 @@ function love.run()
   end
 
   return function()
-    for _ = 1, warmup do frame() end
-    local times = {}
-    local start = love.timer.getTime()
-    for i = 1, frames do
-      local t0 = love.timer.getTime()
-      frame()
-      times[#times + 1] = (love.timer.getTime() - t0) * 1000
-      if i >= 60 and love.timer.getTime() - start > maxSeconds then break end
-    end
+    local times, median, worst, fps = timing.run(frame, warmup, frames, maxSeconds)
     local after = resident()
-    local total = 0
-    for _, t in ipairs(times) do total = total + t end
-    table.sort(times)
     print(string.format(
       "RESULT case=love n=%d texels=%d frames=%d median_ms=%.3f worst_ms=%.3f fps=%.1f bytes_per_sprite=%.0f",
-      n, side, #times, times[math.floor(#times / 2) + 1], times[#times], 1000 * #times / total, (after - before) / n))
+      n, side, #times, median, worst, fps, (after - before) / n))
     io.stdout:flush()
     return 0
   end

@@ -4,6 +4,7 @@
 -- data as well. N 0 is the peer's floor: only clearing and presenting the
 -- window. Prints one RESULT line like effects_bench.
 --   love bench/love/effects N READBACK FRAMES WARMUP MAXSECONDS
+local timing = dofile(love.filesystem.getSource() .. "/../timing.lua")
 local W, H = 480, 320
 local n, readback, frames, warmup, maxSeconds = 100, 0, 300, 20, 10
 local STEP = 1 / 60  -- the sprites' motion per frame, as the engine's bench
@@ -72,21 +73,10 @@ function love.run()
   end
 
   return function()
-    for _ = 1, warmup do frame() end
-    local times = {}
-    local start = love.timer.getTime()
-    for i = 1, frames do
-      local t0 = love.timer.getTime()
-      frame()
-      times[#times + 1] = (love.timer.getTime() - t0) * 1000
-      if i >= 60 and love.timer.getTime() - start > maxSeconds then break end
-    end
-    local total = 0
-    for _, t in ipairs(times) do total = total + t end
-    table.sort(times)
+    local times, median, worst, fps = timing.run(frame, warmup, frames, maxSeconds)
     print(string.format(
       "RESULT suite=effects case=%s n=%d readback=%d frames=%d median_ms=%.3f worst_ms=%.3f fps=%.1f",
-      n > 0 and "love_rt" or "love_empty", n, readback, #times, times[math.floor(#times / 2) + 1], times[#times], 1000 * #times / total))
+      n > 0 and "love_rt" or "love_empty", n, readback, #times, median, worst, fps))
     io.stdout:flush()
     return 0
   end

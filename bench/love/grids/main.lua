@@ -8,6 +8,7 @@
 -- Prints one RESULT line like grid_bench. GX 0 draws the scene straight to
 -- the window, without canvas or mesh (case=love_plain).
 --   love bench/love/grids GX GY FRAMES WARMUP MAXSECONDS
+local timing = dofile(love.filesystem.getSource() .. "/../timing.lua")
 local W, H = 480, 320
 local gx, gy, frames, warmup, maxSeconds = 15, 10, 300, 20, 10
 local AMPLITUDE, WAVES, DURATION = 24, 1000, 1000
@@ -136,22 +137,11 @@ function love.run()
   end
 
   return function()
-    for _ = 1, warmup do frame() end
-    local times = {}
-    local start = love.timer.getTime()
-    for i = 1, frames do
-      local t0 = love.timer.getTime()
-      frame()
-      times[#times + 1] = (love.timer.getTime() - t0) * 1000
-      if i >= 60 and love.timer.getTime() - start > maxSeconds then break end
-    end
-    local total = 0
-    for _, t in ipairs(times) do total = total + t end
-    table.sort(times)
+    local times, median, worst, fps = timing.run(frame, warmup, frames, maxSeconds)
     print(string.format(
       "RESULT suite=grids case=%s grid=%dx%d vertices=%d frames=%d median_ms=%.3f worst_ms=%.3f fps=%.1f",
-      plain and "love_plain" or "love", plain and 15 or gx, plain and 10 or gy, plain and 0 or (gx + 1) * (gy + 1), #times, times[math.floor(#times / 2) + 1], times[#times],
-      1000 * #times / total))
+      plain and "love_plain" or "love", plain and 15 or gx, plain and 10 or gy, plain and 0 or (gx + 1) * (gy + 1), #times, median, worst,
+      fps))
     io.stdout:flush()
     return 0
   end

@@ -4,6 +4,7 @@
 --   love bench/love/tilemaps FRAMES WARMUP MAXSECONDS [DRAW]
 -- DRAW 0 runs the same frames without drawing the batch (case love-empty):
 -- what a frame costs before any tile is drawn.
+local timing = dofile(love.filesystem.getSource() .. "/../timing.lua")
 local W, H = 480, 320
 local TILES, TILE, SET = 100, 32, 8
 local frames, warmup, maxSeconds, drawTiles = 300, 20, 10, 1
@@ -56,21 +57,10 @@ function love.run()
   end
 
   return function()
-    for _ = 1, warmup do frame() end
-    local times = {}
-    local start = love.timer.getTime()
-    for i = 1, frames do
-      local t0 = love.timer.getTime()
-      frame()
-      times[#times + 1] = (love.timer.getTime() - t0) * 1000
-      if i >= 60 and love.timer.getTime() - start > maxSeconds then break end
-    end
-    local total = 0
-    for _, t in ipairs(times) do total = total + t end
-    table.sort(times)
+    local times, median, worst, fps = timing.run(frame, warmup, frames, maxSeconds)
     print(string.format(
       "RESULT suite=tilemaps case=%s tiles=%d frames=%d median_ms=%.3f worst_ms=%.3f fps=%.1f",
-      drawTiles ~= 0 and "love-scroll" or "love-empty", drawTiles ~= 0 and TILES * TILES or 0, #times, times[math.floor(#times / 2) + 1], times[#times], 1000 * #times / total))
+      drawTiles ~= 0 and "love-scroll" or "love-empty", drawTiles ~= 0 and TILES * TILES or 0, #times, median, worst, fps))
     io.stdout:flush()
     return 0
   end
