@@ -6,22 +6,12 @@ case's time less its side's empty frame. Input: the RESULT lines."""
 import statistics
 import sys
 
-
-def parse(path):
-    rows = []
-    with open(path) as f:
-        for line in f:
-            if not line.startswith("RESULT"):
-                continue
-            d = dict(item.partition("=")[::2] for item in line.split()[1:])
-            if d.get("suite") == "effects":
-                rows.append(d)
-    return rows
+from results import results
 
 
 def main():
     groups = {}
-    for r in parse(sys.argv[1]):
+    for r in results(sys.argv[1], "effects"):
         if "median_ms" not in r:
             print("%-10s n=%s unavailable" % (r.get("case"), r.get("n")))
             continue

@@ -5,24 +5,13 @@ excluded), resident memory, instructions a frame, and the target's verdict
 (at most 2 ms of CPU a frame, drawing included)."""
 import sys
 
+from results import results
+
 TARGET_MS = 2.0
 
 
-def fields(line):
-    out = {}
-    for part in line.split()[1:]:
-        if "=" in part:
-            k, v = part.split("=", 1)
-            out[k] = v
-    return out
-
-
 def main():
-    rows = []
-    with open(sys.argv[1]) as f:
-        for line in f:
-            if line.startswith("RESULT ") and " suite=game " in line:
-                rows.append(fields(line))
+    rows = results(sys.argv[1], "game")
     runs = [r for r in rows if r.get("case") == "run"]
     grinds = [r for r in rows if r.get("case") == "callgrind"]
     if not runs and not grinds:

@@ -9,17 +9,15 @@ own share beside LÖVE's: the frame less the view's frame without particles
 ("none"), over LÖVE's frame less its frame with a single particle."""
 import sys
 
+from results import results
+
 
 def parse(path):
     """One row per case, n and px: the round whose frame time is the median."""
     rounds = {}
-    with open(path) as f:
-        for line in f:
-            if not line.startswith("RESULT"):
-                continue
-            d = dict(item.partition("=")[::2] for item in line.split()[1:])
-            if d.get("suite") == "particles" and "median_ms" in d:
-                rounds.setdefault((d["case"], d["n"], d["px"]), []).append(d)
+    for d in results(path, "particles"):
+        if "median_ms" in d:
+            rounds.setdefault((d["case"], d["n"], d["px"]), []).append(d)
     rows = []
     for runs in rounds.values():
         runs.sort(key=lambda d: float(d["median_ms"]))

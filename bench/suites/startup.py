@@ -3,15 +3,11 @@
 times as late as the bare program's."""
 import sys
 
+from results import results
+
 
 def main():
-    rows = {}
-    with open(sys.argv[1]) as f:
-        for line in f:
-            if not line.startswith("RESULT suite=startup "):
-                continue
-            d = dict(item.partition("=")[::2] for item in line.split()[1:])
-            rows[d.get("case")] = d
+    rows = {d.get("case"): d for d in results(sys.argv[1], "startup")}
     print("%-17s %-12s %5s %10s %8s %9s" % ("case", "binary", "runs", "median_ms", "best_ms", "worst_ms"))
     for name in sorted(rows, key=lambda n: (n.startswith("bare"), n)):
         d = rows.get(name)

@@ -7,18 +7,14 @@ targets' verdicts (a frame no slower than LÖVE's, a load under 50 ms).
 """
 import sys
 
+from results import results
+
 LOAD_TARGET_MS = 50.0
 
 
 def parse(path):
-    rows = {}
-    with open(path) as f:
-        for line in f:
-            if not line.startswith("RESULT ") or "suite=tilemaps" not in line:
-                continue
-            fields = dict(kv.split("=", 1) for kv in line.split()[1:] if "=" in kv)
-            rows[fields.get("case", "?")] = fields
-    return rows
+    """The last row of each case."""
+    return {d.get("case", "?"): d for d in results(path, "tilemaps")}
 
 
 def ms(row, key="median_ms"):
