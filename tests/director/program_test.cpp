@@ -28,7 +28,7 @@ ProgramRun runProgram(const std::string& args, double signalAfter = 0.0) {
     std::vector<std::string> list;
     std::istringstream words(args);
     for (std::string w; words >> w;) list.push_back(w);
-    GameProgramRun run = runGameProgram(list, {}, false, signalAfter);
+    GameProgramRun run = runGameProgram(list, {}, signalAfter);
     return ProgramRun{run.status, run.output};
 }
 

@@ -55,12 +55,10 @@ struct GameProgramRun {
 // ("NAME=value", applied after the defaults; "NAME" alone unsets it). Its
 // data folder, unless the arguments name one, is a fresh one of its own
 // ($XDG_DATA_HOME), removed afterwards, so no run touches the user's. With
-// `unprivileged`, a run as root drops to the user nobody first, so that a
-// folder without write permission is one for the program too. With
 // `terminateAfter` above 0, SIGTERM comes that many seconds after the program
 // started its frames (it says "vexel: Frame interval"), or after a minute.
 inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
-                                     const std::vector<std::string>& environment = {}, bool unprivileged = false,
+                                     const std::vector<std::string>& environment = {},
                                      double terminateAfter = 0.0) {
     GameProgramRun r;
     std::string path = gameProgramPath();
@@ -86,7 +84,6 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
             else
                 setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
         }
-        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(path.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

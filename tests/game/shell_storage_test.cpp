@@ -184,9 +184,13 @@ TEST_F(ShellStorage, AFolderThatCantBeWrittenIsLoggedOnceAndTheValuesLiveOn) {
     }));
     chmod(readOnly.c_str(), 0755);
 
-    // The program in that folder: one line, and on to the main menu.
+    // The program in that folder: one line, and on to the main menu. Root
+    // writes into any folder, so a folder in place of the store's temporary
+    // file stops its writes too (the program may lie where the user nobody
+    // can't reach it).
+    ASSERT_EQ(mkdir((readOnly + "/defaults.plist.tmp").c_str(), 0755), 0);
     chmod(readOnly.c_str(), 0555);
-    GameProgramRun r = runGameProgram({"--fixed-step", "--frames", "250", "--data-dir", readOnly}, {}, true);
+    GameProgramRun r = runGameProgram({"--fixed-step", "--frames", "250", "--data-dir", readOnly});
     chmod(readOnly.c_str(), 0755);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.count("the user defaults cannot be saved"), 1u) << r.output;
