@@ -340,6 +340,10 @@ std::vector<HostileCase> hostileMaps() {
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" +
              withoutDeclaration(ortho("<properties><property name=\"p\" value=\"&x;\"/></properties>" + okTileset() + two)),
          "Error parsing file: bad.tmx.", Outcome::MapRefused, 0},
+        {"attribute defaults for every element",
+         "<?xml version=\"1.0\"?><!DOCTYPE map [<!ATTLIST layer a CDATA \"1\" b CDATA \"2\">]>" +
+             withoutDeclaration(ortho(okTileset() + two)),
+         "Error parsing file: bad.tmx.", Outcome::MapRefused, 0},
         {"map of no width", vxMapDocument("orthogonal", 0, 1, 8, 8, okTileset() + two),
          "vexel: TMXFormat: Unsupported map size: 0 x 1 tiles of 8 x 8 pixels", Outcome::MapRefused, 0},
         {"map of negative height", vxMapDocument("orthogonal", 2, -1, 8, 8, okTileset() + two),
