@@ -537,9 +537,10 @@ void VXTMXMapInfo::endData() {
     const CGSize s = layer->layerSize();
     const uint64_t expected = uint64_t(s.width) * uint64_t(s.height) * 4u;
     if (layerAttribs_ & (VXTMXLayerAttribGzip | VXTMXLayerAttribZlib)) {
+        // The layer's size is all the data may give: inflating stops past it.
         unsigned char* inflated = nullptr;
         const unsigned int inflatedLength =
-            vxInflateMemoryWithHint(decoded, decodedLength, &inflated, static_cast<unsigned int>(expected));
+            vxInflateMemoryWithLimit(decoded, decodedLength, &inflated, static_cast<unsigned int>(expected));
         std::free(decoded);
         if (!inflated) {
             vxLog("vexel: TiledMap: inflate data error");

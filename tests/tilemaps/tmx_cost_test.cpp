@@ -1,15 +1,41 @@
-// What a TMX map may cost: one pass over a layer to choose its tileset
-// however many tilesets there are.
+// What a TMX map may cost: tile data inflated no further than its layer's
+// size, and one pass over a layer to choose its tileset however many
+// tilesets there are.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "Support/vxZip.h"
 #include "tileMapTestSupport.h"
 
 namespace {
 
 using TMXCost = VXTileMapTest;
+
+// A layer element of w x h tiles whose data is the bytes, zlib- or
+// gzip-compressed.
+std::string compressedLayer(const std::string& name, int w, int h, const VXBytes& bytes, VXTileEncoding encoding) {
+    return " <layer name=\"" + name + "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\">" +
+           vxDataElement(bytes, encoding) + "</layer>\n";
+}
+
+TEST_F(TMXCost, LayerDataInflatesNoFurtherThanTheLayersSize) {
+    // 64 MiB of zeros for a 1 x 1 layer: inflating stops at its 4 bytes.
+    const VXBytes zeros(64u << 20, 0);
+    for (VXTileEncoding encoding : {VXTileEncoding::Zlib, VXTileEncoding::Gzip}) {
+        writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8,
+                                         vxTilesetElement("t", 1, 8, 8, "t.png") +
+                                             compressedLayer("bomb", 1, 1, zeros, encoding)));
+        VXLogCapture log;
+        VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->layers().empty());
+        EXPECT_EQ(vxZipLastBufferCapacity(), 4u);
+        EXPECT_EQ(log.count("vexel: ZipUtils: Inflated data would be larger than 4 bytes, refused"), 1u);
+        EXPECT_EQ(log.count("vexel: TiledMap: inflate data error"), 1u);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Choosing a layer's tileset
