@@ -1,11 +1,14 @@
 // What a TMX map may cost: tile data inflated no further than its layer's
-// size, and one pass over a layer to choose its tileset however many
-// tilesets there are.
+// size, one pass over a layer to choose its tileset however many tilesets
+// there are, a cap on the tiles of all layers together with memory that
+// follows the tiles that exist, and one line for all the tileset files past
+// the limit.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "../support/vxMemoryTestSupport.h"
 #include "Support/vxZip.h"
 #include "tileMapTestSupport.h"
 
@@ -151,6 +154,103 @@ TEST_F(TMXCost, ALayersTilesetIsChosenInOnePassOverItsTiles) {
     }
     map->release();
     mapInfo->release();
+}
+
+// ---------------------------------------------------------------------------
+// The tiles of a whole map
+
+// An empty layer of 2048 x 2048 tiles (the largest a layer may be), its
+// 16 MiB of GIDs zlib-compressed into a few KB.
+std::string emptyLargestLayer(const std::string& name) {
+    static const std::string data = vxDataElement(VXBytes(size_t(VXTMXMaxTiles) * 4, 0), VXTileEncoding::Zlib);
+    return " <layer name=\"" + name + "\" width=\"2048\" height=\"2048\">" + data + "</layer>\n";
+}
+
+TEST_F(TMXCost, TheLayersOfAMapHaveAtMostTheMapsTiles) {
+    // Four of the largest layers fit; none after them does, not even a
+    // small one, with one line for all of them.
+    std::string body = vxTilesetElement("t", 1, 8, 8, "t.png");
+    for (int i = 0; i < 10; ++i) body += emptyLargestLayer("big" + std::to_string(i));
+    body += vxLayerElement("small", 1, 1, {1});
+    writeFile("m.tmx", vxMapDocument("orthogonal", 2048, 2048, 8, 8, body));
+    VXLogCapture log;
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->layers().size(), 4u);
+    EXPECT_EQ(info->layers().back()->name(), "big3");
+    EXPECT_EQ(log.count(vxFormat("vexel: TMXFormat: layer 'big4' would take the map past %lld tiles; it and any "
+                                 "other such layer are left out",
+                                 static_cast<long long>(VXTMXMaxMapTiles))),
+              1u);
+    EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+}
+
+TEST_F(TMXCost, EmptyLayersHoldNoMemoryForTheirTiles) {
+    // Four empty layers of 16 MiB of GIDs each: every one is inflated in
+    // turn, but the record keeps no resident page of them.
+    std::string body = vxTilesetElement("t", 1, 8, 8, "t.png");
+    for (int i = 0; i < 4; ++i) body += emptyLargestLayer("big" + std::to_string(i));
+    writeFile("m.tmx", vxMapDocument("orthogonal", 2048, 2048, 8, 8, body));
+    VXRef<VXTMXMapInfo> info;
+    const long grown = vxPeakGrowthMiB([&] {
+        VXAutoreleasePool pool;
+        info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    });
+    ASSERT_NE(info.get(), nullptr);
+    ASSERT_EQ(info->layers().size(), 4u);
+    // Every GID still reads 0.
+    const uint32_t* tiles = info->layers()[3]->tiles();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(vxTMXGIDAt(tiles, 0), 0u);
+    EXPECT_EQ(vxTMXGIDAt(tiles, uint32_t(VXTMXMaxTiles) - 1), 0u);
+    if (grown < 0 || vxFreedMemoryStaysResident) GTEST_SKIP() << "resident memory can't tell here";
+    // Kept whole, they were 64 MiB; one layer's inflation is 16 MiB at most.
+    EXPECT_LT(grown, 40) << grown << " MiB";
+}
+
+TEST_F(TMXCost, ManyEmptyLayersMakeSmallAtlases) {
+    // 64 empty layers of 256 x 256 tiles, a few KB of file: each layer's
+    // atlas has room for its tiles, not for a third of its cells.
+    writeTileset("t.png", 2, 2, 8, 8);
+    static const std::string data = vxDataElement(VXBytes(256 * 256 * 4, 0), VXTileEncoding::Zlib);
+    std::string body = vxTilesetElement("t", 1, 8, 8, "t.png") + vxLayerElement("tiles", 1, 1, {1});
+    for (int i = 0; i < 64; ++i)
+        body += " <layer name=\"e" + std::to_string(i) + "\" width=\"256\" height=\"256\">" + data + "</layer>\n";
+    writeFile("m.tmx", vxMapDocument("orthogonal", 256, 256, 8, 8, body));
+    VXRef<VXTMXTiledMap> map;
+    const long grown = vxPeakGrowthMiB([&] {
+        VXAutoreleasePool pool;
+        VXLogCapture quiet;
+        map = VXTMXTiledMap::tiledMapWithTMXFile("m.tmx");
+    });
+    ASSERT_NE(map.get(), nullptr);
+    ASSERT_EQ(map->children()->count(), 65u);
+    VXTMXLayer* empty = map->layerNamed("e63");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->textureAtlas()->capacity(), VXTMXLayerLeastRoom);
+    EXPECT_EQ(empty->tileGIDAt(CGPointMake(255, 255)), 0u);
+    if (grown < 0 || vxFreedMemoryStaysResident) GTEST_SKIP() << "resident memory can't tell here";
+    // Room for a third of their cells was some 2 MiB a layer, in GL and out.
+    EXPECT_LT(grown, 40) << grown << " MiB";
+}
+
+// ---------------------------------------------------------------------------
+// Tileset files
+
+TEST_F(TMXCost, TilesetFilesPastTheLimitHaveOneLine) {
+    writeTileset("t.png", 2, 2, 8, 8);
+    writeFile("a.tsx", "<tileset name=\"a\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>");
+    std::string body;
+    for (int i = 0; i < VXTMXMaxTilesetFiles + 300; ++i) body += " <tileset firstgid=\"1\" source=\"a.tsx\"/>\n";
+    // References that don't resolve count as well.
+    for (int i = 0; i < 300; ++i) body += " <tileset firstgid=\"1\" source=\"../outside.tsx\"/>\n";
+    writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8, body + vxLayerElement("l", 1, 1, {1})));
+    VXLogCapture log;
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->tilesets().size(), size_t(VXTMXMaxTilesetFiles));
+    EXPECT_EQ(log.count("vexel: TMXFormat: a.tsx is one tileset file too many; it and any later one are left out"), 1u);
+    EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
 }
 
 }  // namespace
