@@ -71,34 +71,14 @@ unsigned vxFuzzTouch(const void* p, size_t n) {
     return unsigned(bytes[0]) + bytes[n - 1];
 }
 
-bool vxFuzzInflate(const uint8_t* data, size_t size) {
-    if (size > 0xffffffffu) return false;
-    // A small first buffer, so that growth is exercised by small inputs.
-    unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
-    size_t before = g_logLines;
-    unsigned int n = vxInflateMemoryWithHint(data, static_cast<unsigned>(size), &out, 64);
-    if (n == 0) {
-        check(out == nullptr, "inflate", "no output pointer cleared on failure");
-        // An empty stream inflates to nothing and is not a failure.
-        if (g_logLines == before) return true;
-        check(g_logLines == before + 1, "inflate", "a failure without exactly one log line");
-        return false;
-    }
-    check(out != nullptr, "inflate", "a length without a buffer");
-    check(n <= VX_INFLATE_MAX_LENGTH, "inflate", "output beyond the limit");
-    g_sink = g_sink + vxFuzzTouch(out, n);
-    std::free(out);
-    return true;
-}
-
 namespace {
 
-// The most output the gzip target has the readers make. A 60 KB input can
-// inflate to 60 MB: such inputs cost the readers tens of milliseconds each
-// (fresh memory page by page, the checksum), and a corpus fills with them,
-// while past the gzip reader's first doubling of its reads (512 KiB, then
-// 1 MiB) they run through no other code.
-constexpr size_t kLargestGzipOutput = size_t(1) << 20;
+// The most output the inflate and gzip targets have the readers make. A
+// 60 KB input can inflate to 60 MB: such inputs cost the readers tens of
+// milliseconds each (fresh memory page by page, the checksum), and a corpus
+// fills with them, while past the gzip reader's first doubling of its reads
+// (512 KiB, then 1 MiB) they run through no other code.
+constexpr size_t kLargestOutput = size_t(1) << 20;
 
 // Whether data would inflate to more than `limit` bytes, found by
 // inflating into a scratch buffer up to the limit: as the gzip reader reads
@@ -135,11 +115,53 @@ VX_FUZZ_UNTRACED bool inflatesPast(const uint8_t* data, size_t size, size_t limi
 
 }  // namespace
 
+bool vxFuzzInflate(const uint8_t* data, size_t size) {
+    if (size > 0xffffffffu) return false;
+    const unsigned int length = static_cast<unsigned>(size);
+    // Output past the target's limit: refused by the limited inflater.
+    if (inflatesPast(data, size, kLargestOutput, InflatedBy::MemoryInflater)) {
+        unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
+        const size_t before = g_logLines;
+        const unsigned int n = vxInflateMemoryWithLimit(data, length, &out, kLargestOutput);
+        check(n == 0 && out == nullptr && g_logLines == before + 1, "inflate", "output past the limit not refused");
+        return false;
+    }
+    // A small first buffer, so that growth is exercised by small inputs.
+    unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
+    size_t before = g_logLines;
+    unsigned int n = vxInflateMemoryWithHint(data, length, &out, 64);
+    if (n == 0) {
+        check(out == nullptr, "inflate", "no output pointer cleared on failure");
+        // An empty stream inflates to nothing and is not a failure.
+        if (g_logLines == before) return true;
+        check(g_logLines == before + 1, "inflate", "a failure without exactly one log line");
+        return false;
+    }
+    check(out != nullptr, "inflate", "a length without a buffer");
+    check(n <= VX_INFLATE_MAX_LENGTH, "inflate", "output beyond the limit");
+    g_sink = g_sink + vxFuzzTouch(out, n);
+
+    // With a limit: exactly the output's length keeps it, a byte less
+    // refuses it in one line, and the buffer never passes the limit.
+    unsigned char* kept = nullptr;
+    const unsigned int k = vxInflateMemoryWithLimit(data, length, &kept, n);
+    check(k == n && kept != nullptr && std::memcmp(kept, out, n) == 0, "inflate", "output within the limit not kept");
+    check(vxZipLastBufferCapacity() <= n, "inflate", "a buffer past the limit");
+    std::free(kept);
+    unsigned char* refused = reinterpret_cast<unsigned char*>(&g_logLines);
+    before = g_logLines;
+    const unsigned int r = vxInflateMemoryWithLimit(data, length, &refused, n - 1);
+    check(r == 0 && refused == nullptr && g_logLines == before + 1, "inflate", "output past the limit not refused");
+    check(vxZipLastBufferCapacity() <= n - 1, "inflate", "a buffer past the limit");
+    std::free(out);
+    return true;
+}
+
 bool vxFuzzGzip(const uint8_t* data, size_t size) {
     // The gzip file reader, on the file's bytes in memory (what it reads a
     // file into), for data that inflates to no more than the target's limit.
     bool ok = false;
-    if (!inflatesPast(data, size, kLargestGzipOutput, InflatedBy::GzipReader)) {
+    if (!inflatesPast(data, size, kLargestOutput, InflatedBy::GzipReader)) {
         unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
         size_t before = g_logLines;
         int n = vxInflateGZipData(data, size, "fuzz input", &out);
@@ -166,9 +188,9 @@ bool vxFuzzGzip(const uint8_t* data, size_t size) {
     if (size <= 0xffffffffu) {
         unsigned char* mem = nullptr;
         unsigned int m = 0;
-        if (inflatesPast(data, size, kLargestGzipOutput, InflatedBy::MemoryInflater)) {
+        if (inflatesPast(data, size, kLargestOutput, InflatedBy::MemoryInflater)) {
             const size_t before = g_logLines;
-            m = vxInflateMemoryWithLimit(data, static_cast<unsigned>(size), &mem, kLargestGzipOutput);
+            m = vxInflateMemoryWithLimit(data, static_cast<unsigned>(size), &mem, kLargestOutput);
             check(m == 0 && mem == nullptr && g_logLines == before + 1, "gzip", "output past the limit not refused");
         } else {
             m = vxInflateMemory(data, static_cast<unsigned>(size), &mem);
