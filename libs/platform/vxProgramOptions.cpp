@@ -181,7 +181,10 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
         if (c == -1) break;
         const char* value = optarg;
         switch (c) {
-            case kDevice: o->device = value; break;
+            case kDevice:
+                if (!findDeviceProfile(value)) return bad("--device needs " + deviceProfileNames());
+                o->device = value;
+                break;
             case kSystemVersion: o->systemVersion = value; break;
             case kFrames:
                 if (!parseLong(value, 1, &o->frames)) return bad("--frames needs a positive whole number");
