@@ -5,7 +5,9 @@
 // Headless runs (SDL_VIDEODRIVER=offscreen) are driven by options: a frame
 // or time limit, a seed for the game's random numbers, a fixed time step, a
 // script of taps and drags, and screenshots of chosen frames
-// (vxProgramOptions.h reads them, vxHeadless.h drives the run).
+// (vxProgramOptions.h reads them, vxHeadless.h drives the run). The last
+// line says how many frames were drawn in how long, on the game's clock
+// under a fixed step and on the wall clock otherwise.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -129,8 +131,8 @@ int main(int argc, char** argv) {
         if (!driver.reportUnwritten()) status = 1;
     }
 
-    std::printf("farmrunner: %u frames in %.2f s (%.1f frames a second)\n", framesDrawn, elapsed,
-                elapsed > 0.0 ? framesDrawn / elapsed : 0.0);
+    std::printf("farmrunner: %u frames in %.2f s of %s clock (%.1f frames a second)\n", framesDrawn, elapsed,
+                options.fixedStep ? "game" : "wall", elapsed > 0.0 ? framesDrawn / elapsed : 0.0);
     std::fflush(stdout);
 
     loop.reset();
