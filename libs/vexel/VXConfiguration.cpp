@@ -109,18 +109,18 @@ bool VXConfiguration::init() {
         injectedMaxTextureSize = g_injectedMaxTextureSize;
     }
 
-    // 1-2. The system version.
+    // The system version.
     OSVersion_ = 0;
     const std::string version = vxp::systemVersion();
     OSVersion_ = packVersion(version);
     vxLog("vexel: OS version: %@ (0x%08x)", version, OSVersion_);
 
-    // 3. The GL strings; a missing one prints as "(null)".
+    // The GL strings; a missing one prints as "(null)".
     vxLog("vexel: GL_VENDOR:   %s", glText(GL_VENDOR));
     vxLog("vexel: GL_RENDERER: %s", glText(GL_RENDERER));
     vxLog("vexel: GL_VERSION:  %s", glText(GL_VERSION));
 
-    // 4. The extension list: none at all when GL gives none.
+    // The extension list: none at all when GL gives none.
     if (injectedExtensions) {
         glExtensions_ = *injectedExtensions;
     } else {
@@ -128,7 +128,7 @@ bool VXConfiguration::init() {
         glExtensions_ = ext ? ext : "";
     }
 
-    // 5. Limits (0 when GL answers nothing).
+    // Limits (0 when GL answers nothing).
     GLint value = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
     maxTextureSize_ = value;
@@ -137,7 +137,7 @@ bool VXConfiguration::init() {
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &value);
     maxModelviewStackDepth_ = value;
 
-    // 6. Multisampling, from system 4.0 on; only asked of an implementation
+    // Multisampling, from system 4.0 on; only asked of an implementation
     // that offers it, so an absent extension raises no GL error and leaves 0.
     maxSamplesAllowed_ = 0;
     if (OSVersion_ > 0x03FFFFFF && checkForGLExtension("GL_APPLE_framebuffer_multisample")) {
@@ -146,7 +146,7 @@ bool VXConfiguration::init() {
         maxSamplesAllowed_ = value;
     }
 
-    // 7. Extensions.
+    // Extensions.
     supportsPVRTC_ = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
     supportsNPOT_ = checkForGLExtension("GL_APPLE_texture_2D_limited_npot");
     supportsBGRA8888_ = checkForGLExtension("GL_IMG_texture_format_BGRA8888") ||
@@ -155,7 +155,7 @@ bool VXConfiguration::init() {
     supportsPointSprites_ = checkForGLExtension("GL_OES_point_sprite");
     supportsPointSizeArray_ = checkForGLExtension("GL_OES_point_size_array");
 
-    // 8-10. The log.
+    // The log.
     vxLog("vexel: GL_MAX_TEXTURE_SIZE: %d", maxTextureSize_);
     vxLog("vexel: GL_MAX_MODELVIEW_STACK_DEPTH: %d", maxModelviewStackDepth_);
     vxLog("vexel: GL_MAX_SAMPLES: %d", maxSamplesAllowed_);
@@ -168,7 +168,6 @@ bool VXConfiguration::init() {
     vxLog("vexel: compiled with Affine Matrix transformation in VXNode : %s", "YES");
     vxLog("vexel: compiled with Profiling Support: %s", "NO");
 
-    // 11.
     vxGLCheckError("-[VXConfiguration init]");
     return true;
 }
