@@ -1,12 +1,13 @@
 #include "VXConfiguration.h"
 
-#include <climits>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "VXDebug.h"
 #include "vxDevice.h"
 #include "vxGL.h"
+#include "vxNumbers.h"
 
 namespace {
 
@@ -23,20 +24,11 @@ const char* glText(GLenum name) { return reinterpret_cast<const char*>(glGetStri
 
 // The leading integer of a component, as a number reader takes it: optional
 // sign, digits, anything after them ignored, saturating at the int range.
+// Only spaces and tabs may stand before it; other white space ends it.
 int32_t componentValue(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    long long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        v = v * 10 + (s[i] - '0');
-        if (v > INT_MAX) {
-            v = static_cast<long long>(INT_MAX) + (negative ? 1 : 0);
-            break;
-        }
-    }
-    return static_cast<int32_t>(negative ? -v : v);
+    const size_t start = s.find_first_not_of(" \t");
+    if (start == std::string::npos || vxIsSpace(s[start])) return 0;
+    return vxClampTo<int32_t>(vxLeadingInteger(std::string_view(s).substr(start)));
 }
 
 }  // namespace
