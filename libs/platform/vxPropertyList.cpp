@@ -13,6 +13,7 @@
 
 #include <plist/plist.h>
 
+#include "vxFiles.h"
 #include "vxPlatformBase.h"
 
 namespace {
@@ -698,34 +699,15 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
 }
 
 std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        setError(error, "cannot open file: " + path);
+    vxp::FileBytes bytes;
+    const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxFileBytes, &bytes);
+    if (status != vxp::FileReadStatus::Read) {
+        setError(error, status == vxp::FileReadStatus::TooLarge ? "property list too large: " + path
+                                                                 : vxp::fileReadFailure(status, path));
         return nullptr;
     }
-    std::vector<char> bytes;
-    char chunk[65536];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        if (bytes.size() + n > kMaxFileBytes) {
-            setError(error, "property list too large: " + path);
-            ok = false;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof chunk) {
-            if (std::ferror(f)) {
-                setError(error, "cannot read file: " + path);
-                ok = false;
-            }
-            break;
-        }
-    }
-    std::fclose(f);
-    if (!ok) return nullptr;
     std::string reason;
-    auto tree = vxPropertyListReadData(bytes.data(), bytes.size(), &reason);
+    auto tree = vxPropertyListReadData(bytes.data.get(), bytes.size, &reason);
     if (!tree) setError(error, reason + ": " + path);
     return tree;
 }
@@ -762,13 +744,5 @@ bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, 
                              std::string* error) {
     std::vector<uint8_t> bytes;
     if (!vxPropertyListEncode(root, format, &bytes, error)) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        setError(error, "cannot create file: " + path);
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) setError(error, "cannot write file: " + path);
-    return ok;
+    return vxp::writeFileAtomically(path, bytes.data(), bytes.size(), vxp::AtomicWriteOptions::plainFile(), error);
 }

@@ -10,6 +10,7 @@
 
 #include "VXDebug.h"
 #include "vxMacros.h"
+#include "vxFiles.h"
 #include "vxResources.h"
 
 namespace {
@@ -163,33 +164,11 @@ int vxLoadFileIntoMemory(const char* filename, unsigned char** out) {
     *out = nullptr;
     if (!filename) return -1;
 
-    FILE* f = std::fopen(filename, "rb");
-    if (!f) return -1;
-
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    // A length we can't tell, or one the int result can't carry, is a file we
-    // can't read.
-    if (size < 0 || size > INT_MAX || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return -1;
-    }
-
-    const size_t length = static_cast<size_t>(size);
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(length ? length : 1));
-    if (!buffer) {
-        std::fclose(f);
-        return -1;
-    }
-    *out = buffer;
-
-    size_t got = length ? std::fread(buffer, 1, length, f) : 0;
-    if (got != length || std::ferror(f)) {
-        std::free(buffer);
-        *out = nullptr;
-        std::fclose(f);
-        return -1;
-    }
-    std::fclose(f);
-    return static_cast<int>(length);
+    // Regular files only, read whole (a FIFO is never waited on); a length
+    // the int result can't carry is a file we can't read.
+    vxp::FileBytes bytes;
+    if (vxp::readWholeFile(filename, size_t(INT_MAX), &bytes) != vxp::FileReadStatus::Read) return -1;
+    const int length = static_cast<int>(bytes.size);
+    *out = bytes.data.release();
+    return length;
 }

@@ -43,7 +43,8 @@ std::string vxRemoveHDSuffixFromFile(const std::string& path);
 
 // Reads the whole file into a new buffer stored in *out (freed by the caller
 // with free()) and returns its length; an empty file gives 0 and a buffer of
-// no bytes. A file that can't be opened or fully read (or is too large for
-// the int result) gives -1 with *out set to null. Asserts
+// no bytes. A file that can't be opened or fully read, is not a regular file
+// (a FIFO, a folder), or is too large for the int result gives -1 with *out
+// set to null. Asserts
 // "vxLoadFileIntoMemory: invalid 'out' parameter" when out is null.
 int vxLoadFileIntoMemory(const char* filename, unsigned char** out);
