@@ -3,8 +3,10 @@
 // in a data folder of its own, and both stores read it, as a launch does.
 // It aborts when a store breaks a promise: a file it could not use left in
 // place (a later write would lose it), not kept byte for byte under its
-// new name, or set aside without exactly one log line; or a value read from
-// a refused file. It answers whether the stores took the file.
+// new name, or set aside without exactly one log line; a value read from a
+// refused file; or an assertion reached on the way (counted as a finding,
+// as by every target, also where the handler returns). It answers whether
+// the stores took the file.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -61,6 +63,7 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
         write(dir + "/" + name, data, size);
         ::remove((dir + "/" + name + ".unreadable").c_str());
     }
+    const size_t assertions = vxFuzzAssertionCount();
     int lines = 0;
     vxp::setLogSink([&lines](const std::string&) { ++lines; });
     vxp::setDataDirectory(dir);
@@ -88,6 +91,7 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
     check(scores <= 2 * vxp::GameCenter::kMaxScores, "more scores than a leaderboard keeps");
     if (!boardTook) check(contents(dir + "/leaderboard.plist.unreadable") == input, "a refused leaderboard not kept");
 
+    check(vxFuzzAssertionCount() == assertions, "an assertion reached");
     vxp::setLogSink(nullptr);
     vxp::setDataDirectory("");
     for (const char* name : names) {
