@@ -1,6 +1,5 @@
 #include "vxStoredFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -488,72 +488,58 @@ TEST(MediaPlist, HostileNestingAndExpansion) {
 // DTD (never read) might declare them.
 TEST(MediaPlist, XmlValuesAndTheirEdges) {
     auto one = [](const std::string& value) { return read("<plist>" + value + "</plist>"); };
-    const struct {
+    struct Case {
         const char* xml;
-        int64_t integer;
-    } integers[] = {
-        {"<integer> 42 </integer>", 42},
-        {"<integer>+42</integer>", 42},
-        {"<integer>-42</integer>", -42},
-        {"<integer>0x1F</integer>", 31},
-        {"<integer>12abc</integer>", 12},
-        {"<integer>abc</integer>", 0},
-        {"<integer/>", 0},
-        {"<integer>18446744073709551615</integer>", -1},  // 64 bits, in two's complement
-        {"<integer>99999999999999999999</integer>", -1},  // held at the largest
-        {"<integer>-9223372036854775808</integer>", INT64_MIN},
+        std::unique_ptr<vxPlistValue> value;
     };
-    for (const auto& c : integers) {
+    std::vector<Case> cases;
+    auto integer = [&](const char* xml, int64_t v) { cases.push_back({xml, vxPlistValue::integer(v)}); };
+    auto real = [&](const char* xml, double v) { cases.push_back({xml, vxPlistValue::real(v)}); };
+    auto data = [&](const char* xml, const Bytes& v) { cases.push_back({xml, vxPlistValue::data(v)}); };
+    auto date = [&](const char* xml, double v) { cases.push_back({xml, vxPlistValue::date(v)}); };
+    integer("<integer> 42 </integer>", 42);
+    integer("<integer>+42</integer>", 42);
+    integer("<integer>-42</integer>", -42);
+    integer("<integer>0x1F</integer>", 31);
+    integer("<integer>12abc</integer>", 12);
+    integer("<integer>abc</integer>", 0);
+    integer("<integer/>", 0);
+    integer("<integer>18446744073709551615</integer>", -1);  // 64 bits, in two's complement
+    integer("<integer>99999999999999999999</integer>", -1);  // held at the largest
+    integer("<integer>-9223372036854775808</integer>", INT64_MIN);
+    real("<real> 1.5 </real>", 1.5);
+    real("<real>1e3</real>", 1000.0);
+    real("<real>.5</real>", 0.5);
+    real("<real>+2</real>", 2.0);
+    real("<real>1,5</real>", 1.0);
+    real("<real>abc</real>", 0.0);
+    real("<real/>", 0.0);
+    real("<real>0x10</real>", 16.0);
+    real("<real>-inf</real>", -HUGE_VAL);
+    data("<data> AA H/\n</data>", {0x00, 0x01, 0xFF});
+    data("<data>!!AAH/</data>", {0x00, 0x01, 0xFF});
+    data("<data>AA==</data>", {0x00});
+    data("<data>AAE</data>", {});
+    data("<data/>", {});
+    date("<date>2001-01-01T00:00:10Z</date>", 10.0);
+    date("<date>2020-02-29T12:34:56Z</date>", 604672496.0);
+    date("<date>2001-01-01T00:00:10.5Z</date>", 10.0);
+    date("<date>2001-01-01T00:00:10</date>", 10.0);
+    date("<date>1970-01-01T00:00:00Z</date>", -978307200.0);
+    date("<date>garbage</date>", -978307200.0);
+    date("<date>2001-01-01</date>", -978307200.0);
+    date("<date>2100-01-01T00:00:00Z</date>", 3124137600.0);
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
         auto v = one(c.xml);
         ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->type(), vxPlistType::Integer);
-        EXPECT_EQ(v->integerValue(), c.integer);
-    }
-    const struct {
-        const char* xml;
-        double real;
-    } reals[] = {{"<real> 1.5 </real>", 1.5}, {"<real>1e3</real>", 1000.0}, {"<real>.5</real>", 0.5},
-                 {"<real>+2</real>", 2.0},    {"<real>1,5</real>", 1.0},    {"<real>abc</real>", 0.0},
-                 {"<real/>", 0.0},            {"<real>0x10</real>", 16.0},  {"<real>-inf</real>", -HUGE_VAL}};
-    for (const auto& c : reals) {
-        SCOPED_TRACE(c.xml);
-        auto v = one(c.xml);
-        ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->type(), vxPlistType::Real);
-        EXPECT_EQ(v->realValue(), c.real);
+        EXPECT_EQ(v->type(), c.value->type());
+        EXPECT_EQ(v->integerValue(), c.value->integerValue());
+        EXPECT_EQ(v->realValue(), c.value->realValue());
+        EXPECT_EQ(v->dataValue(), c.value->dataValue());
+        EXPECT_EQ(v->dateValue(), c.value->dateValue());
     }
     EXPECT_TRUE(std::isnan(one("<real>nan</real>")->realValue()));
-    const struct {
-        const char* xml;
-        Bytes data;
-    } data[] = {{"<data> AA H/\n</data>", {0x00, 0x01, 0xFF}},
-                {"<data>!!AAH/</data>", {0x00, 0x01, 0xFF}},
-                {"<data>AA==</data>", {0x00}},
-                {"<data>AAE</data>", {}},
-                {"<data/>", {}}};
-    for (const auto& c : data) {
-        SCOPED_TRACE(c.xml);
-        auto v = one(c.xml);
-        ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->dataValue(), c.data);
-    }
-    const struct {
-        const char* xml;
-        double seconds;
-    } dates[] = {
-        {"<date>2001-01-01T00:00:10Z</date>", 10.0},         {"<date>2020-02-29T12:34:56Z</date>", 604672496.0},
-        {"<date>2001-01-01T00:00:10.5Z</date>", 10.0},       {"<date>2001-01-01T00:00:10</date>", 10.0},
-        {"<date>1970-01-01T00:00:00Z</date>", -978307200.0}, {"<date>garbage</date>", -978307200.0},
-        {"<date>2001-01-01</date>", -978307200.0},           {"<date>2100-01-01T00:00:00Z</date>", 3124137600.0},
-    };
-    for (const auto& c : dates) {
-        SCOPED_TRACE(c.xml);
-        auto v = one(c.xml);
-        ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->type(), vxPlistType::Date);
-        EXPECT_DOUBLE_EQ(v->dateValue(), c.seconds);
-    }
     // Strings: entities, character references, CDATA, comments.
     EXPECT_EQ(one("<string>a &amp; b &lt; &#x41; &#233;</string>")->stringValue(), "a & b < A \xc3\xa9");
     EXPECT_EQ(one("<string>a<!-- c --><![CDATA[<x>]]></string>")->stringValue(), "a<x>");

@@ -358,25 +358,28 @@ TEST_F(TextureCacheTest, ImagesBeyondTheTextureLimitsAreRefusedBeforeDecoding) {
     EXPECT_LT(st.st_size, 100000);
 
     VXLogCapture log;
-    VXTexture2D* tex = nullptr;
-    const long grown = vxPeakGrowthMiB([&] { tex = cache()->addImage("huge.png"); });
-    EXPECT_EQ(tex, nullptr);
-    EXPECT_EQ(log.count("vexel: VXTextureCache: Can't read the image " + dir_.file("huge.png") +
-                        ": PNG: unsupported image size 16384x16384"),
-              1u);
+    // A file refused with its line, or read into a texture of that width.
+    auto refused = [&](const char* name, const char* size) {
+        log.lines.clear();
+        const bool none = cache()->addImage(name) == nullptr;
+        return none && log.count("vexel: VXTextureCache: Can't read the image " + dir_.file(name) +
+                                 ": PNG: unsupported image size " + size) == 1u;
+    };
+    auto loaded = [&](const char* name, uint32_t width) {
+        VXTexture2D* tex = cache()->addImage(name);
+        const bool ok = tex && tex->pixelsWide() == width;
+        cache()->removeAllTextures();
+        return ok;
+    };
+    bool hugeRefused = false;
+    const long grown = vxPeakGrowthMiB([&] { hugeRefused = refused("huge.png", "16384x16384"); });
+    EXPECT_TRUE(hugeRefused);
     EXPECT_EQ(log.count("vexel: Couldn't add image:huge.png in VXTextureCache"), 1u);
     if (grown >= 0) {
         EXPECT_LT(grown, 16);
     }
-
-    EXPECT_EQ(cache()->addImage("many.png"), nullptr);
-    EXPECT_EQ(log.count("vexel: VXTextureCache: Can't read the image " + dir_.file("many.png") +
-                        ": PNG: unsupported image size 8192x4096"),
-              1u);
-    VXTexture2D* fits = cache()->addImage("fits.png");
-    ASSERT_NE(fits, nullptr);
-    EXPECT_EQ(fits->pixelsWide(), 4096u);
-    cache()->removeAllTextures();
+    EXPECT_TRUE(refused("many.png", "8192x4096"));
+    EXPECT_TRUE(loaded("fits.png", 4096));
 
     // The side limit follows the context's: a side whose power of two
     // passes it is refused, below a limit that is no power of two as well.
@@ -384,15 +387,8 @@ TEST_F(TextureCacheTest, ImagesBeyondTheTextureLimitsAreRefusedBeforeDecoding) {
         SCOPED_TRACE(maxSide);
         injectMaxTextureSize(maxSide);
         EXPECT_EQ(VXTexture2D::imageLimits().maxSide, 64u);
-        log.lines.clear();
-        EXPECT_EQ(cache()->addImage("wide.png"), nullptr);
-        EXPECT_EQ(log.count("vexel: VXTextureCache: Can't read the image " + dir_.file("wide.png") +
-                            ": PNG: unsupported image size 100x10"),
-                  1u);
-        VXTexture2D* narrow = cache()->addImage("narrow.png");
-        ASSERT_NE(narrow, nullptr);
-        EXPECT_EQ(narrow->pixelsWide(), 64u);
-        cache()->removeAllTextures();
+        EXPECT_TRUE(refused("wide.png", "100x10"));
+        EXPECT_TRUE(loaded("narrow.png", 64));
     }
 }
 
