@@ -51,7 +51,7 @@ void write(const std::string& path, const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-volatile int g_sink = 0;
+volatile unsigned g_sink = 0;
 
 }  // namespace
 
@@ -71,7 +71,7 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
     vxp::UserDefaults& defaults = vxp::UserDefaults::standardUserDefaults();
     defaults.reload();
     const bool defaultsTook = access((dir + "/defaults.plist").c_str(), F_OK) == 0;
-    g_sink = g_sink + defaults.integerForKey("bestscore") + defaults.boolForKey("rateapp");
+    g_sink = g_sink + unsigned(defaults.integerForKey("bestscore")) + unsigned(defaults.boolForKey("rateapp"));
     check(defaultsTook == (lines == 0), "the defaults set aside without exactly one line, or taken with one");
     if (!defaultsTook) {
         check(contents(dir + "/defaults.plist.unreadable") == input, "a refused defaults file not kept as it was");
