@@ -15,15 +15,27 @@ namespace {
 
 const char* const kFont = "Marker Felt";
 
+// The stored name as one line of text: a line break, tab or other control
+// character (the file is the user's to edit) becomes a space, so a name never
+// breaks its row in two or pushes the rows below it down.
+std::string oneLine(const std::string& text) {
+    std::string line = text;
+    for (char& c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) c = ' ';
+    }
+    return line;
+}
+
 std::string scoreRow(size_t rank, const vxp::LeaderboardScore& s) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%zu.  %s  %lld", rank, s.player.c_str(), static_cast<long long>(s.value));
+    std::snprintf(buf, sizeof buf, "%zu.  %s  %lld", rank, oneLine(s.player).c_str(), static_cast<long long>(s.value));
     return buf;
 }
 
 std::string achievementRow(const std::string& id, double percent) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%s  %.0f%%", id.c_str(), percent);
+    std::snprintf(buf, sizeof buf, "%s  %.0f%%", oneLine(id).c_str(), percent);
     return buf;
 }
 
