@@ -3,7 +3,6 @@
 #include "ScreenSupport.h"
 #include "GameLayer_ipad.h"
 #include "HudLayer_ipad.h"
-#include "TabletUI.h"
 #include "VXDirector.h"
 
 namespace {

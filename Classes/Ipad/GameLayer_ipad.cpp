@@ -2,11 +2,11 @@
 
 #include "BackgroundLayer_ipad.h"
 #include "FullLayer_ipad.h"
-#include "GameOver_ipad.h"
 #include "GameState.h"
 #include "PauseMenu_ipad.h"
 #include "Player_ipad.h"
 #include "ReviveLayer_ipad.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "TabletShapes.h"
 #include "VXAnimation.h"
@@ -15,7 +15,6 @@
 #include "VXRepeatSpeedFollow.h"
 #include "VXSpriteFrameCache.h"
 #include "VXTextureCache.h"
-#include "VXTransition.h"
 #include "vxGameRandom.h"
 #include "vxNotificationCenter.h"
 
@@ -53,7 +52,6 @@ constexpr double kCornBack = 1.5;    // m left of the newest gap's end
 constexpr float kCornHeight = 4.0f;  // m
 constexpr vxTime kCornInterval = 20.0f;
 constexpr vxTime kEnemyInterval = 3.0f;
-constexpr float kGameOverFade = 0.2f;
 constexpr CGRect kPauseArea = {{860.0f, 648.0f}, {167.0f, 117.0f}};
 
 }  // namespace
@@ -106,10 +104,7 @@ VXLayer* GameLayer_ipad::newReviveOffer() {
     return vxInitialized(offer, offer->init());
 }
 
-void GameLayer_ipad::pauseGame(VXObject* sender) {
-    (void)sender;
-    fadeToScene(GameOver_ipad::scene(), kGameOverFade);
-}
+const ScreenFlow& GameLayer_ipad::flow() const { return tabletTwinFlow(); }
 
 void GameLayer_ipad::createTerrain() {
     int piece = static_cast<int>(vxp::random32() % static_cast<uint32_t>(kPieces));

@@ -45,15 +45,15 @@ public:
     void spawnEnemies(vxTime dt) override;
     void spawnCorn(vxTime dt) override;
 
-    // Fades to the tablet game-over screen in 0.2 s (nothing sends it).
-    void pauseGame(VXObject* sender);
-
     // The tablet pause rectangle.
     static CGRect tabletPauseArea();
 
     GLESDebugDraw* debugDraw() const { return debugDraw_.get(); }
 
 protected:
+    // pauseGame and the runner's countdown lead to the tablet game-over
+    // screen.
+    const ScreenFlow& flow() const override;
     BackgroundLayer* newBackground() override;
     void loadGroundTextures() override;
     void addHudToContainer() override;

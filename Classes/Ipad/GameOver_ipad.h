@@ -30,10 +30,9 @@ public:
 
     bool init() override;
 
-    // ---- The buttons (the pressed item is not read).
-    void startGame(VXObject* sender);
-    void goToMenu(VXObject* sender);
-    void openShop(VXObject* sender);
+    // ---- The buttons that do more than the phone's (the pressed item is not
+    // read); play again, main menu and shop are the phone's, leading to the
+    // twins through flow().
     // Sharing is not available here: a log line; then the achievement of
     // the share (7 for facebook, 8 for twitter).
     void goToFacebook(VXObject* sender);
@@ -41,6 +40,9 @@ public:
 
     VXLabelTTF* scoreLabel() const { return scoreText_; }
     VXLabelTTF* bestscoreLabel() const { return bestText_; }
+
+protected:
+    const ScreenFlow& flow() const override;
 
 private:
     VXLabelTTF* scoreText_ = nullptr;  // children

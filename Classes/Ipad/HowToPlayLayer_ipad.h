@@ -15,6 +15,8 @@ public:
     HowToPlayLayer_ipad() = default;
 
     bool init() override;
-    // The tablet run through a 0.5 s fade.
-    void goToPlay(VXObject* sender);
+
+protected:
+    // The close button leads to the tablet run.
+    const ScreenFlow& flow() const override;
 };

@@ -2,7 +2,6 @@
 
 #include "GameState.h"
 #include "ScreenSupport.h"
-#include "TabletUI.h"
 #include "VXTextureCache.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include "LoadingLayer_ipad.h"
 
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
-#include "MainMenu_ipad.h"
-#include "TabletUI.h"
 #include "VXScene.h"
 
 namespace {
@@ -16,8 +15,8 @@ LoadingLayer_ipad* LoadingLayer_ipad::node() {
     return vxAutoreleased(layer, layer->init());
 }
 
-void LoadingLayer_ipad::addBackdrop() { addChild(placedSprite("bg1-ipad.png", kAnchorCentre, kBackdrop), 0); }
+void LoadingLayer_ipad::placeBackdrop() { addChild(placedSprite("bg1-ipad.png", kAnchorCentre, kBackdrop), 0); }
 
 std::string LoadingLayer_ipad::sheetImageName() const { return "stage4-hd.png"; }
 
-VXScene* LoadingLayer_ipad::nextScene() { return MainMenu_ipad::scene(); }
+const ScreenFlow& LoadingLayer_ipad::flow() const { return tabletTwinFlow(); }

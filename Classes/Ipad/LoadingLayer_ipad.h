@@ -16,7 +16,7 @@ public:
     LoadingLayer_ipad() = default;
 
 protected:
-    void addBackdrop() override;
+    void placeBackdrop() override;
     std::string sheetImageName() const override;
-    VXScene* nextScene() override;
+    const ScreenFlow& flow() const override;
 };

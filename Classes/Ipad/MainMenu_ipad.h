@@ -34,13 +34,15 @@ public:
 
     bool init() override;
 
-    // ---- Buttons that lead elsewhere than the phone's (the argument, the
-    // pressed item, is not used).
-    void startGame(VXObject* sender);
-    void openShop(VXObject* sender);
+    // ---- Buttons that do other than the phone's (the argument, the pressed
+    // item, is not used): More and News do nothing. Play and Shop are the
+    // phone's, leading to the twins through flow().
     void openMoreApps(VXObject* sender);
     void openNews(VXObject* sender);
 
     // What the nag screen shows: nothing.
     void AddNagScreen();
+
+protected:
+    const ScreenFlow& flow() const override;
 };

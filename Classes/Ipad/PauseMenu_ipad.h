@@ -23,6 +23,7 @@ public:
 
     bool init() override;
 
-    // The main menu's tablet twin through a 0.5 s fade.
-    void goToMenu(VXObject* sender);
+protected:
+    // Main menu leads to the tablet main menu.
+    const ScreenFlow& flow() const override;
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "GameOver_ipad.h"
+#include "ScreenFlow.h"
 #include "GameState.h"
 #include "TabletShapes.h"
 #include "VXAnimation.h"
@@ -97,4 +97,4 @@ float Player_ipad::cameraY() const { return kRunner.cameraY; }
 
 float Player_ipad::footOffset() const { return kRunner.footOffset; }
 
-VXScene* Player_ipad::gameOverScene() { return GameOver_ipad::scene(); }
+const ScreenFlow& Player_ipad::flow() const { return tabletTwinFlow(); }

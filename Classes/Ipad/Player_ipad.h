@@ -32,5 +32,5 @@ protected:
     float cameraLead() const override;
     float cameraY() const override;
     float footOffset() const override;
-    VXScene* gameOverScene() override;
+    const ScreenFlow& flow() const override;
 };

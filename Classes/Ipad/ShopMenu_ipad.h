@@ -23,7 +23,8 @@ public:
 
     bool init() override;
 
-    // Back to the tablet main menu (opened from it) or a new tablet
-    // game-over screen, through a 0.5 s fade.
-    void backToPrev(VXObject* sender);
+protected:
+    // Back leads to the tablet main menu (opened from it) or a new tablet
+    // game-over screen.
+    const ScreenFlow& flow() const override;
 };

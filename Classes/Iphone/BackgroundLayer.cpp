@@ -1,6 +1,5 @@
 #include "BackgroundLayer.h"
 
-#include "GameUI.h"
 #include "VXTextureCache.h"
 #include "GameState.h"
 #include "ScreenSupport.h"

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameUI.h"
 #include "GameLayer.h"
 #include "GameState.h"
 #include "ScreenSupport.h"

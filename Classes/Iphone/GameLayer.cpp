@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "GameUI.h"
 #include "VXTextureCache.h"
 #include "FullLayer.h"
-#include "GameOver.h"
 #include "GameState.h"
 #include "PauseMenu.h"
 #include "Player.h"
 #include "ReviveLayer.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
-#include "VXTransition.h"
 #include "vxClock.h"
 #include "vxGL.h"
 #include "vxNotificationCenter.h"
@@ -32,9 +30,10 @@ constexpr vxTime kEnemyInterval = 4.0f;
 constexpr vxTime kImmunityStep = 0.25f;
 // Quarter seconds of immunity after a hit.
 constexpr int32_t kImmunitySteps = 4;
-constexpr int32_t kLives = 10;
 constexpr float kHurtCountdownToGameOver = 0.5f;
 constexpr float kHurtCountdownUnderOffer = 2.0f;
+// The fade of pauseGame to the game-over screen.
+constexpr float kGameOverFade = 0.2f;
 // Two touch ends at most this far apart make the double jump, seconds.
 constexpr double kDoubleTapWindow = 0.5;
 // Blink: the phase runs 0 to 9; dimmed in phases 0 to 4.
@@ -366,9 +365,11 @@ void GameLayer::actionPause() {
     }
 }
 
+const ScreenFlow& GameLayer::flow() const { return phoneFlow(); }
+
 void GameLayer::pauseGame(VXObject* sender) {
     (void)sender;
-    VXDirector::sharedDirector()->replaceScene(VXTransitionFade::transitionWithDuration(0.2f, GameOver::scene()));
+    fadeToScene(flow().gameOver(), kGameOverFade);
 }
 
 VXTouchSelectorMask GameLayer::standardTouchSelectors() { return VXTouchSelectorBeganBit | VXTouchSelectorEndedBit; }
@@ -386,11 +387,9 @@ void GameLayer::touchBeganInPauseArea() {}
 void GameLayer::vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* event) {
     (void)touches;
     if (isPaused || !event) return;
-    VXDirector* director = VXDirector::sharedDirector();
     for (const vxp::TouchPtr& touch : event->allTouches) {
         if (!touch || touch->phase() != vxp::TouchPhase::Began) continue;
-        const vxp::Point v = touch->locationInView();
-        const CGPoint location = director->convertToGL(CGPointMake(v.x, v.y));
+        const CGPoint location = glLocationOfTouch(*touch);
         pause_ = pauseAreaForTouch();
         if (CGRectContainsPoint(pause_, location)) {
             touchBeganInPauseArea();

@@ -44,6 +44,7 @@
 
 class Player;
 class FullLayer;
+struct ScreenFlow;
 
 // Sprite tags: the kind of object a body stands for.
 enum : int32_t {
@@ -107,7 +108,7 @@ public:
     // Pauses the run and lays the revive offer over it, with the player's
     // two-second countdown running beneath.
     void gameOverForRevive();
-    // Fades to the game-over screen in 0.2 s (nothing sends it).
+    // Fades to the game-over screen of flow() (nothing sends it).
     void pauseGame(VXObject* sender);
 
     // ---- Ground and spawners.
@@ -170,6 +171,9 @@ protected:
     // children.
     ~GameLayer() override;
 
+    // The screens the run leads to: the phone classes' (a twin answers with
+    // the twins').
+    virtual const ScreenFlow& flow() const;
     // The run container this layer sits in, or null.
     FullLayer* container() const;
     // Step 9 of the tick: at most once a tick.

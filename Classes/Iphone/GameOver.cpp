@@ -1,12 +1,9 @@
 #include "GameOver.h"
 
 #include "AppDelegate.h"
-#include "FullLayer.h"
 #include "GameState.h"
-#include "GameUI.h"
-#include "MainMenu.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
-#include "ShopMenu.h"
 #include "VXDirector.h"
 #include "VXIntervalAction.h"
 #include "VXMotionAction.h"
@@ -33,7 +30,6 @@ constexpr uint32_t kBestCellW = 15, kBestCellH = 19, kBestCellWTablet = 35, kBes
 // The shop button's pulse: scale and seconds each way.
 constexpr float kPulseScale = 1.3f, kPulseSeconds = 1.0f;
 constexpr int32_t kMenuZ = 5;
-constexpr float kFade = 0.5f;
 
 // New-best bounds (strict) and their levels, highest first.
 struct AchievementBound {
@@ -166,22 +162,24 @@ bool GameOver::init() {
 
 GameOver::~GameOver() { removeAllChildrenWithCleanup(true); }
 
+const ScreenFlow& GameOver::flow() const { return phoneFlow(); }
+
 void GameOver::startGame(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(FullLayer::scene(), kFade);
+    fadeToScene(flow().run());
 }
 
 void GameOver::goToMenu(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(MainMenu::scene(), kFade);
+    fadeToScene(flow().mainMenu());
 }
 
 void GameOver::openShop(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(ShopMenu::scene(false), kFade);
+    fadeToScene(flow().shop(false));
 }
 
 void GameOver::openGameCenter(VXObject* sender) {

@@ -1,6 +1,5 @@
 #include "HudLayer.h"
 
-#include "GameUI.h"
 #include "GameState.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
@@ -27,12 +26,8 @@ constexpr float kScoreX = 135.0f, kScoreY = 275.0f;
 // Character-map cells, points: phone, tablet.
 constexpr uint32_t kDigitWidth = 27, kDigitHeight = 35;
 constexpr uint32_t kDigitWidthTablet = 64, kDigitHeightTablet = 83;
-// The pause button: y (phone points); x = portrait bounds width times one
-// of these.
+// The pause button's y, phone points (its x is the button column's).
 constexpr float kPauseY = 290.0f;
-constexpr double kPauseXTablet = 1.1;
-constexpr float kPauseX4Inch = 1.5f;
-constexpr double kPauseX = 1.3;
 
 constexpr vxTime kLifeInterval = 0.1f;
 constexpr vxTime kScoreInterval = 0.01f;
@@ -42,16 +37,7 @@ constexpr vxTime kScoreInterval = 0.01f;
 VXScene* HudLayer::scene() { return sceneWithLayer<HudLayer>(); }
 
 CGPoint HudLayer::pauseButtonPosition() {
-    const float width = mainScreenBounds().size.width;
-    const CGSize winSize = VXDirector::sharedDirector()->winSize();
-    float x;
-    if (isTabletIdiom())
-        x = static_cast<float>(static_cast<double>(width) * kPauseXTablet);
-    else if (is4InchSize(winSize))
-        x = width * kPauseX4Inch;
-    else
-        x = static_cast<float>(static_cast<double>(width) * kPauseX);
-    return CGPointMake(x, kPauseY * g_fy);
+    return CGPointMake(buttonColumnX(VXDirector::sharedDirector()->winSize()), kPauseY * g_fy);
 }
 
 bool HudLayer::init() {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "GameUI.h"
 #include "GameLayer.h"
-#include "GameOver.h"
+#include "ScreenFlow.h"
+#include "ScreenSupport.h"
 #include "GameState.h"
 #include "ImageFrames.h"
 #include "RunShapes.h"
@@ -12,7 +12,6 @@
 #include "VXAnimationAction.h"
 #include "VXDirector.h"
 #include "VXRepeatSpeedFollow.h"
-#include "VXTransition.h"
 
 namespace {
 
@@ -125,7 +124,7 @@ float Player::cameraY() const { return kCameraDrop * g_fy; }
 
 float Player::footOffset() const { return 0.53f * g_fy; }
 
-VXScene* Player::gameOverScene() { return GameOver::scene(); }
+const ScreenFlow& Player::flow() const { return phoneFlow(); }
 
 Player::~Player() {
     purgeUnusedCaches();
@@ -200,6 +199,6 @@ void Player::countDown(vxTime dt) {
     // still reaches the game-over screen.
     if (countTime2 <= 0) {
         unschedule(vxSEL(Player, countDown));
-        VXDirector::sharedDirector()->replaceScene(VXTransitionFade::transitionWithDuration(kGameOverFade, gameOverScene()));
+        fadeToScene(flow().gameOver(), kGameOverFade);
     }
 }

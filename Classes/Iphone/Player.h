@@ -22,6 +22,8 @@
 #include "VXScene.h"
 #include "VXSprite.h"
 
+struct ScreenFlow;
+
 class Player : public VXLayer {
 public:
     Player() = default;
@@ -101,8 +103,9 @@ protected:
     virtual float cameraY() const;
     // 0.53 g_fy metres.
     virtual float footOffset() const;
-    // Where the countdown leads.
-    virtual VXScene* gameOverScene();
+    // The screens the countdown leads to: the phone classes' game-over
+    // screen (a twin answers with the twins').
+    virtual const ScreenFlow& flow() const;
 
     b2FixtureDef fixtureDef_;       // the solid fixture's definition
     b2Body* body_ = nullptr;        // owned by the world

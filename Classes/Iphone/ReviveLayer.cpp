@@ -1,6 +1,5 @@
 #include "ReviveLayer.h"
 
-#include "GameUI.h"
 #include "FullLayer.h"
 #include "GameState.h"
 #include "ScreenSupport.h"
@@ -21,14 +20,9 @@ constexpr vxTime kCountInterval = 0.01f;
 // The countdown's frames a second, and half of that to round the seconds.
 constexpr int kFramesPerSecond = 100;
 
-VXLabelTTF* blackLabel(const std::string& text, float fontSize, CGPoint position) {
-    VXLabelTTF* label = VXLabelTTF::labelWithString(text, CGSizeMake(kLabelWidth * g_fx, kLabelHeight * g_fy),
-                                                    VXTextAlignmentLeft, "Palatino", fontSize * g_fy);
-    if (label) {
-        label->setColor(vxColor3B{0, 0, 0});
-        label->setPosition(position);
-    }
-    return label;
+// A black Palatino label of the phone box, its font size scaled.
+VXLabelTTF* countLabel(const std::string& text, float fontSize, CGPoint position) {
+    return blackLabel(text, "Palatino", fontSize * g_fy, CGSizeMake(kLabelWidth * g_fx, kLabelHeight * g_fy), position);
 }
 
 }  // namespace
@@ -46,12 +40,12 @@ bool ReviveLayer::init() {
     life_->setPosition(CGPointMake(kHeartX * g_fx, 0.0f));
     addChild(life_, 0);
 
-    timerCnt_ = blackLabel(vxFormat("%d", 2), kTimerFontSize, CGPointMake(kTimerX * g_fx, kTimerY * g_fy));
+    timerCnt_ = countLabel(vxFormat("%d", 2), kTimerFontSize, CGPointMake(kTimerX * g_fx, kTimerY * g_fy));
     if (timerCnt_) {
         timerCnt_->setVisible(false);
         addChild(timerCnt_, 0);
     }
-    reviveCnt_ = blackLabel(vxFormat("x%d", revivesLeft), kReviveFontSize, CGPointMake(kReviveX * g_fx, kReviveY * g_fy));
+    reviveCnt_ = countLabel(vxFormat("x%d", revivesLeft), kReviveFontSize, CGPointMake(kReviveX * g_fx, kReviveY * g_fy));
     if (reviveCnt_) addChild(reviveCnt_, 0);
 
     spendReviveAndCount();
@@ -83,11 +77,9 @@ void ReviveLayer::vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* 
     (void)touches;
     if (!event) return;
     VXRef<ReviveLayer> hold(this);  // removing itself from the container releases it
-    VXDirector* director = VXDirector::sharedDirector();
     for (const vxp::TouchPtr& touch : event->allTouches) {
         if (!touch || touch->phase() != vxp::TouchPhase::Ended) continue;
-        const vxp::Point v = touch->locationInView();
-        const CGPoint location = director->convertToGL(CGPointMake(v.x, v.y));
+        const CGPoint location = glLocationOfTouch(*touch);
         if (!CGRectContainsPoint(heartArea(), location) || !isPaused) continue;
 
         playEffectIfOn("revive.mp3");

@@ -1,11 +1,9 @@
 #include "ShopMenu.h"
 
 #include "AppDelegate.h"
-#include "GameUI.h"
-#include "GameOver.h"
 #include "GameSettings.h"
 #include "GameState.h"
-#include "MainMenu.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
 #include "vxBrowser.h"
@@ -20,7 +18,6 @@ constexpr float kReviveXFraction = 0.6f, kReviveBelowTop = 120.0f;
 constexpr CGPoint kBackFromCentre = {-200.0f, 127.0f};
 constexpr int kRevivesForRating = 3;
 constexpr int kRatingAchievementLevel = 9;
-constexpr float kFade = 0.5f;
 }  // namespace
 
 VXScene* ShopMenu::scene(bool fromMain) {
@@ -75,10 +72,12 @@ ShopMenu::~ShopMenu() {
     removeAllChildrenWithCleanup(true);
 }
 
+const ScreenFlow& ShopMenu::flow() const { return phoneFlow(); }
+
 void ShopMenu::backToPrev(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(isFromMain ? MainMenu::scene() : GameOver::scene(), kFade);
+    fadeToScene(isFromMain ? flow().mainMenu() : flow().gameOver());
 }
 
 void ShopMenu::goToAppRate(VXObject* sender) {

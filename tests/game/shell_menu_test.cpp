@@ -10,7 +10,6 @@
 
 #include "FullLayer.h"
 #include "GameSettings.h"
-#include "GameUI.h"
 #include "HowToPlayLayer.h"
 #include "LeaderboardScreen.h"
 #include "ShopMenu.h"
