@@ -39,11 +39,8 @@ public:
     // drawer.
     bool init() override;
 
-    // ---- Ground and spawners of the tablet table.
+    // ---- The run layer's generator with the tablet ground table.
     void createTerrain() override;
-    void spawnObstacleWithWorld(b2Vec2 p) override;
-    void spawnEnemies(vxTime dt) override;
-    void spawnCorn(vxTime dt) override;
 
     // The tablet pause rectangle.
     static CGRect tabletPauseArea();
@@ -58,7 +55,7 @@ protected:
     void loadGroundTextures() override;
     void addHudToContainer() override;
     Player* newPlayer() override;
-    void scheduleSpawners() override;
+    const SpawnTable& spawnTable() const override;
     void createTerrainForDevice() override { createTerrain(); }
     CGRect pauseAreaForTouch() override { return tabletPauseArea(); }
     void touchBeganInPauseArea() override;

@@ -23,4 +23,4 @@ constexpr RunOutline kTabletCrowOutline = {kTabletCrowOutlinePoints, 6};
 constexpr RunOutline kTabletCornOutline = {kTabletCornOutlinePoints, 7};
 
 // The outline as a polygon in metres, unscaled.
-b2PolygonShape unscaledPolygonOfOutline(const RunOutline& outline);
+inline b2PolygonShape unscaledPolygonOfOutline(const RunOutline& outline) { return polygonOfOutline(outline, 1.0f, 1.0f); }

@@ -25,8 +25,6 @@ constexpr int32_t kPositionIterations = 2;
 
 // Timers, seconds.
 constexpr vxTime kLoadDelay = 0.5f;
-constexpr vxTime kCornInterval = 15.0f;
-constexpr vxTime kEnemyInterval = 4.0f;
 constexpr vxTime kImmunityStep = 0.25f;
 // Quarter seconds of immunity after a hit.
 constexpr int32_t kImmunitySteps = 4;
@@ -200,8 +198,8 @@ void GameLayer::addHudToContainer() {
 Player* GameLayer::newPlayer() { return new Player(); }
 
 void GameLayer::scheduleSpawners() {
-    schedule(vxSEL(GameLayer, spawnCorn), kCornInterval);
-    schedule(vxSEL(GameLayer, spawnEnemies), kEnemyInterval);
+    schedule(vxSEL(GameLayer, spawnCorn), spawnTable().cornInterval);
+    schedule(vxSEL(GameLayer, spawnEnemies), spawnTable().enemyInterval);
 }
 
 VXLayer* GameLayer::newPauseMenu() {

@@ -36,6 +36,7 @@
 
 #include "BackgroundLayer.h"
 #include "ContactListener.h"
+#include "RunShapes.h"
 #include "VXArray.h"
 #include "VXLayer.h"
 #include "VXScene.h"
@@ -55,8 +56,29 @@ enum : int32_t {
     kTagGround = 55,
 };
 
-// One row of a ground generator's table: the piece's half-width and height
-// in pixels of its image, and how far its edge sits below that height.
+// ---- The ground generator's tables.
+// One ground piece as the generator lays it, metres.
+struct GroundRow {
+    float offset;          // the body's x from nextloc
+    float left;            // the edge's left end, in the body's frame
+    float right;           // the edge's right end
+    float height;          // the edge's height
+    double advance;        // how far nextloc moves on from the body, besides the gap
+    bool carriesScarecrow;
+};
+// What the generator reads: the rows, the first piece of every run, the gap
+// before each next piece (m) and the height nextloc moves to (m).
+struct GroundRows {
+    const GroundRow* rows;
+    int count;
+    int firstPiece;
+    double gap;
+    float nextHeight;
+};
+
+// The phone classes' two tables, in pixels of their pieces' images: a row's
+// half-width and height, and how far its edge sits below that height.
+// Pixels become metres by integer division by ptm_ratio (89 div 32 is 2).
 struct GroundPiece {
     int32_t halfWidth;   // W, pixels
     int32_t height;      // H, pixels
@@ -67,10 +89,46 @@ struct GroundTable {
     GroundPiece pieces[8];
     double edgeInset;  // metres the edge's left end stands in
     double gap;        // metres of gap before the next piece
+    // The piece as the generator lays it.
+    GroundRow row(int piece) const;
 };
 // The phone table (createTerrain) and the tablet table (createTerrainForIPad).
 extern const GroundTable kPhoneGround;
 extern const GroundTable kTabletGround;
+
+// ---- What the spawners make, one table a layout (the phone classes' in
+// GameLayerTerrain.cpp, the tablet twin's in GameLayer_ipad.cpp).
+struct SpawnTable {
+    // Layout values are scaled by g_fx and g_fy (phone points) or stand as
+    // they are (the twin's points and metres).
+    bool scaledByDevice;
+    // Picture names pass through res, or stand as written.
+    bool namesThroughRes;
+    // A picture that can't be loaded still spawns its body with an empty
+    // sprite, or (after the assertion on the missing texture) nothing.
+    bool emptySpriteWhenMissing;
+    const char* scarecrowImage;
+    const char* cornImage;
+    // The crow's wing beats: numbered frames of this sprite sheet, or of
+    // image files when there is none; the sprite shows the first frame (the
+    // sheet's, or the image file of that name).
+    const char* crowSheet;
+    const char* crowFrameFormat;
+    const char* crowFirstFrame;
+    int crowFrames;
+    float crowFrameDelay;  // s
+    // The bodies' outlines (scaled with the layout or not).
+    RunOutline scarecrowOutline;
+    RunOutline crowOutline;
+    RunOutline cornOutline;
+    // Where scarecrows drop from, points above the window's middle.
+    float dropAboveMiddle;
+    float crowSpeed;       // m/s
+    double cornBack;       // m left of the newest gap's end
+    float cornHeight;      // m
+    vxTime cornInterval;   // s
+    vxTime enemyInterval;  // s
+};
 
 class GameLayer : public VXLayer {
 public:
@@ -116,11 +174,12 @@ public:
     virtual void createTerrain();
     void createTerrainForIPad();
     // One scarecrow dropped over the ground piece whose body is at p (m).
-    virtual void spawnObstacleWithWorld(b2Vec2 p);
-    // Timer callbacks: a crow (every 4 s) or a corn (every 15 s), each only
-    // one time in three.
-    virtual void spawnEnemies(vxTime dt);
-    virtual void spawnCorn(vxTime dt);
+    void spawnObstacleWithWorld(b2Vec2 p);
+    // Timer callbacks: a crow or a corn (at the table's intervals), each
+    // only one time in kSpawnOneIn.
+    void spawnEnemies(vxTime dt);
+    void spawnCorn(vxTime dt);
+    static constexpr uint32_t kSpawnOneIn = 3;
     // A ramp of edges at p (metres); nothing sends it.
     void addRamp(CGPoint p);
 
@@ -180,6 +239,11 @@ protected:
     void endRun();
     // The layer's ground generator with the given table.
     void createTerrainWithTable(const GroundTable& table);
+    // The generator: the first piece of the run or a random one, laid at
+    // nextloc with its picture and body; nextloc moves past it and the gap;
+    // a scarecrow drops on it when it carries one (after the first ten
+    // pieces).
+    void layGround(const GroundRows& ground);
     // One ground piece: the sprite of groundTextures[piece] (an empty one
     // when there is none), tag 55 at z 1; a static body at the position
     // (metres) carrying it; one two-sided edge from edgeFrom to edgeTo,
@@ -187,8 +251,16 @@ protected:
     b2Body* addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b2Vec2 edgeTo);
     // A dynamic body of the outline carrying the sprite, in the obstacles'
     // collision group.
-    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const struct RunOutline& outline, float gravityScale);
-    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const b2PolygonShape& shape, float gravityScale);
+    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const RunOutline& outline, float gravityScale);
+    // The spawners' table: the phone classes' here.
+    virtual const SpawnTable& spawnTable() const;
+    // The spawners' layout factors (g_fx and g_fy, or 1), their picture of
+    // the name (an empty sprite or null when it can't be loaded), and the
+    // one-in-kSpawnOneIn draw.
+    CGPoint spawnScale() const;
+    VXSprite* spawnedPicture(const char* image) const;
+    VXSprite* newCrowSprite() const;
+    static bool spawnsThisTime();
     // Removes the sprite (with clean-up) and destroys its body.
     void destroyBodyWithSprite(b2Body* body);
     // A new ground piece from the table the device uses.
@@ -206,12 +278,12 @@ protected:
     // here. loadData's pieces: the background (new and initialised, the
     // caller's reference; null when it fails), the ground textures
     // (res("stage%d.png"), 1 to 8), the HUD, the player (new, not yet
-    // initialised), the spawners' timers (corn every 15 s, crows every 4 s).
+    // initialised), the spawners' timers (at the intervals of spawnTable()).
     virtual BackgroundLayer* newBackground();
     virtual void loadGroundTextures();
     virtual void addHudToContainer();
     virtual Player* newPlayer();
-    virtual void scheduleSpawners();
+    void scheduleSpawners();
     // The area by the pause button where a began touch never jumps (the
     // phone rule, from the window and portrait sizes), and what a touch
     // beginning there does (nothing here).

@@ -15,10 +15,8 @@
 
 namespace {
 
-// Frame delays, seconds.
-constexpr float kRunFrameDelay = 0.08f;
-constexpr float kJumpFrameDelay = 0.2f;
-constexpr float kHurtFrameDelay = 0.1f;
+// The run's frames.
+constexpr int kRunFrames = 4;
 
 // Upward impulses, kg m/s: phone, tablet.
 constexpr float kJumpImpulse = 20.0f;
@@ -39,15 +37,12 @@ constexpr float kCountdownFramesPerSecond = 100.0f;
 // The fade to the game-over screen, seconds.
 constexpr float kGameOverFade = 0.5f;
 
-VXAnimation* animationOfImages(const std::vector<std::string>& names, float delay) {
-    VXArray* frames = VXArray::arrayWithCapacity(static_cast<uint32_t>(names.size()));
-    for (const std::string& name : names) {
-        if (VXSpriteFrame* frame = frameOfImageNamed(name)) frames->addObject(frame);
-    }
-    return VXAnimation::animationWithFrames(frames, delay);
-}
-
 }  // namespace
+
+// The frame delays, seconds (the tablet twin's too).
+const float Player::kRunFrameDelay = 0.08f;
+const float Player::kJumpFrameDelay = 0.2f;
+const float Player::kHurtFrameDelay = 0.1f;
 
 bool Player::initWithWorld(b2World* world) {
     if (!VXLayer::init()) return false;
@@ -72,7 +67,7 @@ bool Player::initWithWorld(b2World* world) {
     fixtureDef_.density = 1.0f;
     fixtureDef_.friction = 0.0f;
     fixtureDef_.restitution = 0.0f;
-    fixtureDef_.filter.groupIndex = -3;
+    fixtureDef_.filter.groupIndex = kRunBodiesGroup;
     actualBody_ = body_->CreateFixture(&fixtureDef_);
 
     b2FixtureDef sensorDef;
@@ -85,12 +80,10 @@ bool Player::initWithWorld(b2World* world) {
 
 bool Player::makeSpriteAndActions() {
     // The run's frames through res, applied to the format before the number.
-    std::vector<std::string> runNames;
-    const std::string runFormat = res("skitvo_00%d.png");
-    for (int i = 1; i <= 4; ++i) runNames.push_back(vxFormat(runFormat.c_str(), i));
-    VXAnimation* run = animationOfImages(runNames, kRunFrameDelay);
-    VXAnimation* jump = animationOfImages({res("cornjump.png")}, kJumpFrameDelay);
-    VXAnimation* hurt = animationOfImages({res("cornhurt.png")}, kHurtFrameDelay);
+    VXAnimation* run = animationOfNumberedFrames(FrameSource::ImageFiles, res("skitvo_00%d.png"), kRunFrames,
+                                                 kRunFrameDelay);
+    VXAnimation* jump = animationOfFrames(FrameSource::ImageFiles, {res("cornjump.png")}, kJumpFrameDelay);
+    VXAnimation* hurt = animationOfFrames(FrameSource::ImageFiles, {res("cornhurt.png")}, kHurtFrameDelay);
 
     playerSprite_ = VXSprite::spriteWithFile("skitvo_001.png");
     if (!playerSprite_) return false;

@@ -77,6 +77,11 @@ protected:
     // actions, and the children with clean-up.
     ~Player() override;
 
+    // The animations' frame delays, seconds (their values are in Player.cpp).
+    static const float kRunFrameDelay;
+    static const float kJumpFrameDelay;
+    static const float kHurtFrameDelay;
+
     VXRef<VXSprite> playerSprite_;
     VXRef<VXAction> walkAction_;
     VXRef<VXAction> jumpAction_;
