@@ -1,26 +1,23 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // GameLayer_ipad: the tablet run layer. The run's GameLayer (the same
 // world, fixed step, contacts, hits, pickups, lives, fall, revive offer,
-// jumps and double jumps) with a tablet table of its own:
-//   loading     a BackgroundLayer_ipad; nine ground textures
-//               "stage%d-hd.png" 1 to 9 as named; the HUD through the
-//               container's addHudLayer_ipad; a Player_ipad; corn every
-//               20 s, crows every 3 s
-//   ground      always its own nine-piece generator (the table in the
-//               source): piece = random mod 9, the first piece 6, a
-//               scarecrow on pieces 0, 3 and 6 once visibleCnt is above 0,
-//               every piece after the first at 1.0 m
-//   scarecrow   "scarecrow-hd.png", dropped from (H / 2 + 60) / ptm_ratio
-//   crow        frames "crow_00%d.png" 1 to 7 of the sheet "crow-hd.plist",
-//               flying at -2.5 m/s
-//   corn        "cornlife-hd.png" at (the newest gap's end - 1.5, 4.0) m
+// jumps and double jumps, ground generator and spawners) with tablet tables
+// of its own, at the top of GameLayer_ipad.cpp:
+//   loading     a BackgroundLayer_ipad; nine ground textures "stage%d-hd.png"
+//               as named; the HUD through the container's addHudLayer_ipad;
+//               a Player_ipad
+//   ground      always the tablet table (nine pieces in metres, its own
+//               first piece, nextloc rising to a fixed height)
+//   spawners    "-hd" pictures as named, the crows' frames from their sheet,
+//               outlines in unscaled "-hd" pixels, speeds and intervals of
+//               its own
 //   touches     no "pause" notification: a touch beginning in the fixed
-//               rectangle (860, 648, 167, 117), over the HUD's pause
-//               picture, pauses the run and lays a PauseMenu_ipad over it;
-//               any other began touch jumps when grounded
-//   end         the revive offer is a ReviveLayer_ipad; pauseGame fades to
-//               the GameOver_ipad scene
-// Its outlines are in unscaled "-hd" pixels. It also keeps a debug drawer
-// at ptm_ratio, never attached to its world.
+//               rectangle over the HUD's pause picture pauses the run and
+//               lays a PauseMenu_ipad over it; any other began touch jumps
+//               when grounded
+//   end         the revive offer is a ReviveLayer_ipad; the screens it leads
+//               to are the twins' (flow())
+// It also keeps a debug drawer at ptm_ratio, never attached to its world.
 #pragma once
 
 #include <memory>

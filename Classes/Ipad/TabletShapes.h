@@ -1,3 +1,4 @@
+// Never run by the game: only the tablet twins use these, and no screen creates a twin; only tests do.
 // The outlines of the tablet twins' dynamic bodies: pixels of their "-hd"
 // images about each body's origin, counter-clockwise, unscaled (the tablet
 // layout names them as they stand), and the one way they become physics

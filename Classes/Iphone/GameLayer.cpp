@@ -110,11 +110,11 @@ std::unique_ptr<b2World> GameLayer::newRunWorld() {
 
 uint32_t GameLayer::stepWorld(b2World* world, double& accumulator, vxTime dt) {
     accumulator += static_cast<double>(dt);
-    if (MAX_CYCLES_PER_FRAME * UPDATE_INTERVAL < accumulator) accumulator = UPDATE_INTERVAL;
+    if (kMaxCyclesPerFrame * kUpdateInterval < accumulator) accumulator = kUpdateInterval;
     uint32_t steps = 0;
-    while (accumulator >= UPDATE_INTERVAL) {
-        accumulator -= UPDATE_INTERVAL;
-        world->Step(static_cast<float>(UPDATE_INTERVAL), kVelocityIterations, kPositionIterations);
+    while (accumulator >= kUpdateInterval) {
+        accumulator -= kUpdateInterval;
+        world->Step(static_cast<float>(kUpdateInterval), kVelocityIterations, kPositionIterations);
         world->ClearForces();
         ++steps;
     }

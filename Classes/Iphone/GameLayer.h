@@ -139,22 +139,23 @@ public:
     GameLayer() = default;
 
     // Observes "pause", builds the world and its contact listener, and
-    // schedules loadData 0.5 s after the layer starts running.
+    // schedules loadData a moment (kLoadDelay) after the layer starts
+    // running. The run's values are the table at the top of GameLayer.cpp.
     bool init() override;
-    // Gravity (0, -36) m/s^2, sleeping, automatic force clearing, warm
-    // starting and continuous physics.
+    // The run's world (newRunWorld).
     void createWorld();
     // Once: background, ground textures, HUD, the first ground piece, the
     // player, and the tick and spawner timers.
     void loadData(vxTime dt);
     // One frame of the run (see above).
     void tick(vxTime dt);
-    // The immunity timer, every 0.25 s while immune.
+    // The immunity timer ("mort": it counts down the immunity after a hit,
+    // it kills nothing), every quarter second while immune.
     void mort(vxTime dt);
 
     // ---- Touches: a began touch jumps from the ground (outside the pause
-    // area, never while paused, once a tick at most); a touch end within
-    // 0.5 s of the previous one gives the double jump.
+    // area, never while paused, once a tick at most); a touch end soon
+    // after the previous one (kDoubleTapWindow) gives the double jump.
     VXTouchSelectorMask standardTouchSelectors() override;
     void vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* event) override;
     void vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* event) override;
@@ -205,12 +206,12 @@ public:
     uint64_t worldSteps() const { return worldSteps_; }
 
     // ---- The run's physics, as the attract-mode world shares it.
-    // A world as createWorld makes it: gravity (0, -36) m/s^2, sleeping,
+    // A world as createWorld makes it: the run's gravity (kGravity), sleeping,
     // automatic force clearing, warm starting, continuous physics.
     static std::unique_ptr<b2World> newRunWorld();
     // The fixed step: dt added to the accumulator, a backlog of more than
-    // five steps collapsed to one, then whole 1/60 s steps (5 velocity and 2
-    // position iterations, forces cleared). The steps taken.
+    // kMaxCyclesPerFrame steps collapsed to one, then whole kUpdateInterval
+    // steps (the table's solver iterations, forces cleared). The steps taken.
     static uint32_t stepWorld(b2World* world, double& accumulator, vxTime dt);
     // The body's position times ptm_ratio and its angle as clockwise degrees
     // onto its user-data sprite, when it has one.
@@ -220,8 +221,8 @@ public:
     // the time (seconds since the reference date) the previous touch ended.
     static double& timeAccumulator();
     static double& lastTapTime();
-    static constexpr double MAX_CYCLES_PER_FRAME = 5.0;
-    static constexpr double UPDATE_INTERVAL = static_cast<double>(1.0f / 60.0f);
+    static constexpr double kMaxCyclesPerFrame = 5.0;
+    static constexpr double kUpdateInterval = static_cast<double>(1.0f / 60.0f);
 
 protected:
     // Stops observing, drops unused cached frames and textures, lets go of
@@ -245,7 +246,7 @@ protected:
     // pieces).
     void layGround(const GroundRows& ground);
     // One ground piece: the sprite of groundTextures[piece] (an empty one
-    // when there is none), tag 55 at z 1; a static body at the position
+    // when there is none), tagged ground, at kGroundZ; a static body at the position
     // (metres) carrying it; one two-sided edge from edgeFrom to edgeTo,
     // density 0. The body.
     b2Body* addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b2Vec2 edgeTo);

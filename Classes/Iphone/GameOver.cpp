@@ -15,20 +15,31 @@ namespace {
 // Every third game-over screen brings the pair of full-screen ads.
 constexpr int kGameOversPerAds = 3;
 // Phone points.
-constexpr float kBestCaptionX = 10.0f, kBestCaptionBelowTop = 10.0f;
+constexpr float kBestCaptionX = 10.0f;
+constexpr float kBestCaptionBelowTop = 10.0f;
 constexpr CGPoint kScoreCaption = {160.0f, 202.0f};
 constexpr CGPoint kScore = {225.0f, 183.0f};
-constexpr float kBadgeX = 316.0f, kBadgeBelowTop = 60.0f;
+constexpr float kBadgeX = 316.0f;
+constexpr float kBadgeBelowTop = 60.0f;
 constexpr CGPoint kBest = {135.0f, 300.0f};
-constexpr float kPlayAgainY = 180.0f, kMainMenuY = 130.0f, kShopY = 80.0f;
+constexpr float kPlayAgainY = 180.0f;
+constexpr float kMainMenuY = 130.0f;
+constexpr float kShopY = 80.0f;
 constexpr CGPoint kFacebook = {30.0f, 150.0f};
 constexpr CGPoint kTwitter = {30.0f, 100.0f};
 constexpr CGPoint kLeaderboard = {30.0f, 50.0f};
 // Character-map cells, points: score and best, phone and tablet.
-constexpr uint32_t kScoreCellW = 27, kScoreCellH = 35, kScoreCellWTablet = 64, kScoreCellHTablet = 83;
-constexpr uint32_t kBestCellW = 15, kBestCellH = 19, kBestCellWTablet = 35, kBestCellHTablet = 45;
+constexpr uint32_t kScoreCellW = 27;
+constexpr uint32_t kScoreCellH = 35;
+constexpr uint32_t kScoreCellWTablet = 64;
+constexpr uint32_t kScoreCellHTablet = 83;
+constexpr uint32_t kBestCellW = 15;
+constexpr uint32_t kBestCellH = 19;
+constexpr uint32_t kBestCellWTablet = 35;
+constexpr uint32_t kBestCellHTablet = 45;
 // The shop button's pulse: scale and seconds each way.
-constexpr float kPulseScale = 1.3f, kPulseSeconds = 1.0f;
+constexpr float kPulseScale = 1.3f;
+constexpr float kPulseSeconds = 1.0f;
 constexpr int32_t kMenuZ = 5;
 
 // New-best bounds (strict) and their levels, highest first.

@@ -17,20 +17,40 @@ constexpr float kLifeIconStep = 22.0f;
 constexpr float kLifeIconY = 240.0f;
 constexpr int kLifeIcons = 4;
 // The count "x%d": lower-left corner, box and font size, phone points.
-constexpr float kLifeCountX = 40.0f, kLifeCountY = 237.0f;
-constexpr float kLifeCountWidth = 60.0f, kLifeCountHeight = 30.0f;
+constexpr float kLifeCountX = 40.0f;
+constexpr float kLifeCountY = 237.0f;
+constexpr float kLifeCountWidth = 60.0f;
+constexpr float kLifeCountHeight = 30.0f;
 constexpr float kLifeCountFontSize = 24.0f;
 // Score picture (lower-left corner) and the score's position.
-constexpr float kScorePictureX = 5.0f, kScorePictureY = 275.0f;
-constexpr float kScoreX = 135.0f, kScoreY = 275.0f;
+constexpr float kScorePictureX = 5.0f;
+constexpr float kScorePictureY = 275.0f;
+constexpr float kScoreX = 135.0f;
+constexpr float kScoreY = 275.0f;
 // Character-map cells, points: phone, tablet.
-constexpr uint32_t kDigitWidth = 27, kDigitHeight = 35;
-constexpr uint32_t kDigitWidthTablet = 64, kDigitHeightTablet = 83;
+constexpr uint32_t kDigitWidth = 27;
+constexpr uint32_t kDigitHeight = 35;
+constexpr uint32_t kDigitWidthTablet = 64;
+constexpr uint32_t kDigitHeightTablet = 83;
 // The pause button's y, phone points (its x is the button column's).
 constexpr float kPauseY = 290.0f;
 
-constexpr vxTime kLifeInterval = 0.1f;
-constexpr vxTime kScoreInterval = 0.01f;
+constexpr vxTime kLifeInterval = 0.1f;   // s
+constexpr vxTime kScoreInterval = 0.01f;  // s: shorter than a frame, so every frame
+
+// The speed tiers: a score above the bound (points) brings the tier,
+// highest first.
+struct SpeedTier {
+    int above;
+    int tier;
+};
+constexpr SpeedTier kSpeedTiers[] = {
+    {10000, 5},
+    {5000, 4},
+    {1500, 3},
+    {1000, 2},
+    {500, 1},
+};
 
 }  // namespace
 
@@ -136,11 +156,9 @@ void HudLayer::showLifes() {
 }
 
 int HudLayer::speedTierForScore(int score) {
-    if (score > 10000) return 5;
-    if (score > 5000) return 4;
-    if (score > 1500) return 3;
-    if (score > 1000) return 2;
-    if (score > 500) return 1;
+    for (const SpeedTier& t : kSpeedTiers) {
+        if (score > t.above) return t.tier;
+    }
     return -1;
 }
 

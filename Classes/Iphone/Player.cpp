@@ -24,6 +24,15 @@ constexpr float kJumpImpulseTablet = 140.0f;
 constexpr float kDoubleJumpImpulse = 10.0f;
 constexpr float kDoubleJumpImpulseTablet = 70.0f;
 
+// Where the body starts: metres from the left (times g_fx), and points
+// above the window's middle (times g_fy).
+constexpr float kStartX = 2.0f;
+constexpr float kDropAboveMiddle = 60.0f;
+// The foot's offset below the body's origin, metres (times g_fy).
+constexpr float kFootOffset = 0.53f;
+// The sprite's opacity while blinking dim, and otherwise (0 to 255).
+constexpr uint8_t kDimOpacity = 150;
+constexpr uint8_t kFullOpacity = 255;
 // Metres the hurt jump lifts the body first (times g_fy).
 constexpr float kHurtLift = 3.0f;
 // Running speed at tier 0, metres a second (times g_fx).
@@ -94,7 +103,7 @@ bool Player::makeSpriteAndActions() {
 }
 
 b2Vec2 Player::startPosition(CGSize winSize) const {
-    return b2Vec2(2.0f * g_fx, (winSize.height / 2.0f + 60.0f * g_fy) / static_cast<float>(ptm_ratio));
+    return b2Vec2(kStartX * g_fx, (winSize.height / 2.0f + kDropAboveMiddle * g_fy) / static_cast<float>(ptm_ratio));
 }
 
 b2PolygonShape Player::bodyPolygon() const { return polygonOfOutline(kPlayerOutline); }
@@ -115,7 +124,7 @@ float Player::cameraLead() const { return kCameraLead * g_fx; }
 
 float Player::cameraY() const { return kCameraDrop * g_fy; }
 
-float Player::footOffset() const { return 0.53f * g_fy; }
+float Player::footOffset() const { return kFootOffset * g_fy; }
 
 const ScreenFlow& Player::flow() const { return phoneFlow(); }
 
@@ -165,7 +174,7 @@ CGPoint Player::getPosition() {
     return CGPointMake(p.x * static_cast<float>(ptm_ratio), p.y * static_cast<float>(ptm_ratio));
 }
 
-void Player::blink(bool dim) { playerSprite_->setOpacity(dim ? 150 : 255); }
+void Player::blink(bool dim) { playerSprite_->setOpacity(dim ? kDimOpacity : kFullOpacity); }
 
 int8_t Player::footPosition() {
     const float foot = std::clamp(body_->GetPosition().y - footOffset(), -2147483520.0f, 2147483520.0f);

@@ -9,13 +9,17 @@ namespace {
 
 // The heart's lower-left corner and the touch area's size, phone points.
 constexpr float kHeartX = 410.0f;
-constexpr float kAreaWidth = 76.0f, kAreaHeight = 60.0f;
+constexpr float kAreaWidth = 76.0f;
+constexpr float kAreaHeight = 60.0f;
 // The labels: box and font sizes, positions, phone points.
-constexpr float kLabelWidth = 50.0f, kLabelHeight = 30.0f;
+constexpr float kLabelWidth = 50.0f;
+constexpr float kLabelHeight = 30.0f;
 constexpr float kTimerFontSize = 20.0f;
-constexpr float kTimerX = 468.0f, kTimerY = 55.0f;
+constexpr float kTimerX = 468.0f;
+constexpr float kTimerY = 55.0f;
 constexpr float kReviveFontSize = 16.0f;
-constexpr float kReviveX = 475.0f, kReviveY = 10.0f;
+constexpr float kReviveX = 475.0f;
+constexpr float kReviveY = 10.0f;
 constexpr vxTime kCountInterval = 0.01f;
 // The countdown's frames a second, and half of that to round the seconds.
 constexpr int kFramesPerSecond = 100;

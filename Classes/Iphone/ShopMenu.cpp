@@ -11,10 +11,12 @@
 
 namespace {
 // Phone points.
-constexpr float kHeadingX = 183.0f, kHeadingBelowTop = 10.0f;
+constexpr float kHeadingX = 183.0f;
+constexpr float kHeadingBelowTop = 10.0f;
 constexpr CGPoint kDragonLives = {153.0f, 175.0f};
 constexpr CGPoint kTenLives = {153.0f, 127.0f};
-constexpr float kReviveXFraction = 0.6f, kReviveBelowTop = 120.0f;
+constexpr float kReviveXFraction = 0.6f;
+constexpr float kReviveBelowTop = 120.0f;
 constexpr CGPoint kBackFromCentre = {-200.0f, 127.0f};
 constexpr int kRevivesForRating = 3;
 constexpr int kRatingAchievementLevel = 9;

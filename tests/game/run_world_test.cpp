@@ -9,7 +9,7 @@
 #include "runTestSupport.h"
 
 namespace {
-constexpr double kStep = GameLayer::UPDATE_INTERVAL;
+constexpr double kStep = GameLayer::kUpdateInterval;
 }
 
 TEST_F(RunTest, TheWorldStepsOncePerWholeStepOwedAndABacklogAboveFiveCollapsesToOne) {
