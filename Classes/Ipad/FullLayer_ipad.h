@@ -19,8 +19,11 @@ public:
 
     FullLayer_ipad() = default;
 
-    bool init() override;
-
-    // Hides the loading label and adds a HudLayer_ipad at z 1.
+    // Hides the loading label and adds a HudLayer_ipad (addHudLayer).
     void addHudLayer_ipad();
+
+protected:
+    void addBackdropAndLoading() override;
+    GameLayer* newRunLayer() override;
+    HudLayer* newHud() override;
 };

@@ -37,9 +37,6 @@ constexpr uint32_t kBestCellW = 15;
 constexpr uint32_t kBestCellH = 19;
 constexpr uint32_t kBestCellWTablet = 35;
 constexpr uint32_t kBestCellHTablet = 45;
-// The shop button's pulse: scale and seconds each way.
-constexpr float kPulseScale = 1.3f;
-constexpr float kPulseSeconds = 1.0f;
 constexpr int32_t kMenuZ = 5;
 
 // New-best bounds (strict) and their levels, highest first.
@@ -161,9 +158,7 @@ bool GameOver::init() {
                                                    this, vxSEL(GameOver, openGameCenter));
     leaderboard->setPosition(scaled(kLeaderboard));
 
-    shop->runAction(VXRepeatForever::actionWithAction(
-        VXSequence::actionOne(VXScaleTo::actionWithDuration(kPulseSeconds, kPulseScale),
-                              VXScaleTo::actionWithDuration(kPulseSeconds, 1.0f))));
+    pulseForever(shop);
 
     menu_ = VXMenu::menuWithItems({playAgain, mainMenu, shop, leaderboard});
     menu_->setPosition(CGPointZero);

@@ -72,13 +72,11 @@ bool HudLayer::init() {
         addChild(icon, 0, i);
     }
 
-    lifeCnt_ = VXLabelTTF::labelWithString(vxFormat("x%d", lifesLeft),
-                                           CGSizeMake(kLifeCountWidth * g_fx, kLifeCountHeight * g_fy),
-                                           VXTextAlignmentLeft, "Palatino", kLifeCountFontSize * g_fy);
+    lifeCnt_ = blackLabel(vxFormat("x%d", lifesLeft), "Palatino", kLifeCountFontSize * g_fy,
+                          CGSizeMake(kLifeCountWidth * g_fx, kLifeCountHeight * g_fy),
+                          CGPointMake(kLifeCountX * g_fx, kLifeCountY * g_fy));
     if (lifeCnt_) {
-        lifeCnt_->setColor(vxColor3B{0, 0, 0});
-        lifeCnt_->setAnchorPoint(CGPointZero);
-        lifeCnt_->setPosition(CGPointMake(kLifeCountX * g_fx, kLifeCountY * g_fy));
+        lifeCnt_->setAnchorPoint(kAnchorBottomLeft);
         addChild(lifeCnt_, 0);
     }
 

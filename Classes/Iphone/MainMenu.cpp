@@ -24,9 +24,6 @@ constexpr CGPoint kLeaderboard = {30.0f, 50.0f};
 constexpr float kMusicX = 390.0f;
 constexpr float kSoundX = 444.0f;
 constexpr float kSwitchY = 290.0f;
-// Shop's pulse: the scale it grows to, and seconds each way.
-constexpr float kShopPulseScale = 1.3f;
-constexpr float kShopPulseSeconds = 1.0f;
 
 RootViewController* rootViewController() {
     AppDelegate* app = AppDelegate::get();
@@ -76,9 +73,7 @@ bool MainMenu::init() {
                                             vxSEL(MainMenu, openShop));
     shop->setPosition(CGPointMake(column, kShopY * g_fy));
     // Pulses as long as the menu shows (the action starts when it enters).
-    shop->runAction(VXRepeatForever::actionWithAction(
-        VXSequence::actionOne(VXScaleTo::actionWithDuration(kShopPulseSeconds, kShopPulseScale),
-                              VXScaleTo::actionWithDuration(kShopPulseSeconds, 1.0f))));
+    pulseForever(shop);
 
     VXMenuItemSprite* leaderboard = buttonOfImages(res("game centre button-1.png"), res("game centre button-2.png"),
                                                    this, vxSEL(MainMenu, openGameCenter));

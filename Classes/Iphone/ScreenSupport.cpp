@@ -3,6 +3,9 @@
 #include "AppDelegate.h"
 #include "GameState.h"
 #include "VXDirector.h"
+#include "VXIntervalAction.h"
+#include "VXMotionAction.h"
+#include "VXRepeatSpeedFollow.h"
 #include "VXSpriteFrameCache.h"
 #include "VXTextureCache.h"
 #include "VXTransition.h"
@@ -77,6 +80,12 @@ float buttonColumnX(CGSize screenSize) {
     if (isTabletIdiom()) return static_cast<float>(static_cast<double>(width) * 1.1);
     if (is4InchSize(screenSize)) return width * 1.5f;
     return static_cast<float>(static_cast<double>(width) * 1.3);
+}
+
+void pulseForever(VXNode* node) {
+    node->runAction(VXRepeatForever::actionWithAction(
+        VXSequence::actionOne(VXScaleTo::actionWithDuration(kPulseSeconds, kPulseScale),
+                              VXScaleTo::actionWithDuration(kPulseSeconds, 1.0f))));
 }
 
 VXLabelTTF* blackLabel(const std::string& text, const std::string& font, float fontSize, CGSize box, CGPoint position) {

@@ -94,6 +94,13 @@ VXMenuItemSprite* oneImageButton(const std::string& image, CGPoint position, VXO
 // (480); otherwise 1.3 x width in double precision (416).
 float buttonColumnX(CGSize screenSize);
 
+// The Shop button's pulse on the main menu and the game-over screen: the
+// node grows to kPulseScale and back, kPulseSeconds each way, for as long
+// as it shows (the action starts when it enters).
+constexpr float kPulseScale = 1.3f;
+constexpr float kPulseSeconds = 1.0f;
+void pulseForever(VXNode* node);
+
 // A left-aligned black label of the text in the box, at the position with
 // the label's default (centre) anchor; null when it can't be made.
 VXLabelTTF* blackLabel(const std::string& text, const std::string& font, float fontSize, CGSize box, CGPoint position);
