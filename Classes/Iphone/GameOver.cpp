@@ -22,12 +22,11 @@ constexpr CGPoint kScore = {225.0f, 183.0f};
 constexpr float kBadgeX = 316.0f;
 constexpr float kBadgeBelowTop = 60.0f;
 constexpr CGPoint kBest = {135.0f, 300.0f};
-constexpr float kPlayAgainY = 180.0f;
-constexpr float kMainMenuY = 130.0f;
-constexpr float kShopY = 80.0f;
+// Play again, Main menu and Shop stand in the right-hand column
+// (buttonColumnX, kColumnTopY and below), the leaderboard at
+// kLeaderboardButton with the share buttons above it.
 constexpr CGPoint kFacebook = {30.0f, 150.0f};
 constexpr CGPoint kTwitter = {30.0f, 100.0f};
-constexpr CGPoint kLeaderboard = {30.0f, 50.0f};
 // Character-map cells, points: score and best, phone and tablet.
 constexpr uint32_t kScoreCellW = 27;
 constexpr uint32_t kScoreCellH = 35;
@@ -140,13 +139,13 @@ bool GameOver::init() {
 
     VXMenuItemSprite* playAgain = buttonOfImages(res("play again button-1.png"), res("play again button-2.png"), this,
                                                  vxSEL(GameOver, startGame));
-    playAgain->setPosition(CGPointMake(columnX(), kPlayAgainY * g_fy));
+    playAgain->setPosition(CGPointMake(columnX(), kColumnTopY * g_fy));
     VXMenuItemSprite* mainMenu = buttonOfImages(res("main menu button-1.png"), res("main menu button-2.png"), this,
                                                 vxSEL(GameOver, goToMenu));
-    mainMenu->setPosition(CGPointMake(columnX(), kMainMenuY * g_fy));
+    mainMenu->setPosition(CGPointMake(columnX(), kColumnMiddleY * g_fy));
     VXMenuItemSprite* shop =
         buttonOfImages(res("shop button-1.png"), res("shop button-2.png"), this, vxSEL(GameOver, openShop));
-    shop->setPosition(CGPointMake(columnX(), kShopY * g_fy));
+    shop->setPosition(CGPointMake(columnX(), kColumnBottomY * g_fy));
     // Made like the others, kept outside every node: never shown.
     VXMenuItemSprite* facebook = buttonOfImages(res("facebook button-1.png"), res("facebook button-2.png"), this,
                                                 vxSEL(GameOver, goToFacebook));
@@ -156,7 +155,7 @@ bool GameOver::init() {
     twitter->setPosition(scaled(kTwitter));
     VXMenuItemSprite* leaderboard = buttonOfImages(res("game centre button-1.png"), res("game centre button-2.png"),
                                                    this, vxSEL(GameOver, openGameCenter));
-    leaderboard->setPosition(scaled(kLeaderboard));
+    leaderboard->setPosition(scaled(kLeaderboardButton));
 
     pulseForever(shop);
 

@@ -15,12 +15,9 @@
 namespace {
 
 // The phone layout, phone points (x times g_fx, y times g_fy); the menu
-// stands at (0, 0), so an item's position is its place on the screen. The
-// column x of Play, More games and Shop is buttonColumnX.
-constexpr float kPlayY = 180.0f;
-constexpr float kMoreGamesY = 130.0f;
-constexpr float kShopY = 80.0f;
-constexpr CGPoint kLeaderboard = {30.0f, 50.0f};
+// stands at (0, 0), so an item's position is its place on the screen. Play,
+// More games and Shop stand in the right-hand column (buttonColumnX,
+// kColumnTopY and below), the leaderboard at kLeaderboardButton.
 constexpr float kMusicX = 390.0f;
 constexpr float kSoundX = 444.0f;
 constexpr float kSwitchY = 290.0f;
@@ -65,19 +62,19 @@ bool MainMenu::init() {
     const float column = buttonColumnX(screenSize_);
     VXMenuItemSprite* play = buttonOfImages(res("play button-1.png"), res("play button-2.png"), this,
                                             vxSEL(MainMenu, startGame));
-    play->setPosition(CGPointMake(column, kPlayY * g_fy));
+    play->setPosition(CGPointMake(column, kColumnTopY * g_fy));
     VXMenuItemSprite* more = buttonOfImages(res("more game button-1.png"), res("more game button-2.png"), this,
                                             vxSEL(MainMenu, openMoreApps));
-    more->setPosition(CGPointMake(column, kMoreGamesY * g_fy));
+    more->setPosition(CGPointMake(column, kColumnMiddleY * g_fy));
     VXMenuItemSprite* shop = buttonOfImages(res("shop button-1.png"), res("shop button-2.png"), this,
                                             vxSEL(MainMenu, openShop));
-    shop->setPosition(CGPointMake(column, kShopY * g_fy));
+    shop->setPosition(CGPointMake(column, kColumnBottomY * g_fy));
     // Pulses as long as the menu shows (the action starts when it enters).
     pulseForever(shop);
 
     VXMenuItemSprite* leaderboard = buttonOfImages(res("game centre button-1.png"), res("game centre button-2.png"),
                                                    this, vxSEL(MainMenu, openGameCenter));
-    leaderboard->setPosition(CGPointMake(kLeaderboard.x * g_fx, kLeaderboard.y * g_fy));
+    leaderboard->setPosition(CGPointMake(kLeaderboardButton.x * g_fx, kLeaderboardButton.y * g_fy));
 
     VXMenuItemSprite* music = addSwitch(this, "music button-1.png", kMusicX, vxSEL(MainMenu, switchBackSound),
                                         backSoundOn, &backSoundoff_);

@@ -93,6 +93,14 @@ VXMenuItemSprite* oneImageButton(const std::string& image, CGPoint position, VXO
 // phone (`screenSize`, the window size, has a side of 568) 1.5 x width
 // (480); otherwise 1.3 x width in double precision (416).
 float buttonColumnX(CGSize screenSize);
+// The column's three buttons (Play, More games, Shop on the main menu; Play
+// again, Main menu, Shop on the game-over screen), top first, and the
+// leaderboard button at the lower left of both: phone points (y times g_fy,
+// x times g_fx).
+constexpr float kColumnTopY = 180.0f;
+constexpr float kColumnMiddleY = 130.0f;
+constexpr float kColumnBottomY = 80.0f;
+constexpr CGPoint kLeaderboardButton = {30.0f, 50.0f};
 
 // The Shop button's pulse on the main menu and the game-over screen: the
 // node grows to kPulseScale and back, kPulseSeconds each way, for as long
