@@ -14,10 +14,7 @@ constexpr CGPoint kClose = {330.0f, 210.0f};  // from the menu at the window's c
 
 VXScene* HowToPlayLayer_ipad::scene() { return sceneWithLayer<HowToPlayLayer_ipad>(); }
 
-HowToPlayLayer_ipad* HowToPlayLayer_ipad::node() {
-    auto* layer = new HowToPlayLayer_ipad();
-    return vxAutoreleased(layer, layer->init());
-}
+HowToPlayLayer_ipad* HowToPlayLayer_ipad::node() { return layerNode<HowToPlayLayer_ipad>(); }
 
 bool HowToPlayLayer_ipad::init() {
     if (!VXLayer::init()) return false;

@@ -10,10 +10,7 @@ constexpr CGPoint kBackdrop = {512.0f, 384.0f};
 
 VXScene* LoadingLayer_ipad::scene() { return sceneWithLayer<LoadingLayer_ipad>(); }
 
-LoadingLayer_ipad* LoadingLayer_ipad::node() {
-    auto* layer = new LoadingLayer_ipad();
-    return vxAutoreleased(layer, layer->init());
-}
+LoadingLayer_ipad* LoadingLayer_ipad::node() { return layerNode<LoadingLayer_ipad>(); }
 
 void LoadingLayer_ipad::placeBackdrop() { addChild(placedSprite("bg1-ipad.png", kAnchorCentre, kBackdrop), 0); }
 

@@ -29,10 +29,7 @@ constexpr int32_t kWorldZ = 5;
 
 VXScene* MainMenu_ipad::scene() { return sceneWithLayer<MainMenu_ipad>(); }
 
-MainMenu_ipad* MainMenu_ipad::node() {
-    auto* layer = new MainMenu_ipad();
-    return vxAutoreleased(layer, layer->init());
-}
+MainMenu_ipad* MainMenu_ipad::node() { return layerNode<MainMenu_ipad>(); }
 
 bool MainMenu_ipad::init() {
     if (!VXLayer::init()) return false;

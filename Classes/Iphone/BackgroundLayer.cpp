@@ -44,7 +44,7 @@ bool BackgroundLayer::init() {
         if (!cloud) return false;
         *fields[i] = cloud;
         cloud->setTag(place.tag);
-        cloud->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+        cloud->setAnchorPoint(kAnchorTopLeft);
         cloud->setPosition(place.upperLeft);
         addChild(cloud, kCloudZ);
     }

@@ -40,6 +40,9 @@ constexpr int kBlinkDimmedUpTo = 4;
 // Radians to clockwise degrees.
 constexpr float kRadiansToClockwiseDegrees = -57.29578f;
 
+// The first pieces of a run carry no scarecrow, however their rows say.
+constexpr int32_t kPiecesWithoutScarecrows = 10;
+
 // Children's z.
 constexpr int32_t kBackgroundZ = 0;
 constexpr int32_t kPlayerZ = 100;
@@ -85,7 +88,7 @@ bool GameLayer::init() {
     lastposition_ = CGPointZero;
     nextloc_.Set(0.0f, 0.0f);
     isPaused = false;
-    visibleCnt_ = -10;
+    visibleCnt_ = -kPiecesWithoutScarecrows;
 
     createWorld();
     contactListener_ = std::make_unique<ContactListener>();

@@ -104,7 +104,7 @@ bool GameOver::init() {
     addBackdrop(this);
 
     VXSprite* bestCaption = spriteOfCachedImage(res("bestscore.png"));
-    bestCaption->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    bestCaption->setAnchorPoint(kAnchorTopLeft);
     bestCaption->setPosition(CGPointMake(kBestCaptionX * g_fx, H - kBestCaptionBelowTop * g_fy));
     addChild(bestCaption, 0);
 
@@ -122,7 +122,7 @@ bool GameOver::init() {
 
     if (recordBestScore()) {
         VXSprite* badge = spriteOfCachedImage(res("hiscore.png"));
-        badge->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+        badge->setAnchorPoint(kAnchorTopLeft);
         badge->setPosition(CGPointMake(kBadgeX * g_fx, H - kBadgeBelowTop * g_fy));
         addChild(badge, 0);
         badge_ = badge;

@@ -22,10 +22,7 @@ constexpr float kCloseY = 91.0f;
 
 VXScene* HowToPlayLayer::scene() { return sceneWithLayer<HowToPlayLayer>(); }
 
-HowToPlayLayer* HowToPlayLayer::node() {
-    auto* layer = new HowToPlayLayer();
-    return vxAutoreleased(layer, layer->init());
-}
+HowToPlayLayer* HowToPlayLayer::node() { return layerNode<HowToPlayLayer>(); }
 
 HowToPlayLayer::~HowToPlayLayer() {
     purgeUnusedCaches();

@@ -35,10 +35,7 @@ void LoadingLayer::setWaiting(bool waiting) {
 
 VXScene* LoadingLayer::scene() { return sceneWithLayer<LoadingLayer>(); }
 
-LoadingLayer* LoadingLayer::node() {
-    auto* layer = new LoadingLayer();
-    return vxAutoreleased(layer, layer->init());
-}
+LoadingLayer* LoadingLayer::node() { return layerNode<LoadingLayer>(); }
 
 bool LoadingLayer::init() {
     if (!VXLayer::init()) return false;

@@ -39,10 +39,7 @@ VXMenuItemSprite* addSwitch(MainMenu* layer, const char* image, float x, VXSelSe
 
 VXScene* MainMenu::scene() { return sceneWithLayer<MainMenu>(); }
 
-MainMenu* MainMenu::node() {
-    auto* layer = new MainMenu();
-    return vxAutoreleased(layer, layer->init());
-}
+MainMenu* MainMenu::node() { return layerNode<MainMenu>(); }
 
 MainMenu::~MainMenu() {
     purgeUnusedCaches();

@@ -36,6 +36,14 @@ VXScene* sceneWithLayer() {
     return scene;
 }
 
+// A new autoreleased layer of class L made with init(), or null when init
+// fails: what a screen's node() gives.
+template <class L>
+L* layerNode() {
+    auto* layer = new L();
+    return vxAutoreleased(layer, layer->init());
+}
+
 // Replaces the running scene by the scene through a fade through black
 // (nothing when there is no scene).
 void fadeToScene(VXScene* scene, float seconds = kScreenFade);

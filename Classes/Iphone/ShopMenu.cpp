@@ -39,7 +39,7 @@ bool ShopMenu::init() {
     addBackdrop(this);
 
     VXSprite* heading = spriteOfCachedImage(res("shop3.png"));
-    heading->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    heading->setAnchorPoint(kAnchorTopLeft);
     heading->setPosition(CGPointMake(kHeadingX * g_fx, winSize.height - kHeadingBelowTop * g_fy));
     addChild(heading, 0);
 
@@ -52,7 +52,7 @@ bool ShopMenu::init() {
     addChild(tenLives, 0);
 
     VXSprite* revive = spriteOfCachedImage(res("revive.png"));
-    revive->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    revive->setAnchorPoint(kAnchorTopLeft);
     revive->setPosition(CGPointMake(kReviveXFraction * winSize.width, winSize.height - kReviveBelowTop * g_fy));
     addChild(revive, 0);
 
