@@ -250,8 +250,9 @@ protected:
     // (metres) carrying it; one two-sided edge from edgeFrom to edgeTo,
     // density 0. The body.
     b2Body* addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b2Vec2 edgeTo);
-    // A dynamic body of the outline carrying the sprite, in the obstacles'
-    // collision group.
+    // A dynamic body of the outline (scaled as the spawn table says)
+    // carrying the sprite, its solid fixture in the run bodies' collision
+    // group (kRunBodiesGroup).
     b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const RunOutline& outline, float gravityScale);
     // The spawners' table: the phone classes' here.
     virtual const SpawnTable& spawnTable() const;

@@ -1,11 +1,13 @@
 // The run layer's ground generator and spawners: ground pieces with a gap
 // before each, scarecrows dropped onto pieces, crows flying in from the
-// right, corn hanging over the newest gap.
+// right, corn hanging over the newest gap. The generator and the spawners
+// are the phone classes' and the tablet twin's alike; each reads its
+// layout's tables (the phone classes' here, the twin's in GameLayer_ipad.cpp).
 //
 // Pixel constants become metres by division by ptm_ratio: an integer
 // division truncating towards zero where the tables give pixels (89 div 32
-// is 2), a float division elsewhere. Layout constants are phone points times
-// g_fx (x) and g_fy (y).
+// is 2), a float division elsewhere. The phone classes' layout constants are
+// phone points times g_fx (x) and g_fy (y).
 #include <cstdint>
 
 #include "GameLayer.h"

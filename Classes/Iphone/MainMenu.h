@@ -63,8 +63,8 @@ public:
 protected:
     // Purges the caches and removes the children with clean-up.
     ~MainMenu() override;
-    // The screens Play and Shop lead to: the phone classes' (the twin's
-    // answer the twins').
+    // The screens Play and Shop lead to: the phone classes' (a twin answers
+    // with the twins').
     virtual const ScreenFlow& flow() const;
     // "gameplay.mp3" from its beginning, when music is on.
     void startMusicIfOn();
