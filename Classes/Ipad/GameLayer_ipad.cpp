@@ -78,10 +78,7 @@ bool GameLayer_ipad::init() {
     return true;
 }
 
-BackgroundLayer* GameLayer_ipad::newBackground() {
-    auto* background = new BackgroundLayer_ipad();
-    return vxInitialized(background, background->init());
-}
+BackgroundLayer* GameLayer_ipad::newBackground() { return newInitializedLayer<BackgroundLayer_ipad>(); }
 
 void GameLayer_ipad::loadGroundTextures() {
     groundTextures_ = VXArray::arrayWithCapacity(kPieces);
@@ -99,15 +96,9 @@ Player* GameLayer_ipad::newPlayer() { return new Player_ipad(); }
 
 void GameLayer_ipad::touchBeganInPauseArea() { actionPause(); }
 
-VXLayer* GameLayer_ipad::newPauseMenu() {
-    auto* menu = new PauseMenu_ipad();
-    return vxInitialized(menu, menu->init());
-}
+VXLayer* GameLayer_ipad::newPauseMenu() { return newInitializedLayer<PauseMenu_ipad>(); }
 
-VXLayer* GameLayer_ipad::newReviveOffer() {
-    auto* offer = new ReviveLayer_ipad();
-    return vxInitialized(offer, offer->init());
-}
+VXLayer* GameLayer_ipad::newReviveOffer() { return newInitializedLayer<ReviveLayer_ipad>(); }
 
 const ScreenFlow& GameLayer_ipad::flow() const { return tabletTwinFlow(); }
 

@@ -180,10 +180,7 @@ void GameLayer::loadData(vxTime dt) {
     unschedule(vxSEL(GameLayer, loadData));
 }
 
-BackgroundLayer* GameLayer::newBackground() {
-    auto* background = new BackgroundLayer();
-    return vxInitialized(background, background->init());
-}
+BackgroundLayer* GameLayer::newBackground() { return newInitializedLayer<BackgroundLayer>(); }
 
 void GameLayer::loadGroundTextures() {
     groundTextures_ = VXArray::arrayWithCapacity(8);
@@ -205,15 +202,9 @@ void GameLayer::scheduleSpawners() {
     schedule(vxSEL(GameLayer, spawnEnemies), spawnTable().enemyInterval);
 }
 
-VXLayer* GameLayer::newPauseMenu() {
-    auto* menu = new PauseMenu();
-    return vxInitialized(menu, menu->init());
-}
+VXLayer* GameLayer::newPauseMenu() { return newInitializedLayer<PauseMenu>(); }
 
-VXLayer* GameLayer::newReviveOffer() {
-    auto* offer = new ReviveLayer();
-    return vxInitialized(offer, offer->init());
-}
+VXLayer* GameLayer::newReviveOffer() { return newInitializedLayer<ReviveLayer>(); }
 
 void GameLayer::createTerrainForDevice() {
     if (isTabletIdiom())

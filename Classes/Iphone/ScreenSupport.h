@@ -44,6 +44,14 @@ L* layerNode() {
     return vxAutoreleased(layer, layer->init());
 }
 
+// A new layer of class L made with init(), the caller's reference, or null
+// when init fails: the overlays and parts a screen makes to add.
+template <class L>
+L* newInitializedLayer() {
+    auto* layer = new L();
+    return vxInitialized(layer, layer->init());
+}
+
 // Replaces the running scene by the scene through a fade through black
 // (nothing when there is no scene).
 void fadeToScene(VXScene* scene, float seconds = kScreenFade);
