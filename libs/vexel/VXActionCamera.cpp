@@ -5,16 +5,11 @@
 
 #include "VXCamera.h"
 #include "VXNode.h"
+#include "vxNumbers.h"
 
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-// Degrees to radians.
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // The inverse sine and cosine are defined on [-1, 1] only. Rounding in the
 // lengths (or a length that underflowed) can put a quotient just outside;
@@ -28,7 +23,7 @@ float clampUnit(float v) { return fminf(fmaxf(v, -1.0f), 1.0f); }
 // VXActionCamera
 
 VXActionCamera* VXActionCamera::actionWithDuration(vxTime d) {
-    return makeAutoreleased<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
+    return vxNewAutoreleased<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
 }
 
 VXObject* VXActionCamera::copy() {
@@ -37,7 +32,7 @@ VXObject* VXActionCamera::copy() {
         return nullptr;
     }
     vxTime d = duration_;
-    return makeInitialized<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
+    return vxNewInitialized<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
 }
 
 VXCamera* VXActionCamera::targetCamera() const {
@@ -61,7 +56,7 @@ VXFiniteTimeAction* VXActionCamera::reverse() { return VXReverseTime::actionWith
 
 VXOrbitCamera* VXOrbitCamera::actionWithDuration(vxTime t, float radius, float deltaRadius, float angleZ,
                                                  float deltaAngleZ, float angleX, float deltaAngleX) {
-    return makeAutoreleased<VXOrbitCamera>([&](VXOrbitCamera* a) {
+    return vxNewAutoreleased<VXOrbitCamera>([&](VXOrbitCamera* a) {
         return a->initWithDuration(t, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
     });
 }
@@ -75,8 +70,8 @@ bool VXOrbitCamera::initWithDuration(vxTime t, float radius, float deltaRadius, 
     deltaAngleZ_ = deltaAngleZ;
     angleX_ = angleX;
     deltaAngleX_ = deltaAngleX;
-    radDeltaZ_ = deltaAngleZ * kRadiansPerDegree;
-    radDeltaX_ = deltaAngleX * kRadiansPerDegree;
+    radDeltaZ_ = deltaAngleZ * vxRadiansPerDegree;
+    radDeltaX_ = deltaAngleX * vxRadiansPerDegree;
     return true;
 }
 
@@ -85,15 +80,15 @@ VXObject* VXOrbitCamera::copy() {
         VXAssert(false, "%@ must override copy", className());
         return nullptr;
     }
-    return makeInitialized<VXOrbitCamera>([this](VXOrbitCamera* a) {
+    return vxNewInitialized<VXOrbitCamera>([this](VXOrbitCamera* a) {
         return a->initWithDuration(duration_, radius_, deltaRadius_, angleZ_, deltaAngleZ_, angleX_, deltaAngleX_);
     });
 }
 
 void VXOrbitCamera::startWithTarget(VXObject* target) {
     VXActionCamera::startWithTarget(target);
-    radZ_ = angleZ_ * kRadiansPerDegree;
-    radX_ = angleX_ * kRadiansPerDegree;
+    radZ_ = angleZ_ * vxRadiansPerDegree;
+    radX_ = angleX_ * vxRadiansPerDegree;
 }
 
 void VXOrbitCamera::update(vxTime t) {
@@ -131,7 +126,7 @@ void VXOrbitCamera::sphericalRadius(float* newRadius, float* zenith, float* azim
     if (zenith) *zenith = acosf(clampUnit(z / r));
     if (azimuth) {
         float a = asinf(clampUnit(y / s));
-        *azimuth = x < 0 ? kPi - a : a;
+        *azimuth = x < 0 ? vxPI - a : a;
     }
     if (newRadius) *newRadius = r / VXCamera::getZEye();
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "VXAnimation.h"
 #include "VXSpriteBatchNode.h"
 #include "VXSpriteFrame.h"
@@ -18,25 +19,6 @@
 #include "vxGL.h"
 
 namespace {
-
-// Degrees to radians, as the transforms compute it.
-constexpr float kDegToRad = 0.017453292f;
-
-// `new VXSprite` and init(obj), autoreleased; null (released) when the
-// initialisation fails. An assertion raised inside the initialisation does
-// not leak the half-made sprite.
-template <class Init>
-VXSprite* makeSprite(Init&& init) {
-    auto* sprite = new VXSprite();
-    bool ok = false;
-    try {
-        ok = init(sprite);
-    } catch (...) {
-        sprite->release();
-        throw;
-    }
-    return vxAutoreleased(sprite, ok);
-}
 
 uint32_t nameOf(const VXTexture2D* t) { return t ? t->name() : 0u; }
 
@@ -65,23 +47,23 @@ CGPoint apply(const CGAffineTransform& m, float x, float y) {
 // Class operations
 
 VXSprite* VXSprite::spriteWithTexture(VXTexture2D* texture) {
-    return makeSprite([&](VXSprite* s) { return s->initWithTexture(texture); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithTexture(texture); });
 }
 
 VXSprite* VXSprite::spriteWithTexture(VXTexture2D* texture, CGRect rect) {
-    return makeSprite([&](VXSprite* s) { return s->initWithTexture(texture, rect); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 VXSprite* VXSprite::spriteWithFile(const std::string& filename) {
-    return makeSprite([&](VXSprite* s) { return s->initWithFile(filename); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithFile(filename); });
 }
 
 VXSprite* VXSprite::spriteWithFile(const std::string& filename, CGRect rect) {
-    return makeSprite([&](VXSprite* s) { return s->initWithFile(filename, rect); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithFile(filename, rect); });
 }
 
 VXSprite* VXSprite::spriteWithSpriteFrame(VXSpriteFrame* spriteFrame) {
-    return makeSprite([&](VXSprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithSpriteFrame(spriteFrame); });
 }
 
 VXSprite* VXSprite::spriteWithSpriteFrameName(const std::string& spriteFrameName) {
@@ -92,11 +74,11 @@ VXSprite* VXSprite::spriteWithSpriteFrameName(const std::string& spriteFrameName
 }
 
 VXSprite* VXSprite::spriteWithCGImage(const vxImage* image, const std::string& key) {
-    return makeSprite([&](VXSprite* s) { return s->initWithCGImage(image, key); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithCGImage(image, key); });
 }
 
 VXSprite* VXSprite::spriteWithBatchNode(VXSpriteBatchNode* batchNode, CGRect rect) {
-    return makeSprite([&](VXSprite* s) { return s->initWithBatchNode(batchNode, rect); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithBatchNode(batchNode, rect); });
 }
 
 // ---------------------------------------------------------------------------
@@ -451,7 +433,7 @@ void VXSprite::updateTransformInFull() {
         }
         // Directly under the batch node: minus the anchor, skew, scale,
         // rotation, translation.
-        const float radians = -rotation_ * kDegToRad;
+        const float radians = -rotation_ * vxRadiansPerDegree;
         const float c = std::cos(radians);
         const float s = std::sin(radians);
 
@@ -459,7 +441,7 @@ void VXSprite::updateTransformInFull() {
                                        positionInPixels_.y);
         if (skewX_ != 0.0f || skewY_ != 0.0f) {
             const CGAffineTransform skew =
-                CGAffineTransformMake(1.0f, std::tan(skewY_ * kDegToRad), std::tan(skewX_ * kDegToRad), 1.0f, 0.0f, 0.0f);
+                CGAffineTransformMake(1.0f, std::tan(skewY_ * vxRadiansPerDegree), std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
             matrix = CGAffineTransformConcat(skew, matrix);
         }
         matrix = CGAffineTransformConcat(CGAffineTransformMakeTranslation(-anchorPointInPixels_.x, -anchorPointInPixels_.y),
@@ -490,14 +472,14 @@ void VXSprite::updateTransformInFull() {
             if (prevHonor & VXHonorParentTransformTranslate)
                 newMatrix = CGAffineTransformMakeTranslation(tv.pos.x, tv.pos.y);
             if (prevHonor & VXHonorParentTransformRotate) {
-                const float radians = -tv.rotation * kDegToRad;
+                const float radians = -tv.rotation * vxRadiansPerDegree;
                 const float c = std::cos(radians);
                 const float s = std::sin(radians);
                 newMatrix = CGAffineTransformConcat(CGAffineTransformMake(c, s, -s, c, 0.0f, 0.0f), newMatrix);
             }
             if (prevHonor & VXHonorParentTransformSkew) {
-                const CGAffineTransform skew = CGAffineTransformMake(1.0f, std::tan(tv.skew.y * kDegToRad),
-                                                                     std::tan(tv.skew.x * kDegToRad), 1.0f, 0.0f, 0.0f);
+                const CGAffineTransform skew = CGAffineTransformMake(1.0f, std::tan(tv.skew.y * vxRadiansPerDegree),
+                                                                     std::tan(tv.skew.x * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
                 newMatrix = CGAffineTransformConcat(skew, newMatrix);
             }
             if (prevHonor & VXHonorParentTransformScale)

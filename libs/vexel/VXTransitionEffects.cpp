@@ -13,8 +13,7 @@
 #include "VXRenderTexture.h"
 #include "VXTransition.h"
 #include "vxGL.h"
-
-using vxactiondetail::makeAutoreleased;
+#include "vxNumbers.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr float kSplitEaseRate = 3.0f;
 
 template <class T>
 T* transitionOf(vxTime t, VXScene* s) {
-    return makeAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s); });
+    return vxNewAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s); });
 }
 
 CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }
@@ -32,7 +31,7 @@ CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }
 // A window side in whole points, truncated; 0 for anything that is not a
 // positive number an int holds.
 int32_t wholePoints(float side) {
-    if (!(side >= 1.0f) || side >= 2147483520.0f) return 0;
+    if (!(side >= 1.0f) || side >= vxLargestFloatIn<int32_t>()) return 0;
     return static_cast<int32_t>(side);
 }
 
