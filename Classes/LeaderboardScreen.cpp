@@ -55,8 +55,7 @@ std::string achievementRow(const std::string& id, double percent) {
 }  // namespace
 
 LeaderboardScreen* LeaderboardScreen::screenWithKind(Kind kind) {
-    auto* s = new LeaderboardScreen();
-    return vxAutoreleased(s, s->initWithKind(kind));
+    return vxNewAutoreleased<LeaderboardScreen>([kind](LeaderboardScreen* s) { return s->initWithKind(kind); });
 }
 
 bool LeaderboardScreen::initWithKind(Kind kind) {

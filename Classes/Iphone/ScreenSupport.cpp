@@ -35,8 +35,7 @@ void playEffectIfOn(const std::string& file) {
 }
 
 VXSprite* emptySprite() {
-    auto* sprite = new VXSprite();
-    return vxAutoreleased(sprite, sprite->init());
+    return vxNewAutoreleased<VXSprite>([](VXSprite* sprite) { return sprite->init(); });
 }
 
 VXSprite* spriteOfCachedImage(const std::string& name) {

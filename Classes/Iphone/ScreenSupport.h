@@ -25,32 +25,31 @@ constexpr int32_t kScreenMenuZ = 10;
 constexpr int32_t kSwitchMarkZ = 11;
 
 // ---- Scenes.
+// A new layer of class L made with init(), the caller's reference, or null
+// when init fails (released, also when init throws): the overlays and parts
+// a screen makes to add.
+template <class L>
+L* newInitializedLayer() {
+    return vxNewInitialized<L>([](L* layer) { return layer->init(); });
+}
+// The same, autoreleased: what a screen's node() gives.
+template <class L>
+L* layerNode() {
+    return vxNewAutoreleased<L>([](L* layer) { return layer->init(); });
+}
+
 // A new scene whose only child is a new layer of class L made with init()
 // (an empty scene when init fails): what every screen's scene() gives.
 template <class L>
 VXScene* sceneWithLayer() {
     VXScene* scene = VXScene::node();
-    auto* layer = new L();
-    if (layer->init()) scene->addChild(layer);
-    layer->release();
+    if (L* layer = newInitializedLayer<L>()) {
+        scene->addChild(layer);
+        layer->release();
+    }
     return scene;
 }
 
-// A new autoreleased layer of class L made with init(), or null when init
-// fails: what a screen's node() gives.
-template <class L>
-L* layerNode() {
-    auto* layer = new L();
-    return vxAutoreleased(layer, layer->init());
-}
-
-// A new layer of class L made with init(), the caller's reference, or null
-// when init fails: the overlays and parts a screen makes to add.
-template <class L>
-L* newInitializedLayer() {
-    auto* layer = new L();
-    return vxInitialized(layer, layer->init());
-}
 
 // Replaces the running scene by the scene through a fade through black
 // (nothing when there is no scene).
