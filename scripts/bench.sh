@@ -108,17 +108,15 @@ for f in $SUITE_FILES; do
   wants "$name" || continue
   # shellcheck source=/dev/null
   . "$f"
+  loadavg "after suite $name"
   ran="$ran $name"
-done
-loadavg end
-
-for name in $ran; do
   {
     echo
     echo "== suite $name"
     if [ -f "$ROOT/bench/suites/$name.py" ]; then python3 "$ROOT/bench/suites/$name.py" "$OUT"; fi
   } | tee -a "$TABLES"
 done
+loadavg end
 
 if [[ " $ran " == *" sprites "* ]]; then
   # Debian's matplotlib belongs to the system's interpreter.
