@@ -273,6 +273,7 @@ TEST_F(ShellMenu, TheLeaderboardShowsTheStoredScoresOverTheMenuUntilATap) {
 
 // A name in the stored file is the user's to edit: one with a line break
 // (or a tab) still makes one row of one line, the rows below it in place.
+// (XML reads a bare CR as a line end; the character reference keeps it.)
 TEST_F(ShellMenu, AStoredNameWithALineBreakShowsOnOneLineOfItsRow) {
     {
         std::ofstream file(dataDir() + "/leaderboard.plist", std::ios::binary | std::ios::trunc);
@@ -280,7 +281,7 @@ TEST_F(ShellMenu, AStoredNameWithALineBreakShowsOnOneLineOfItsRow) {
              << GameSettings::leaderboardId()
              << "</key><array>"
                 "<dict><key>player</key><string>Ann\nMarie</string><key>value</key><integer>900</integer></dict>"
-                "<dict><key>player</key><string>Bo\r\n\tB</string><key>value</key><integer>800</integer></dict>"
+                "<dict><key>player</key><string>Bo&#13;\n\tB</string><key>value</key><integer>800</integer></dict>"
                 "<dict><key>player</key><string>Cy</string><key>value</key><integer>700</integer></dict>"
                 "</array></dict></dict></plist>\n";
     }
