@@ -13,7 +13,8 @@
 VXTexture2D* newTextureOfImageNamed(const std::string& name) {
     const std::string path = vxPathForResource(name, "");
     std::unique_ptr<vxImage> image;
-    if (!path.empty()) image = vxImage::imageWithContentsOfFile(path);
+    // Within what a texture may hold: a larger image is refused from its header.
+    if (!path.empty()) image = vxImage::imageWithContentsOfFile(path, VXTexture2D::imageLimits());
     if (!image) {
         vxLog("image not found: %@", name);
         return nullptr;
