@@ -145,8 +145,8 @@ enum class VXParticleFileError : int32_t {
     WrongType,         // a value that is no number (or no string)
     BadEmitterType,    // neither 0 nor 1
     NoTextureFileName,
-    NoTextureImageData,  // needed, and absent
-    BadBase64,
+    NoTextureImageData,  // needed (the name gives no texture), and absent
+    BadBase64,           // also a value that is no string, or empty
     BadCompressedData,
     BadImage,
 };
@@ -162,13 +162,18 @@ public:
     // Refused: the assertion "VXParticleSystem: Init not supported." and
     // false. Presets override it.
     bool init() override;
-    // Resolves the name among the resources and reads the property list;
-    // the assertion "Particles: file not found" when it is no dictionary.
+    // Resolves the name among the resources and reads the property list. A
+    // file that is missing or is no property list with a dictionary at its
+    // root is refused: the line "Particles: file not found: <name> (<why>)"
+    // and false.
     virtual bool initWithFile(const std::string& plistFile);
     // The emitter a particle property list describes, made through this
     // object's own initWithTotalParticles (so the class chooses the
-    // renderer). False after a log line (and the format's assertion where
-    // it has one) for a list that is refused.
+    // renderer). A list is data, so nothing in it asserts: one that is
+    // refused gives false after the particle system's own log line, which
+    // follows the line of a service that failed for it (the inflater, the
+    // texture cache reading a file that is no image) where one did. A
+    // refused list makes no emitter and caches no texture.
     virtual bool initWithDictionary(const vxPlistValue* dictionary);
     // The designated initialiser: a pool of `numberOfParticles` zeroed
     // records, active, blend (GL_ONE, GL_ONE_MINUS_SRC_ALPHA), free
@@ -177,7 +182,7 @@ public:
     virtual bool initWithTotalParticles(uint32_t numberOfParticles);
 
     // ---- The reading step of a property list, without GL. Every refusal
-    // logs one line. readDictionary reads the keys in the format's order
+    // logs one line of its own (the inflater adds its line before it). readDictionary reads the keys in the format's order
     // (only those of the file's emitter mode); decodeTextureImageData turns
     // the embedded text into an image (base64, then zlib or gzip, then the
     // image decoder).

@@ -5,6 +5,8 @@
 // emitter.
 #include "VXParticleSystem.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +29,15 @@ VXParticleSystem* VXParticleSystem::particleWithFile(const std::string& plistFil
 }
 
 bool VXParticleSystem::initWithFile(const std::string& plistFile) {
+    // A name outside the resources is refused by the file utilities, with
+    // their line.
     const std::string path = VXFileUtils::fullPathFromRelativePath(plistFile);
-    std::unique_ptr<vxPlistValue> dictionary = path.empty() ? nullptr : vxPropertyListReadFile(path);
+    if (path.empty()) return false;
+    std::string reason;
+    std::unique_ptr<vxPlistValue> dictionary = vxPropertyListReadFile(path, &reason);
     if (!dictionary || !dictionary->isDictionary()) {
-        VXAssert(false, "Particles: file not found");
+        vxLog("vexel: Particles: file not found: %@ (%@)", plistFile,
+              dictionary ? std::string("its root is not a dictionary") : reason);
         return false;
     }
     return initWithDictionary(dictionary.get());
@@ -179,7 +186,9 @@ bool VXParticleSystem::readDictionary(const vxPlistValue* dictionary, VXParticle
             out.rotatePerSecond = r.real("rotatePerSecond");
             out.rotatePerSecondVar = r.real("rotatePerSecondVariance");
         } else {
-            vxLog("vexel: VXParticleSystem: emitterType %d is neither 0 (gravity) nor 1 (radius)", out.emitterType);
+            vxLog("vexel: VXParticleSystem: Invalid emitterType in config file: %d is neither 0 (gravity) nor 1 "
+                  "(radius)",
+                  out.emitterType);
             r.refuse(VXParticleFileError::BadEmitterType);
         }
     }
@@ -216,16 +225,25 @@ std::unique_ptr<vxImage> VXParticleSystem::decodeTextureImageData(const VXPartic
     VXParticleFileError ignored = VXParticleFileError::None;
     if (!error) error = &ignored;
     *error = VXParticleFileError::None;
+    auto refuse = [error](VXParticleFileError why) {
+        *error = why;
+        return nullptr;
+    };
 
     if (!values.hasTextureImageData) {
-        vxLog("vexel: VXParticleSystem: no texture '%@' and no textureImageData", values.textureFileName);
-        *error = VXParticleFileError::NoTextureImageData;
-        return nullptr;
+        vxLog("vexel: VXParticleSystem: Couldn't load texture '%@'%@, and the list embeds no image (textureImageData)",
+              values.textureFileName,
+              values.textureNameIsResourceName ? std::string()
+                                               : std::string(" (it is not a resource name: it is never opened)"));
+        return refuse(VXParticleFileError::NoTextureImageData);
     }
     if (!values.textureImageDataIsString || values.textureImageData.size() > 0xffffffffu) {
-        vxLog("vexel: VXParticleSystem: the value of 'textureImageData' is not a string");
-        *error = VXParticleFileError::BadBase64;
-        return nullptr;
+        vxLog("vexel: VXParticleSystem: error decoding textureImageData: the value is not a string");
+        return refuse(VXParticleFileError::BadBase64);
+    }
+    if (values.textureImageData.empty()) {
+        vxLog("vexel: VXParticleSystem: error decoding textureImageData: it is empty");
+        return refuse(VXParticleFileError::BadBase64);
     }
 
     // Base64 text to bytes.
@@ -233,19 +251,20 @@ std::unique_ptr<vxImage> VXParticleSystem::decodeTextureImageData(const VXPartic
     const unsigned int decodedLength =
         base64Decode(reinterpret_cast<const unsigned char*>(values.textureImageData.data()),
                      static_cast<unsigned int>(values.textureImageData.size()), &decoded);
-    if (!decoded) {
-        vxLog("vexel: VXParticleSystem: textureImageData is not base64 text");
-        *error = VXParticleFileError::BadBase64;
-        return nullptr;
+    if (!decoded || decodedLength == 0) {
+        std::free(decoded);
+        vxLog("vexel: VXParticleSystem: error decoding textureImageData: it is not base64 text");
+        return refuse(VXParticleFileError::BadBase64);
     }
 
-    // zlib or gzip to the image file's bytes (the inflater logs a failure).
+    // zlib or gzip to the image file's bytes. The inflater logs why it
+    // failed; a stream of nothing fails here without its line.
     unsigned char* inflated = nullptr;
     const unsigned int inflatedLength = vxInflateMemory(decoded, decodedLength, &inflated);
     std::free(decoded);
     if (!inflated) {
-        *error = VXParticleFileError::BadCompressedData;
-        return nullptr;
+        vxLog("vexel: VXParticleSystem: error ungzipping textureImageData");
+        return refuse(VXParticleFileError::BadCompressedData);
     }
 
     // The image file to pixels.
@@ -254,8 +273,7 @@ std::unique_ptr<vxImage> VXParticleSystem::decodeTextureImageData(const VXPartic
     std::free(inflated);
     if (!image) {
         vxLog("vexel: VXParticleSystem: textureImageData holds no image (%@)", reason);
-        *error = VXParticleFileError::BadImage;
-        return nullptr;
+        return refuse(VXParticleFileError::BadImage);
     }
     return image;
 }
@@ -263,47 +281,40 @@ std::unique_ptr<vxImage> VXParticleSystem::decodeTextureImageData(const VXPartic
 // ---------------------------------------------------------------------------
 // The property-list format: the emitter
 
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The texture a list names: one the cache holds under that name, or one read
+// from that file of the resources. None for a name that is no resource name
+// or names no file, without a line (the caller's refusal says it); the
+// cache logs a file it can't read.
+VXTexture2D* namedTexture(const VXParticleFileValues& v) {
+    if (!v.textureNameIsResourceName) return nullptr;
+    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
+    if (VXTexture2D* cached = cache->textureForKey(VXTextureCache::keyForPath(v.textureFileName))) return cached;
+    if (!isRegularFile(VXFileUtils::fullPathFromResourceName(v.textureFileName))) return nullptr;
+    return cache->addImage(v.textureFileName);
+}
+
+}  // namespace
+
 bool VXParticleSystem::initWithDictionary(const vxPlistValue* dictionary) {
     VXParticleFileValues v;
-    VXParticleFileError error = VXParticleFileError::None;
-    if (!readDictionary(dictionary, &v, &error)) {
-        if (error == VXParticleFileError::BadEmitterType) VXAssert(false, "Invalid emitterType in config file");
-        // The texture cache's own word on a missing name.
-        if (error == VXParticleFileError::NoTextureFileName)
-            VXTextureCache::sharedTextureCache()->addImage(std::string());
-        return false;
-    }
+    if (!readDictionary(dictionary, &v, nullptr)) return false;
 
     // The texture first: by its name, else from the embedded image, cached
     // under the name so that other lists naming it get it too.
-    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
-    VXRef<VXTexture2D> texture;
-    if (v.textureNameIsResourceName) {
-        texture = cache->addImage(v.textureFileName);
-    } else {
-        vxLog("vexel: VXParticleSystem: the texture name '%@' is not a resource name; it is not opened",
-              v.textureFileName);
-    }
+    VXRef<VXTexture2D> texture = namedTexture(v);
     if (!texture) {
-        std::unique_ptr<vxImage> image = decodeTextureImageData(v, &error);
-        switch (error) {
-            case VXParticleFileError::NoTextureImageData:
-                VXAssert(false, "VXParticleSystem: Couldn't load texture");
-                return false;
-            case VXParticleFileError::BadBase64:
-                VXAssert(false, "VXParticleSystem: error decoding textureImageData");
-                return false;
-            case VXParticleFileError::BadCompressedData:
-                VXAssert(false, "VXParticleSystem: error ungzipping textureImageData");
-                return false;
-            default:
-                break;
-        }
-        // No image: the cache's assertion on a missing image.
-        texture =
-            image ? cache->addCGImage(image.get(), v.textureFileName) : cache->addCGImage(nullptr, v.textureFileName);
+        std::unique_ptr<vxImage> image = decodeTextureImageData(v, nullptr);
+        if (!image) return false;
+        texture = VXTextureCache::sharedTextureCache()->addCGImage(image.get(), v.textureFileName);
         if (!texture) {
-            VXAssert(false, "VXParticleSystem: error loading the texture");
+            vxLog("vexel: VXParticleSystem: error loading the texture '%@'", v.textureFileName);
             return false;
         }
     }
@@ -356,9 +367,8 @@ bool VXParticleSystem::initWithDictionary(const vxPlistValue* dictionary) {
     // The texture, through the renderer's setter (texture coordinates).
     setTexture(texture);
     if (!texture_) {
-        refuseAfterCreation();
-        VXAssert(false, "VXParticleSystem: error loading the texture");
-        return false;
+        vxLog("vexel: VXParticleSystem: error loading the texture '%@'", v.textureFileName);
+        return refuseAfterCreation();
     }
     return true;
 }
