@@ -35,8 +35,15 @@ uint8_t unpremultiply(uint8_t c, uint8_t a) {
     return uint8_t(v > 255u ? 255u : v);
 }
 
-bool sizeAcceptable(uint64_t w, uint64_t h) {
-    return w > 0 && h > 0 && w <= vxImageMaxSide && h <= vxImageMaxSide && w * h <= vxImageMaxPixels;
+constexpr vxImageLimits kDefaultLimits{vxImageMaxSide, vxImageMaxPixels};
+
+// The caller's limits, never past the decoder's own.
+vxImageLimits effectiveLimits(const vxImageLimits& limits) {
+    return {std::min(limits.maxSide, vxImageMaxSide), std::min(limits.maxPixels, vxImageMaxPixels)};
+}
+
+bool sizeAcceptable(uint64_t w, uint64_t h, const vxImageLimits& limits = kDefaultLimits) {
+    return w > 0 && h > 0 && w <= limits.maxSide && h <= limits.maxSide && w * h <= limits.maxPixels;
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* out, std::string* error) {
@@ -101,6 +108,7 @@ struct PngReadContext {
     // number of interlace passes (1 for none).
     int sourceChannels = 0;
     int passes = 1;
+    vxImageLimits limits = kDefaultLimits;
 };
 
 void pngError(png_structp png, png_const_charp msg) {
@@ -126,6 +134,8 @@ bool pngReadHeader(PngReadContext* ctx) {
     int interlace = 0;
     png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &interlace,
                  nullptr, nullptr);
+    // Refused here, from the header alone.
+    if (!sizeAcceptable(ctx->width, ctx->height, ctx->limits)) return true;
     ctx->sourceChannels = png_get_channels(ctx->png, ctx->info);
     ctx->hasTRNS = png_get_valid(ctx->png, ctx->info, PNG_INFO_tRNS) != 0;
     if (ctx->colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(ctx->png);
@@ -340,10 +350,12 @@ void initJpegErrors(JpegErrorManager* err) {
 
 // Fills images from the decoders; a friend of vxImage.
 struct vxImageDecoder {
-    static std::unique_ptr<vxImage> png(const uint8_t* data, size_t length, std::string* error) {
+    static std::unique_ptr<vxImage> png(const uint8_t* data, size_t length, const vxImageLimits& limits,
+                                        std::string* error) {
         PngReadContext ctx;
         ctx.data = data;
         ctx.size = length;
+        ctx.limits = limits;
         ctx.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, pngError, pngWarning);
         if (ctx.png) ctx.info = png_create_info_struct(ctx.png);
         if (!ctx.png || !ctx.info) {
@@ -353,7 +365,7 @@ struct vxImageDecoder {
         }
         std::unique_ptr<vxImage> image;
         bool ok = pngReadHeader(&ctx);
-        if (ok && (!sizeAcceptable(ctx.width, ctx.height) || ctx.rowBytes != size_t(ctx.width) * 4)) {
+        if (ok && (!sizeAcceptable(ctx.width, ctx.height, limits) || ctx.rowBytes != size_t(ctx.width) * 4)) {
             std::snprintf(ctx.message, sizeof ctx.message, "unsupported image size %ux%u", unsigned(ctx.width),
                           unsigned(ctx.height));
             ok = false;
@@ -402,7 +414,8 @@ struct vxImageDecoder {
         return image;
     }
 
-    static std::unique_ptr<vxImage> jpeg(const uint8_t* data, size_t length, std::string* error) {
+    static std::unique_ptr<vxImage> jpeg(const uint8_t* data, size_t length, const vxImageLimits& limits,
+                                         std::string* error) {
         JpegReadContext ctx;
         ctx.data = data;
         ctx.size = length;
@@ -411,7 +424,7 @@ struct vxImageDecoder {
         jpeg_create_decompress(&ctx.cinfo);
         std::unique_ptr<vxImage> image;
         bool ok = jpegReadHeader(&ctx);
-        if (ok && !sizeAcceptable(ctx.cinfo.image_width, ctx.cinfo.image_height)) {
+        if (ok && !sizeAcceptable(ctx.cinfo.image_width, ctx.cinfo.image_height, limits)) {
             std::snprintf(ctx.err.message, sizeof ctx.err.message, "unsupported image size %ux%u",
                           unsigned(ctx.cinfo.image_width), unsigned(ctx.cinfo.image_height));
             ok = false;
@@ -432,7 +445,7 @@ struct vxImageDecoder {
         if (ok) {
             const uint32_t w = ctx.cinfo.output_width, h = ctx.cinfo.output_height;
             const int comps = ctx.cinfo.output_components;
-            if (!sizeAcceptable(w, h) || (comps != 1 && comps != 4)) {
+            if (!sizeAcceptable(w, h, limits) || (comps != 1 && comps != 4)) {
                 std::snprintf(ctx.err.message, sizeof ctx.err.message, "unsupported JPEG layout");
                 ok = false;
             } else {
@@ -496,15 +509,21 @@ vxImageFileFormat vxImage::formatOfData(const void* data, size_t length) {
 }
 
 std::unique_ptr<vxImage> vxImage::imageWithData(const void* data, size_t length, std::string* error) {
+    return imageWithData(data, length, kDefaultLimits, error);
+}
+
+std::unique_ptr<vxImage> vxImage::imageWithData(const void* data, size_t length, const vxImageLimits& limits,
+                                                std::string* error) {
+    const vxImageLimits within = effectiveLimits(limits);
     if (!data || length == 0) {
         setError(error, "no image data");
         return nullptr;
     }
     switch (formatOfData(data, length)) {
         case vxImageFileFormat::PNG:
-            return vxImageDecoder::png(static_cast<const uint8_t*>(data), length, error);
+            return vxImageDecoder::png(static_cast<const uint8_t*>(data), length, within, error);
         case vxImageFileFormat::JPEG:
-            return vxImageDecoder::jpeg(static_cast<const uint8_t*>(data), length, error);
+            return vxImageDecoder::jpeg(static_cast<const uint8_t*>(data), length, within, error);
         default:
             setError(error, "unknown image format");
             return nullptr;
@@ -512,9 +531,14 @@ std::unique_ptr<vxImage> vxImage::imageWithData(const void* data, size_t length,
 }
 
 std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& path, std::string* error) {
+    return imageWithContentsOfFile(path, kDefaultLimits, error);
+}
+
+std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& path, const vxImageLimits& limits,
+                                                          std::string* error) {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, &bytes, error)) return nullptr;
-    return imageWithData(bytes.data(), bytes.size(), error);
+    return imageWithData(bytes.data(), bytes.size(), limits, error);
 }
 
 std::unique_ptr<vxImage> vxImage::imageWithPixels(const uint8_t* rgba, uint32_t width, uint32_t height,

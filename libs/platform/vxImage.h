@@ -44,6 +44,15 @@ enum class vxCanvasFormat : int {
 constexpr uint32_t vxImageMaxSide = 16384;
 constexpr uint64_t vxImageMaxPixels = uint64_t(1) << 28;
 
+// Tighter limits a caller sets for its use (a texture, say): the decoder
+// reads only the header and refuses an image wider or taller than `maxSide`
+// or with more than `maxPixels` pixels before any pixel memory is
+// allocated. The limits above still hold whatever is given here.
+struct vxImageLimits {
+    uint32_t maxSide;
+    uint64_t maxPixels;
+};
+
 class vxImage {
 public:
     // Decoders. The format is told by the data's signature, not by a file
@@ -52,6 +61,11 @@ public:
     // is given, a short reason.
     static std::unique_ptr<vxImage> imageWithContentsOfFile(const std::string& path, std::string* error = nullptr);
     static std::unique_ptr<vxImage> imageWithData(const void* data, size_t length, std::string* error = nullptr);
+    // The same within `limits`.
+    static std::unique_ptr<vxImage> imageWithContentsOfFile(const std::string& path, const vxImageLimits& limits,
+                                                            std::string* error = nullptr);
+    static std::unique_ptr<vxImage> imageWithData(const void* data, size_t length, const vxImageLimits& limits,
+                                                  std::string* error = nullptr);
 
     // An image from pixels in memory (copied). `rowBytes` 0 means width * 4.
     // With `flipVertically` the source rows run bottom-up (as OpenGL reads

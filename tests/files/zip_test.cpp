@@ -125,6 +125,90 @@ TEST(InflateMemory, OutputBeyondTheLimitIsRefused) {
     EXPECT_EQ(vxZipLastBufferCapacity(), VX_INFLATE_MAX_LENGTH);
 }
 
+// Inflation with a caller's limit: what would pass it is refused as soon as
+// the output reaches it, and the buffer never grows beyond it.
+TEST(InflateMemoryWithLimit, OutputUpToTheLimitIsKeptAndOnePastItRefused) {
+    struct Case {
+        size_t size;
+        unsigned int limit;
+        bool gzip;
+        bool kept;
+        size_t capacity;  // of the last buffer
+    } cases[] = {
+        {1000, 5000, false, true, 5000},          // a small limit is the first buffer
+        {5000, 5000, false, true, 5000},          // exactly the limit
+        {5001, 5000, false, false, 5000},         // one byte past it
+        {5001, 5000, true, false, 5000},          // the same in gzip
+        {262144, 262144, true, true, 262144},     // exactly the first buffer
+        {300000, 300000, false, true, 300000},    // doubling stops at the limit
+        {300001, 300000, false, false, 300000},
+        {600000, 4u << 20, false, true, 1048576}, // doubling as without a limit
+        {1, 0, false, false, 0},                  // nothing may come out
+    };
+    for (const Case& c : cases) {
+        VXBytes payload = vxTestPattern(c.size);
+        VXBytes z = vxTestDeflate(payload, c.gzip);
+        VXLogCapture log;
+        Inflated r;
+        r.length = vxInflateMemoryWithLimit(z.data(), static_cast<unsigned>(z.size()), &r.data, c.limit);
+        EXPECT_EQ(vxZipLastBufferCapacity(), c.capacity) << c.size << " " << c.limit;
+        if (c.kept) {
+            EXPECT_EQ(r.length, c.size);
+            ASSERT_NE(r.data, nullptr);
+            EXPECT_EQ(0, std::memcmp(r.data, payload.data(), payload.size()));
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            EXPECT_EQ(r.length, 0u) << c.size;
+            EXPECT_EQ(r.data, nullptr) << c.size;
+            EXPECT_EQ(log.lines, std::vector<std::string>{vxFormat(
+                                     "vexel: ZipUtils: Inflated data would be larger than %u bytes, refused", c.limit)})
+                << c.size;
+        }
+    }
+}
+
+TEST(InflateMemoryWithLimit, AHugeStreamStopsAtTheLimit) {
+    // 64 MiB of zeros in about 64 KB: the old way inflated all of it (256 KiB,
+    // 512 KiB, ... 64 MiB of buffers) before a size check could refuse it.
+    VXBytes z = vxTestDeflate(VXBytes(64u << 20, 0));
+    ASSERT_LT(z.size(), 100000u);
+    VXLogCapture log;
+    unsigned char* out = reinterpret_cast<unsigned char*>(&log);
+    EXPECT_EQ(vxInflateMemoryWithLimit(z.data(), static_cast<unsigned>(z.size()), &out, 4096), 0u);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(vxZipLastBufferCapacity(), 4096u);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(InflateMemoryWithLimit, BrokenAndEmptyStreamsAsWithoutALimit) {
+    VXBytes z = vxTestDeflate(vxTestPattern(4000));
+    for (unsigned int limit : {0u, 100u, 100000u}) {
+        {
+            VXBytes cut(z.begin(), z.begin() + z.size() / 2);
+            VXLogCapture log;
+            unsigned char* out = reinterpret_cast<unsigned char*>(&log);
+            // A stream cut short is broken, unless it passes the limit first.
+            EXPECT_EQ(vxInflateMemoryWithLimit(cut.data(), static_cast<unsigned>(cut.size()), &out, limit), 0u);
+            EXPECT_EQ(out, nullptr);
+            const std::string line =
+                limit > 4000 ? "vexel: ZipUtils: Incorrect zlib compressed data!"
+                             : vxFormat("vexel: ZipUtils: Inflated data would be larger than %u bytes, refused", limit);
+            EXPECT_EQ(log.lines, std::vector<std::string>{line}) << limit;
+        }
+        for (bool gzip : {false, true}) {
+            VXBytes empty = vxTestDeflate(VXBytes{}, gzip);
+            VXLogCapture log;
+            unsigned char* out = reinterpret_cast<unsigned char*>(&log);
+            EXPECT_EQ(vxInflateMemoryWithLimit(empty.data(), static_cast<unsigned>(empty.size()), &out, limit), 0u);
+            EXPECT_EQ(out, nullptr);
+            EXPECT_TRUE(log.lines.empty()) << limit;
+        }
+    }
+    unsigned char* out = nullptr;
+    EXPECT_EQ(vxInflateMemoryWithLimit(z.data(), static_cast<unsigned>(z.size()), nullptr, 100), 0u);
+    EXPECT_EQ(out, nullptr);
+}
+
 // A gzip file of the payload.
 std::string writeGzip(const VXTempDir& dir, const std::string& name, const VXBytes& payload) {
     return dir.write(name, vxTestDeflate(payload, true));

@@ -523,3 +523,66 @@ TEST(MediaImage, HeadersClaimingHugeImagesCostWhatTheirDataHolds) {
         EXPECT_LT(grown, 64) << error;
     }
 }
+
+// A caller's limits are met from the header alone: a file beyond them is
+// refused with a reason before any pixel memory is taken, one within them
+// decodes as before, and the plain decoders keep their own limits.
+TEST(MediaImage, CallerLimitsRefuseFromTheHeader) {
+    PngSpec spec{64, 32, 8, 2, 0, {}, {}, {}};
+    for (int y = 0; y < 32; ++y) {
+        spec.scanlines.push_back(0);
+        for (int x = 0; x < 64 * 3; ++x) spec.scanlines.push_back(uint8_t(x + y));
+    }
+    const Bytes png = makePng(spec);
+    const Bytes jpeg = writeJpeg(64, 32, JCS_RGB, 3, Bytes(64 * 32 * 3, 120));
+    const struct {
+        vxImageLimits limits;
+        bool accepted;
+    } cases[] = {{{64, 2048}, true},   {{4096, 1 << 20}, true}, {{63, 1 << 20}, false},
+                 {{32, 1 << 20}, false}, {{4096, 2047}, false},  {{0, 0}, false}};
+    for (const Bytes* data : {&png, &jpeg}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (data == &png ? "PNG " : "JPEG ") << c.limits.maxSide << " side, "
+                                            << c.limits.maxPixels << " pixels");
+            std::string error;
+            auto image = vxImage::imageWithData(data->data(), data->size(), c.limits, &error);
+            EXPECT_EQ(image != nullptr, c.accepted) << error;
+            if (image) {
+                EXPECT_EQ(image->width(), 64u);
+                EXPECT_EQ(image->height(), 32u);
+            } else {
+                EXPECT_NE(error.find("unsupported image size 64x32"), std::string::npos) << error;
+            }
+        }
+        EXPECT_NE(vxImage::imageWithData(data->data(), data->size()), nullptr);
+    }
+
+    // The same through a file.
+    const std::string path = tempPath("limits.png");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(png.data(), 1, png.size(), f), png.size());
+    std::fclose(f);
+    EXPECT_EQ(vxImage::imageWithContentsOfFile(path, vxImageLimits{32, 1 << 20}), nullptr);
+    EXPECT_NE(vxImage::imageWithContentsOfFile(path, vxImageLimits{64, 1 << 20}), nullptr);
+    std::remove(path.c_str());
+}
+
+// A 1-bit grey 16384 x 16384 PNG holds its rows in a few dozen kilobytes and
+// decodes, within the decoder's own limits, to a gigabyte of pixels; with a
+// caller's limits below its size it costs next to nothing.
+TEST(MediaImage, SmallFileOfAHugeImageIsRefusedWithinLimits) {
+    PngSpec spec{vxImageMaxSide, vxImageMaxSide, 1, 0, 0, {}, {}, {}};
+    spec.scanlines.assign(size_t(vxImageMaxSide) * (1 + vxImageMaxSide / 8), 0);
+    const Bytes png = makePng(spec);
+    spec.scanlines.clear();
+    EXPECT_LT(png.size(), 100000u);
+    std::string error;
+    std::unique_ptr<vxImage> image;
+    const long grown =
+        vxPeakGrowthMiB([&] { image = vxImage::imageWithData(png.data(), png.size(), vxImageLimits{4096, 1 << 24}, &error); });
+    EXPECT_EQ(image, nullptr);
+    EXPECT_NE(error.find("unsupported image size 16384x16384"), std::string::npos) << error;
+    if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
+    EXPECT_LT(grown, 8) << error;
+}

@@ -30,14 +30,32 @@ uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] <
 
 size_t vxZipLastBufferCapacity() { return t_lastCapacity; }
 
-int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
-                          unsigned int* outLength, unsigned int outLengthHint) {
-    unsigned int bufferSize = outLengthHint ? outLengthHint : VX_INFLATE_DEFAULT_HINT;
-    if (bufferSize > VX_INFLATE_MAX_LENGTH) bufferSize = VX_INFLATE_MAX_LENGTH;
+namespace {
+
+// The result of inflating into a buffer of bounded growth: zlib's code, and
+// whether the stream went on past the bound.
+struct BoundedInflate {
+    int err = Z_OK;
+    bool overLimit = false;
+};
+
+// Inflates a zlib or gzip stream into a buffer that starts at `hint` bytes
+// and doubles when full, never past `limit` bytes. Output that would pass
+// the limit stops the inflation at once (a Z_MEM_ERROR with overLimit set).
+BoundedInflate inflateBounded(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                              unsigned int* outLength, unsigned int hint, unsigned int limit) {
+    BoundedInflate result;
+    if (limit > VX_INFLATE_MAX_LENGTH) limit = VX_INFLATE_MAX_LENGTH;
+    unsigned int bufferSize = hint ? hint : VX_INFLATE_DEFAULT_HINT;
+    if (bufferSize > limit) bufferSize = limit;
     *outLength = 0;
-    *out = static_cast<unsigned char*>(std::malloc(bufferSize));
+    // At least one byte, so that a limit of 0 still has a buffer to hand.
+    *out = static_cast<unsigned char*>(std::malloc(bufferSize ? bufferSize : 1));
     t_lastCapacity = *out ? bufferSize : 0;
-    if (!*out) return Z_MEM_ERROR;
+    if (!*out) {
+        result.err = Z_MEM_ERROR;
+        return result;
+    }
 
     z_stream d_stream;
     std::memset(&d_stream, 0, sizeof(d_stream));
@@ -47,37 +65,53 @@ int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsign
     d_stream.avail_out = bufferSize;
 
     // 15 + 32: a 32 KiB window, with a zlib or gzip header recognised.
-    int err = inflateInit2(&d_stream, 15 + 32);
-    if (err != Z_OK) return err;
+    result.err = inflateInit2(&d_stream, 15 + 32);
+    if (result.err != Z_OK) return result;
 
+    // Once the buffer is full at the limit, the stream may only end: one more
+    // byte of output goes here and refuses the whole.
+    unsigned char probe = 0;
+    bool atLimit = false;
     for (;;) {
-        err = inflate(&d_stream, Z_NO_FLUSH);
-        if (err == Z_STREAM_END) {
-            *outLength = bufferSize - d_stream.avail_out;
-            return inflateEnd(&d_stream);
+        int err = inflate(&d_stream, Z_NO_FLUSH);
+        if (err == Z_STREAM_END && !(atLimit && d_stream.avail_out == 0)) {
+            *outLength = atLimit ? bufferSize : bufferSize - d_stream.avail_out;
+            result.err = inflateEnd(&d_stream);
+            return result;
+        }
+        if (atLimit && d_stream.avail_out == 0) {
+            inflateEnd(&d_stream);
+            result.err = Z_MEM_ERROR;
+            result.overLimit = true;
+            return result;
         }
         if (err == Z_NEED_DICT) err = Z_DATA_ERROR;
         if (err == Z_DATA_ERROR || err == Z_MEM_ERROR || err == Z_STREAM_ERROR) {
             inflateEnd(&d_stream);
-            return err;
+            result.err = err;
+            return result;
         }
         // No end of stream, yet room left in the buffer: the input ran out
         // before the stream did. More room would not help.
         if (d_stream.avail_out != 0) {
             inflateEnd(&d_stream);
-            return Z_DATA_ERROR;
+            result.err = Z_DATA_ERROR;
+            return result;
+        }
+        if (bufferSize >= limit) {
+            atLimit = true;
+            d_stream.next_out = &probe;
+            d_stream.avail_out = 1;
+            continue;
         }
         // The buffer is full: double it, within the limit.
-        if (bufferSize >= VX_INFLATE_MAX_LENGTH) {
-            inflateEnd(&d_stream);
-            return Z_MEM_ERROR;
-        }
-        unsigned int newSize = bufferSize > VX_INFLATE_MAX_LENGTH / 2 ? VX_INFLATE_MAX_LENGTH : bufferSize * 2;
+        unsigned int newSize = bufferSize > limit / 2 ? limit : bufferSize * 2;
         unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, newSize));
         if (!grown) {
             vxLog("vexel: ZipUtils: realloc failed");
             inflateEnd(&d_stream);
-            return Z_MEM_ERROR;
+            result.err = Z_MEM_ERROR;
+            return result;
         }
         *out = grown;
         t_lastCapacity = newSize;
@@ -87,31 +121,59 @@ int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsign
     }
 }
 
-unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
-                                     unsigned int outLengthHint) {
-    if (!out) return 0;
-    unsigned int outLength = 0;
-    int err = inflateMemoryWithHint(in, inLength, out, &outLength, outLengthHint);
-    if (err != Z_OK || *out == nullptr) {
-        if (err == Z_MEM_ERROR) {
+// Logs the failure, frees the buffer and hands back 0, or hands back the
+// length; a valid empty stream gives 0 with no buffer and no line.
+unsigned int finishInflation(const BoundedInflate& result, unsigned char** out, unsigned int outLength,
+                             unsigned int limit) {
+    if (result.err != Z_OK || *out == nullptr) {
+        if (result.overLimit) {
+            vxLog("vexel: ZipUtils: Inflated data would be larger than %u bytes, refused", limit);
+        } else if (result.err == Z_MEM_ERROR) {
             vxLog("vexel: ZipUtils: Out of memory while decompressing map data!");
-        } else if (err == Z_VERSION_ERROR) {
+        } else if (result.err == Z_VERSION_ERROR) {
             vxLog("vexel: ZipUtils: Incompatible zlib version!");
-        } else if (err == Z_DATA_ERROR) {
+        } else if (result.err == Z_DATA_ERROR) {
             vxLog("vexel: ZipUtils: Incorrect zlib compressed data!");
         } else {
             vxLog("vexel: ZipUtils: Unknown error while decompressing map data!");
         }
         std::free(*out);
         *out = nullptr;
-        outLength = 0;
-    } else if (outLength == 0) {
+        return 0;
+    }
+    if (outLength == 0) {
         // A valid empty stream: 0 is also the failure value, with which
         // callers free nothing, so no buffer is handed back.
         std::free(*out);
         *out = nullptr;
     }
     return outLength;
+}
+
+}  // namespace
+
+int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                          unsigned int* outLength, unsigned int outLengthHint) {
+    return inflateBounded(in, inLength, out, outLength, outLengthHint, VX_INFLATE_MAX_LENGTH).err;
+}
+
+unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                     unsigned int outLengthHint) {
+    if (!out) return 0;
+    unsigned int outLength = 0;
+    BoundedInflate result = inflateBounded(in, inLength, out, &outLength, outLengthHint, VX_INFLATE_MAX_LENGTH);
+    // Past the engine's own limit is "out of memory", as it always was.
+    result.overLimit = false;
+    return finishInflation(result, out, outLength, VX_INFLATE_MAX_LENGTH);
+}
+
+unsigned int vxInflateMemoryWithLimit(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                      unsigned int maxLength) {
+    if (!out) return 0;
+    const unsigned int limit = maxLength < VX_INFLATE_MAX_LENGTH ? maxLength : VX_INFLATE_MAX_LENGTH;
+    unsigned int outLength = 0;
+    const BoundedInflate result = inflateBounded(in, inLength, out, &outLength, VX_INFLATE_DEFAULT_HINT, limit);
+    return finishInflation(result, out, outLength, limit);
 }
 
 unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out) {

@@ -33,6 +33,15 @@ unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLen
                                      unsigned int outLengthHint);
 unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
 
+// Inflates where the caller knows the most the data may give: output that
+// would pass maxLength bytes stops the inflation there and is refused (0,
+// *out null, the line "vexel: ZipUtils: Inflated data would be larger than
+// N bytes, refused"). The buffer starts at VX_INFLATE_DEFAULT_HINT bytes, or
+// maxLength where that is less, and doubles toward at most maxLength (itself
+// held to VX_INFLATE_MAX_LENGTH). Otherwise as vxInflateMemory.
+unsigned int vxInflateMemoryWithLimit(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                      unsigned int maxLength);
+
 // Reads a whole gzip file (a plain file is read as it is; gzip members
 // follow one another, and bytes after the last that start no member are
 // ignored). Returns the number of bytes, or -1 with *out null. A file cut
