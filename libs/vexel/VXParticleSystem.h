@@ -65,6 +65,16 @@ enum VXPositionType : int32_t {
 // The most particles a property list may ask for.
 constexpr uint32_t VXParticleFileMaxParticles = 100000;
 
+// The largest image a property list may embed, in pixels: larger ones are
+// refused from the image file's header, before any pixel memory. And the
+// most its compressed image file may inflate to: such an image's pixels at
+// 4 bytes each and a filter byte a row (a PNG stored without compression),
+// and 1 MiB for the file's other parts; inflation stops there.
+constexpr uint32_t VXParticleFileMaxImageSide = 2048;
+constexpr uint64_t VXParticleFileMaxImagePixels = uint64_t(VXParticleFileMaxImageSide) * VXParticleFileMaxImageSide;
+constexpr unsigned int VXParticleFileMaxImageFileBytes =
+    VXParticleFileMaxImageSide * (VXParticleFileMaxImageSide * 4u + 1u) + (1u << 20);
+
 // A particle's colour as the renderers hand it to GL: each channel times
 // 255, truncated; values outside 0..1 are clamped first.
 inline uint8_t vxParticleColorByte(float c) {

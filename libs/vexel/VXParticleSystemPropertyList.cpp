@@ -257,22 +257,26 @@ std::unique_ptr<vxImage> VXParticleSystem::decodeTextureImageData(const VXPartic
         return refuse(VXParticleFileError::BadBase64);
     }
 
-    // zlib or gzip to the image file's bytes. The inflater logs why it
-    // failed; a stream of nothing fails here without its line.
+    // zlib or gzip to the image file's bytes, no more than such a file may
+    // hold. The inflater logs why it failed; a stream of nothing fails here
+    // without its line.
     unsigned char* inflated = nullptr;
-    const unsigned int inflatedLength = vxInflateMemory(decoded, decodedLength, &inflated);
+    const unsigned int inflatedLength =
+        vxInflateMemoryWithLimit(decoded, decodedLength, &inflated, VXParticleFileMaxImageFileBytes);
     std::free(decoded);
     if (!inflated) {
         vxLog("vexel: VXParticleSystem: error ungzipping textureImageData");
         return refuse(VXParticleFileError::BadCompressedData);
     }
 
-    // The image file to pixels.
+    // The image file to pixels, refused from its header when too large.
     std::string reason;
-    std::unique_ptr<vxImage> image = vxImage::imageWithData(inflated, inflatedLength, &reason);
+    const vxImageLimits limits{VXParticleFileMaxImageSide, VXParticleFileMaxImagePixels};
+    std::unique_ptr<vxImage> image = vxImage::imageWithData(inflated, inflatedLength, limits, &reason);
     std::free(inflated);
     if (!image) {
-        vxLog("vexel: VXParticleSystem: textureImageData holds no image (%@)", reason);
+        vxLog("vexel: VXParticleSystem: textureImageData holds no image of at most %u x %u pixels (%@)",
+              VXParticleFileMaxImageSide, VXParticleFileMaxImageSide, reason);
         return refuse(VXParticleFileError::BadImage);
     }
     return image;

@@ -47,6 +47,21 @@ def png(width, height, rgba):
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+def grey_png(side):
+    """A PNG of side x side grey pixels, all 0, deflated a row at a time."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    deflate = zlib.compressobj(9)
+    row = bytes(side + 1)
+    idat = b"".join(deflate.compress(row) for _ in range(side)) + deflate.flush()
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0))
+            + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
+
+
+# The most an embedded image file may inflate to (VXParticleFileMaxImageFileBytes).
+MAX_IMAGE_FILE_BYTES = 2048 * (2048 * 4 + 1) + (1 << 20)
+
+
 def gravity():
     """Every key of the format, gravity mode."""
     return {
@@ -173,6 +188,11 @@ def main():
     write("bad-compressed-nothing", xml(embedded(zlib.compress(b""))))
     write("bad-image-png-header-only", xml(embedded(zlib.compress(image[:33]))))
     write("bad-image-png-cut", binary(embedded(gz(image[:-20]))))
+    # Embedded images beyond a particle image's size: refused from the header,
+    # or when inflating passes what such an image's file may hold.
+    write("bad-image-huge", xml(embedded(gz(grey_png(16384)))))
+    write("bad-image-wider-than-the-largest", xml(embedded(zlib.compress(png(2049, 1, (9, 9, 9, 255))))))
+    write("bad-image-inflates-past-the-bound", binary(embedded(zlib.compress(bytes(MAX_IMAGE_FILE_BYTES + 1), 9))))
 
 
 if __name__ == "__main__":

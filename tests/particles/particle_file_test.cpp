@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "particleTestSupport.h"
+#include "vxZip.h"
 
 namespace {
 
@@ -415,4 +416,102 @@ TEST_F(ParticleFileTest, HostileFilesAreRefusedWithALogLine) {
     VXParticleSystemQuad* p = VXParticleSystemQuad::particleWithFile("list.plist");
     ASSERT_NE(p, nullptr);
     p->cleanup();
+}
+
+namespace {
+
+// A PNG of side x side grey pixels, all 0, deflated a row at a time so that
+// its pixels are never held: a few hundred kilobytes whatever the side.
+VXBytes greyPNG(uint32_t side) {
+    auto bigEndian = [](VXBytes* out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<unsigned char>(v >> shift));
+    };
+    auto chunk = [&](VXBytes* out, const char* kind, const VXBytes& body) {
+        bigEndian(out, static_cast<uint32_t>(body.size()));
+        VXBytes typed(kind, kind + 4);
+        typed.insert(typed.end(), body.begin(), body.end());
+        out->insert(out->end(), typed.begin(), typed.end());
+        bigEndian(out, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+    };
+    VXBytes header;
+    bigEndian(&header, side);
+    bigEndian(&header, side);
+    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, no interlace
+
+    VXBytes idat, row(size_t(side) + 1, 0), buffer(1 << 16);
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    for (uint32_t y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        z.next_in = last ? nullptr : row.data();
+        z.avail_in = last ? 0u : static_cast<uInt>(row.size());
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.insert(idat.end(), buffer.data(), buffer.data() + (buffer.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+
+    VXBytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    chunk(&png, "IHDR", header);
+    chunk(&png, "IDAT", idat);
+    chunk(&png, "IEND", VXBytes());
+    return png;
+}
+
+}  // namespace
+
+TEST_F(ParticleFileTest, EmbeddedImagesAreRefusedBeyondAParticleImagesSize) {
+    auto load = [](const vxPlistValue& list) {
+        auto* p = new VXParticleSystemQuad();
+        const bool made = p->initWithDictionary(&list);
+        VXTexture2D* texture = made ? p->texture() : nullptr;
+        const float width = texture ? texture->contentSizeInPixels().width : 0.0f;
+        if (made) p->cleanup();
+        p->release();
+        return width;
+    };
+
+    // A 16384 x 16384 grey image in a list of under 4 KB: refused from the
+    // image file's header.
+    vxPlistPtr huge = embeddingBytes(greyPNG(16384), true);
+    std::vector<uint8_t> xml;
+    ASSERT_TRUE(vxPropertyListEncode(*huge, vxPlistFormat::XML, &xml));
+    EXPECT_LT(xml.size(), 4096u);
+    {
+        VXLogCapture log;
+        EXPECT_EQ(load(*huge), 0.0f);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("textureImageData holds no image of at most 2048 x 2048 pixels"),
+                  std::string::npos)
+            << log.lines[0];
+        EXPECT_NE(log.lines[0].find("16384x16384"), std::string::npos) << log.lines[0];
+    }
+
+    // Compressed data that would inflate past what such an image's file may
+    // hold stops there: the buffer never grows past the bound.
+    vxPlistPtr bomb = embeddingBytes(VXBytes(VXParticleFileMaxImageFileBytes + 1u, 0), false);
+    {
+        VXLogCapture log;
+        EXPECT_EQ(load(*bomb), 0.0f);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_NE(log.lines[0].find("Inflated data would be larger than 17827840 bytes"), std::string::npos)
+            << log.lines[0];
+        EXPECT_NE(log.lines[1].find("error ungzipping textureImageData"), std::string::npos) << log.lines[1];
+        EXPECT_LE(vxZipLastBufferCapacity(), size_t(VXParticleFileMaxImageFileBytes));
+    }
+
+    // Ordinary particle images up to the largest side load; one pixel more
+    // does not.
+    for (uint32_t side : {1024u, 2048u}) {
+        SCOPED_TRACE(side);
+        vxPlistPtr list = embeddingBytes(pngBytes(side, side, VXRGBA{255, 128, 0, 255}), true);
+        EXPECT_EQ(load(*list), float(side));
+        VXTextureCache::sharedTextureCache()->removeTextureForKey("gone.png");
+    }
+    VXLogCapture log;
+    EXPECT_EQ(load(*embeddingBytes(pngBytes(2049, 1, VXRGBA{255, 128, 0, 255}), true)), 0.0f);
+    EXPECT_TRUE(log.contains("holds no image of at most 2048 x 2048 pixels")) << log.lines.back();
 }
