@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "Support/VXFileUtils.h"
 #include "Support/vxBase64.h"
@@ -61,6 +63,20 @@ public:
     float real(const char* key) {
         const vxPlistValue* v = number(key);
         return v ? v->floatValue() : 0.0f;
+    }
+    // Keys read in the order given, each into its field.
+    void reals(std::initializer_list<std::pair<const char*, float*>> keys) {
+        for (const auto& k : keys) *k.second = real(k.first);
+    }
+    // The four keys <prefix>Red, <prefix>Green, <prefix>Blue, <prefix>Alpha,
+    // in that order.
+    vxColor4F color(const std::string& prefix) {
+        vxColor4F c;
+        c.r = real((prefix + "Red").c_str());
+        c.g = real((prefix + "Green").c_str());
+        c.b = real((prefix + "Blue").c_str());
+        c.a = real((prefix + "Alpha").c_str());
+        return c;
     }
     int32_t integer(const char* key) {
         const vxPlistValue* v = number(key);
@@ -138,53 +154,41 @@ bool VXParticleSystem::readDictionary(const vxPlistValue* dictionary, VXParticle
     out.duration = r.real("duration");
     out.blendFunc.src = static_cast<uint32_t>(r.integer("blendFuncSource"));
     out.blendFunc.dst = static_cast<uint32_t>(r.integer("blendFuncDestination"));
-    out.startColor.r = r.real("startColorRed");
-    out.startColor.g = r.real("startColorGreen");
-    out.startColor.b = r.real("startColorBlue");
-    out.startColor.a = r.real("startColorAlpha");
-    out.startColorVar.r = r.real("startColorVarianceRed");
-    out.startColorVar.g = r.real("startColorVarianceGreen");
-    out.startColorVar.b = r.real("startColorVarianceBlue");
-    out.startColorVar.a = r.real("startColorVarianceAlpha");
-    out.endColor.r = r.real("finishColorRed");
-    out.endColor.g = r.real("finishColorGreen");
-    out.endColor.b = r.real("finishColorBlue");
-    out.endColor.a = r.real("finishColorAlpha");
-    out.endColorVar.r = r.real("finishColorVarianceRed");
-    out.endColorVar.g = r.real("finishColorVarianceGreen");
-    out.endColorVar.b = r.real("finishColorVarianceBlue");
-    out.endColorVar.a = r.real("finishColorVarianceAlpha");
-    out.startSize = r.real("startParticleSize");
-    out.startSizeVar = r.real("startParticleSizeVariance");
-    out.endSize = r.real("finishParticleSize");
-    out.endSizeVar = r.real("finishParticleSizeVariance");
-    out.sourcePosition.x = r.real("sourcePositionx");
-    out.sourcePosition.y = r.real("sourcePositiony");
-    out.posVar.x = r.real("sourcePositionVariancex");
-    out.posVar.y = r.real("sourcePositionVariancey");
-    out.startSpin = r.real("rotationStart");
-    out.startSpinVar = r.real("rotationStartVariance");
-    out.endSpin = r.real("rotationEnd");
-    out.endSpinVar = r.real("rotationEndVariance");
+    out.startColor = r.color("startColor");
+    out.startColorVar = r.color("startColorVariance");
+    out.endColor = r.color("finishColor");
+    out.endColorVar = r.color("finishColorVariance");
+    r.reals({{"startParticleSize", &out.startSize},
+             {"startParticleSizeVariance", &out.startSizeVar},
+             {"finishParticleSize", &out.endSize},
+             {"finishParticleSizeVariance", &out.endSizeVar},
+             {"sourcePositionx", &out.sourcePosition.x},
+             {"sourcePositiony", &out.sourcePosition.y},
+             {"sourcePositionVariancex", &out.posVar.x},
+             {"sourcePositionVariancey", &out.posVar.y},
+             {"rotationStart", &out.startSpin},
+             {"rotationStartVariance", &out.startSpinVar},
+             {"rotationEnd", &out.endSpin},
+             {"rotationEndVariance", &out.endSpinVar}});
     out.emitterType = r.integer("emitterType");
 
     // The keys of the file's mode only.
     if (!r.failed()) {
         if (out.emitterType == VXEmitterModeGravity) {
-            out.gravity.x = r.real("gravityx");
-            out.gravity.y = r.real("gravityy");
-            out.speed = r.real("speed");
-            out.speedVar = r.real("speedVariance");
-            out.radialAccel = r.real("radialAcceleration");
-            out.radialAccelVar = r.real("radialAccelVariance");
-            out.tangentialAccel = r.real("tangentialAcceleration");
-            out.tangentialAccelVar = r.real("tangentialAccelVariance");
+            r.reals({{"gravityx", &out.gravity.x},
+                     {"gravityy", &out.gravity.y},
+                     {"speed", &out.speed},
+                     {"speedVariance", &out.speedVar},
+                     {"radialAcceleration", &out.radialAccel},
+                     {"radialAccelVariance", &out.radialAccelVar},
+                     {"tangentialAcceleration", &out.tangentialAccel},
+                     {"tangentialAccelVariance", &out.tangentialAccelVar}});
         } else if (out.emitterType == VXEmitterModeRadius) {
-            out.startRadius = r.real("maxRadius");
-            out.startRadiusVar = r.real("maxRadiusVariance");
-            out.endRadius = r.real("minRadius");
-            out.rotatePerSecond = r.real("rotatePerSecond");
-            out.rotatePerSecondVar = r.real("rotatePerSecondVariance");
+            r.reals({{"maxRadius", &out.startRadius},
+                     {"maxRadiusVariance", &out.startRadiusVar},
+                     {"minRadius", &out.endRadius},
+                     {"rotatePerSecond", &out.rotatePerSecond},
+                     {"rotatePerSecondVariance", &out.rotatePerSecondVar}});
         } else {
             vxLog("vexel: VXParticleSystem: Invalid emitterType in config file: %d is neither 0 (gravity) nor 1 "
                   "(radius)",
