@@ -182,8 +182,9 @@ public:
     // renderer). A list is data, so nothing in it asserts: one that is
     // refused gives false after the particle system's own log line, which
     // follows the line of a service that failed for it (the inflater, the
-    // texture cache reading a file that is no image) where one did. A
-    // refused list makes no emitter and caches no texture.
+    // texture cache reading a file that is no image) where one did. A list
+    // refused for what it holds makes no emitter and caches no texture (the
+    // texture comes before the pool, which a renderer may still refuse).
     virtual bool initWithDictionary(const vxPlistValue* dictionary);
     // The designated initialiser: a pool of `numberOfParticles` zeroed
     // records, active, blend (GL_ONE, GL_ONE_MINUS_SRC_ALPHA), free
