@@ -193,10 +193,12 @@ public:
     virtual bool initWithTotalParticles(uint32_t numberOfParticles);
 
     // ---- The reading step of a property list, without GL. Every refusal
-    // logs one line of its own (the inflater adds its line before it). readDictionary reads the keys in the format's order
-    // (only those of the file's emitter mode); decodeTextureImageData turns
-    // the embedded text into an image (base64, then zlib or gzip, then the
-    // image decoder).
+    // logs one line of its own (the inflater adds its line before it).
+    // readDictionary reads the keys in the format's order (only those of
+    // the file's emitter mode); decodeTextureImageData turns the embedded
+    // text into an image (base64, then zlib or gzip within
+    // VXParticleFileMaxImageFileBytes, then the image decoder within
+    // VXParticleFileMaxImageSide).
     static bool readDictionary(const vxPlistValue* dictionary, VXParticleFileValues* values,
                                VXParticleFileError* error);
     static std::unique_ptr<vxImage> decodeTextureImageData(const VXParticleFileValues& values,
