@@ -5,16 +5,13 @@
 
 #include "VXCamera.h"
 #include "VXNode.h"
+#include "vxNumbers.h"
 
 using vxactiondetail::isExactly;
 using vxactiondetail::makeAutoreleased;
 using vxactiondetail::makeInitialized;
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
-// Degrees to radians.
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // The inverse sine and cosine are defined on [-1, 1] only. Rounding in the
 // lengths (or a length that underflowed) can put a quotient just outside;
@@ -75,8 +72,8 @@ bool VXOrbitCamera::initWithDuration(vxTime t, float radius, float deltaRadius, 
     deltaAngleZ_ = deltaAngleZ;
     angleX_ = angleX;
     deltaAngleX_ = deltaAngleX;
-    radDeltaZ_ = deltaAngleZ * kRadiansPerDegree;
-    radDeltaX_ = deltaAngleX * kRadiansPerDegree;
+    radDeltaZ_ = deltaAngleZ * vxRadiansPerDegree;
+    radDeltaX_ = deltaAngleX * vxRadiansPerDegree;
     return true;
 }
 
@@ -92,8 +89,8 @@ VXObject* VXOrbitCamera::copy() {
 
 void VXOrbitCamera::startWithTarget(VXObject* target) {
     VXActionCamera::startWithTarget(target);
-    radZ_ = angleZ_ * kRadiansPerDegree;
-    radX_ = angleX_ * kRadiansPerDegree;
+    radZ_ = angleZ_ * vxRadiansPerDegree;
+    radX_ = angleX_ * vxRadiansPerDegree;
 }
 
 void VXOrbitCamera::update(vxTime t) {
@@ -131,7 +128,7 @@ void VXOrbitCamera::sphericalRadius(float* newRadius, float* zenith, float* azim
     if (zenith) *zenith = acosf(clampUnit(z / r));
     if (azimuth) {
         float a = asinf(clampUnit(y / s));
-        *azimuth = x < 0 ? kPi - a : a;
+        *azimuth = x < 0 ? vxPI - a : a;
     }
     if (newRadius) *newRadius = r / VXCamera::getZEye();
 }

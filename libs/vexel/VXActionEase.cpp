@@ -3,13 +3,13 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "vxNumbers.h"
+
 using vxactiondetail::copyOf;
 using vxactiondetail::makeAutoreleased;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kPiOver2 = 1.5707964f;
 // The elastic period of actionWithAction: / initWithAction:.
 constexpr float kDefaultPeriod = 0.3f;
 // The back eases' overshoot.
@@ -224,7 +224,7 @@ void VXEaseExponentialInOut::update(vxTime t) {
 VXEaseSineIn* VXEaseSineIn::actionWithAction(VXActionInterval* action) { return easeAround<VXEaseSineIn>(action); }
 
 void VXEaseSineIn::update(vxTime t) {
-    if (other_) other_->update(1 - cosf(t * kPiOver2));
+    if (other_) other_->update(1 - cosf(t * vxPIOver2));
 }
 
 VXFiniteTimeAction* VXEaseSineIn::reverse() { return VXEaseSineOut::actionWithAction(otherReversed()); }
@@ -232,7 +232,7 @@ VXFiniteTimeAction* VXEaseSineIn::reverse() { return VXEaseSineOut::actionWithAc
 VXEaseSineOut* VXEaseSineOut::actionWithAction(VXActionInterval* action) { return easeAround<VXEaseSineOut>(action); }
 
 void VXEaseSineOut::update(vxTime t) {
-    if (other_) other_->update(sinf(t * kPiOver2));
+    if (other_) other_->update(sinf(t * vxPIOver2));
 }
 
 VXFiniteTimeAction* VXEaseSineOut::reverse() { return VXEaseSineIn::actionWithAction(otherReversed()); }
@@ -242,7 +242,7 @@ VXEaseSineInOut* VXEaseSineInOut::actionWithAction(VXActionInterval* action) {
 }
 
 void VXEaseSineInOut::update(vxTime t) {
-    if (other_) other_->update(-0.5f * (cosf(kPi * t) - 1));
+    if (other_) other_->update(-0.5f * (cosf(vxPI * t) - 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -303,7 +303,7 @@ void VXEaseElasticIn::update(vxTime t) {
         float p = usablePeriod(period_);
         float s = p / 4;
         t = t - 1;
-        newT = powf(2, 10 * t) * sinf((t - s) * kPi * -2 / p);
+        newT = powf(2, 10 * t) * sinf((t - s) * vxPI * -2 / p);
     }
     other_->update(newT);
 }
@@ -326,7 +326,7 @@ void VXEaseElasticOut::update(vxTime t) {
     } else {
         float p = usablePeriod(period_);
         float s = p / 4;
-        newT = powf(2, -10 * t) * sinf((t - s) * kPi * 2 / p) + 1;
+        newT = powf(2, -10 * t) * sinf((t - s) * vxPI * 2 / p) + 1;
     }
     other_->update(newT);
 }
@@ -352,9 +352,9 @@ void VXEaseElasticInOut::update(vxTime t) {
         float s = period_ / 4;
         t = t - 1;
         if (t < 0)
-            newT = -0.5f * powf(2, 10 * t) * sinf((t - s) * kPi * 2 / period_);
+            newT = -0.5f * powf(2, 10 * t) * sinf((t - s) * vxPI * 2 / period_);
         else
-            newT = powf(2, -10 * t) * sinf((t - s) * kPi * 2 / period_) * 0.5f + 1;
+            newT = powf(2, -10 * t) * sinf((t - s) * vxPI * 2 / period_) * 0.5f + 1;
     }
     other_->update(newT);
 }

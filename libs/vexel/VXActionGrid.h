@@ -32,18 +32,18 @@
 #include "VXGrid.h"
 #include "VXInstantAction.h"
 #include "VXIntervalAction.h"
+#include "vxNumbers.h"
 
 class VXNode;
 
 // Pieces the grid actions share.
 namespace vxgriddetail {
 
-// The float PI and PI / 2 of the effects' formulas.
-constexpr float kPi = 3.1415927f;
-constexpr float kPiOver2 = 1.5707964f;
+// PI / 2 under the name the page turn uses.
+constexpr float kPiOver2 = vxPIOver2;
 
 // The phase 2 PI t n of a wave, rounded as the effects round it.
-inline float wavePhase(float t, int32_t n) { return (t * kPi * static_cast<float>(n)) * 2.0f; }
+inline float wavePhase(float t, int32_t n) { return (t * vxPI * static_cast<float>(n)) * 2.0f; }
 
 inline bool sameSize(vxGridSize a, vxGridSize b) { return a.x == b.x && a.y == b.y; }
 

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "vxMacros.h"
+#include "vxNumbers.h"
 #include "vxPoint.h"
 
 using vxgriddetail::actionMade;
 using vxgriddetail::copyMade;
-using vxgriddetail::kPi;
-using vxgriddetail::kPiOver2;
 using vxgriddetail::wavePhase;
 
 namespace {
@@ -34,7 +33,7 @@ void turnQuad(VXGrid3D* grid, float t, bool vertical) {
     if (!grid) return;
     auto along = [vertical](vxVertex3F& v) -> float& { return vertical ? v.y : v.x; };
 
-    const float angle = kPi * t;
+    const float angle = vxPI * t;
     const float mz = sinf(angle);
     const float m = cosf(angle / 2);
 
@@ -379,7 +378,7 @@ void VXTwirl::update(vxTime t) {
     const float halfX = static_cast<float>(grid->gridSize().x) / 2.0f;
     const float halfY = static_cast<float>(grid->gridSize().y) / 2.0f;
     const float amp = 0.1f * amplitude_ * amplitudeRate_;
-    const float turn = cosf(kPiOver2 + wavePhase(t, twirls_));
+    const float turn = cosf(vxPIOver2 + wavePhase(t, twirls_));
 
     movePoints(grid, [&](int i, int j, vxVertex3F v) {
         const CGPoint offset = CGPointMake(static_cast<float>(i) - halfX, static_cast<float>(j) - halfY);

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "VXDirector.h"
+#include "vxNumbers.h"
 #include "vxPoint.h"
 
 using vxgriddetail::actionMade;
 using vxgriddetail::copyMade;
-using vxgriddetail::kPi;
 using vxgriddetail::wavePhase;
 
 namespace {
@@ -435,7 +435,7 @@ void VXJumpTiles3D::update(vxTime t) {
     VXTiledGrid3D* grid = targetGrid();
     if (!grid) return;
     const float sinz1 = sinf(wavePhase(t, jumps_)) * amplitude_ * amplitudeRate_;
-    const float sinz2 = sinf(kPi * (2.0f * static_cast<float>(jumps_) * t + 1.0f)) * amplitude_ * amplitudeRate_;
+    const float sinz2 = sinf(vxPI * (2.0f * static_cast<float>(jumps_) * t + 1.0f)) * amplitude_ * amplitudeRate_;
     changeTiles(grid, [&](int i, int j, vxQuad3 q) {
         const float lift = (i + j) % 2 == 0 ? sinz1 : sinz2;
         moveCorners(q, &vxVertex3F::z, [lift] { return lift; });

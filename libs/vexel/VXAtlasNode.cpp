@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "vxGL.h"
 
 namespace {
@@ -12,19 +13,14 @@ namespace {
 // Cell sides in pixels: a float product cut to an unsigned value, kept
 // within the type's range.
 uint32_t cellSide(uint32_t points) {
-    const float pixels = static_cast<float>(points) * __vxContentScaleFactor;
-    if (!(pixels > 0.0f)) return 0;
-    if (pixels >= 4294967040.0f) return 0xFFFFFF00u;
-    return static_cast<uint32_t>(pixels);
+    return vxTruncateClamped<uint32_t>(static_cast<float>(points) * __vxContentScaleFactor);
 }
 
 // How many cells of `cell` pixels fit in `length` pixels (float division,
 // truncated).
 uint32_t cellsIn(float length, uint32_t cell) {
     if (cell == 0 || !(length > 0.0f)) return 0;
-    const float n = std::floor(length / static_cast<float>(cell));
-    if (n >= 4294967040.0f) return 0xFFFFFF00u;
-    return static_cast<uint32_t>(n);
+    return vxTruncateClamped<uint32_t>(std::floor(length / static_cast<float>(cell)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "Support/VXFileUtils.h"
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "VXConfiguration.h"
 #include "VXSprite.h"
 
@@ -17,35 +18,10 @@ namespace {
 // ---------------------------------------------------------------------------
 // Reading lines
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The leading decimal integer of a field: white space and a sign are
-// accepted, reading stops at the first other character, no digits read as
-// 0. Numbers beyond any 32-bit value stop growing (they stay out of range).
-int64_t leadingInteger(std::string_view field) {
-    size_t i = 0;
-    while (i < field.size() && isSpace(field[i])) ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
-        ++i;
-    }
-    constexpr int64_t kCap = int64_t(1) << 40;
-    int64_t value = 0;
-    for (; i < field.size() && isDigit(field[i]); ++i) {
-        if (value < kCap) value = value * 10 + (field[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
-// The same, kept within the signed 32-bit range.
-int32_t value32(std::string_view field) {
-    const int64_t v = leadingInteger(field);
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
+// A field's leading decimal integer (white space and a sign accepted,
+// reading stops at the first other character, no digits read as 0), kept
+// within the signed 32-bit range.
+int32_t value32(std::string_view field) { return vxClampTo<int32_t>(vxLeadingInteger(field)); }
 
 // A line cut at every '=': field 0 is the text before the first one, field
 // k the text after the k-th. A field the line doesn't have is empty.
@@ -370,7 +346,7 @@ bool VXBMFontConfiguration::parseCharacterDefinition(const std::string& line, _B
     std::string_view id = fields[1];
     const size_t space = id.find(' ');
     if (space != std::string_view::npos) id = id.substr(0, space);
-    const int64_t code = leadingInteger(id);
+    const int64_t code = vxLeadingInteger(id);
     if (code < 0 || code >= int64_t(kVXBMFontMaxChars)) {
         vxLog("BitmpaFontAtlas: CharID bigger than supported");
         return false;

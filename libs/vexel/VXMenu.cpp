@@ -8,15 +8,13 @@
 #include "VXDirectorIOS.h"
 #include "VXTouchDispatcher.h"
 #include "vxDevice.h"
+#include "vxNumbers.h"
 
 namespace {
 
 // The larger of an unsigned value and a float, cut to an unsigned value.
 uint32_t truncatedMax(uint32_t current, float value) {
-    const float m = std::fmax(static_cast<float>(current), value);
-    if (!(m > 0.0f)) return 0;
-    if (m >= 4294967040.0f) return 0xFFFFFF00u;
-    return static_cast<uint32_t>(m);
+    return vxTruncateClamped<uint32_t>(std::fmax(static_cast<float>(current), value));
 }
 
 // A float cut toward zero to a signed 64-bit value, kept in range.

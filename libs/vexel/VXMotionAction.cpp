@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Support/vxNumbers.h"
 #include "Support/vxPoint.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
@@ -58,12 +59,7 @@ uint8_t vxByteFromFloat(float value) {
     // Truncation toward zero, then the low 8 bits. The float is first kept
     // inside the 32-bit integer range (NaN counts as 0), so the conversion is
     // always defined.
-    if (std::isnan(value)) return 0;
-    constexpr float kLowest = -2147483648.0f;  // -2^31
-    constexpr float kHighest = 2147483520.0f;  // the largest float below 2^31
-    if (value < kLowest) value = kLowest;
-    if (value > kHighest) value = kHighest;
-    int32_t i = static_cast<int32_t>(value);
+    const int32_t i = vxTruncateClamped<int32_t>(value);
     return static_cast<uint8_t>(static_cast<uint32_t>(i) & 0xFFu);
 }
 

@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "VXAction.h"
 #include "VXActionManager.h"
 #include "VXProtocols.h"
 #include "VXScheduler.h"
+#include "vxNumbers.h"
 
 namespace {
 inline VXNode* childAt(VXArray* children, uint32_t i) { return static_cast<VXNode*>(children->data->items[i]); }
@@ -312,15 +312,6 @@ void VXNode::pauseSchedulerAndActions() {
 
 namespace {
 
-// A float given for an integer property: truncated toward zero, NaN as 0,
-// out-of-range values clamped.
-int32_t clampToInt32(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
-
 struct NodeKey {
     const char* name;
     float (*get)(VXNode*);
@@ -353,7 +344,7 @@ const NodeKey kNodeKeys[] = {
      [](VXNode* n, float v) { n->setContentSize(CGSizeMake(v, n->contentSize().height)); }},
     {"contentSize.height", [](VXNode* n) { return n->contentSize().height; },
      [](VXNode* n, float v) { n->setContentSize(CGSizeMake(n->contentSize().width, v)); }},
-    {"tag", [](VXNode* n) { return static_cast<float>(n->tag()); }, [](VXNode* n, float v) { n->setTag(clampToInt32(v)); }},
+    {"tag", [](VXNode* n) { return static_cast<float>(n->tag()); }, [](VXNode* n, float v) { n->setTag(vxTruncateSaturated<int32_t>(v)); }},
     {"visible", [](VXNode* n) { return n->visible() ? 1.0f : 0.0f; }, [](VXNode* n, float v) { n->setVisible(v != 0.0f); }},
 };
 

@@ -7,10 +7,8 @@
 #include <cmath>
 
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "VXNode.h"
-
-// Degrees to radians as the transforms compute it.
-static constexpr float kDegToRad = 0.017453292f;
 
 void CGAffineToGL(const CGAffineTransform* t, float* m) {
     // | m[0] m[4] m[8]  m[12] |     | a c 0 tx |
@@ -152,12 +150,12 @@ CGAffineTransform VXNode::nodeToParentTransform() {
             t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
 
         // Positive rotation turns the node clockwise on screen.
-        if (rotation_ != 0.0f) t = CGAffineTransformRotate(t, rotation_ * -kDegToRad);
+        if (rotation_ != 0.0f) t = CGAffineTransformRotate(t, rotation_ * -vxRadiansPerDegree);
 
         // The skew acts on points after the scale and before the rotation.
         if (skewX_ != 0.0f || skewY_ != 0.0f) {
             CGAffineTransform skew =
-                CGAffineTransformMake(1.0f, std::tan(skewY_ * kDegToRad), std::tan(skewX_ * kDegToRad), 1.0f, 0.0f, 0.0f);
+                CGAffineTransformMake(1.0f, std::tan(skewY_ * vxRadiansPerDegree), std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
             t = CGAffineTransformConcat(skew, t);
         }
 

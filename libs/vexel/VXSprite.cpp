@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "VXAnimation.h"
 #include "VXSpriteBatchNode.h"
 #include "VXSpriteFrame.h"
@@ -18,9 +19,6 @@
 #include "vxGL.h"
 
 namespace {
-
-// Degrees to radians, as the transforms compute it.
-constexpr float kDegToRad = 0.017453292f;
 
 // `new VXSprite` and init(obj), autoreleased; null (released) when the
 // initialisation fails. An assertion raised inside the initialisation does
@@ -451,7 +449,7 @@ void VXSprite::updateTransformInFull() {
         }
         // Directly under the batch node: minus the anchor, skew, scale,
         // rotation, translation.
-        const float radians = -rotation_ * kDegToRad;
+        const float radians = -rotation_ * vxRadiansPerDegree;
         const float c = std::cos(radians);
         const float s = std::sin(radians);
 
@@ -459,7 +457,7 @@ void VXSprite::updateTransformInFull() {
                                        positionInPixels_.y);
         if (skewX_ != 0.0f || skewY_ != 0.0f) {
             const CGAffineTransform skew =
-                CGAffineTransformMake(1.0f, std::tan(skewY_ * kDegToRad), std::tan(skewX_ * kDegToRad), 1.0f, 0.0f, 0.0f);
+                CGAffineTransformMake(1.0f, std::tan(skewY_ * vxRadiansPerDegree), std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
             matrix = CGAffineTransformConcat(skew, matrix);
         }
         matrix = CGAffineTransformConcat(CGAffineTransformMakeTranslation(-anchorPointInPixels_.x, -anchorPointInPixels_.y),
@@ -490,14 +488,14 @@ void VXSprite::updateTransformInFull() {
             if (prevHonor & VXHonorParentTransformTranslate)
                 newMatrix = CGAffineTransformMakeTranslation(tv.pos.x, tv.pos.y);
             if (prevHonor & VXHonorParentTransformRotate) {
-                const float radians = -tv.rotation * kDegToRad;
+                const float radians = -tv.rotation * vxRadiansPerDegree;
                 const float c = std::cos(radians);
                 const float s = std::sin(radians);
                 newMatrix = CGAffineTransformConcat(CGAffineTransformMake(c, s, -s, c, 0.0f, 0.0f), newMatrix);
             }
             if (prevHonor & VXHonorParentTransformSkew) {
-                const CGAffineTransform skew = CGAffineTransformMake(1.0f, std::tan(tv.skew.y * kDegToRad),
-                                                                     std::tan(tv.skew.x * kDegToRad), 1.0f, 0.0f, 0.0f);
+                const CGAffineTransform skew = CGAffineTransformMake(1.0f, std::tan(tv.skew.y * vxRadiansPerDegree),
+                                                                     std::tan(tv.skew.x * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
                 newMatrix = CGAffineTransformConcat(skew, newMatrix);
             }
             if (prevHonor & VXHonorParentTransformScale)

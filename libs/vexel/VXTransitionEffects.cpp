@@ -13,6 +13,7 @@
 #include "VXRenderTexture.h"
 #include "VXTransition.h"
 #include "vxGL.h"
+#include "vxNumbers.h"
 
 using vxactiondetail::makeAutoreleased;
 
@@ -32,7 +33,7 @@ CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }
 // A window side in whole points, truncated; 0 for anything that is not a
 // positive number an int holds.
 int32_t wholePoints(float side) {
-    if (!(side >= 1.0f) || side >= 2147483520.0f) return 0;
+    if (!(side >= 1.0f) || side >= vxLargestFloatIn<int32_t>()) return 0;
     return static_cast<int32_t>(side);
 }
 

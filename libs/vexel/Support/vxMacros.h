@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "CGGeometry.h"
+#include "vxNumbers.h"
 
 // Points times this factor are pixels: 1, or 2 once high-resolution
 // rendering is on. Set only by the phone director.
@@ -30,8 +31,3 @@ inline CGRect vxRectPointsToPixels(CGRect r) {
 inline CGRect vxRectPixelsToPoints(CGRect r) {
     return CGRect{vxPointPixelsToPoints(r.origin), vxSizePixelsToPoints(r.size)};
 }
-
-// Degrees and radians, in single precision.
-constexpr float vxPI = 3.14159265358979323846f;
-inline float VX_DEGREES_TO_RADIANS(float d) { return d * vxPI / 180.0f; }
-inline float VX_RADIANS_TO_DEGREES(float r) { return r * 180.0f / vxPI; }

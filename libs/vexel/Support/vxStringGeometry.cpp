@@ -1,7 +1,6 @@
 #include "vxStringGeometry.h"
 
-#include <charconv>
-#include <cmath>
+#include "vxNumbers.h"
 
 namespace {
 
@@ -16,22 +15,7 @@ public:
         return true;
     }
 
-    bool number(float* out) {
-        skipSpace();
-        bool negative = false;
-        if (p_ != end_ && (*p_ == '+' || *p_ == '-')) {
-            negative = *p_ == '-';
-            ++p_;
-        }
-        // Digits or a point must follow: no "inf", "nan" or second sign.
-        if (p_ == end_ || !((*p_ >= '0' && *p_ <= '9') || *p_ == '.')) return false;
-        float value = 0.0f;
-        auto result = std::from_chars(p_, end_, value, std::chars_format::general);
-        if (result.ec != std::errc() || !std::isfinite(value)) return false;
-        p_ = result.ptr;
-        *out = negative ? -value : value;
-        return true;
-    }
+    bool number(float* out) { return vxReadNumber(&p_, end_, out); }
 
     // "{a,b}"
     bool pair(float* a, float* b) { return symbol('{') && number(a) && symbol(',') && number(b) && symbol('}'); }
@@ -43,8 +27,7 @@ public:
 
 private:
     void skipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r' || *p_ == '\f' || *p_ == '\v'))
-            ++p_;
+        while (p_ != end_ && vxIsSpace(*p_)) ++p_;
     }
     const char* p_;
     const char* end_;

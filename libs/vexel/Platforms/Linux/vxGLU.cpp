@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "vxGL.h"
+#include "vxNumbers.h"
 
 namespace vexel {
 
@@ -37,7 +38,7 @@ void loadPerspectiveProjection(float width, float height, float zEye) {
 }
 
 void gluPerspective(float fovy, float aspect, float zNear, float zFar) {
-    const float ymax = std::tan(fovy * 3.1415927f / 360.0f) * zNear;
+    const float ymax = std::tan(fovy * vxPI / 360.0f) * zNear;
     const float ymin = -ymax;
     const float xmin = ymin * aspect;
     const float xmax = ymax * aspect;
