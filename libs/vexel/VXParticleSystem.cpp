@@ -7,14 +7,12 @@
 #include <cstdlib>
 
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "Support/vxPoint.h"
 #include "Support/vxRandom.h"
 #include "vxGL.h"
 
 namespace {
-
-// Degrees to radians, as the particle code computes it.
-constexpr float kDegToRad = 0.017453292f;
 
 constexpr vxBlendFunc kDefaultBlend = {1u, 771u};   // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
 constexpr vxBlendFunc kAlphaBlend = {770u, 771u};   // GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA
@@ -176,7 +174,7 @@ void VXParticleSystem::initParticle(sVXParticle* particle) {
     }
 
     // Direction.
-    const float a = (angle_ + angleVar_ * vxRandomMinus1To1()) * kDegToRad;
+    const float a = (angle_ + angleVar_ * vxRandomMinus1To1()) * vxRadiansPerDegree;
 
     if (emitterMode_ == VXEmitterModeGravity) {
         const CGPoint v = CGPointMake(std::cos(a), std::sin(a));
@@ -194,7 +192,7 @@ void VXParticleSystem::initParticle(sVXParticle* particle) {
             mode_.B.endRadius == VXParticleRadiusUnchanged ? 0.0f : perSecond(startRadius, endRadius, timeToLive);
         particle->mode.B.angle = a;
         particle->mode.B.degreesPerSecond =
-            (mode_.B.rotatePerSecond + mode_.B.rotatePerSecondVar * vxRandomMinus1To1()) * kDegToRad;
+            (mode_.B.rotatePerSecond + mode_.B.rotatePerSecondVar * vxRandomMinus1To1()) * vxRadiansPerDegree;
     }
 }
 

@@ -9,13 +9,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
 #include "Support/VXFileUtils.h"
 #include "Support/vxBase64.h"
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "Support/vxZip.h"
 #include "VXIntervalAction.h"
 #include "VXTextureCache.h"
@@ -114,11 +114,13 @@ private:
         return v;
     }
 
+    // As the list reads a number from text: its leading decimal number, so
+    // "12px" is 12; "inf", "nan", words, or a number beyond a double are
+    // none.
     static bool readsAsNumber(const std::string& s) {
-        const char* begin = s.c_str();
-        char* end = nullptr;
-        std::strtod(begin, &end);
-        return end != begin;
+        const char* p = s.data();
+        double value = 0.0;
+        return vxReadNumber(&p, s.data() + s.size(), &value);
     }
 
     const vxPlistValue* d_;

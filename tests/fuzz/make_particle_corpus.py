@@ -148,6 +148,9 @@ def main():
     write("bad-angle-dictionary", xml(edited(angle={"a": 1})))
     write("bad-duration-words", xml(edited(duration="forever")))
     write("bad-speed-boolean", binary(edited(speed=True)))
+    # Text that is no finite decimal number, though the C library reads it.
+    write("bad-angle-infinity-text", xml(edited(angle="inf")))
+    write("bad-duration-beyond-double-text", xml(edited(duration="1e999")))
     write("bad-gravity-infinite", binary(edited(gravityy=float("inf"))))
     write("bad-life-nan", binary(edited(particleLifespan=float("nan"))))
     # Beyond float: read as the largest float, as every number of a list is.
