@@ -68,13 +68,19 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
           "the resources can't be written");
 }
 
-// The resources of the whole load, made once: a folder with "spark.png" and
-// "notes.png", the largest texture side known without GL, and "fire.png" in
-// the texture cache.
+char g_folder[] = "/tmp/vxfuzz-particles-XXXXXX";
+
+// The resources of the whole load, made once (and removed at exit): a folder
+// with "spark.png" and "notes.png", the largest texture side known without
+// GL, and "fire.png" in the texture cache.
 const std::string& resources() {
     static const std::string folder = [] {
-        char name[] = "/tmp/vxfuzz-particles-XXXXXX";
+        char* name = g_folder;
         check(mkdtemp(name) != nullptr, "no resource folder");
+        std::atexit([] {
+            for (const char* file : {"/spark.png", "/notes.png"}) ::remove((std::string(g_folder) + file).c_str());
+            ::rmdir(g_folder);
+        });
         std::vector<uint8_t> px(8 * 8 * 4, 200);
         std::unique_ptr<vxImage> spark = vxImage::imageWithPixels(px.data(), 8, 8, 0, vxImageAlpha::Straight);
         std::vector<uint8_t> png;
