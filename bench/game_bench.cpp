@@ -82,23 +82,6 @@ bool parse(int argc, char** argv, Options* o) {
     return o->frames > 0 && (o->callgrind.empty() || o->callgrind == "tick" || o->callgrind == "frame");
 }
 
-// A left-button event of the window at view points (origin top left).
-void pushMouse(vxp::Window* window, bool down, float x, float y) {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window->sdlWindow(), &ww, &wh);
-    const vxp::Size b = window->bounds();
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = window->windowID();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(b.width > 0.0f ? x * static_cast<float>(ww) / b.width : x);
-    e.button.y = static_cast<int>(b.height > 0.0f ? y * static_cast<float>(wh) / b.height : y);
-    SDL_PushEvent(&e);
-}
-
 GameLayer* runLayer() {
     VXScene* scene = VXDirector::sharedDirector()->runningScene();
     VXArray* children = scene ? scene->children() : nullptr;
@@ -176,10 +159,10 @@ int main(int argc, char** argv) {
             }
             // The autopilot's tap: press now, release at the next frame.
             if (!released) {
-                pushMouse(window, false, win.width / 2.0f, win.height / 2.0f);
+                vxp::deliverMouseEvent(window, vxp::MouseAction::Release, vxp::Point{win.width / 2.0f, win.height / 2.0f});
                 released = true;
             } else if (measured && runNearTheEndOfItsGround(layer, runJumpLead())) {
-                pushMouse(window, true, win.width / 2.0f, win.height / 2.0f);
+                vxp::deliverMouseEvent(window, vxp::MouseAction::Press, vxp::Point{win.width / 2.0f, win.height / 2.0f});
                 released = false;
                 ++jumps;
             }

@@ -100,21 +100,39 @@ bool parseSystemVersionArgument(int argc, char** argv, std::string* version) {
     return true;
 }
 
+std::string deviceProfileNames() {
+    const std::vector<DeviceProfile>& profiles = deviceProfiles();
+    std::string names;
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        if (i > 0) names += i + 1 == profiles.size() ? " or " : ", ";
+        names += profiles[i].name;
+    }
+    return names;
+}
+
 bool initialize(int argc, char** argv) {
+    {
+        std::lock_guard<std::mutex> lock(g_initLock);
+        if (g_initialized) return g_initResult;
+    }
+    StartOptions options;
+    if (!parseDeviceArgument(argc, argv, &options.device))
+        log("vexel platform: --device needs a name: " + deviceProfileNames());
+    if (!parseSystemVersionArgument(argc, argv, &options.systemVersion)) options.systemVersion.clear();
+    return initialize(options);
+}
+
+bool initialize(const StartOptions& options) {
     std::lock_guard<std::mutex> lock(g_initLock);
     if (g_initialized) return g_initResult;
     g_initialized = true;
     adoptMainThread();
 
-    std::string device;
-    if (!parseDeviceArgument(argc, argv, &device)) {
-        log("vexel platform: --device needs a name: phone, phone-hd, phone-4in, tablet or tablet-hd");
-    } else if (!device.empty() && !setCurrentDevice(device)) {
-        logf("vexel platform: unknown device \"%s\"; using phone", device.c_str());
-    }
+    if (!options.device.empty() && !setCurrentDevice(options.device))
+        logf("vexel platform: unknown device \"%s\"; using phone", options.device.c_str());
 
-    std::string version;
-    if (parseSystemVersionArgument(argc, argv, &version) && !version.empty()) {
+    const std::string& version = options.systemVersion;
+    if (!version.empty()) {
         if (compareVersions(version, "4.0") < 0)
             logf("vexel platform: system version \"%s\" is below 4.0; keeping %s", version.c_str(), systemVersion().c_str());
         else

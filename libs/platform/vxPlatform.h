@@ -23,14 +23,23 @@
 
 namespace vxp {
 
-// Starts the platform: reads the command line (`--device NAME` or
-// `--device=NAME` chooses the device profile; an unknown name is logged and
-// the phone is kept; `--system-version TEXT` sets the system version text,
-// which stays 4.0 when the text is below it), turns off SDL's synthesised mouse-from-touch and
-// touch-from-mouse events, and starts SDL's video and events. Without a
-// usable display it falls back to the offscreen video driver. Records the
-// calling thread as the main thread. Later calls only return the result of
-// the first.
+// What the platform starts with: the device profile's name ("" keeps the
+// phone; an unknown name is logged and the phone kept) and the system
+// version text ("" keeps 4.0; a text below 4.0 is logged and not taken).
+struct StartOptions {
+    std::string device;
+    std::string systemVersion;
+};
+
+// Starts the platform with those options, turns off SDL's synthesised
+// mouse-from-touch and touch-from-mouse events, and starts SDL's video and
+// events. Without a usable display it falls back to the offscreen video
+// driver. Records the calling thread as the main thread. Later calls only
+// return the result of the first.
+bool initialize(const StartOptions& options);
+// The same with the options read from a command line (`--device NAME` or
+// `--device=NAME`, `--system-version TEXT`; a `--device` without a name is
+// logged and the phone kept).
 bool initialize(int argc = 0, char** argv = nullptr);
 bool isInitialized();
 // Stops SDL; windows and contexts must be gone by then.
@@ -42,6 +51,10 @@ bool parseDeviceArgument(int argc, char** argv, std::string* name);
 
 // The same for `--system-version`.
 bool parseSystemVersionArgument(int argc, char** argv, std::string* version);
+
+// The names of the device profiles, for messages: "phone, phone-hd,
+// phone-4in, tablet or tablet-hd".
+std::string deviceProfileNames();
 
 // The name of the video driver in use ("offscreen", "x11", ...), or "".
 std::string videoDriver();

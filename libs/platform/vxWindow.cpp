@@ -195,6 +195,42 @@ void Window::handleEvent(const SDL_Event& e) {
     touches_.handleEvent(e, bounds_, Size{static_cast<float>(ww), static_cast<float>(wh)});
 }
 
+void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint, MouseDelivery delivery) {
+    if (!window) return;
+    int ww = 0, wh = 0;
+    if (window->sdlWindow()) SDL_GetWindowSize(window->sdlWindow(), &ww, &wh);
+    const Size b = window->bounds();
+    const auto toWindow = [](float v, int windowUnits, float viewPoints) {
+        return static_cast<int>(
+            std::lround(viewPoints > 0.0f && windowUnits > 0 ? v * static_cast<float>(windowUnits) / viewPoints : v));
+    };
+    const int x = toWindow(viewPoint.x, ww, b.width);
+    const int y = toWindow(viewPoint.y, wh, b.height);
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    if (action == MouseAction::Move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = window->windowID();
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.type = action == MouseAction::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = window->windowID();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = action == MouseAction::Press ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    if (delivery == MouseDelivery::Now)
+        window->handleEvent(e);
+    else
+        SDL_PushEvent(&e);
+}
+
+void* glProcAddress(const char* name) { return name ? SDL_GL_GetProcAddress(name) : nullptr; }
+
 Window* Window::fromID(uint32_t id) {
     for (Window* w : windows())
         if (w->windowID() == id) return w;

@@ -68,6 +68,23 @@ const char* windowSystemApi();
 bool extensionListHas(const char* list, const char* name);
 
 class GLContext;
+class Window;
+
+// A press, a move with the button held, or a release of the mouse's left
+// button.
+enum class MouseAction { Press, Move, Release };
+// When a mouse event reaches its window: through the event queue, at the run
+// loop's next pass as a person's click does, or at once.
+enum class MouseDelivery { Queued, Now };
+// The left button's event of `window` at a view point (points from the top
+// left), in the window's units as the window system reports a click.
+// Nothing for a null window.
+void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint,
+                       MouseDelivery delivery = MouseDelivery::Queued);
+
+// The address of an OpenGL ES entry point of the driver in use (contexts
+// made), or null when the driver has none of that name.
+void* glProcAddress(const char* name);
 
 class Window {
 public:

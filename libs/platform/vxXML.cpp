@@ -95,6 +95,14 @@ struct XMLParser::Impl {
                                     const XML_Char*, const XML_Char*, const XML_Char*) {
         static_cast<Impl*>(userData)->stop("entity declarations are not allowed");
     }
+
+    // Declarations inside the document type (attribute defaults above all)
+    // can make every element of a small document carry many attributes: a
+    // document type with an internal subset is refused as well.
+    static void onDoctypeStart(void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
+                               int hasInternalSubset) {
+        if (hasInternalSubset) static_cast<Impl*>(userData)->stop("internal document type declarations are not allowed");
+    }
 };
 
 XMLParser::XMLParser() : impl_(new Impl()) {
@@ -106,6 +114,7 @@ XMLParser::XMLParser() : impl_(new Impl()) {
     XML_SetElementHandler(impl_->expat, &Impl::onStart, &Impl::onEnd);
     XML_SetCharacterDataHandler(impl_->expat, &Impl::onCharacters);
     XML_SetEntityDeclHandler(impl_->expat, &Impl::onEntityDeclaration);
+    XML_SetStartDoctypeDeclHandler(impl_->expat, &Impl::onDoctypeStart);
     // Parameter entities and the external DTD subset are never read; with
     // no external-entity handler nothing outside the document is fetched.
     XML_SetParamEntityParsing(impl_->expat, XML_PARAM_ENTITY_PARSING_NEVER);

@@ -7,8 +7,9 @@
 // The reader is for data files, not for the web: names are taken as written
 // (no namespace processing, no prefixes reported), external entities and the
 // external DTD subset are never fetched, and a document that declares
-// entities of its own is refused, so nothing expands beyond the text that
-// was handed in. Only the five predefined entities and character references
+// entities of its own, or has an internal DTD subset at all (whose
+// attribute defaults would be given to every element), is refused, so
+// nothing expands beyond the text that was handed in. Only the five predefined entities and character references
 // are replaced.
 //
 // A delegate may stop a parse from a callback (abortParsing). An exception

@@ -22,13 +22,7 @@ VXObject* VXPageTurn3D::copy() {
     return copyMade(this, [&](VXPageTurn3D* a) { return a->initWithSize(gridSize_, duration_); });
 }
 
-void VXPageTurn3D::startWithTarget(VXObject* target) {
-    turned_ = false;
-    VXGrid3DAction::startWithTarget(target);
-}
-
 void VXPageTurn3D::update(vxTime t) {
-    turned_ = t >= 1.0f;
     VXGrid3D* grid = targetGrid();
     if (!grid) return;
 
@@ -72,13 +66,4 @@ void VXPageTurn3D::update(vxTime t) {
             grid->setVertex(pos, v);
         }
     }
-}
-
-void VXPageTurn3D::stop() {
-    if (turned_) {
-        turned_ = false;
-        VXGridBase* grid = targetGrid();
-        if (grid && grid->active()) grid->setActive(false);
-    }
-    VXGrid3DAction::stop();
 }

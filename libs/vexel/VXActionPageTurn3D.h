@@ -6,9 +6,11 @@
 // left edge.
 //
 // A continuous-grid effect, made with actionWithSize(grid size, duration)
-// and copied, reversed and started as every grid action is. Unlike the
-// other effects it takes its grid down when it has played to its end: a
-// page that has been turned away leaves no grid behind.
+// and copied, reversed and started as every grid action is. As every grid
+// action does, it leaves its grid up with the last curl when it ends: a page
+// played to its end stays turned away (every point folded onto the left
+// edge, the page drawn as nothing) until a stop-grid action takes the grid
+// down. The page-turn transition appends one.
 #pragma once
 
 #include "VXActionGrid.h"
@@ -17,18 +19,11 @@ class VXPageTurn3D : public VXGrid3DAction {
 public:
     static VXPageTurn3D* actionWithSize(vxGridSize gridSize, vxTime d);
 
-    void startWithTarget(VXObject* target) override;
     void update(vxTime t) override;
-    // After an update at t = 1, turns the target's grid off; then the base
-    // stop.
-    void stop() override;
     VXObject* copy() override;
 
     VXPageTurn3D() = default;
 
 protected:
     ~VXPageTurn3D() override = default;
-
-    // The page was last shown turned fully over.
-    bool turned_ = false;
 };

@@ -34,9 +34,14 @@ bool VXTMXLayer::initWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerIn
         return false;
     }
     // About a third of the cells have tiles in most maps; the atlas grows
-    // when more do, up to what an atlas can hold.
+    // when more do, up to what an atlas can hold. A large layer starts with
+    // room for the tiles it has (and some), not a third of its cells: its
+    // memory follows its tiles, and an empty layer takes next to none.
     const float room = float(total) * 0.35f + 1.0f;
-    const uint32_t capacity = std::min(static_cast<uint32_t>(room), VXTextureAtlasMaxCapacity);
+    uint32_t tilesPresent = 0;
+    for (uint32_t z = 0; z < total; ++z) tilesPresent += vxTMXGIDAt(layerInfo->tiles(), z) != 0 ? 1u : 0u;
+    const uint32_t capacity = std::min({static_cast<uint32_t>(room), VXTextureAtlasMaxCapacity,
+                                        std::max(tilesPresent, VXTMXLayerLeastRoom)});
 
     VXTexture2D* texture = nullptr;
     if (tilesetInfo) {

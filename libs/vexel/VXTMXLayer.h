@@ -33,6 +33,10 @@
 // the screen under the current matrices (and the tile sprites, wherever
 // they were moved), one range of the atlas in one call.
 //
+// The atlas starts with room for a third of the layer's cells and one more,
+// but for no more than the tiles the layer has (at least
+// VXTMXLayerLeastRoom) nor than an atlas holds, and grows as tiles come.
+//
 // A layer the map can't use is refused by setupTiles with a log line: its
 // tileset image did not load or holds not one tile, its GIDs come from two
 // tilesets, or it has more tiles than an atlas can hold. GIDs beyond its
@@ -46,6 +50,10 @@
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
 #include "VXTMXXMLParser.h"
+
+// The least room, in quads, that a layer's atlas starts with, however few
+// tiles it has (unless a third of its cells is less).
+constexpr uint32_t VXTMXLayerLeastRoom = 1024;
 
 class VXTMXLayer : public VXSpriteBatchNode {
 public:

@@ -68,19 +68,18 @@ VXTMXTilesetInfo* VXTMXTiledMap::tilesetForLayer(VXTMXLayerInfo* layerInfo, VXTM
     const CGSize size = layerInfo->layerSize();
     const uint32_t* tiles = layerInfo->tiles();
     const uint32_t W = static_cast<uint32_t>(size.width), H = static_cast<uint32_t>(size.height);
-    std::vector<VXRef<VXTMXTilesetInfo>>& tilesets = mapInfo->tilesets();
+    // The tileset chosen is the last one whose first GID some tile reaches:
+    // the last whose first GID is at most the layer's largest GID. One pass
+    // over the layer finds that GID, however many tilesets there are.
+    uint32_t largest = 0;
     if (tiles) {
-        // The last tileset first: the one with the largest first GID that a
-        // tile reaches.
-        for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
-            VXTMXTilesetInfo* tileset = it->get();
-            for (uint32_t y = 0; y < H; ++y) {
-                for (uint32_t x = 0; x < W; ++x) {
-                    const uint32_t gid = vxTMXGIDAt(tiles, x + W * y);
-                    if (gid != 0 && gid >= tileset->firstGid()) return tileset;
-                }
-            }
-        }
+        const uint32_t total = W * H;
+        for (uint32_t z = 0; z < total; ++z) largest = std::max(largest, vxTMXGIDAt(tiles, z));
+    }
+    if (largest != 0) {
+        std::vector<VXRef<VXTMXTilesetInfo>>& tilesets = mapInfo->tilesets();
+        for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it)
+            if (largest >= (*it)->firstGid()) return it->get();
     }
     vxLog("vexel: Warning: TMX Layer '%@' has no tiles", layerInfo->name());
     return nullptr;

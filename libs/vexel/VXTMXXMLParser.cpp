@@ -3,6 +3,7 @@
 // tileset files.
 #include "VXTMXXMLParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
@@ -104,6 +105,30 @@ std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A tile array whose memory follows its tiles. Most cells of a large layer
+// are often empty: such an array, when most of its pages hold no tile, is
+// moved to zeroed memory that the system hands out page by page as it is
+// written (a large calloc), and only its pages that hold a tile are copied.
+// Any other array is kept as it is.
+unsigned char* withMemoryForItsTiles(unsigned char* tiles, size_t length) {
+    constexpr size_t kPage = 4096;
+    constexpr size_t kLargeArray = 64 * kPage;
+    if (length < kLargeArray) return tiles;
+    static const unsigned char kEmptyPage[kPage] = {};
+    const size_t pages = (length + kPage - 1) / kPage;
+    auto pageLength = [&](size_t i) { return std::min(kPage, length - i * kPage); };
+    auto pageHoldsTiles = [&](size_t i) { return std::memcmp(tiles + i * kPage, kEmptyPage, pageLength(i)) != 0; };
+    size_t used = 0;
+    for (size_t i = 0; i < pages; ++i) used += pageHoldsTiles(i) ? 1 : 0;
+    if (used * 2 > pages) return tiles;
+    auto* sparse = static_cast<unsigned char*>(std::calloc(length, 1));
+    if (!sparse) return tiles;
+    for (size_t i = 0; i < pages; ++i)
+        if (pageHoldsTiles(i)) std::memcpy(sparse + i * kPage, tiles + i * kPage, pageLength(i));
+    std::free(tiles);
+    return sparse;
 }
 
 std::mutex g_readerMutex;
@@ -288,11 +313,6 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         vxLog("vexel: TMXFormat: %@ lies too deep in a chain of tileset files; it is left out", xmlFilename);
         return true;
     }
-    // Chains that branch could otherwise read files without end.
-    if (nested && ++tilesetFilesRead_ > VXTMXMaxTilesetFiles) {
-        vxLog("vexel: TMXFormat: %@ is one tileset file too many; it is left out", xmlFilename);
-        return true;
-    }
 
     std::string document;
     if (!readWholeFile(fullPath, &document)) {
@@ -394,6 +414,16 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser*, const std::string& ele
 
 void VXTMXMapInfo::startTileset(const vxp::XMLAttributes& a) {
     if (const std::string* source = a.find("source")) {
+        // Chains that branch could otherwise read files without end: every
+        // reference counts, and past the limit the rest go without a word.
+        if (tilesetFilesRead_ >= VXTMXMaxTilesetFiles) {
+            if (!tooManyTilesetFilesLogged_)
+                vxLog("vexel: TMXFormat: %@ is one tileset file too many; it and any later one are left out",
+                      *source);
+            tooManyTilesetFilesLogged_ = true;
+            return;
+        }
+        ++tilesetFilesRead_;
         const std::string path = pathRelativeToCurrentFile(*source);
         if (path.empty()) return;
         // The tileset in that file starts at the GID the map gives it here
@@ -453,6 +483,17 @@ void VXTMXMapInfo::startLayer(const vxp::XMLAttributes& a) {
         parentElement_ = VXTMXPropertyNone;
         return;
     }
+    if (layerTiles_ + w * h > VXTMXMaxMapTiles) {
+        if (!layerTilesLogged_)
+            vxLog("vexel: TMXFormat: layer '%@' would take the map past %lld tiles; it and any other such layer are "
+                  "left out",
+                  name, static_cast<long long>(VXTMXMaxMapTiles));
+        layerTilesLogged_ = true;
+        skipDepth_ = 1;
+        parentElement_ = VXTMXPropertyNone;
+        return;
+    }
+    layerTiles_ += w * h;
     VXRef<VXTMXLayerInfo> layer = VXRef<VXTMXLayerInfo>::adopt(new VXTMXLayerInfo());
     layer->init();
     layer->setName(name);
@@ -537,9 +578,10 @@ void VXTMXMapInfo::endData() {
     const CGSize s = layer->layerSize();
     const uint64_t expected = uint64_t(s.width) * uint64_t(s.height) * 4u;
     if (layerAttribs_ & (VXTMXLayerAttribGzip | VXTMXLayerAttribZlib)) {
+        // The layer's size is all the data may give: inflating stops past it.
         unsigned char* inflated = nullptr;
         const unsigned int inflatedLength =
-            vxInflateMemoryWithHint(decoded, decodedLength, &inflated, static_cast<unsigned int>(expected));
+            vxInflateMemoryWithLimit(decoded, decodedLength, &inflated, static_cast<unsigned int>(expected));
         std::free(decoded);
         if (!inflated) {
             vxLog("vexel: TiledMap: inflate data error");
@@ -550,7 +592,7 @@ void VXTMXMapInfo::endData() {
             std::free(inflated);
             return;
         }
-        layer->setTiles(reinterpret_cast<uint32_t*>(inflated));
+        layer->setTiles(reinterpret_cast<uint32_t*>(withMemoryForItsTiles(inflated, inflatedLength)));
     } else {
         if (decodedLength != expected) {
             vxLog("vexel: TMXFormat: layer '%@' holds %u bytes of tiles instead of %llu", layer->name(),
@@ -558,7 +600,7 @@ void VXTMXMapInfo::endData() {
             std::free(decoded);
             return;
         }
-        layer->setTiles(reinterpret_cast<uint32_t*>(decoded));
+        layer->setTiles(reinterpret_cast<uint32_t*>(withMemoryForItsTiles(decoded, decodedLength)));
     }
 }
 

@@ -24,7 +24,8 @@
 //    too large;
 //  - one layer, left out of `layers`, whose tile data is missing, not
 //    base64 (plain or gzip- or zlib-compressed), undecodable, or not
-//    exactly width x height GIDs;
+//    exactly width x height GIDs, or that would take the map's layers past
+//    VXTMXMaxMapTiles (one line for all such layers);
 //  - one external tileset file that is already being read (a cycle), lies
 //    too deep in a chain of tileset files, is one too many for the map, or
 //    is named outside the resources.
@@ -70,10 +71,13 @@ enum {
 // tile, in pixels, and the largest side of a map in pixels (float pixels
 // stay exact below it).
 constexpr int64_t VXTMXMaxTiles = int64_t(1) << 22;
+// The most tiles all layers of one map may have together (four of the
+// largest layers): the layers that would pass it are left out.
+constexpr int64_t VXTMXMaxMapTiles = VXTMXMaxTiles * 4;
 constexpr int64_t VXTMXMaxTilePixels = int64_t(1) << 24;
 constexpr int64_t VXTMXMaxMapSidePixels = int64_t(1) << 24;
 // How deep tileset files may name further tileset files (the map is 0),
-// and how many tileset files one map may read in all.
+// and how many tileset file references one map may follow in all.
 constexpr int VXTMXMaxTilesetNesting = 4;
 constexpr int VXTMXMaxTilesetFiles = 256;
 
@@ -305,6 +309,13 @@ private:
     // tileset inside that file takes it (used once).
     bool pendingFirstGid_ = false;
     uint32_t externalFirstGid_ = 0;
+    // The tileset file references met so far (each counts, read or not),
+    // and whether those past the limit have had their line.
     int32_t tilesetFilesRead_ = 0;
+    bool tooManyTilesetFilesLogged_ = false;
+    // The tiles of the layers kept so far, and whether the layers past the
+    // map's limit have had their line.
+    int64_t layerTiles_ = 0;
+    bool layerTilesLogged_ = false;
     bool refused_ = false;
 };

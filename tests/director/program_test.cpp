@@ -35,12 +35,13 @@ ProgramRun runProgram(const std::string& args, double signalAfter = 0.0) {
 std::string programPath() { return gameProgramPath(); }
 
 // A run that ended with status 0 and its summary line "farmrunner: N
-// frames in S s (...)".
+// frames in S s of CLOCK clock (...)".
 struct EndedRun {
     ProgramRun run;
     unsigned frames = 0;
     double seconds = 0.0;
-    bool ok = false;  // status 0 and a summary
+    std::string clock;  // "game" or "wall"
+    bool ok = false;    // status 0 and a summary
 };
 
 EndedRun runToEnd(const std::string& args, double signalAfter = 0.0) {
@@ -49,7 +50,11 @@ EndedRun runToEnd(const std::string& args, double signalAfter = 0.0) {
     if (e.run.status != 0) return e;
     const std::string& output = e.run.output;
     for (size_t at = output.find("farmrunner: "); at != std::string::npos; at = output.find("farmrunner: ", at + 1)) {
-        if (std::sscanf(output.c_str() + at, "farmrunner: %u frames in %lf s", &e.frames, &e.seconds) == 2) {
+        char clock[16] = "";
+        const int read = std::sscanf(output.c_str() + at, "farmrunner: %u frames in %lf s of %15s clock", &e.frames,
+                                     &e.seconds, clock);
+        if (read >= 2) {
+            e.clock = clock;
             e.ok = true;
             break;
         }
@@ -73,6 +78,7 @@ TEST_F(ProgramTest, HeadlessItEndsWhenTheTimeIsUp) {
     ASSERT_TRUE(e.ok) << r.output;
     EXPECT_GE(e.seconds, 1.0);
     EXPECT_GT(e.frames, 0u);
+    EXPECT_EQ(e.clock, "wall") << r.output;
     // The director ended: the scheduler went with it.
     EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("the director did not end"), std::string::npos) << r.output;
@@ -156,6 +162,16 @@ TEST_F(ProgramTest, AFrameLimitAndTheDeviceAreTakenFromTheCommandLine) {
 
     ProgramRun bad = runProgram("--frames nope");
     EXPECT_EQ(bad.status, 2) << bad.output;
+}
+
+TEST_F(ProgramTest, UnderAFixedStepTheLastLineCountsTheGamesClock) {
+    // 120 frames of 1/60 s: two seconds of the game's clock, however long
+    // the machine took to draw them.
+    EndedRun e = runToEnd("--fixed-step --frames 120");
+    ASSERT_TRUE(e.ok) << e.run.output;
+    EXPECT_EQ(e.frames, 120u);
+    EXPECT_EQ(e.clock, "game") << e.run.output;
+    EXPECT_NEAR(e.seconds, 2.0, 0.05) << e.run.output;
 }
 
 TEST_F(ProgramTest, ATerminationRequestEndsTheDirectorCleanly) {

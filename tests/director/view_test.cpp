@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "vxMouseTestSupport.h"
+#include "vxWindow.h"
 #include "VXConfiguration.h"
 #include "VXTexture2D.h"
 #include "vxImage.h"
@@ -429,15 +429,15 @@ TEST_F(ViewTest, TouchesGoToTheDelegateInsideAPoolAndAreDroppedWithoutOne) {
     ASSERT_NE(view, nullptr);
     vxp::Window* w = view->window();
     // No delegate yet: dropped.
-    w->handleEvent(vxMouseEvent(SDL_MOUSEBUTTONDOWN, w->windowID(), 10, 10));
-    w->handleEvent(vxMouseEvent(SDL_MOUSEBUTTONUP, w->windowID(), 10, 10));
+    vxp::deliverMouseEvent(w, vxp::MouseAction::Press, vxp::Point{10, 10}, vxp::MouseDelivery::Now);
+    vxp::deliverMouseEvent(w, vxp::MouseAction::Release, vxp::Point{10, 10}, vxp::MouseDelivery::Now);
 
     RecordingTouchDelegate delegate;
     delegate.outer = &outer;
     view->setTouchDelegate(&delegate);
     EXPECT_EQ(view->touchDelegate(), &delegate);
-    w->handleEvent(vxMouseEvent(SDL_MOUSEBUTTONDOWN, w->windowID(), 30, 40));
-    w->handleEvent(vxMouseEvent(SDL_MOUSEBUTTONUP, w->windowID(), 50, 60));
+    vxp::deliverMouseEvent(w, vxp::MouseAction::Press, vxp::Point{30, 40}, vxp::MouseDelivery::Now);
+    vxp::deliverMouseEvent(w, vxp::MouseAction::Release, vxp::Point{50, 60}, vxp::MouseDelivery::Now);
     EXPECT_EQ(vxJoinLog(delegate.log), "began ended");
     // Window units to view points (equal here), in single precision.
     EXPECT_FLOAT_EQ(delegate.last.x, 50.0f);
@@ -460,7 +460,7 @@ TEST_F(ViewTest, ATouchReachesTheDispatchersDelegatesAndConvertsIntoNodeSpace) {
     VXTouchDispatcher::sharedDispatcher()->addStandardDelegate(probe, 0);
     vxp::Window* w = view->window();
     // View (45, 75) is engine (45, 25): node space (45 - 40, 25 - 25).
-    w->handleEvent(vxMouseEvent(SDL_MOUSEBUTTONDOWN, w->windowID(), 45, 75));
+    vxp::deliverMouseEvent(w, vxp::MouseAction::Press, vxp::Point{45, 75}, vxp::MouseDelivery::Now);
     EXPECT_EQ(probe->began, 1);
     EXPECT_NEAR(probe->inNode.x, 5.0f, 1e-4f);
     EXPECT_NEAR(probe->inNode.y, 0.0f, 1e-4f);
@@ -469,7 +469,7 @@ TEST_F(ViewTest, ATouchReachesTheDispatchersDelegatesAndConvertsIntoNodeSpace) {
     // And back into the window: engine (50, 30) is view (50, 70).
     CGPoint win = node->convertToWindowSpace(CGPointMake(10, 5));
     EXPECT_TRUE(CGPointEqualToPoint(win, CGPointMake(50, 70)));
-    w->handleEvent(vxMouseEvent(SDL_MOUSEBUTTONUP, w->windowID(), 45, 75));
+    vxp::deliverMouseEvent(w, vxp::MouseAction::Release, vxp::Point{45, 75}, vxp::MouseDelivery::Now);
     VXTouchDispatcher::sharedDispatcher()->removeDelegate(probe);
     probe->release();
 }

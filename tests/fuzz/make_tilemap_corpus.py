@@ -96,6 +96,30 @@ def tmx_seeds():
         ' <layer name="csv" width="4" height="3"><data encoding="csv">1,2</data></layer>\n'
         ' <layer name="two" width="1" height="1">' + data_element([1]) + data_element([2]) + '</layer>\n' +
         data_element([1, 1]) + layer("beyond", 4, 3, [99] * 12)))
+    # What a map may cost: data that inflates past its layer, many tilesets,
+    # layers past the map's tiles, tileset references past the limit, large
+    # layers that are empty or nearly so.
+    bomb = base64.b64encode(zlib.compress(b"\0" * (1 << 20), 9)).decode()
+    write("tmx", "ok-data-past-its-layer", tmx(
+        tileset(1) + ' <layer name="bomb" width="1" height="1"><data encoding="base64" compression="zlib">%s'
+        '</data></layer>\n' % bomb + layer("ground", 4, 3, grid)))
+    write("tmx", "ok-many-tilesets", tmx(
+        "".join(tileset(1 + 16 * k, name="t%d" % k) for k in range(300)) + layer("ground", 4, 3, grid)))
+    write("tmx", "ok-layers-past-the-maps-tiles", tmx(
+        tileset(1) + layer("ground", 4, 3, grid) +
+        "".join(' <layer name="big%d" width="2048" height="2048"><data encoding="base64">AAAA</data></layer>\n' % i
+                for i in range(6)) + layer("late", 4, 3, grid), w=2048, h=2048))
+    write("tmx", "ok-tileset-references-past-the-limit", tmx(
+        ' <tileset firstgid="1" source="t1.tsx"/>\n' * 300 + layer("g", 4, 3, grid)) +
+        SEP + '<tileset name="ext" tilewidth="16" tileheight="16"><image source="tiles.png"/></tileset>\n')
+    sparse = [0] * (1024 * 1024)
+    sparse[5] = 3
+    sparse[700 * 1024 + 9] = 16
+    write("tmx", "ok-large-sparse-layer", tmx(
+        tileset(1) + layer("sparse", 1024, 1024, sparse, "zlib") + layer("empty", 1024, 1024, [0] * (1024 * 1024), "gzip"),
+        w=1024, h=1024))
+    write("tmx", "bad-attribute-defaults", '<?xml version="1.0"?><!DOCTYPE map [<!ATTLIST layer a CDATA "1" '
+          'b CDATA "2">]>' + tmx(tileset(1) + layer("g", 4, 3, grid)).split("\n", 1)[1])
     write("tmx", "bad-not-xml", "this is no map")
     write("tmx", "bad-empty", "")
     write("tmx", "bad-truncated", tmx(tileset(1) + layer("g", 4, 3, grid))[:180])

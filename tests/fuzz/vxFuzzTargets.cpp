@@ -1,6 +1,8 @@
 // The fuzz targets' entries (see vxFuzzTargets.h).
 #include "vxFuzzTargets.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,18 @@
 #include "vxTGA.h"
 #include "vxZip.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_FUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(VX_FUZZ_ASAN)
+#define VX_FUZZ_ASAN 1
+#endif
+#ifdef VX_FUZZ_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 size_t g_logLines = 0;
@@ -24,14 +38,6 @@ void check(bool ok, const char* target, const char* what) {
     if (ok) return;
     std::fprintf(stderr, "fuzz target %s: %s\n", target, what);
     std::abort();
-}
-
-// Reads every byte so that the sanitizers see any that lie outside the
-// allocation.
-unsigned touch(const unsigned char* p, size_t n) {
-    unsigned sum = 0;
-    for (size_t i = 0; i < n; ++i) sum += p[i];
-    return sum;
 }
 
 volatile unsigned g_sink = 0;
@@ -52,12 +58,78 @@ void vxFuzzNameInput(const std::string& name) { g_inputName = name; }
 
 size_t vxFuzzAssertionCount() { return g_assertions; }
 
+// In one call: in a fuzzing build a loop over the bytes pays a coverage
+// callback a byte, which on large output cost many times the reader's own
+// work. Without the sanitizer there is nothing to see, and the ends are
+// read.
+unsigned vxFuzzTouch(const void* p, size_t n) {
+    if (n == 0) return 0;
+#ifdef VX_FUZZ_ASAN
+    check(__asan_region_is_poisoned(const_cast<void*>(p), n) == nullptr, "touch", "bytes beyond their allocation");
+#endif
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    return unsigned(bytes[0]) + bytes[n - 1];
+}
+
+namespace {
+
+// The most output the inflate and gzip targets have the readers make. A
+// 60 KB input can inflate to 60 MB: such inputs cost the readers tens of
+// milliseconds each (fresh memory page by page, the checksum), and a corpus
+// fills with them, while past the gzip reader's first doubling of its reads
+// (512 KiB, then 1 MiB) they run through no other code.
+constexpr size_t kLargestOutput = size_t(1) << 20;
+
+// Whether data would inflate to more than `limit` bytes, found by
+// inflating into a scratch buffer up to the limit: as the gzip reader reads
+// it (gzip members one after another; data without a gzip header is read as
+// it is), or as the memory inflater does (one zlib or gzip stream).
+enum class InflatedBy { GzipReader, MemoryInflater };
+
+VX_FUZZ_UNTRACED bool inflatesPast(const uint8_t* data, size_t size, size_t limit, InflatedBy by) {
+    const bool gzip = size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
+    if ((by == InflatedBy::GzipReader && !gzip) || size > 0xffffffffu) return false;
+    z_stream s{};
+    if (inflateInit2(&s, by == InflatedBy::GzipReader ? 15 + 16 : 15 + 32) != Z_OK) return false;
+    s.next_in = const_cast<Bytef*>(data);
+    s.avail_in = static_cast<uInt>(size);
+    static unsigned char scratch[65536];
+    size_t total = 0;
+    bool passes = false;
+    while (!passes) {
+        s.next_out = scratch;
+        s.avail_out = sizeof scratch;
+        const int ret = inflate(&s, Z_NO_FLUSH);
+        total += sizeof scratch - s.avail_out;
+        passes = total > limit;
+        if (ret == Z_STREAM_END && by == InflatedBy::GzipReader && s.avail_in > 1 && s.next_in[0] == 0x1f &&
+            s.next_in[1] == 0x8b) {
+            inflateReset(&s);
+        } else if (ret != Z_OK) {
+            break;
+        }
+    }
+    inflateEnd(&s);
+    return passes;
+}
+
+}  // namespace
+
 bool vxFuzzInflate(const uint8_t* data, size_t size) {
     if (size > 0xffffffffu) return false;
+    const unsigned int length = static_cast<unsigned>(size);
+    // Output past the target's limit: refused by the limited inflater.
+    if (inflatesPast(data, size, kLargestOutput, InflatedBy::MemoryInflater)) {
+        unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
+        const size_t before = g_logLines;
+        const unsigned int n = vxInflateMemoryWithLimit(data, length, &out, kLargestOutput);
+        check(n == 0 && out == nullptr && g_logLines == before + 1, "inflate", "output past the limit not refused");
+        return false;
+    }
     // A small first buffer, so that growth is exercised by small inputs.
     unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
     size_t before = g_logLines;
-    unsigned int n = vxInflateMemoryWithHint(data, static_cast<unsigned>(size), &out, 64);
+    unsigned int n = vxInflateMemoryWithHint(data, length, &out, 64);
     if (n == 0) {
         check(out == nullptr, "inflate", "no output pointer cleared on failure");
         // An empty stream inflates to nothing and is not a failure.
@@ -67,38 +139,63 @@ bool vxFuzzInflate(const uint8_t* data, size_t size) {
     }
     check(out != nullptr, "inflate", "a length without a buffer");
     check(n <= VX_INFLATE_MAX_LENGTH, "inflate", "output beyond the limit");
-    g_sink = g_sink + touch(out, n);
+    g_sink = g_sink + vxFuzzTouch(out, n);
+
+    // With a limit: exactly the output's length keeps it, a byte less
+    // refuses it in one line, and the buffer never passes the limit.
+    unsigned char* kept = nullptr;
+    const unsigned int k = vxInflateMemoryWithLimit(data, length, &kept, n);
+    check(k == n && kept != nullptr && std::memcmp(kept, out, n) == 0, "inflate", "output within the limit not kept");
+    check(vxZipLastBufferCapacity() <= n, "inflate", "a buffer past the limit");
+    std::free(kept);
+    unsigned char* refused = reinterpret_cast<unsigned char*>(&g_logLines);
+    before = g_logLines;
+    const unsigned int r = vxInflateMemoryWithLimit(data, length, &refused, n - 1);
+    check(r == 0 && refused == nullptr && g_logLines == before + 1, "inflate", "output past the limit not refused");
+    check(vxZipLastBufferCapacity() <= n - 1, "inflate", "a buffer past the limit");
     std::free(out);
     return true;
 }
 
 bool vxFuzzGzip(const uint8_t* data, size_t size) {
     // The gzip file reader, on the file's bytes in memory (what it reads a
-    // file into).
-    unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
-    size_t before = g_logLines;
-    int n = vxInflateGZipData(data, size, "fuzz input", &out);
-    bool ok = n >= 0;
-    if (!ok) {
-        check(out == nullptr, "gzip", "no output pointer cleared on failure");
-        check(n == -1, "gzip", "a negative length other than -1");
-        check(g_logLines == before + 1, "gzip", "a failure without exactly one log line");
-    } else {
-        check(out != nullptr, "gzip", "a length without a buffer");
-        check(g_logLines == before, "gzip", "a success with a log line");
-        // Data without a gzip header is read as it is.
-        if (size < 2 || data[0] != 0x1f || data[1] != 0x8b) {
-            check(size_t(n) == size && std::memcmp(out, data, size) == 0, "gzip", "plain data not read as it is");
+    // file into), for data that inflates to no more than the target's limit.
+    bool ok = false;
+    if (!inflatesPast(data, size, kLargestOutput, InflatedBy::GzipReader)) {
+        unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
+        size_t before = g_logLines;
+        int n = vxInflateGZipData(data, size, "fuzz input", &out);
+        ok = n >= 0;
+        if (!ok) {
+            check(out == nullptr, "gzip", "no output pointer cleared on failure");
+            check(n == -1, "gzip", "a negative length other than -1");
+            check(g_logLines == before + 1, "gzip", "a failure without exactly one log line");
+        } else {
+            check(out != nullptr, "gzip", "a length without a buffer");
+            check(g_logLines == before, "gzip", "a success with a log line");
+            // Data without a gzip header is read as it is.
+            if (size < 2 || data[0] != 0x1f || data[1] != 0x8b) {
+                check(size_t(n) == size && std::memcmp(out, data, size) == 0, "gzip", "plain data not read as it is");
+            }
+            g_sink = g_sink + vxFuzzTouch(out, static_cast<size_t>(n));
+            std::free(out);
         }
-        g_sink = g_sink + touch(out, static_cast<size_t>(n));
-        std::free(out);
     }
 
-    // The same bytes as gzip data for the memory inflater.
+    // The same bytes for the memory inflater (one zlib or gzip stream); where
+    // they would inflate past the target's limit, with that limit, which
+    // stops the inflation there.
     if (size <= 0xffffffffu) {
         unsigned char* mem = nullptr;
-        unsigned int m = vxInflateMemory(data, static_cast<unsigned>(size), &mem);
-        if (m > 0) g_sink = g_sink + touch(mem, m);
+        unsigned int m = 0;
+        if (inflatesPast(data, size, kLargestOutput, InflatedBy::MemoryInflater)) {
+            const size_t before = g_logLines;
+            m = vxInflateMemoryWithLimit(data, static_cast<unsigned>(size), &mem, kLargestOutput);
+            check(m == 0 && mem == nullptr && g_logLines == before + 1, "gzip", "output past the limit not refused");
+        } else {
+            m = vxInflateMemory(data, static_cast<unsigned>(size), &mem);
+        }
+        if (m > 0) g_sink = g_sink + vxFuzzTouch(mem, m);
         std::free(mem);
     }
     return ok;
@@ -118,7 +215,7 @@ bool vxFuzzVXZ(const uint8_t* data, size_t size) {
     check(size >= 16, "vxz", "success on a file without a header");
     const uint32_t stated = (uint32_t(data[12]) << 24) | (uint32_t(data[13]) << 16) | (uint32_t(data[14]) << 8) | data[15];
     check(uint32_t(n) == stated, "vxz", "a length other than the header's");
-    g_sink = g_sink + touch(out, static_cast<size_t>(n));
+    g_sink = g_sink + vxFuzzTouch(out, static_cast<size_t>(n));
     std::free(out);
     return true;
 }
@@ -129,7 +226,7 @@ bool vxFuzzBase64(const uint8_t* data, size_t size) {
     unsigned int n = base64Decode(data, static_cast<unsigned>(size), &out);
     if (out == nullptr) return false;
     check(n < vxBase64DecodeBufferLength(static_cast<unsigned>(size)), "base64", "more bytes than the buffer holds");
-    g_sink = g_sink + touch(out, n);
+    g_sink = g_sink + vxFuzzTouch(out, n);
     std::free(out);
     return true;
 }
@@ -155,7 +252,7 @@ bool vxFuzzTGA(const uint8_t* data, size_t size) {
         check(tga->flipped == 0, "tga", "success with the rows still top first");
         size_t n = size_t(tga->width) * size_t(tga->height) * (tga->pixelDepth / 8u);
         check(n > 0 && n <= VX_TGA_MAX_IMAGE_BYTES, "tga", "a pixel buffer of no size or beyond the limit");
-        g_sink = g_sink + touch(tga->imageData, n);
+        g_sink = g_sink + vxFuzzTouch(tga->imageData, n);
     } else {
         check(tga->imageData == nullptr || tga->status == VX_TGA_ERROR_MEMORY, "tga", "pixels handed back on failure");
     }
@@ -189,7 +286,7 @@ bool vxFuzzPVR(const uint8_t* data, size_t size) {
                 const VXPVRMipmap& m = reader->mipmap(i);
                 check(m.address >= data + VX_PVR_HEADER_LENGTH && m.len > 0 && m.address + m.len <= data + size, "pvr",
                       "a level outside the file");
-                g_sink = g_sink + touch(m.address, m.len);
+                g_sink = g_sink + vxFuzzTouch(m.address, m.len);
             }
             ok = reader->levelsHoldTheirPixels();
         }

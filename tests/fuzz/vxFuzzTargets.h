@@ -39,3 +39,17 @@ void vxFuzzNameInput(const std::string& name);
 // The assertions failed so far (for a handler that returns; the default one
 // aborts).
 size_t vxFuzzAssertionCount();
+
+// Checks that n bytes at p lie inside their allocation (aborting as a
+// finding when not), as reading every one would let AddressSanitizer see,
+// in one call; returns a value read from them for a sink.
+unsigned vxFuzzTouch(const void* p, size_t n);
+
+// A target's own checking loops need no coverage callbacks (they are not the
+// code under test, and in a fuzzing build a callback a cell costs more than
+// the readers' work on a large map); the sanitizers still see their reads.
+#if defined(__clang__)
+#define VX_FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define VX_FUZZ_UNTRACED
+#endif

@@ -12,10 +12,11 @@
 // It answers whether a tiled map was built.
 //
 // tilemapatlas: the input is a TGA file read as a tile map over the same
-// kind of tile image. It aborts when a map is made from an image that is not
-// 24 bits, when the quads don't match the non-empty cells, or when a quad's
-// texture rectangle leaves the image; a refusal must be the named exception.
-// It answers whether a map was made.
+// kind of tile image (maps larger than 64 x 64 cells only where the node
+// refuses them, see kLargestMapBuilt). It aborts when a map is made from an
+// image that is not 24 bits, when the quads don't match the non-empty cells,
+// or when a quad's texture rectangle leaves the image; a refusal must be the
+// named exception. It answers whether a map was made.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "VXTMXTiledMap.h"
 #include "VXTMXXMLParser.h"
 #include "VXTextureCache.h"
+#include "VXTextureAtlas.h"
 #include "VXTileMapAtlas.h"
 #include "vxFuzzTargets.h"
 #include "vxImage.h"
@@ -72,7 +74,7 @@ std::string lastComponent(const std::string& path) {
 
 // The layer's invariants: a quad for every GID that is not 0, in ascending
 // tile order, each of its tileset.
-void checkLayer(VXTMXLayer* layer) {
+VX_FUZZ_UNTRACED void checkLayer(VXTMXLayer* layer) {
     const uint32_t W = static_cast<uint32_t>(layer->layerSize().width);
     const uint32_t H = static_cast<uint32_t>(layer->layerSize().height);
     const vxCArray* index = layer->atlasIndexArray();
@@ -133,8 +135,8 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
             check(s.width >= 1 && s.height >= 1 && double(s.width) * double(s.height) <= double(VXTMXMaxTiles), "tmx",
                   "a layer of a size it can't have");
             // Every GID is there to be read.
-            const uint32_t n = static_cast<uint32_t>(s.width) * static_cast<uint32_t>(s.height);
-            for (uint32_t i = 0; i < n; ++i) g_sink = g_sink + vxTMXGIDAt(l->tiles(), i);
+            const size_t n = size_t(s.width) * size_t(s.height);
+            g_sink = g_sink + vxFuzzTouch(l->tiles(), n * sizeof(uint32_t));
         }
         for (const VXRef<VXTMXObjectGroup>& g : info->objectGroups())
             for (const VXTMXObject& o : g->objects()) g_sink = g_sink + uint32_t(o.size());
@@ -175,8 +177,44 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
     return map != nullptr;
 }
 
+namespace {
+
+// The most cells of a map the target builds, unless the map is one the node
+// refuses for more non-empty cells than an atlas holds (found by counting,
+// before any quad is made). Every cell of a map built costs a quad and an
+// entry of the position dictionary: a map of the 20,000 cells a 60 KB input
+// holds took about a second under the sanitizers, and the fuzzer, whose
+// inputs grow toward that size, slowed to a few dozen inputs a second while
+// such maps run through no code that a 64 x 64 map does not.
+constexpr size_t kLargestMapBuilt = 64 * 64;
+constexpr size_t kLargestMapRefused = size_t(1) << 20;
+
+// Whether the node is worth building for this TGA file: the image read in
+// memory by the reader the node uses, its cells counted.
+VX_FUZZ_UNTRACED bool worthBuilding(const uint8_t* data, size_t size) {
+    std::vector<unsigned char> copy(data, data + size);
+    copy.push_back(0);
+    FILE* f = fmemopen(copy.data(), size ? size : 1, "rb");
+    check(f != nullptr, "tilemapatlas", "fmemopen failed");
+    if (size == 0) std::fseek(f, 0, SEEK_END);
+    sImageTGA* tga = tgaLoadStream(f);
+    std::fclose(f);
+    bool worth = true;
+    if (tga && tga->status == VX_TGA_OK && tga->pixelDepth == 24) {
+        const size_t cells = size_t(tga->width) * size_t(tga->height);
+        size_t filled = 0;
+        for (size_t i = 0; i < cells && cells > kLargestMapBuilt; ++i) filled += tga->imageData[i * 3u] != 0;
+        worth = cells <= kLargestMapBuilt || (filled > VXTextureAtlasMaxCapacity && cells <= kLargestMapRefused);
+    }
+    tgaDestroy(tga);
+    return worth;
+}
+
+}  // namespace
+
 bool vxFuzzTileMapAtlas(const uint8_t* data, size_t size) {
     prepareTexture("tilemapatlas", "fuzz-tiles.png");
+    if (!worthBuilding(data, size)) return false;
 
     int fd = memfd_create("vexel-fuzz-tilemap", 0);
     check(fd >= 0, "tilemapatlas", "memfd_create failed");

@@ -12,7 +12,7 @@
 //
 // Time moves only by whole frames (the run loop's manual mode and the
 // fixed-step director: every frame's step is exactly 1/60 s). Input is real:
-// pressAt / moveTo / releaseAt queue the window's SDL mouse events at engine
+// pressAt / moveTo / releaseAt queue the window's mouse events at engine
 // points (origin at the lower left, as nodes have them), which the next
 // frame's pass delivers through the view and the touch dispatcher. Every
 // log line of the engine and the platform is captured in `logs`.
@@ -51,7 +51,7 @@
 #include "vxGameRandom.h"
 #include "vxImage.h"
 #include "vxMacros.h"
-#include "vxMouseTestSupport.h"
+#include "vxWindow.h"
 #include "vxNotificationCenter.h"
 #include "vxPlatform.h"
 #include "vxResources.h"
@@ -227,9 +227,9 @@ protected:
 
     // ---- Input at engine points (origin at the lower left).
 
-    void pressAt(CGPoint p) { push(SDL_MOUSEBUTTONDOWN, p); }
-    void moveTo(CGPoint p) { push(SDL_MOUSEMOTION, p); }
-    void releaseAt(CGPoint p) { push(SDL_MOUSEBUTTONUP, p); }
+    void pressAt(CGPoint p) { push(vxp::MouseAction::Press, p); }
+    void moveTo(CGPoint p) { push(vxp::MouseAction::Move, p); }
+    void releaseAt(CGPoint p) { push(vxp::MouseAction::Release, p); }
     // Press, a frame, release, a frame.
     void tapAt(CGPoint p) {
         pressAt(p);
@@ -294,20 +294,12 @@ protected:
     VXLogCapture& logs() { return *logs_; }
 
 private:
-    void push(uint32_t type, CGPoint gl) {
+    void push(vxp::MouseAction action, CGPoint gl) {
         EAGLView* view = VXDirector::sharedDirector()->openGLView();
         ASSERT_NE(view, nullptr);
-        vxp::Window* w = view->window();
-        // Engine points to view points (y down), then to window units.
+        // Engine points to view points (y down).
         const CGSize size = VXDirector::sharedDirector()->winSize();
-        const float vx = gl.x, vy = size.height - gl.y;
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w->sdlWindow(), &ww, &wh);
-        const vxp::Size b = w->bounds();
-        const int x = static_cast<int>(std::lround(vx * static_cast<float>(ww) / b.width));
-        const int y = static_cast<int>(std::lround(vy * static_cast<float>(wh) / b.height));
-        SDL_Event e = vxMouseEvent(type, w->windowID(), x, y);
-        SDL_PushEvent(&e);
+        vxp::deliverMouseEvent(view->window(), action, vxp::Point{gl.x, size.height - gl.y});
     }
 
     std::unique_ptr<AppDelegate> delegate_;

@@ -2,7 +2,8 @@
 // options: on every device profile a script presses Play on the main menu
 // and the screenshots show the main menu and then the how-to-play page;
 // runs with the same seed and script draw the same frames; the command line
-// is checked (usage, unknown options and bad values exit with status 2).
+// is checked (usage, unknown options and bad values, a device that is no
+// profile among them, exit with status 2).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -160,6 +161,10 @@ TEST_F(ShellProgram, TheCommandLineIsCheckedBeforeAnythingStarts) {
         {"--script", dataDir() + "/missing.script"},
         {"--script", badScript},
         {"--data-dir", ""},
+        // (with a frame limit, should it run)
+        {"--device", "watch", "--frames", "1"},
+        {"--device=watch", "--frames", "1"},
+        {"--device", "", "--frames", "1"},
         {"--frames"},
         {"stray"},
     };
@@ -173,6 +178,8 @@ TEST_F(ShellProgram, TheCommandLineIsCheckedBeforeAnythingStarts) {
     }
     GameProgramRun line = runGameProgram({"--script", badScript});
     EXPECT_TRUE(line.contains(":2: not a script line")) << line.output;
+    GameProgramRun device = runGameProgram({"--device", "watch", "--frames", "1"});
+    EXPECT_TRUE(device.contains("--device needs phone, phone-hd, phone-4in, tablet or tablet-hd")) << device.output;
 
     // A screenshot of a frame never drawn fails the run.
     GameProgramRun missed = runGameProgram({"--fixed-step", "--frames", "3", "--screenshot",

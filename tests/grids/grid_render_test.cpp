@@ -1,8 +1,9 @@
 // Grids on screen, through the director's frames and the action manager:
 // pixels read back at cell centres of the 480 x 320 view. A fresh grid
 // shows the scene unchanged, a flip at its end mirrors it, the page turn
-// halfway and at its end, the stop and reuse actions in sequences, and a
-// grid turned off restoring the projection and the frame buffer.
+// halfway and at its end (turned away until a stop-grid action), the stop
+// and reuse actions in sequences, and a grid turned off restoring the
+// projection and the frame buffer.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -114,10 +115,26 @@ TEST_F(GridRenderTest, PageTurnHalfwayAndAtItsEnd) {
     EXPECT_TRUE(rgbNear(470, 310, kBlack));
     EXPECT_FALSE(rgbNear(360, 240, kYellow));
 
-    // At the end the page is gone from the grid: no grid is left active and
-    // the node draws as it is.
+    // At its end the page has turned fully away, and it stays away on the
+    // frames after: the grid stays up with the last curl, as every grid
+    // action leaves it, and nothing of the page shows.
     runToEnd();
     ASSERT_NE(grid3D(), nullptr);
+    EXPECT_TRUE(grid3D()->active());
+    for (int later = 0; later < 3; later++) {
+        SCOPED_TRACE(later);
+        frame();
+        EXPECT_TRUE(grid3D()->active());
+        expectQuadrants(kBlack, kBlack, kBlack, kBlack);
+        readBack();
+        EXPECT_TRUE(rgbNear(4, 160, kBlack));
+        EXPECT_TRUE(rgbNear(4, 4, kBlack));
+        EXPECT_TRUE(rgbNear(4, 316, kBlack));
+    }
+
+    // A stop-grid action brings the node back whole and flat.
+    canvas->runAction(VXStopGrid::action());
+    frames(2);
     EXPECT_FALSE(grid3D()->active());
     expectQuadrants(kRed, kGreen, kBlue, kYellow);
 }

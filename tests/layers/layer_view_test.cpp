@@ -5,7 +5,7 @@
 // ends, and a colour layer drawn by the director's own frame.
 #include <gtest/gtest.h>
 
-#include "vxMouseTestSupport.h"
+#include "vxWindow.h"
 #include "../director/directorTestSupport.h"
 #include "layerTestSupport.h"
 
@@ -27,10 +27,10 @@ protected:
         DirectorFixture::TearDown();
         EXPECT_EQ(RecLayer::live, 0) << "a layer leaked";
     }
-    // A left-button press, drag or release at view points, as SDL reports
-    // it to the view's window.
-    void mouse(uint32_t type, int x, int y) {
-        view->window()->handleEvent(vxMouseEvent(type, view->window()->windowID(), x, y));
+    // A left-button press, drag or release at view points, as the window
+    // system reports it to the view's window.
+    void mouse(vxp::MouseAction action, float x, float y) {
+        vxp::deliverMouseEvent(view->window(), action, vxp::Point{x, y}, vxp::MouseDelivery::Now);
     }
     DirOpenDirector* director = nullptr;
     EAGLView* view = nullptr;
@@ -73,7 +73,7 @@ TEST_F(LayerView, TouchAtTheViewReachesTheRunningLayer) {
     ASSERT_NE(dispatcher->findHandler(layer), nullptr);
     log.clear();
 
-    mouse(SDL_MOUSEBUTTONDOWN, 40, 20);
+    mouse(vxp::MouseAction::Press, 40, 20);
     ASSERT_EQ(layer->lastTouches.count(), 1u);
     VXTouch* touch = layer->lastTouches.anyObject();
     EXPECT_EQ(touch->locationInView().x, 40.0f);
@@ -82,14 +82,14 @@ TEST_F(LayerView, TouchAtTheViewReachesTheRunningLayer) {
     CGPoint inLayer = layer->convertTouchToNodeSpace(touch);
     EXPECT_EQ(inLayer.x, 40.0f);
     EXPECT_EQ(inLayer.y, 300.0f);
-    mouse(SDL_MOUSEMOTION, 50, 25);  // the layer implements no moved
-    mouse(SDL_MOUSEBUTTONUP, 50, 25);
+    mouse(vxp::MouseAction::Move, 50, 25);  // the layer implements no moved
+    mouse(vxp::MouseAction::Release, 50, 25);
     EXPECT_EQ(vxJoinLayerLog(log), "layer:began1 layer:ended1");
 
     // Switched off (as transitions do), nothing arrives.
     dispatcher->setDispatchEvents(false);
-    mouse(SDL_MOUSEBUTTONDOWN, 40, 20);
-    mouse(SDL_MOUSEBUTTONUP, 40, 20);
+    mouse(vxp::MouseAction::Press, 40, 20);
+    mouse(vxp::MouseAction::Release, 40, 20);
     dispatcher->setDispatchEvents(true);
     EXPECT_EQ(vxJoinLayerLog(log), "layer:began1 layer:ended1");
 
@@ -137,10 +137,10 @@ TEST_F(LayerView, OneTouchHandlerInFrontSwallowsWhatItClaims) {
     director->drawScene();
     log.clear();
 
-    mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
-    mouse(SDL_MOUSEBUTTONUP, 100, 100);
-    mouse(SDL_MOUSEBUTTONDOWN, 400, 100);
-    mouse(SDL_MOUSEBUTTONUP, 400, 100);
+    mouse(vxp::MouseAction::Press, 100, 100);
+    mouse(vxp::MouseAction::Release, 100, 100);
+    mouse(vxp::MouseAction::Press, 400, 100);
+    mouse(vxp::MouseAction::Release, 400, 100);
     EXPECT_EQ(vxJoinLayerLog(log), "front:claim front:tap front:pass back:began1 back:ended1");
     director->end();
     director->drawScene();

@@ -4,7 +4,7 @@
 // callback through the touch dispatcher.
 #include <gtest/gtest.h>
 
-#include "vxMouseTestSupport.h"
+#include "vxWindow.h"
 #include "../director/directorTestSupport.h"
 #include "../layers/layerTestSupport.h"
 #include "../touch/touchTestSupport.h"
@@ -48,10 +48,10 @@ protected:
         return VXMenu::menuWithItems({a, b});
     }
 
-    // A left-button press, drag or release at view points, as SDL reports
-    // it to the view's window.
-    void mouse(uint32_t type, int x, int y) {
-        view->window()->handleEvent(vxMouseEvent(type, view->window()->windowID(), x, y));
+    // A left-button press, drag or release at view points, as the window
+    // system reports it to the view's window.
+    void mouse(vxp::MouseAction action, float x, float y) {
+        vxp::deliverMouseEvent(view->window(), action, vxp::Point{x, y}, vxp::MouseDelivery::Now);
     }
 
     DirOpenDirector* director = nullptr;
@@ -404,34 +404,34 @@ TEST_F(Menus, APressAtTheViewReachesTheItemsCallback) {
 
     // A press on Play: its callback with the item; the layer behind never
     // hears of it.
-    mouse(SDL_MOUSEBUTTONDOWN, 140, 160);
+    mouse(vxp::MouseAction::Press, 140, 160);
     EXPECT_TRUE(play->isSelected());
-    mouse(SDL_MOUSEBUTTONUP, 140, 160);
+    mouse(vxp::MouseAction::Release, 140, 160);
     EXPECT_EQ(target->calls, std::vector<std::string>{"withSender"});
     EXPECT_EQ(target->senders, std::vector<VXObject*>{play});
     EXPECT_TRUE(layerLog.empty());
 
     // Pressed on Play, dragged to Shop and released: Shop's callback.
-    mouse(SDL_MOUSEBUTTONDOWN, 140, 160);
-    mouse(SDL_MOUSEMOTION, 300, 165);
-    mouse(SDL_MOUSEMOTION, 340, 160);
+    mouse(vxp::MouseAction::Press, 140, 160);
+    mouse(vxp::MouseAction::Move, 300, 165);
+    mouse(vxp::MouseAction::Move, 340, 160);
     EXPECT_FALSE(play->isSelected());
     EXPECT_TRUE(shop->isSelected());
-    mouse(SDL_MOUSEBUTTONUP, 340, 160);
+    mouse(vxp::MouseAction::Release, 340, 160);
     EXPECT_EQ(shopPresses, 1);
     EXPECT_EQ(target->calls.size(), 1u);
 
     // A press elsewhere passes on to the layer.
-    mouse(SDL_MOUSEBUTTONDOWN, 240, 300);
-    mouse(SDL_MOUSEBUTTONUP, 240, 300);
+    mouse(vxp::MouseAction::Press, 240, 300);
+    mouse(vxp::MouseAction::Release, 240, 300);
     EXPECT_EQ(vxJoinLayerLog(layerLog), "layer:began1 layer:ended1");
     EXPECT_EQ(shopPresses, 1);
 
     // A disabled item's press passes on too.
     shop->setIsEnabled(false);
     layerLog.clear();
-    mouse(SDL_MOUSEBUTTONDOWN, 340, 160);
-    mouse(SDL_MOUSEBUTTONUP, 340, 160);
+    mouse(vxp::MouseAction::Press, 340, 160);
+    mouse(vxp::MouseAction::Release, 340, 160);
     EXPECT_EQ(vxJoinLayerLog(layerLog), "layer:began1 layer:ended1");
     EXPECT_EQ(shopPresses, 1);
 
@@ -451,8 +451,8 @@ TEST_F(Menus, ACallbackMayTakeTheMenuAway) {
     drain();  // the scene holds the menu alone now
     target->onCall = [&](VXObject*) { menu->removeFromParentAndCleanup(true); };
 
-    mouse(SDL_MOUSEBUTTONDOWN, 240, 160);
-    mouse(SDL_MOUSEBUTTONUP, 240, 160);
+    mouse(vxp::MouseAction::Press, 240, 160);
+    mouse(vxp::MouseAction::Release, 240, 160);
     EXPECT_EQ(target->calls.size(), 1u);
     EXPECT_EQ(scene->children()->count(), 0u);
     director->end();

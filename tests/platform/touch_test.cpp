@@ -155,6 +155,36 @@ TEST_F(TouchTest, MouseCoordinatesAreConvertedToViewPoints) {
     EXPECT_EQ(ended[0].touches[0]->locationInView(), (vxp::Point{479.5f, 319.5f}));
 }
 
+TEST_F(TouchTest, AMouseEventAtAViewPointArrivesThereQueuedOrAtOnce) {
+    // At content scale 2 the view point goes out in window units (twice the
+    // points) and comes back as the same view point.
+    window_ = makeWindow(2.0f);
+    ASSERT_NE(window_, nullptr);
+    vxp::deliverMouseEvent(window_.get(), vxp::MouseAction::Press, vxp::Point{50, 25});
+    vxp::deliverMouseEvent(window_.get(), vxp::MouseAction::Move, vxp::Point{120, 80});
+    EXPECT_TRUE(deliveries.empty()) << "queued: it waits for the run loop";
+    deliver();
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(deliveries[0].phase, vxp::TouchPhase::Began);
+    EXPECT_EQ(deliveries[0].at, (vxp::Point{50, 25}));
+    EXPECT_TRUE(deliveries[0].touches[0]->fromMouse());
+    EXPECT_EQ(deliveries[1].phase, vxp::TouchPhase::Moved);
+    EXPECT_EQ(deliveries[1].at, (vxp::Point{120, 80}));
+
+    // At once: the window handles it before the call returns.
+    vxp::deliverMouseEvent(window_.get(), vxp::MouseAction::Release, vxp::Point{479.5f, 319.5f},
+                           vxp::MouseDelivery::Now);
+    ASSERT_EQ(deliveries.size(), 3u);
+    EXPECT_EQ(deliveries[2].phase, vxp::TouchPhase::Ended);
+    EXPECT_EQ(deliveries[2].at, (vxp::Point{479.5f, 319.5f}));
+    EXPECT_EQ(window_->touchTracker().openTouchCount(), 0u);
+
+    // No window: nothing is sent anywhere.
+    vxp::deliverMouseEvent(nullptr, vxp::MouseAction::Press, vxp::Point{10, 10});
+    deliver();
+    EXPECT_EQ(deliveries.size(), 3u);
+}
+
 TEST_F(TouchTest, FingersAreSeparateTouchesInOneSet) {
     finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f);
     finger(SDL_FINGERDOWN, 2, 0.75f, 0.5f);

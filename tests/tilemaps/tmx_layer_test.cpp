@@ -387,12 +387,20 @@ TEST_F(TMXLayerTest, AtlasRoomGrowsAndIsBounded) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->layerNamed("ground")->textureAtlas()->capacity(), 36u);
 
-    // A layer far larger than an atlas starts at what one holds.
-    std::vector<uint32_t> one(300 * 300, 0);
-    one[0] = 1;
-    map = makeMap("orthogonal", 300, 300, 8, 8, one);
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->layerNamed("ground")->textureAtlas()->capacity(), VXTextureAtlasMaxCapacity);
+    // A layer far larger than an atlas starts with room for the tiles it
+    // has (at least VXTMXLayerLeastRoom), never more than an atlas holds.
+    struct Room {
+        uint32_t tiles;
+        uint32_t capacity;
+    } rooms[] = {{0, VXTMXLayerLeastRoom}, {1, VXTMXLayerLeastRoom}, {5000, 5000}, {16000, 16000}};
+    for (const Room& r : rooms) {
+        std::vector<uint32_t> gids(300 * 300, 0);
+        for (uint32_t k = 0; k < r.tiles; ++k) gids[k * 5] = 1;
+        map = makeMap("orthogonal", 300, 300, 8, 8, gids);
+        ASSERT_NE(map, nullptr);
+        ASSERT_NE(map->layerNamed("ground"), nullptr) << r.tiles;
+        EXPECT_EQ(map->layerNamed("ground")->textureAtlas()->capacity(), r.capacity) << r.tiles;
+    }
 
     // More tiles than an atlas holds: refused once, never grown forever.
     log.lines.clear();

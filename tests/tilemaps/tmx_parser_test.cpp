@@ -340,6 +340,10 @@ std::vector<HostileCase> hostileMaps() {
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" +
              withoutDeclaration(ortho("<properties><property name=\"p\" value=\"&x;\"/></properties>" + okTileset() + two)),
          "Error parsing file: bad.tmx.", Outcome::MapRefused, 0},
+        {"attribute defaults for every element",
+         "<?xml version=\"1.0\"?><!DOCTYPE map [<!ATTLIST layer a CDATA \"1\" b CDATA \"2\">]>" +
+             withoutDeclaration(ortho(okTileset() + two)),
+         "Error parsing file: bad.tmx.", Outcome::MapRefused, 0},
         {"map of no width", vxMapDocument("orthogonal", 0, 1, 8, 8, okTileset() + two),
          "vexel: TMXFormat: Unsupported map size: 0 x 1 tiles of 8 x 8 pixels", Outcome::MapRefused, 0},
         {"map of negative height", vxMapDocument("orthogonal", 2, -1, 8, 8, okTileset() + two),
@@ -363,6 +367,9 @@ std::vector<HostileCase> hostileMaps() {
          "vexel: TMXFormat: layer 'l' holds 12 bytes of tiles instead of 8", Outcome::LayerLeftOut, 1},
         {"gzip data one GID short", ortho(okTileset() + rawLayer(gzipShort) + two), "VXTMXXMLParser: Hint failed!",
          Outcome::LayerLeftOut, 1},
+        {"gzip data one GID long",
+         ortho(okTileset() + rawLayer(vxDataElement(vxGIDBytes({1, 1, 1}), VXTileEncoding::Gzip)) + two),
+         "vexel: ZipUtils: Inflated data would be larger than 8 bytes, refused", Outcome::LayerLeftOut, 1},
         {"undecodable base64", ortho(okTileset() + rawLayer("<data encoding=\"base64\">QUJDRA</data>") + two),
          "vexel: TiledMap: decode data error", Outcome::LayerLeftOut, 1},
         {"gzip that does not inflate", ortho(okTileset() + rawLayer(junkGzip) + two),

@@ -1,6 +1,6 @@
 // The platform's XML reader: events in document order, names as written,
-// documents with entities of their own refused, and a callback that throws
-// or aborts stopping the parse.
+// documents with entities or an internal document type subset of their own
+// refused, and a callback that throws or aborts stopping the parse.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -59,6 +59,11 @@ TEST(XMLReader, DocumentsThatAreRefused) {
         "<!DOCTYPE map [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><map>&b;</map>",
         "<!DOCTYPE map [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><map>&x;</map>",
         "<!DOCTYPE map [<!ENTITY % p SYSTEM \"http://example.invalid/x.dtd\"> %p;]><map/>",
+        // Any internal subset: attribute defaults given to every element,
+        // and declarations that declare nothing harmful.
+        "<!DOCTYPE map [<!ATTLIST tile a CDATA \"1\" b CDATA \"2\">]><map><tile/><tile/></map>",
+        "<!DOCTYPE map [<!ELEMENT map ANY>]><map/>",
+        "<!DOCTYPE map [<!-- nothing -->]><map/>",
         "",
     };
     for (const char* doc : documents) {
@@ -71,6 +76,28 @@ TEST(XMLReader, DocumentsThatAreRefused) {
         EXPECT_EQ(r.errors[0], parser.errorDescription());
         EXPECT_NE(r.errors[0].find(" at line "), std::string::npos);
     }
+}
+
+TEST(XMLReader, ADocumentTypeWithoutAnInternalSubsetIsRead) {
+    // As property lists name theirs: outside the document, never fetched.
+    Recorder r;
+    vxp::XMLParser parser;
+    parser.setDelegate(&r);
+    EXPECT_TRUE(parser.parse("<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//X//DTD PLIST 1.0//EN\" "
+                             "\"http://example.invalid/p.dtd\">\n<plist><dict/></plist>"));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"<plist>", "<dict>", "</dict>", "</plist>"}));
+    EXPECT_TRUE(r.errors.empty());
+}
+
+TEST(XMLReader, AttributeDefaultsNeverReachAnElement) {
+    // Before the refusal, every <tile/> heard the declared defaults.
+    Recorder r;
+    vxp::XMLParser parser;
+    parser.setDelegate(&r);
+    EXPECT_FALSE(parser.parse("<!DOCTYPE map [<!ATTLIST tile a CDATA \"1\">]><map><tile/></map>"));
+    EXPECT_TRUE(r.events.empty());
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].rfind("internal document type declarations are not allowed", 0), 0u);
 }
 
 TEST(XMLReader, ACallbackStopsTheParse) {

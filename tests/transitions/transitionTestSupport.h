@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "vxMouseTestSupport.h"
+#include "vxWindow.h"
 #include "../director/directorTestSupport.h"
 #include "../layers/layerTestSupport.h"
 #include "VXLayer.h"
@@ -161,12 +161,12 @@ protected:
     void readBack() { bindViewFramebuffer(view); }
 
     // A left-button press, drag or release at view points.
-    void mouse(uint32_t type, int x, int y) {
-        view->window()->handleEvent(vxMouseEvent(type, view->window()->windowID(), x, y));
+    void mouse(vxp::MouseAction action, float x, float y) {
+        vxp::deliverMouseEvent(view->window(), action, vxp::Point{x, y}, vxp::MouseDelivery::Now);
     }
     void tap(int x, int y) {
-        mouse(SDL_MOUSEBUTTONDOWN, x, y);
-        mouse(SDL_MOUSEBUTTONUP, x, y);
+        mouse(vxp::MouseAction::Press, x, y);
+        mouse(vxp::MouseAction::Release, x, y);
     }
 
     DirOpenDirector* director = nullptr;

@@ -139,12 +139,12 @@ TEST_F(TransitionTest, TouchesAreOffFromCreationUntilTheHandOver) {
     b->addChild(lb);
 
     // A touch that begins before the transition never delivers its end.
-    mouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+    mouse(vxp::MouseAction::Press, 40, 40);
     EXPECT_EQ(vxTouchEntries(touches), "a:began1");
 
     VXTransitionFade* fade = VXTransitionFade::transitionWithDuration(0.5f, b);
     EXPECT_FALSE(dispatcher()->dispatchEvents());
-    mouse(SDL_MOUSEBUTTONUP, 40, 40);
+    mouse(vxp::MouseAction::Release, 40, 40);
     director->replaceScene(fade);
     frame();
     // B's layer registered when B entered, but nothing is dispatched.

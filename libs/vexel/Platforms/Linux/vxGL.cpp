@@ -1,7 +1,5 @@
 #include "vxGL.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -93,7 +91,7 @@ bool bind(F& slot, F missingFn, bool present, const char* name) {
         slot = missingFn;
         return false;
     }
-    F fn = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    F fn = reinterpret_cast<F>(vxp::glProcAddress(name));
     if (!fn) {
         vxLog("vexel: GL extension function %s did not load", name);
         slot = missingFn;

@@ -1,0 +1,256 @@
+// What a TMX map may cost: tile data inflated no further than its layer's
+// size, one pass over a layer to choose its tileset however many tilesets
+// there are, a cap on the tiles of all layers together with memory that
+// follows the tiles that exist, and one line for all the tileset files past
+// the limit.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "../support/vxMemoryTestSupport.h"
+#include "Support/vxZip.h"
+#include "tileMapTestSupport.h"
+
+namespace {
+
+using TMXCost = VXTileMapTest;
+
+// A layer element of w x h tiles whose data is the bytes, zlib- or
+// gzip-compressed.
+std::string compressedLayer(const std::string& name, int w, int h, const VXBytes& bytes, VXTileEncoding encoding) {
+    return " <layer name=\"" + name + "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\">" +
+           vxDataElement(bytes, encoding) + "</layer>\n";
+}
+
+TEST_F(TMXCost, LayerDataInflatesNoFurtherThanTheLayersSize) {
+    // 64 MiB of zeros for a 1 x 1 layer: inflating stops at its 4 bytes.
+    const VXBytes zeros(64u << 20, 0);
+    for (VXTileEncoding encoding : {VXTileEncoding::Zlib, VXTileEncoding::Gzip}) {
+        writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8,
+                                         vxTilesetElement("t", 1, 8, 8, "t.png") +
+                                             compressedLayer("bomb", 1, 1, zeros, encoding)));
+        VXLogCapture log;
+        VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->layers().empty());
+        EXPECT_EQ(vxZipLastBufferCapacity(), 4u);
+        EXPECT_EQ(log.count("vexel: ZipUtils: Inflated data would be larger than 4 bytes, refused"), 1u);
+        EXPECT_EQ(log.count("vexel: TiledMap: inflate data error"), 1u);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Choosing a layer's tileset
+
+// Counts how often code sweeps an array: only the page read last stays
+// readable, so every move to another page costs one fault. One pass over
+// the array costs one fault a page.
+class PageSweeps {
+public:
+    explicit PageSweeps(size_t bytes) {
+        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        length_ = (bytes + page_ - 1) / page_ * page_;
+        void* p = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
+    }
+    ~PageSweeps() {
+        if (base_) munmap(base_, length_);
+    }
+    unsigned char* data() const { return base_; }
+    size_t pages() const { return length_ / page_; }
+
+    // Faults from now on, until disarm, which returns their count.
+    void arm() {
+        s_current = this;
+        faults_ = 0;
+        last_ = nullptr;
+        struct sigaction sa = {};
+        sa.sa_sigaction = &onFault;
+        sa.sa_flags = SA_SIGINFO;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGSEGV, &sa, &previous_);
+        mprotect(base_, length_, PROT_NONE);
+    }
+    size_t disarm() {
+        mprotect(base_, length_, PROT_READ | PROT_WRITE);
+        sigaction(SIGSEGV, &previous_, nullptr);
+        s_current = nullptr;
+        return faults_;
+    }
+
+private:
+    static void onFault(int, siginfo_t* info, void*) {
+        PageSweeps* s = s_current;
+        auto* at = static_cast<unsigned char*>(info->si_addr);
+        if (!s || at < s->base_ || at >= s->base_ + s->length_) {
+            // A real fault: the default action, when the access is retried.
+            signal(SIGSEGV, SIG_DFL);
+            return;
+        }
+        unsigned char* page = s->base_ + size_t(at - s->base_) / s->page_ * s->page_;
+        mprotect(page, s->page_, PROT_READ);
+        if (s->last_ && s->last_ != page) mprotect(s->last_, s->page_, PROT_NONE);
+        s->last_ = page;
+        ++s->faults_;
+    }
+
+    static inline PageSweeps* s_current = nullptr;
+    unsigned char* base_ = nullptr;
+    size_t length_ = 0;
+    size_t page_ = 4096;
+    unsigned char* last_ = nullptr;
+    size_t faults_ = 0;
+    struct sigaction previous_ = {};
+};
+
+class TilesetChoosingMap : public VXTMXTiledMap {
+public:
+    using VXTMXTiledMap::tilesetForLayer;
+};
+
+TEST_F(TMXCost, ALayersTilesetIsChosenInOnePassOverItsTiles) {
+    // 100 tilesets of ten tiles each (first GIDs 1, 11, ..., 991), and a
+    // 256 x 64 layer (16 pages of GIDs).
+    VXTMXMapInfo* mapInfo = new VXTMXMapInfo();
+    for (uint32_t k = 0; k < 100; ++k) {
+        VXTMXTilesetInfo* t = VXTMXTilesetInfo::tilesetInfo();
+        t->setFirstGid(1 + 10 * k);
+        t->setName("t" + std::to_string(k));
+        mapInfo->tilesets().push_back(VXRef<VXTMXTilesetInfo>(t));
+    }
+    const uint32_t W = 256, H = 64;
+    PageSweeps sweeps(size_t(W) * H * 4);
+    ASSERT_NE(sweeps.data(), nullptr);
+    auto* tiles = reinterpret_cast<uint32_t*>(sweeps.data());
+    VXTMXLayerInfo* layerInfo = VXTMXLayerInfo::layerInfo();
+    layerInfo->setName("l");
+    layerInfo->setLayerSize(CGSizeMake(float(W), float(H)));
+    layerInfo->setOwnTiles(false);
+    layerInfo->setTiles(tiles);
+    auto* map = new TilesetChoosingMap();
+
+    struct Case {
+        uint32_t gid;      // of every tile
+        uint32_t lastGid;  // of the last tile
+        const char* tileset;
+    } cases[] = {
+        {3, 3, "t0"},       // the first: every later one was tried in turn
+        {3, 495, "t49"},    // one tile of the 50th
+        {0, 0, nullptr},    // no tile at all
+        {0, 1000, "t99"},   // the last tile of the last tileset
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastGid);
+        for (uint32_t z = 0; z < W * H; ++z) vxTMXSetGIDAt(tiles, z, c.gid);
+        vxTMXSetGIDAt(tiles, W * H - 1, c.lastGid);
+        VXLogCapture log;
+        sweeps.arm();
+        VXTMXTilesetInfo* chosen = map->tilesetForLayer(layerInfo, mapInfo);
+        const size_t faults = sweeps.disarm();
+        EXPECT_EQ(chosen ? chosen->name() : std::string("none"), c.tileset ? c.tileset : "none");
+        EXPECT_LE(faults, sweeps.pages() + 1);
+        EXPECT_EQ(log.lines.size(), c.tileset ? 0u : 1u);
+    }
+    map->release();
+    mapInfo->release();
+}
+
+// ---------------------------------------------------------------------------
+// The tiles of a whole map
+
+// An empty layer of 2048 x 2048 tiles (the largest a layer may be), its
+// 16 MiB of GIDs zlib-compressed into a few KB.
+std::string emptyLargestLayer(const std::string& name) {
+    static const std::string data = vxDataElement(VXBytes(size_t(VXTMXMaxTiles) * 4, 0), VXTileEncoding::Zlib);
+    return " <layer name=\"" + name + "\" width=\"2048\" height=\"2048\">" + data + "</layer>\n";
+}
+
+TEST_F(TMXCost, TheLayersOfAMapHaveAtMostTheMapsTiles) {
+    // Four of the largest layers fit; none after them does, not even a
+    // small one, with one line for all of them.
+    std::string body = vxTilesetElement("t", 1, 8, 8, "t.png");
+    for (int i = 0; i < 10; ++i) body += emptyLargestLayer("big" + std::to_string(i));
+    body += vxLayerElement("small", 1, 1, {1});
+    writeFile("m.tmx", vxMapDocument("orthogonal", 2048, 2048, 8, 8, body));
+    VXLogCapture log;
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->layers().size(), 4u);
+    EXPECT_EQ(info->layers().back()->name(), "big3");
+    EXPECT_EQ(log.count(vxFormat("vexel: TMXFormat: layer 'big4' would take the map past %lld tiles; it and any "
+                                 "other such layer are left out",
+                                 static_cast<long long>(VXTMXMaxMapTiles))),
+              1u);
+    EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+}
+
+TEST_F(TMXCost, EmptyLayersHoldNoMemoryForTheirTiles) {
+    // Four empty layers of 16 MiB of GIDs each: every one is inflated in
+    // turn, but the record keeps no resident page of them.
+    std::string body = vxTilesetElement("t", 1, 8, 8, "t.png");
+    for (int i = 0; i < 4; ++i) body += emptyLargestLayer("big" + std::to_string(i));
+    writeFile("m.tmx", vxMapDocument("orthogonal", 2048, 2048, 8, 8, body));
+    VXRef<VXTMXMapInfo> info;
+    const long grown = vxPeakGrowthMiB([&] {
+        VXAutoreleasePool pool;
+        info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    });
+    ASSERT_NE(info.get(), nullptr);
+    ASSERT_EQ(info->layers().size(), 4u);
+    // Every GID still reads 0.
+    const uint32_t* tiles = info->layers()[3]->tiles();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(vxTMXGIDAt(tiles, 0), 0u);
+    EXPECT_EQ(vxTMXGIDAt(tiles, uint32_t(VXTMXMaxTiles) - 1), 0u);
+    if (grown < 0 || vxFreedMemoryStaysResident) GTEST_SKIP() << "resident memory can't tell here";
+    // Kept whole, they were 64 MiB; one layer's inflation is 16 MiB at most.
+    EXPECT_LT(grown, 40) << grown << " MiB";
+}
+
+TEST_F(TMXCost, ManyEmptyLayersMakeSmallAtlases) {
+    // 64 empty layers of 256 x 256 tiles, a few KB of file: each layer's
+    // atlas has room for its tiles, not for a third of its cells.
+    writeTileset("t.png", 2, 2, 8, 8);
+    static const std::string data = vxDataElement(VXBytes(256 * 256 * 4, 0), VXTileEncoding::Zlib);
+    std::string body = vxTilesetElement("t", 1, 8, 8, "t.png") + vxLayerElement("tiles", 1, 1, {1});
+    for (int i = 0; i < 64; ++i)
+        body += " <layer name=\"e" + std::to_string(i) + "\" width=\"256\" height=\"256\">" + data + "</layer>\n";
+    writeFile("m.tmx", vxMapDocument("orthogonal", 256, 256, 8, 8, body));
+    VXRef<VXTMXTiledMap> map;
+    const long grown = vxPeakGrowthMiB([&] {
+        VXAutoreleasePool pool;
+        VXLogCapture quiet;
+        map = VXTMXTiledMap::tiledMapWithTMXFile("m.tmx");
+    });
+    ASSERT_NE(map.get(), nullptr);
+    ASSERT_EQ(map->children()->count(), 65u);
+    VXTMXLayer* empty = map->layerNamed("e63");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->textureAtlas()->capacity(), VXTMXLayerLeastRoom);
+    EXPECT_EQ(empty->tileGIDAt(CGPointMake(255, 255)), 0u);
+    if (grown < 0 || vxFreedMemoryStaysResident) GTEST_SKIP() << "resident memory can't tell here";
+    // Room for a third of their cells was some 2 MiB a layer, in GL and out.
+    EXPECT_LT(grown, 40) << grown << " MiB";
+}
+
+// ---------------------------------------------------------------------------
+// Tileset files
+
+TEST_F(TMXCost, TilesetFilesPastTheLimitHaveOneLine) {
+    writeTileset("t.png", 2, 2, 8, 8);
+    writeFile("a.tsx", "<tileset name=\"a\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>");
+    std::string body;
+    for (int i = 0; i < VXTMXMaxTilesetFiles + 300; ++i) body += " <tileset firstgid=\"1\" source=\"a.tsx\"/>\n";
+    // References that don't resolve count as well.
+    for (int i = 0; i < 300; ++i) body += " <tileset firstgid=\"1\" source=\"../outside.tsx\"/>\n";
+    writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8, body + vxLayerElement("l", 1, 1, {1})));
+    VXLogCapture log;
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->tilesets().size(), size_t(VXTMXMaxTilesetFiles));
+    EXPECT_EQ(log.count("vexel: TMXFormat: a.tsx is one tileset file too many; it and any later one are left out"), 1u);
+    EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+}
+
+}  // namespace
