@@ -8,8 +8,6 @@
 #include "vxNumbers.h"
 
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 namespace {
 
@@ -25,7 +23,7 @@ float clampUnit(float v) { return fminf(fmaxf(v, -1.0f), 1.0f); }
 // VXActionCamera
 
 VXActionCamera* VXActionCamera::actionWithDuration(vxTime d) {
-    return makeAutoreleased<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
+    return vxNewAutoreleased<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
 }
 
 VXObject* VXActionCamera::copy() {
@@ -34,7 +32,7 @@ VXObject* VXActionCamera::copy() {
         return nullptr;
     }
     vxTime d = duration_;
-    return makeInitialized<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
+    return vxNewInitialized<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
 }
 
 VXCamera* VXActionCamera::targetCamera() const {
@@ -58,7 +56,7 @@ VXFiniteTimeAction* VXActionCamera::reverse() { return VXReverseTime::actionWith
 
 VXOrbitCamera* VXOrbitCamera::actionWithDuration(vxTime t, float radius, float deltaRadius, float angleZ,
                                                  float deltaAngleZ, float angleX, float deltaAngleX) {
-    return makeAutoreleased<VXOrbitCamera>([&](VXOrbitCamera* a) {
+    return vxNewAutoreleased<VXOrbitCamera>([&](VXOrbitCamera* a) {
         return a->initWithDuration(t, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
     });
 }
@@ -82,7 +80,7 @@ VXObject* VXOrbitCamera::copy() {
         VXAssert(false, "%@ must override copy", className());
         return nullptr;
     }
-    return makeInitialized<VXOrbitCamera>([this](VXOrbitCamera* a) {
+    return vxNewInitialized<VXOrbitCamera>([this](VXOrbitCamera* a) {
         return a->initWithDuration(duration_, radius_, deltaRadius_, angleZ_, deltaAngleZ_, angleX_, deltaAngleX_);
     });
 }

@@ -6,7 +6,6 @@
 #include "vxNumbers.h"
 
 using vxactiondetail::copyOf;
-using vxactiondetail::makeAutoreleased;
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr float kBackOvershoot = 1.70158f;
 // An autoreleased ease of class T made by `init`.
 template <class T, class Init>
 T* easeMade(Init&& init) {
-    return makeAutoreleased<T>(std::forward<Init>(init));
+    return vxNewAutoreleased<T>(std::forward<Init>(init));
 }
 
 template <class T>
@@ -51,15 +50,7 @@ bool VXActionEase::initWithAction(VXActionInterval* action) {
 
 template <class Init>
 VXActionEase* VXActionEase::initBlank(VXActionEase* blank, Init&& init) {
-    if (!blank) return nullptr;
-    bool ok = false;
-    try {
-        ok = init(blank);
-    } catch (...) {
-        blank->release();
-        throw;
-    }
-    return vxInitialized(blank, ok);
+    return vxInitOrRelease(blank, std::forward<Init>(init));
 }
 
 VXActionEase* VXActionEase::checkedBlank(const char* what) const {

@@ -181,15 +181,7 @@ bool VXAmplitudeWrapper::initWithAction(VXActionInterval* action, vxTime d) {
 }
 
 VXAmplitudeWrapper* VXAmplitudeWrapper::wrapperAround(VXActionInterval* action, vxTime d) const {
-    VXAmplitudeWrapper* blank = makeBlank();
-    bool ok = false;
-    try {
-        ok = blank->initWithAction(action, d);
-    } catch (...) {
-        blank->release();
-        throw;
-    }
-    return vxInitialized(blank, ok);
+    return vxInitOrRelease(makeBlank(), [&](VXAmplitudeWrapper* w) { return w->initWithAction(action, d); });
 }
 
 void VXAmplitudeWrapper::startWithTarget(VXObject* target) {

@@ -50,7 +50,7 @@ inline bool sameSize(vxGridSize a, vxGridSize b) { return a.x == b.x && a.y == b
 // An autoreleased action of class T made by `init` (null when it refuses).
 template <class T, class Init>
 T* actionMade(Init&& init) {
-    return vxactiondetail::makeAutoreleased<T>(std::forward<Init>(init));
+    return vxNewAutoreleased<T>(std::forward<Init>(init));
 }
 
 // A copy of `self`, of the exact class T, made by `init`; a subclass of T
@@ -61,7 +61,7 @@ T* copyMade(const T* self, Init&& init) {
         VXAssert(false, "%@ must override copy", self->className());
         return nullptr;
     }
-    return vxactiondetail::makeInitialized<T>(std::forward<Init>(init));
+    return vxNewInitialized<T>(std::forward<Init>(init));
 }
 
 }  // namespace vxgriddetail

@@ -1,8 +1,6 @@
 #include "VXActionProgressTimer.h"
 
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 namespace {
 
@@ -28,7 +26,7 @@ bool madeByOwnClass(const VXObject* action, const char* what) {
 // VXProgressTo
 
 VXProgressTo* VXProgressTo::actionWithDuration(vxTime duration, float percent) {
-    return makeAutoreleased<VXProgressTo>([&](VXProgressTo* a) { return a->initWithDuration(duration, percent); });
+    return vxNewAutoreleased<VXProgressTo>([&](VXProgressTo* a) { return a->initWithDuration(duration, percent); });
 }
 
 bool VXProgressTo::initWithDuration(vxTime duration, float percent) {
@@ -39,7 +37,7 @@ bool VXProgressTo::initWithDuration(vxTime duration, float percent) {
 
 VXObject* VXProgressTo::copy() {
     if (!madeByOwnClass<VXProgressTo>(this, "copy")) return nullptr;
-    return makeInitialized<VXProgressTo>([&](VXProgressTo* a) { return a->initWithDuration(duration_, to_); });
+    return vxNewInitialized<VXProgressTo>([&](VXProgressTo* a) { return a->initWithDuration(duration_, to_); });
 }
 
 void VXProgressTo::startWithTarget(VXObject* target) {
@@ -55,7 +53,7 @@ void VXProgressTo::update(vxTime t) { setPercentageBetween(target_, from_, to_, 
 // VXProgressFromTo
 
 VXProgressFromTo* VXProgressFromTo::actionWithDuration(vxTime duration, float fromPercentage, float toPercentage) {
-    return makeAutoreleased<VXProgressFromTo>(
+    return vxNewAutoreleased<VXProgressFromTo>(
         [&](VXProgressFromTo* a) { return a->initWithDuration(duration, fromPercentage, toPercentage); });
 }
 
@@ -68,7 +66,7 @@ bool VXProgressFromTo::initWithDuration(vxTime duration, float fromPercentage, f
 
 VXObject* VXProgressFromTo::copy() {
     if (!madeByOwnClass<VXProgressFromTo>(this, "copy")) return nullptr;
-    return makeInitialized<VXProgressFromTo>(
+    return vxNewInitialized<VXProgressFromTo>(
         [&](VXProgressFromTo* a) { return a->initWithDuration(duration_, from_, to_); });
 }
 

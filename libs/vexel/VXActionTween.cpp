@@ -1,11 +1,9 @@
 #include "VXActionTween.h"
 
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 VXActionTween* VXActionTween::actionWithDuration(vxTime aDuration, const std::string& key, float from, float to) {
-    return makeAutoreleased<VXActionTween>(
+    return vxNewAutoreleased<VXActionTween>(
         [&](VXActionTween* a) { return a->initWithDuration(aDuration, key, from, to); });
 }
 
@@ -22,7 +20,7 @@ VXObject* VXActionTween::copy() {
         VXAssert(false, "%@ must override copy", className());
         return nullptr;
     }
-    return makeInitialized<VXActionTween>(
+    return vxNewInitialized<VXActionTween>(
         [this](VXActionTween* a) { return a->initWithDuration(duration_, key_, from_, to_); });
 }
 

@@ -11,34 +11,21 @@ namespace {
 VXAnimationCache* g_sharedAnimationCache = nullptr;
 std::recursive_mutex g_sharedLock;
 
-template <class Init>
-VXAnimation* makeAnimation(Init&& init) {
-    auto* animation = new VXAnimation();
-    bool ok = false;
-    try {
-        ok = init(animation);
-    } catch (...) {
-        animation->release();
-        throw;
-    }
-    return vxAutoreleased(animation, ok);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // VXAnimation
 
 VXAnimation* VXAnimation::animation() {
-    return makeAnimation([](VXAnimation* a) { return a->init(); });
+    return vxNewAutoreleased<VXAnimation>([](VXAnimation* a) { return a->init(); });
 }
 
 VXAnimation* VXAnimation::animationWithFrames(VXArray* frames) {
-    return makeAnimation([&](VXAnimation* a) { return a->initWithFrames(frames); });
+    return vxNewAutoreleased<VXAnimation>([&](VXAnimation* a) { return a->initWithFrames(frames); });
 }
 
 VXAnimation* VXAnimation::animationWithFrames(VXArray* frames, float delay) {
-    return makeAnimation([&](VXAnimation* a) { return a->initWithFrames(frames, delay); });
+    return vxNewAutoreleased<VXAnimation>([&](VXAnimation* a) { return a->initWithFrames(frames, delay); });
 }
 
 bool VXAnimation::init() { return initWithFrames(nullptr, 0.0f); }

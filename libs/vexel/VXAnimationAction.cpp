@@ -3,8 +3,6 @@
 #include "VXSprite.h"
 
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 namespace {
 
@@ -16,16 +14,16 @@ uint32_t frameCount(const VXAnimation* animation) {
 }  // namespace
 
 VXAnimate* VXAnimate::actionWithAnimation(VXAnimation* animation) {
-    return makeAutoreleased<VXAnimate>([&](VXAnimate* a) { return a->initWithAnimation(animation); });
+    return vxNewAutoreleased<VXAnimate>([&](VXAnimate* a) { return a->initWithAnimation(animation); });
 }
 
 VXAnimate* VXAnimate::actionWithAnimation(VXAnimation* animation, bool restoreOriginalFrame) {
-    return makeAutoreleased<VXAnimate>(
+    return vxNewAutoreleased<VXAnimate>(
         [&](VXAnimate* a) { return a->initWithAnimation(animation, restoreOriginalFrame); });
 }
 
 VXAnimate* VXAnimate::actionWithDuration(vxTime duration, VXAnimation* animation, bool restoreOriginalFrame) {
-    return makeAutoreleased<VXAnimate>(
+    return vxNewAutoreleased<VXAnimate>(
         [&](VXAnimate* a) { return a->initWithDuration(duration, animation, restoreOriginalFrame); });
 }
 
@@ -56,7 +54,7 @@ VXObject* VXAnimate::copy() {
     const vxTime d = duration_;
     VXAnimation* animation = animation_.get();
     const bool restore = restoreOriginalFrame_;
-    return makeInitialized<VXAnimate>([&](VXAnimate* a) { return a->initWithDuration(d, animation, restore); });
+    return vxNewInitialized<VXAnimate>([&](VXAnimate* a) { return a->initWithDuration(d, animation, restore); });
 }
 
 void VXAnimate::startWithTarget(VXObject* target) {

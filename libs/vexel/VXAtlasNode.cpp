@@ -27,15 +27,8 @@ uint32_t cellsIn(float length, uint32_t cell) {
 
 VXAtlasNode* VXAtlasNode::atlasWithTileFile(const std::string& tile, uint32_t tileWidth, uint32_t tileHeight,
                                             uint32_t itemsToRender) {
-    auto* node = new VXAtlasNode();
-    bool ok = false;
-    try {
-        ok = node->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender);
-    } catch (...) {
-        node->release();
-        throw;
-    }
-    return vxAutoreleased(node, ok);
+    return vxNewAutoreleased<VXAtlasNode>(
+        [&](VXAtlasNode* node) { return node->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender); });
 }
 
 bool VXAtlasNode::initWithTileFile(const std::string& tile, uint32_t tileWidth, uint32_t tileHeight,

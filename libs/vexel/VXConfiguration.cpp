@@ -1,12 +1,13 @@
 #include "VXConfiguration.h"
 
-#include <climits>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "VXDebug.h"
 #include "vxDevice.h"
 #include "vxGL.h"
+#include "vxNumbers.h"
 
 namespace {
 
@@ -23,20 +24,11 @@ const char* glText(GLenum name) { return reinterpret_cast<const char*>(glGetStri
 
 // The leading integer of a component, as a number reader takes it: optional
 // sign, digits, anything after them ignored, saturating at the int range.
+// Only spaces and tabs may stand before it; other white space ends it.
 int32_t componentValue(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    long long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        v = v * 10 + (s[i] - '0');
-        if (v > INT_MAX) {
-            v = static_cast<long long>(INT_MAX) + (negative ? 1 : 0);
-            break;
-        }
-    }
-    return static_cast<int32_t>(negative ? -v : v);
+    const size_t start = s.find_first_not_of(" \t");
+    if (start == std::string::npos || vxIsSpace(s[start])) return 0;
+    return vxClampTo<int32_t>(vxLeadingInteger(std::string_view(s).substr(start)));
 }
 
 }  // namespace
@@ -109,18 +101,18 @@ bool VXConfiguration::init() {
         injectedMaxTextureSize = g_injectedMaxTextureSize;
     }
 
-    // 1-2. The system version.
+    // The system version.
     OSVersion_ = 0;
     const std::string version = vxp::systemVersion();
     OSVersion_ = packVersion(version);
     vxLog("vexel: OS version: %@ (0x%08x)", version, OSVersion_);
 
-    // 3. The GL strings; a missing one prints as "(null)".
+    // The GL strings; a missing one prints as "(null)".
     vxLog("vexel: GL_VENDOR:   %s", glText(GL_VENDOR));
     vxLog("vexel: GL_RENDERER: %s", glText(GL_RENDERER));
     vxLog("vexel: GL_VERSION:  %s", glText(GL_VERSION));
 
-    // 4. The extension list: none at all when GL gives none.
+    // The extension list: none at all when GL gives none.
     if (injectedExtensions) {
         glExtensions_ = *injectedExtensions;
     } else {
@@ -128,7 +120,7 @@ bool VXConfiguration::init() {
         glExtensions_ = ext ? ext : "";
     }
 
-    // 5. Limits (0 when GL answers nothing).
+    // Limits (0 when GL answers nothing).
     GLint value = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
     maxTextureSize_ = value;
@@ -137,7 +129,7 @@ bool VXConfiguration::init() {
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &value);
     maxModelviewStackDepth_ = value;
 
-    // 6. Multisampling, from system 4.0 on; only asked of an implementation
+    // Multisampling, from system 4.0 on; only asked of an implementation
     // that offers it, so an absent extension raises no GL error and leaves 0.
     maxSamplesAllowed_ = 0;
     if (OSVersion_ > 0x03FFFFFF && checkForGLExtension("GL_APPLE_framebuffer_multisample")) {
@@ -146,7 +138,7 @@ bool VXConfiguration::init() {
         maxSamplesAllowed_ = value;
     }
 
-    // 7. Extensions.
+    // Extensions.
     supportsPVRTC_ = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
     supportsNPOT_ = checkForGLExtension("GL_APPLE_texture_2D_limited_npot");
     supportsBGRA8888_ = checkForGLExtension("GL_IMG_texture_format_BGRA8888") ||
@@ -155,7 +147,7 @@ bool VXConfiguration::init() {
     supportsPointSprites_ = checkForGLExtension("GL_OES_point_sprite");
     supportsPointSizeArray_ = checkForGLExtension("GL_OES_point_size_array");
 
-    // 8-10. The log.
+    // The log.
     vxLog("vexel: GL_MAX_TEXTURE_SIZE: %d", maxTextureSize_);
     vxLog("vexel: GL_MAX_MODELVIEW_STACK_DEPTH: %d", maxModelviewStackDepth_);
     vxLog("vexel: GL_MAX_SAMPLES: %d", maxSamplesAllowed_);
@@ -168,7 +160,6 @@ bool VXConfiguration::init() {
     vxLog("vexel: compiled with Affine Matrix transformation in VXNode : %s", "YES");
     vxLog("vexel: compiled with Profiling Support: %s", "NO");
 
-    // 11.
     vxGLCheckError("-[VXConfiguration init]");
     return true;
 }

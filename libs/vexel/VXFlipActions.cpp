@@ -4,14 +4,12 @@
 #include "VXSprite.h"
 
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 // ---------------------------------------------------------------------------
 // VXFlipX
 
 VXFlipX* VXFlipX::actionWithFlipX(bool x) {
-    return makeAutoreleased<VXFlipX>([x](VXFlipX* a) { return a->initWithFlipX(x); });
+    return vxNewAutoreleased<VXFlipX>([x](VXFlipX* a) { return a->initWithFlipX(x); });
 }
 
 bool VXFlipX::initWithFlipX(bool x) {
@@ -26,7 +24,7 @@ VXObject* VXFlipX::copy() {
         return nullptr;
     }
     const bool x = flipX_;
-    return makeInitialized<VXFlipX>([x](VXFlipX* a) { return a->initWithFlipX(x); });
+    return vxNewInitialized<VXFlipX>([x](VXFlipX* a) { return a->initWithFlipX(x); });
 }
 
 void VXFlipX::startWithTarget(VXObject* target) {
@@ -40,7 +38,7 @@ VXFiniteTimeAction* VXFlipX::reverse() { return VXFlipX::actionWithFlipX(!flipX_
 // VXFlipY
 
 VXFlipY* VXFlipY::actionWithFlipY(bool y) {
-    return makeAutoreleased<VXFlipY>([y](VXFlipY* a) { return a->initWithFlipY(y); });
+    return vxNewAutoreleased<VXFlipY>([y](VXFlipY* a) { return a->initWithFlipY(y); });
 }
 
 bool VXFlipY::initWithFlipY(bool y) {
@@ -55,7 +53,7 @@ VXObject* VXFlipY::copy() {
         return nullptr;
     }
     const bool y = flipY_;
-    return makeInitialized<VXFlipY>([y](VXFlipY* a) { return a->initWithFlipY(y); });
+    return vxNewInitialized<VXFlipY>([y](VXFlipY* a) { return a->initWithFlipY(y); });
 }
 
 void VXFlipY::startWithTarget(VXObject* target) {

@@ -4,8 +4,6 @@
 #include "VXNode.h"
 
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 namespace {
 
@@ -22,7 +20,7 @@ VXNode* nodeOf(VXObject* target) { return dynamic_cast<VXNode*>(target); }
 // An instant action of class T made with init().
 template <class T>
 T* madeWithInit() {
-    return makeInitialized<T>([](T* a) { return a->init(); });
+    return vxNewInitialized<T>([](T* a) { return a->init(); });
 }
 
 }  // namespace
@@ -31,7 +29,7 @@ T* madeWithInit() {
 // VXActionInstant
 
 VXActionInstant* VXActionInstant::action() {
-    return makeAutoreleased<VXActionInstant>([](VXActionInstant* a) { return a->init(); });
+    return vxNewAutoreleased<VXActionInstant>([](VXActionInstant* a) { return a->init(); });
 }
 
 bool VXActionInstant::init() {
@@ -64,7 +62,7 @@ VXFiniteTimeAction* VXActionInstant::reverse() {
 // Show, hide, toggle, place
 
 VXShow* VXShow::action() {
-    return makeAutoreleased<VXShow>([](VXShow* a) { return a->init(); });
+    return vxNewAutoreleased<VXShow>([](VXShow* a) { return a->init(); });
 }
 
 VXObject* VXShow::copy() {
@@ -80,7 +78,7 @@ void VXShow::startWithTarget(VXObject* target) {
 VXFiniteTimeAction* VXShow::reverse() { return VXHide::action(); }
 
 VXHide* VXHide::action() {
-    return makeAutoreleased<VXHide>([](VXHide* a) { return a->init(); });
+    return vxNewAutoreleased<VXHide>([](VXHide* a) { return a->init(); });
 }
 
 VXObject* VXHide::copy() {
@@ -96,7 +94,7 @@ void VXHide::startWithTarget(VXObject* target) {
 VXFiniteTimeAction* VXHide::reverse() { return VXShow::action(); }
 
 VXToggleVisibility* VXToggleVisibility::action() {
-    return makeAutoreleased<VXToggleVisibility>([](VXToggleVisibility* a) { return a->init(); });
+    return vxNewAutoreleased<VXToggleVisibility>([](VXToggleVisibility* a) { return a->init(); });
 }
 
 VXObject* VXToggleVisibility::copy() {
@@ -110,7 +108,7 @@ void VXToggleVisibility::startWithTarget(VXObject* target) {
 }
 
 VXPlace* VXPlace::actionWithPosition(CGPoint position) {
-    return makeAutoreleased<VXPlace>([&](VXPlace* a) { return a->initWithPosition(position); });
+    return vxNewAutoreleased<VXPlace>([&](VXPlace* a) { return a->initWithPosition(position); });
 }
 
 bool VXPlace::initWithPosition(CGPoint position) {
@@ -121,7 +119,7 @@ bool VXPlace::initWithPosition(CGPoint position) {
 
 VXObject* VXPlace::copy() {
     VX_REQUIRE_EXACT_CLASS(VXPlace, "copy");
-    return makeInitialized<VXPlace>([&](VXPlace* a) { return a->initWithPosition(position_); });
+    return vxNewInitialized<VXPlace>([&](VXPlace* a) { return a->initWithPosition(position_); });
 }
 
 void VXPlace::startWithTarget(VXObject* target) {
@@ -133,7 +131,7 @@ void VXPlace::startWithTarget(VXObject* target) {
 // VXCallFunc
 
 VXCallFunc* VXCallFunc::actionWithTarget(VXObject* target, VXSelVoid selector) {
-    return makeAutoreleased<VXCallFunc>([&](VXCallFunc* a) { return a->initWithTarget(target, selector); });
+    return vxNewAutoreleased<VXCallFunc>([&](VXCallFunc* a) { return a->initWithTarget(target, selector); });
 }
 
 bool VXCallFunc::initWithCallbackTarget(VXObject* target) {
@@ -150,7 +148,7 @@ bool VXCallFunc::initWithTarget(VXObject* target, VXSelVoid selector) {
 
 VXObject* VXCallFunc::copy() {
     VX_REQUIRE_EXACT_CLASS(VXCallFunc, "copy");
-    return makeInitialized<VXCallFunc>([&](VXCallFunc* a) { return a->initWithTarget(targetCallback_, selector_); });
+    return vxNewInitialized<VXCallFunc>([&](VXCallFunc* a) { return a->initWithTarget(targetCallback_, selector_); });
 }
 
 void VXCallFunc::startWithTarget(VXObject* target) {
@@ -185,11 +183,11 @@ std::string VXCallFunc::description() const {
 // VXCallFuncN
 
 VXCallFuncN* VXCallFuncN::actionWithTarget(VXObject* target, VXSelNode selector) {
-    return makeAutoreleased<VXCallFuncN>([&](VXCallFuncN* a) { return a->initWithTarget(target, selector); });
+    return vxNewAutoreleased<VXCallFuncN>([&](VXCallFuncN* a) { return a->initWithTarget(target, selector); });
 }
 
 VXCallFuncN* VXCallFuncN::actionWithTarget(VXObject* target, VXSelSender selector) {
-    return makeAutoreleased<VXCallFuncN>([&](VXCallFuncN* a) { return a->initWithTarget(target, selector); });
+    return vxNewAutoreleased<VXCallFuncN>([&](VXCallFuncN* a) { return a->initWithTarget(target, selector); });
 }
 
 bool VXCallFuncN::initWithTarget(VXObject* target, VXSelNode selector) {
@@ -209,9 +207,10 @@ bool VXCallFuncN::initWithTarget(VXObject* target, VXSelSender selector) {
 VXObject* VXCallFuncN::copy() {
     VX_REQUIRE_EXACT_CLASS(VXCallFuncN, "copy");
     if (senderSelector_)
-        return makeInitialized<VXCallFuncN>(
+        return vxNewInitialized<VXCallFuncN>(
             [&](VXCallFuncN* a) { return a->initWithTarget(targetCallback_, senderSelector_); });
-    return makeInitialized<VXCallFuncN>([&](VXCallFuncN* a) { return a->initWithTarget(targetCallback_, nodeSelector_); });
+    return vxNewInitialized<VXCallFuncN>(
+        [&](VXCallFuncN* a) { return a->initWithTarget(targetCallback_, nodeSelector_); });
 }
 
 void VXCallFuncN::execute() {
@@ -233,7 +232,7 @@ std::string VXCallFuncN::selectorName() const {
 // VXCallFuncND
 
 VXCallFuncND* VXCallFuncND::actionWithTarget(VXObject* target, VXSelNodeData selector, void* data) {
-    return makeAutoreleased<VXCallFuncND>([&](VXCallFuncND* a) { return a->initWithTarget(target, selector, data); });
+    return vxNewAutoreleased<VXCallFuncND>([&](VXCallFuncND* a) { return a->initWithTarget(target, selector, data); });
 }
 
 bool VXCallFuncND::initWithTarget(VXObject* target, VXSelNodeData selector, void* data) {
@@ -250,7 +249,7 @@ bool VXCallFuncND::initWithTarget(VXObject* target, VXSelNodeData selector, void
 
 VXObject* VXCallFuncND::copy() {
     VX_REQUIRE_EXACT_CLASS(VXCallFuncND, "copy");
-    return makeInitialized<VXCallFuncND>(
+    return vxNewInitialized<VXCallFuncND>(
         [&](VXCallFuncND* a) { return a->initWithTarget(targetCallback_, callbackMethod_, data_); });
 }
 
@@ -267,7 +266,7 @@ std::string VXCallFuncND::selectorName() const { return callbackMethod_.name(); 
 // VXCallFuncO
 
 VXCallFuncO* VXCallFuncO::actionWithTarget(VXObject* target, VXSelSender selector, VXObject* object) {
-    return makeAutoreleased<VXCallFuncO>([&](VXCallFuncO* a) { return a->initWithTarget(target, selector, object); });
+    return vxNewAutoreleased<VXCallFuncO>([&](VXCallFuncO* a) { return a->initWithTarget(target, selector, object); });
 }
 
 bool VXCallFuncO::initWithTarget(VXObject* target, VXSelSender selector, VXObject* object) {
@@ -279,7 +278,7 @@ bool VXCallFuncO::initWithTarget(VXObject* target, VXSelSender selector, VXObjec
 
 VXObject* VXCallFuncO::copy() {
     VX_REQUIRE_EXACT_CLASS(VXCallFuncO, "copy");
-    return makeInitialized<VXCallFuncO>(
+    return vxNewInitialized<VXCallFuncO>(
         [&](VXCallFuncO* a) { return a->initWithTarget(targetCallback_, objectSelector_, object_); });
 }
 
@@ -297,7 +296,7 @@ std::string VXCallFuncO::selectorName() const { return objectSelector_.name(); }
 // Closures
 
 VXCallBlock* VXCallBlock::actionWithBlock(std::function<void()> block) {
-    return makeAutoreleased<VXCallBlock>([&](VXCallBlock* a) { return a->initWithBlock(std::move(block)); });
+    return vxNewAutoreleased<VXCallBlock>([&](VXCallBlock* a) { return a->initWithBlock(std::move(block)); });
 }
 
 bool VXCallBlock::initWithBlock(std::function<void()> block) {
@@ -308,7 +307,7 @@ bool VXCallBlock::initWithBlock(std::function<void()> block) {
 
 VXObject* VXCallBlock::copy() {
     VX_REQUIRE_EXACT_CLASS(VXCallBlock, "copy");
-    return makeInitialized<VXCallBlock>([&](VXCallBlock* a) { return a->initWithBlock(block_); });
+    return vxNewInitialized<VXCallBlock>([&](VXCallBlock* a) { return a->initWithBlock(block_); });
 }
 
 void VXCallBlock::startWithTarget(VXObject* target) {
@@ -323,7 +322,7 @@ void VXCallBlock::execute() {
 }
 
 VXCallBlockN* VXCallBlockN::actionWithBlock(std::function<void(VXNode*)> block) {
-    return makeAutoreleased<VXCallBlockN>([&](VXCallBlockN* a) { return a->initWithBlock(std::move(block)); });
+    return vxNewAutoreleased<VXCallBlockN>([&](VXCallBlockN* a) { return a->initWithBlock(std::move(block)); });
 }
 
 bool VXCallBlockN::initWithBlock(std::function<void(VXNode*)> block) {
@@ -334,7 +333,7 @@ bool VXCallBlockN::initWithBlock(std::function<void(VXNode*)> block) {
 
 VXObject* VXCallBlockN::copy() {
     VX_REQUIRE_EXACT_CLASS(VXCallBlockN, "copy");
-    return makeInitialized<VXCallBlockN>([&](VXCallBlockN* a) { return a->initWithBlock(block_); });
+    return vxNewInitialized<VXCallBlockN>([&](VXCallBlockN* a) { return a->initWithBlock(block_); });
 }
 
 void VXCallBlockN::startWithTarget(VXObject* target) {

@@ -5,8 +5,6 @@
 
 using vxactiondetail::copyOf;
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 namespace {
 
@@ -38,11 +36,11 @@ VXFiniteTimeAction* foldArray(VXArray* actions) {
 // VXActionInterval
 
 VXActionInterval* VXActionInterval::action() {
-    return makeAutoreleased<VXActionInterval>([](VXActionInterval* a) { return a->init(); });
+    return vxNewAutoreleased<VXActionInterval>([](VXActionInterval* a) { return a->init(); });
 }
 
 VXActionInterval* VXActionInterval::actionWithDuration(vxTime d) {
-    return makeAutoreleased<VXActionInterval>([d](VXActionInterval* a) { return a->initWithDuration(d); });
+    return vxNewAutoreleased<VXActionInterval>([d](VXActionInterval* a) { return a->initWithDuration(d); });
 }
 
 bool VXActionInterval::init() {
@@ -66,7 +64,7 @@ VXObject* VXActionInterval::copy() {
         return nullptr;
     }
     vxTime d = duration_;
-    return makeInitialized<VXActionInterval>([d](VXActionInterval* a) { return a->initWithDuration(d); });
+    return vxNewInitialized<VXActionInterval>([d](VXActionInterval* a) { return a->initWithDuration(d); });
 }
 
 void VXActionInterval::startWithTarget(VXObject* target) {
@@ -107,7 +105,7 @@ float VXActionInterval::getAmplitudeRate() {
 // VXSequence
 
 VXSequence* VXSequence::actionOne(VXFiniteTimeAction* one, VXFiniteTimeAction* two) {
-    return makeAutoreleased<VXSequence>([one, two](VXSequence* s) { return s->initOne(one, two); });
+    return vxNewAutoreleased<VXSequence>([one, two](VXSequence* s) { return s->initOne(one, two); });
 }
 
 VXFiniteTimeAction* VXSequence::actions(std::initializer_list<VXFiniteTimeAction*> actions) {
@@ -140,7 +138,7 @@ VXObject* VXSequence::copy() {
     }
     VXRef<VXFiniteTimeAction> one = VXRef<VXFiniteTimeAction>::adopt(copyOf(actions_[0].get()));
     VXRef<VXFiniteTimeAction> two = VXRef<VXFiniteTimeAction>::adopt(copyOf(actions_[1].get()));
-    return makeInitialized<VXSequence>([&](VXSequence* s) { return s->initOne(one, two); });
+    return vxNewInitialized<VXSequence>([&](VXSequence* s) { return s->initOne(one, two); });
 }
 
 void VXSequence::startWithTarget(VXObject* target) {
@@ -203,7 +201,7 @@ VXFiniteTimeAction* VXSequence::reverse() {
 // VXSpawn
 
 VXSpawn* VXSpawn::actionOne(VXFiniteTimeAction* one, VXFiniteTimeAction* two) {
-    return makeAutoreleased<VXSpawn>([one, two](VXSpawn* s) { return s->initOne(one, two); });
+    return vxNewAutoreleased<VXSpawn>([one, two](VXSpawn* s) { return s->initOne(one, two); });
 }
 
 VXFiniteTimeAction* VXSpawn::actions(std::initializer_list<VXFiniteTimeAction*> actions) {
@@ -248,7 +246,7 @@ VXObject* VXSpawn::copy() {
     }
     VXRef<VXFiniteTimeAction> one = VXRef<VXFiniteTimeAction>::adopt(copyOf(one_.get()));
     VXRef<VXFiniteTimeAction> two = VXRef<VXFiniteTimeAction>::adopt(copyOf(two_.get()));
-    return makeInitialized<VXSpawn>([&](VXSpawn* s) { return s->initOne(one, two); });
+    return vxNewInitialized<VXSpawn>([&](VXSpawn* s) { return s->initOne(one, two); });
 }
 
 void VXSpawn::startWithTarget(VXObject* target) {
@@ -283,7 +281,7 @@ VXFiniteTimeAction* VXSpawn::reverse() {
 // VXRepeat
 
 VXRepeat* VXRepeat::actionWithAction(VXFiniteTimeAction* action, unsigned int times) {
-    return makeAutoreleased<VXRepeat>([action, times](VXRepeat* r) { return r->initWithAction(action, times); });
+    return vxNewAutoreleased<VXRepeat>([action, times](VXRepeat* r) { return r->initWithAction(action, times); });
 }
 
 bool VXRepeat::initWithAction(VXFiniteTimeAction* action, unsigned int times) {
@@ -302,7 +300,7 @@ VXObject* VXRepeat::copy() {
     }
     VXRef<VXFiniteTimeAction> inner = VXRef<VXFiniteTimeAction>::adopt(copyOf(innerAction_.get()));
     unsigned int times = times_;
-    return makeInitialized<VXRepeat>([&](VXRepeat* r) { return r->initWithAction(inner, times); });
+    return vxNewInitialized<VXRepeat>([&](VXRepeat* r) { return r->initWithAction(inner, times); });
 }
 
 void VXRepeat::startWithTarget(VXObject* target) {
@@ -359,7 +357,7 @@ VXFiniteTimeAction* VXRepeat::reverse() {
 // VXReverseTime
 
 VXReverseTime* VXReverseTime::actionWithAction(VXFiniteTimeAction* action) {
-    return makeAutoreleased<VXReverseTime>([action](VXReverseTime* r) { return r->initWithAction(action); });
+    return vxNewAutoreleased<VXReverseTime>([action](VXReverseTime* r) { return r->initWithAction(action); });
 }
 
 bool VXReverseTime::initWithAction(VXFiniteTimeAction* action) {
@@ -378,7 +376,7 @@ VXObject* VXReverseTime::copy() {
         return nullptr;
     }
     VXRef<VXFiniteTimeAction> other = VXRef<VXFiniteTimeAction>::adopt(copyOf(other_.get()));
-    return makeInitialized<VXReverseTime>([&](VXReverseTime* r) { return r->initWithAction(other); });
+    return vxNewInitialized<VXReverseTime>([&](VXReverseTime* r) { return r->initWithAction(other); });
 }
 
 void VXReverseTime::startWithTarget(VXObject* target) {
@@ -405,7 +403,7 @@ VXFiniteTimeAction* VXReverseTime::reverse() {
 // VXDelayTime
 
 VXDelayTime* VXDelayTime::actionWithDuration(vxTime d) {
-    return makeAutoreleased<VXDelayTime>([d](VXDelayTime* a) { return a->initWithDuration(d); });
+    return vxNewAutoreleased<VXDelayTime>([d](VXDelayTime* a) { return a->initWithDuration(d); });
 }
 
 VXObject* VXDelayTime::copy() {
@@ -414,7 +412,7 @@ VXObject* VXDelayTime::copy() {
         return nullptr;
     }
     vxTime d = duration_;
-    return makeInitialized<VXDelayTime>([d](VXDelayTime* a) { return a->initWithDuration(d); });
+    return vxNewInitialized<VXDelayTime>([d](VXDelayTime* a) { return a->initWithDuration(d); });
 }
 
 void VXDelayTime::update(vxTime t) { (void)t; }

@@ -24,28 +24,15 @@
 // Helpers shared by the action classes.
 namespace vxactiondetail {
 
-// `new T` and `init(obj)`: the new reference, or null (released) when the
-// initialisation fails. An assertion raised inside the initialisation does
-// not leak the half-made object.
+// Former names of vxNewInitialized and vxNewAutoreleased (Support/VXObject.h),
+// for the files that still call them.
 template <class T, class Init>
 T* makeInitialized(Init&& init) {
-    T* obj = new T;
-    bool ok = false;
-    try {
-        ok = init(obj);
-    } catch (...) {
-        obj->release();
-        throw;
-    }
-    return vxInitialized(obj, ok);
+    return vxNewInitialized<T>(std::forward<Init>(init));
 }
-
-// As makeInitialized, autoreleased.
 template <class T, class Init>
 T* makeAutoreleased(Init&& init) {
-    T* obj = makeInitialized<T>(std::forward<Init>(init));
-    if (obj) obj->autorelease();
-    return obj;
+    return vxNewAutoreleased<T>(std::forward<Init>(init));
 }
 
 // A new reference to a copy of the action, of the same static type (null for

@@ -43,15 +43,9 @@ uint32_t lengthInCodeUnits(const std::string& s) {
 
 VXLabelAtlas* VXLabelAtlas::labelWithString(const std::string& string, const std::string& charMapFile,
                                             uint32_t itemWidth, uint32_t itemHeight, uint8_t startCharMap) {
-    auto* label = new VXLabelAtlas();
-    bool ok = false;
-    try {
-        ok = label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
-    } catch (...) {
-        label->release();
-        throw;
-    }
-    return vxAutoreleased(label, ok);
+    return vxNewAutoreleased<VXLabelAtlas>([&](VXLabelAtlas* label) {
+        return label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
+    });
 }
 
 bool VXLabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, uint32_t itemWidth,

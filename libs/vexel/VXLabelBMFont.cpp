@@ -119,18 +119,6 @@ std::unordered_map<std::string, VXRef<VXBMFontConfiguration>>& configurations() 
     return *cache;
 }
 
-template <class T, class Init>
-T* makeAutoreleased(T* obj, Init&& init) {
-    bool ok = false;
-    try {
-        ok = init(obj);
-    } catch (...) {
-        obj->release();
-        throw;
-    }
-    return vxAutoreleased(obj, ok);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -186,8 +174,8 @@ void FNTConfigRemoveCache() { configurations().clear(); }
 // Configuration
 
 VXBMFontConfiguration* VXBMFontConfiguration::configurationWithFNTFile(const std::string& FNTfile) {
-    return makeAutoreleased(new VXBMFontConfiguration(),
-                            [&](VXBMFontConfiguration* c) { return c->initWithFNTfile(FNTfile); });
+    return vxNewAutoreleased<VXBMFontConfiguration>(
+        [&](VXBMFontConfiguration* c) { return c->initWithFNTfile(FNTfile); });
 }
 
 bool VXBMFontConfiguration::initWithFNTfile(const std::string& FNTfile) {
@@ -378,7 +366,7 @@ void VXBMFontConfiguration::parseKerningEntry(const std::string& line) {
 // Label
 
 VXLabelBMFont* VXLabelBMFont::labelWithString(const std::string& string, const std::string& fntFile) {
-    return makeAutoreleased(new VXLabelBMFont(), [&](VXLabelBMFont* l) { return l->initWithString(string, fntFile); });
+    return vxNewAutoreleased<VXLabelBMFont>([&](VXLabelBMFont* l) { return l->initWithString(string, fntFile); });
 }
 
 void VXLabelBMFont::purgeCachedData() { FNTConfigRemoveCache(); }
@@ -458,18 +446,9 @@ void VXLabelBMFont::createFontChars() {
         const int32_t tag = static_cast<int32_t>(i);
         auto* glyph = dynamic_cast<VXSprite*>(getChildByTag(tag));
         if (!glyph) {
-            auto* made = new VXSprite();
-            bool ok = false;
-            try {
-                ok = made->initWithBatchNodeRectInPixels(this, rect);
-            } catch (...) {
-                made->release();
-                throw;
-            }
-            if (!ok) {
-                made->release();
-                continue;
-            }
+            VXSprite* made =
+                vxNewInitialized<VXSprite>([&](VXSprite* s) { return s->initWithBatchNodeRectInPixels(this, rect); });
+            if (!made) continue;
             addChild(made, 0, tag);
             made->release();
             glyph = dynamic_cast<VXSprite*>(getChildByTag(tag));

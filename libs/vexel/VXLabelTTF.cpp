@@ -3,38 +3,21 @@
 
 #include "Support/vxMacros.h"
 
-namespace {
-
-template <class Init>
-VXLabelTTF* makeLabel(Init&& init) {
-    auto* label = new VXLabelTTF();
-    bool ok = false;
-    try {
-        ok = init(label);
-    } catch (...) {
-        label->release();
-        throw;
-    }
-    return vxAutoreleased(label, ok);
-}
-
-}  // namespace
-
 VXLabelTTF* VXLabelTTF::labelWithString(const std::string& string, CGSize dimensions, VXTextAlignment alignment,
                                         VXLineBreakMode lineBreakMode, const std::string& fontName, float fontSize) {
-    return makeLabel([&](VXLabelTTF* l) {
+    return vxNewAutoreleased<VXLabelTTF>([&](VXLabelTTF* l) {
         return l->initWithString(string, dimensions, alignment, lineBreakMode, fontName, fontSize);
     });
 }
 
 VXLabelTTF* VXLabelTTF::labelWithString(const std::string& string, CGSize dimensions, VXTextAlignment alignment,
                                         const std::string& fontName, float fontSize) {
-    return makeLabel(
+    return vxNewAutoreleased<VXLabelTTF>(
         [&](VXLabelTTF* l) { return l->initWithString(string, dimensions, alignment, fontName, fontSize); });
 }
 
 VXLabelTTF* VXLabelTTF::labelWithString(const std::string& string, const std::string& fontName, float fontSize) {
-    return makeLabel([&](VXLabelTTF* l) { return l->initWithString(string, fontName, fontSize); });
+    return vxNewAutoreleased<VXLabelTTF>([&](VXLabelTTF* l) { return l->initWithString(string, fontName, fontSize); });
 }
 
 bool VXLabelTTF::init() {

@@ -35,15 +35,7 @@ VXMenu* VXMenu::menuWithItems(std::initializer_list<VXMenuItem*> items) {
         if (!item) break;
         list.push_back(item);
     }
-    auto* menu = new VXMenu();
-    bool ok = false;
-    try {
-        ok = menu->initWithItems(list);
-    } catch (...) {
-        menu->release();
-        throw;
-    }
-    return vxAutoreleased(menu, ok);
+    return vxNewAutoreleased<VXMenu>([&](VXMenu* menu) { return menu->initWithItems(list); });
 }
 
 bool VXMenu::init() {

@@ -9,19 +9,6 @@
 
 namespace {
 
-template <class T, class Init>
-T* makeItem(Init&& init) {
-    T* item = new T();
-    bool ok = false;
-    try {
-        ok = init(item);
-    } catch (...) {
-        item->release();
-        throw;
-    }
-    return vxAutoreleased(item, ok);
-}
-
 // The nodes of a list up to its first null.
 std::vector<VXMenuItem*> untilNull(std::initializer_list<VXMenuItem*> items) {
     std::vector<VXMenuItem*> v;
@@ -63,15 +50,15 @@ void VXMenuInvocation::invoke() const {
 // VXMenuItem
 
 VXMenuItem* VXMenuItem::itemWithTarget(VXObject* target, VXMenuSelector selector) {
-    return makeItem<VXMenuItem>([&](VXMenuItem* i) { return i->initWithTarget(target, selector); });
+    return vxNewAutoreleased<VXMenuItem>([&](VXMenuItem* i) { return i->initWithTarget(target, selector); });
 }
 
 VXMenuItem* VXMenuItem::itemWithBlock(VXMenuItemBlock block) {
-    return makeItem<VXMenuItem>([&](VXMenuItem* i) { return i->initWithBlock(std::move(block)); });
+    return vxNewAutoreleased<VXMenuItem>([&](VXMenuItem* i) { return i->initWithBlock(std::move(block)); });
 }
 
 VXMenuItem* VXMenuItem::node() {
-    return makeItem<VXMenuItem>([](VXMenuItem* i) { return i->init(); });
+    return vxNewAutoreleased<VXMenuItem>([](VXMenuItem* i) { return i->init(); });
 }
 
 bool VXMenuItem::init() {
@@ -125,13 +112,15 @@ CGRect VXMenuItem::rect() {
 // VXMenuItemLabel
 
 VXMenuItemLabel* VXMenuItemLabel::itemWithLabel(VXNode* label, VXObject* target, VXMenuSelector selector) {
-    return makeItem<VXMenuItemLabel>([&](VXMenuItemLabel* i) { return i->initWithLabel(label, target, selector); });
+    return vxNewAutoreleased<VXMenuItemLabel>(
+        [&](VXMenuItemLabel* i) { return i->initWithLabel(label, target, selector); });
 }
 
 VXMenuItemLabel* VXMenuItemLabel::itemWithLabel(VXNode* label) { return itemWithLabel(label, nullptr, nullptr); }
 
 VXMenuItemLabel* VXMenuItemLabel::itemWithLabel(VXNode* label, VXMenuItemBlock block) {
-    return makeItem<VXMenuItemLabel>([&](VXMenuItemLabel* i) { return i->initWithLabel(label, std::move(block)); });
+    return vxNewAutoreleased<VXMenuItemLabel>(
+        [&](VXMenuItemLabel* i) { return i->initWithLabel(label, std::move(block)); });
 }
 
 bool VXMenuItemLabel::initWithLabel(VXNode* label, VXObject* target, VXMenuSelector selector) {
@@ -239,7 +228,7 @@ VXMenuItemAtlasFont* VXMenuItemAtlasFont::itemFromString(const std::string& valu
 VXMenuItemAtlasFont* VXMenuItemAtlasFont::itemFromString(const std::string& value, const std::string& charMapFile,
                                                          int32_t itemWidth, int32_t itemHeight, int8_t startCharMap,
                                                          VXObject* target, VXMenuSelector selector) {
-    return makeItem<VXMenuItemAtlasFont>([&](VXMenuItemAtlasFont* i) {
+    return vxNewAutoreleased<VXMenuItemAtlasFont>([&](VXMenuItemAtlasFont* i) {
         return i->initFromString(value, charMapFile, itemWidth, itemHeight, startCharMap, target, selector);
     });
 }
@@ -247,7 +236,7 @@ VXMenuItemAtlasFont* VXMenuItemAtlasFont::itemFromString(const std::string& valu
 VXMenuItemAtlasFont* VXMenuItemAtlasFont::itemFromString(const std::string& value, const std::string& charMapFile,
                                                          int32_t itemWidth, int32_t itemHeight, int8_t startCharMap,
                                                          VXMenuItemBlock block) {
-    return makeItem<VXMenuItemAtlasFont>([&](VXMenuItemAtlasFont* i) {
+    return vxNewAutoreleased<VXMenuItemAtlasFont>([&](VXMenuItemAtlasFont* i) {
         return i->initFromString(value, charMapFile, itemWidth, itemHeight, startCharMap, std::move(block));
     });
 }
@@ -257,19 +246,11 @@ bool VXMenuItemAtlasFont::initFromString(const std::string& value, const std::st
                                          VXMenuSelector selector) {
     VXAssert(!value.empty(), "value length must be greater than 0");
     if (value.empty()) return false;
-    auto* label = new VXLabelAtlas();
-    bool ok = false;
-    try {
-        ok = label->initWithString(value, charMapFile, static_cast<uint32_t>(itemWidth),
-                                   static_cast<uint32_t>(itemHeight), static_cast<uint8_t>(startCharMap));
-    } catch (...) {
-        label->release();
-        throw;
-    }
-    if (!ok) {
-        label->release();
-        return false;
-    }
+    VXLabelAtlas* label = vxNewInitialized<VXLabelAtlas>([&](VXLabelAtlas* l) {
+        return l->initWithString(value, charMapFile, static_cast<uint32_t>(itemWidth),
+                                 static_cast<uint32_t>(itemHeight), static_cast<uint8_t>(startCharMap));
+    });
+    if (!label) return false;
     const bool done = initWithLabel(label, target, selector);
     label->release();
     return done;
@@ -285,7 +266,8 @@ bool VXMenuItemAtlasFont::initFromString(const std::string& value, const std::st
 // VXMenuItemFont
 
 VXMenuItemFont* VXMenuItemFont::itemFromString(const std::string& value, VXObject* target, VXMenuSelector selector) {
-    return makeItem<VXMenuItemFont>([&](VXMenuItemFont* i) { return i->initFromString(value, target, selector); });
+    return vxNewAutoreleased<VXMenuItemFont>(
+        [&](VXMenuItemFont* i) { return i->initFromString(value, target, selector); });
 }
 
 VXMenuItemFont* VXMenuItemFont::itemFromString(const std::string& value) {
@@ -293,7 +275,8 @@ VXMenuItemFont* VXMenuItemFont::itemFromString(const std::string& value) {
 }
 
 VXMenuItemFont* VXMenuItemFont::itemFromString(const std::string& value, VXMenuItemBlock block) {
-    return makeItem<VXMenuItemFont>([&](VXMenuItemFont* i) { return i->initFromString(value, std::move(block)); });
+    return vxNewAutoreleased<VXMenuItemFont>(
+        [&](VXMenuItemFont* i) { return i->initFromString(value, std::move(block)); });
 }
 
 void VXMenuItemFont::setDefaultFontSize(uint32_t size) { defaultSize() = size; }
@@ -348,7 +331,7 @@ VXMenuItemSprite* VXMenuItemSprite::itemFromNormalSprite(VXNode* normalSprite, V
 VXMenuItemSprite* VXMenuItemSprite::itemFromNormalSprite(VXNode* normalSprite, VXNode* selectedSprite,
                                                          VXNode* disabledSprite, VXObject* target,
                                                          VXMenuSelector selector) {
-    return makeItem<VXMenuItemSprite>([&](VXMenuItemSprite* i) {
+    return vxNewAutoreleased<VXMenuItemSprite>([&](VXMenuItemSprite* i) {
         return i->initFromNormalSprite(normalSprite, selectedSprite, disabledSprite, target, selector);
     });
 }
@@ -360,7 +343,7 @@ VXMenuItemSprite* VXMenuItemSprite::itemFromNormalSprite(VXNode* normalSprite, V
 
 VXMenuItemSprite* VXMenuItemSprite::itemFromNormalSprite(VXNode* normalSprite, VXNode* selectedSprite,
                                                          VXNode* disabledSprite, VXMenuItemBlock block) {
-    return makeItem<VXMenuItemSprite>([&](VXMenuItemSprite* i) {
+    return vxNewAutoreleased<VXMenuItemSprite>([&](VXMenuItemSprite* i) {
         return i->initFromNormalSprite(normalSprite, selectedSprite, disabledSprite, std::move(block));
     });
 }
@@ -479,7 +462,7 @@ VXMenuItemImage* VXMenuItemImage::itemFromNormalImage(const std::string& normalI
 VXMenuItemImage* VXMenuItemImage::itemFromNormalImage(const std::string& normalImage, const std::string& selectedImage,
                                                       const std::string& disabledImage, VXObject* target,
                                                       VXMenuSelector selector) {
-    return makeItem<VXMenuItemImage>([&](VXMenuItemImage* i) {
+    return vxNewAutoreleased<VXMenuItemImage>([&](VXMenuItemImage* i) {
         return i->initFromNormalImage(normalImage, selectedImage, disabledImage, target, selector);
     });
 }
@@ -491,7 +474,7 @@ VXMenuItemImage* VXMenuItemImage::itemFromNormalImage(const std::string& normalI
 
 VXMenuItemImage* VXMenuItemImage::itemFromNormalImage(const std::string& normalImage, const std::string& selectedImage,
                                                       const std::string& disabledImage, VXMenuItemBlock block) {
-    return makeItem<VXMenuItemImage>([&](VXMenuItemImage* i) {
+    return vxNewAutoreleased<VXMenuItemImage>([&](VXMenuItemImage* i) {
         return i->initFromNormalImage(normalImage, selectedImage, disabledImage, std::move(block));
     });
 }
@@ -517,12 +500,14 @@ bool VXMenuItemImage::initFromNormalImage(const std::string& normalImage, const 
 VXMenuItemToggle* VXMenuItemToggle::itemWithTarget(VXObject* target, VXMenuSelector selector,
                                                    std::initializer_list<VXMenuItem*> items) {
     std::vector<VXMenuItem*> list = untilNull(items);
-    return makeItem<VXMenuItemToggle>([&](VXMenuItemToggle* i) { return i->initWithTarget(target, selector, list); });
+    return vxNewAutoreleased<VXMenuItemToggle>(
+        [&](VXMenuItemToggle* i) { return i->initWithTarget(target, selector, list); });
 }
 
 VXMenuItemToggle* VXMenuItemToggle::itemWithBlock(VXMenuItemBlock block, std::initializer_list<VXMenuItem*> items) {
     std::vector<VXMenuItem*> list = untilNull(items);
-    return makeItem<VXMenuItemToggle>([&](VXMenuItemToggle* i) { return i->initWithBlock(std::move(block), list); });
+    return vxNewAutoreleased<VXMenuItemToggle>(
+        [&](VXMenuItemToggle* i) { return i->initWithBlock(std::move(block), list); });
 }
 
 bool VXMenuItemToggle::initWithTarget(VXObject* target, VXMenuSelector selector,

@@ -9,8 +9,6 @@
 #include "VXProtocols.h"
 
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 namespace {
 
@@ -67,7 +65,7 @@ uint8_t vxByteFromFloat(float value) {
 // VXMoveTo
 
 VXMoveTo* VXMoveTo::actionWithDuration(vxTime d, CGPoint position) {
-    return makeAutoreleased<VXMoveTo>([&](VXMoveTo* a) { return a->initWithDuration(d, position); });
+    return vxNewAutoreleased<VXMoveTo>([&](VXMoveTo* a) { return a->initWithDuration(d, position); });
 }
 
 bool VXMoveTo::initWithDuration(vxTime d, CGPoint position) {
@@ -78,7 +76,7 @@ bool VXMoveTo::initWithDuration(vxTime d, CGPoint position) {
 
 VXObject* VXMoveTo::copy() {
     VX_REQUIRE_EXACT_CLASS(VXMoveTo, "copy");
-    return makeInitialized<VXMoveTo>([&](VXMoveTo* a) { return a->initWithDuration(duration_, endPosition_); });
+    return vxNewInitialized<VXMoveTo>([&](VXMoveTo* a) { return a->initWithDuration(duration_, endPosition_); });
 }
 
 void VXMoveTo::startWithTarget(VXObject* target) {
@@ -96,7 +94,7 @@ void VXMoveTo::update(vxTime t) {
 // VXMoveBy
 
 VXMoveBy* VXMoveBy::actionWithDuration(vxTime d, CGPoint position) {
-    return makeAutoreleased<VXMoveBy>([&](VXMoveBy* a) { return a->initWithDuration(d, position); });
+    return vxNewAutoreleased<VXMoveBy>([&](VXMoveBy* a) { return a->initWithDuration(d, position); });
 }
 
 bool VXMoveBy::initWithDuration(vxTime d, CGPoint position) {
@@ -107,7 +105,7 @@ bool VXMoveBy::initWithDuration(vxTime d, CGPoint position) {
 
 VXObject* VXMoveBy::copy() {
     VX_REQUIRE_EXACT_CLASS(VXMoveBy, "copy");
-    return makeInitialized<VXMoveBy>([&](VXMoveBy* a) { return a->initWithDuration(duration_, delta_); });
+    return vxNewInitialized<VXMoveBy>([&](VXMoveBy* a) { return a->initWithDuration(duration_, delta_); });
 }
 
 void VXMoveBy::startWithTarget(VXObject* target) {
@@ -125,7 +123,7 @@ VXFiniteTimeAction* VXMoveBy::reverse() {
 // VXRotateTo
 
 VXRotateTo* VXRotateTo::actionWithDuration(vxTime d, float angle) {
-    return makeAutoreleased<VXRotateTo>([&](VXRotateTo* a) { return a->initWithDuration(d, angle); });
+    return vxNewAutoreleased<VXRotateTo>([&](VXRotateTo* a) { return a->initWithDuration(d, angle); });
 }
 
 bool VXRotateTo::initWithDuration(vxTime d, float angle) {
@@ -136,7 +134,7 @@ bool VXRotateTo::initWithDuration(vxTime d, float angle) {
 
 VXObject* VXRotateTo::copy() {
     VX_REQUIRE_EXACT_CLASS(VXRotateTo, "copy");
-    return makeInitialized<VXRotateTo>([&](VXRotateTo* a) { return a->initWithDuration(duration_, dstAngle_); });
+    return vxNewInitialized<VXRotateTo>([&](VXRotateTo* a) { return a->initWithDuration(duration_, dstAngle_); });
 }
 
 void VXRotateTo::startWithTarget(VXObject* target) {
@@ -154,7 +152,7 @@ void VXRotateTo::update(vxTime t) {
 // VXRotateBy
 
 VXRotateBy* VXRotateBy::actionWithDuration(vxTime d, float angle) {
-    return makeAutoreleased<VXRotateBy>([&](VXRotateBy* a) { return a->initWithDuration(d, angle); });
+    return vxNewAutoreleased<VXRotateBy>([&](VXRotateBy* a) { return a->initWithDuration(d, angle); });
 }
 
 bool VXRotateBy::initWithDuration(vxTime d, float angle) {
@@ -165,7 +163,7 @@ bool VXRotateBy::initWithDuration(vxTime d, float angle) {
 
 VXObject* VXRotateBy::copy() {
     VX_REQUIRE_EXACT_CLASS(VXRotateBy, "copy");
-    return makeInitialized<VXRotateBy>([&](VXRotateBy* a) { return a->initWithDuration(duration_, angle_); });
+    return vxNewInitialized<VXRotateBy>([&](VXRotateBy* a) { return a->initWithDuration(duration_, angle_); });
 }
 
 void VXRotateBy::startWithTarget(VXObject* target) {
@@ -186,11 +184,11 @@ VXFiniteTimeAction* VXRotateBy::reverse() {
 // VXScaleTo
 
 VXScaleTo* VXScaleTo::actionWithDuration(vxTime d, float scale) {
-    return makeAutoreleased<VXScaleTo>([&](VXScaleTo* a) { return a->initWithDuration(d, scale); });
+    return vxNewAutoreleased<VXScaleTo>([&](VXScaleTo* a) { return a->initWithDuration(d, scale); });
 }
 
 VXScaleTo* VXScaleTo::actionWithDuration(vxTime d, float scaleX, float scaleY) {
-    return makeAutoreleased<VXScaleTo>([&](VXScaleTo* a) { return a->initWithDuration(d, scaleX, scaleY); });
+    return vxNewAutoreleased<VXScaleTo>([&](VXScaleTo* a) { return a->initWithDuration(d, scaleX, scaleY); });
 }
 
 bool VXScaleTo::initWithDuration(vxTime d, float scale) { return initWithDuration(d, scale, scale); }
@@ -204,7 +202,7 @@ bool VXScaleTo::initWithDuration(vxTime d, float scaleX, float scaleY) {
 
 VXObject* VXScaleTo::copy() {
     VX_REQUIRE_EXACT_CLASS(VXScaleTo, "copy");
-    return makeInitialized<VXScaleTo>(
+    return vxNewInitialized<VXScaleTo>(
         [&](VXScaleTo* a) { return a->initWithDuration(duration_, endScaleX_, endScaleY_); });
 }
 
@@ -229,16 +227,16 @@ void VXScaleTo::update(vxTime t) {
 // VXScaleBy
 
 VXScaleBy* VXScaleBy::actionWithDuration(vxTime d, float scale) {
-    return makeAutoreleased<VXScaleBy>([&](VXScaleBy* a) { return a->initWithDuration(d, scale); });
+    return vxNewAutoreleased<VXScaleBy>([&](VXScaleBy* a) { return a->initWithDuration(d, scale); });
 }
 
 VXScaleBy* VXScaleBy::actionWithDuration(vxTime d, float scaleX, float scaleY) {
-    return makeAutoreleased<VXScaleBy>([&](VXScaleBy* a) { return a->initWithDuration(d, scaleX, scaleY); });
+    return vxNewAutoreleased<VXScaleBy>([&](VXScaleBy* a) { return a->initWithDuration(d, scaleX, scaleY); });
 }
 
 VXObject* VXScaleBy::copy() {
     VX_REQUIRE_EXACT_CLASS(VXScaleBy, "copy");
-    return makeInitialized<VXScaleBy>(
+    return vxNewInitialized<VXScaleBy>(
         [&](VXScaleBy* a) { return a->initWithDuration(duration_, endScaleX_, endScaleY_); });
 }
 
@@ -257,7 +255,7 @@ VXFiniteTimeAction* VXScaleBy::reverse() {
 // VXSkewTo
 
 VXSkewTo* VXSkewTo::actionWithDuration(vxTime d, float skewX, float skewY) {
-    return makeAutoreleased<VXSkewTo>([&](VXSkewTo* a) { return a->initWithDuration(d, skewX, skewY); });
+    return vxNewAutoreleased<VXSkewTo>([&](VXSkewTo* a) { return a->initWithDuration(d, skewX, skewY); });
 }
 
 bool VXSkewTo::initWithDuration(vxTime d, float skewX, float skewY) {
@@ -269,7 +267,8 @@ bool VXSkewTo::initWithDuration(vxTime d, float skewX, float skewY) {
 
 VXObject* VXSkewTo::copy() {
     VX_REQUIRE_EXACT_CLASS(VXSkewTo, "copy");
-    return makeInitialized<VXSkewTo>([&](VXSkewTo* a) { return a->initWithDuration(duration_, endSkewX_, endSkewY_); });
+    return vxNewInitialized<VXSkewTo>(
+        [&](VXSkewTo* a) { return a->initWithDuration(duration_, endSkewX_, endSkewY_); });
 }
 
 void VXSkewTo::startWithTarget(VXObject* target) {
@@ -293,7 +292,7 @@ void VXSkewTo::update(vxTime t) {
 // VXSkewBy
 
 VXSkewBy* VXSkewBy::actionWithDuration(vxTime d, float skewX, float skewY) {
-    return makeAutoreleased<VXSkewBy>([&](VXSkewBy* a) { return a->initWithDuration(d, skewX, skewY); });
+    return vxNewAutoreleased<VXSkewBy>([&](VXSkewBy* a) { return a->initWithDuration(d, skewX, skewY); });
 }
 
 bool VXSkewBy::initWithDuration(vxTime d, float skewX, float skewY) {
@@ -306,7 +305,8 @@ bool VXSkewBy::initWithDuration(vxTime d, float skewX, float skewY) {
 VXObject* VXSkewBy::copy() {
     VX_REQUIRE_EXACT_CLASS(VXSkewBy, "copy");
     // The end skews, which every start rewrites, become the copy's amounts.
-    return makeInitialized<VXSkewBy>([&](VXSkewBy* a) { return a->initWithDuration(duration_, endSkewX_, endSkewY_); });
+    return vxNewInitialized<VXSkewBy>(
+        [&](VXSkewBy* a) { return a->initWithDuration(duration_, endSkewX_, endSkewY_); });
 }
 
 void VXSkewBy::startWithTarget(VXObject* target) {
@@ -326,7 +326,7 @@ VXFiniteTimeAction* VXSkewBy::reverse() {
 // VXJumpBy
 
 VXJumpBy* VXJumpBy::actionWithDuration(vxTime d, CGPoint position, float height, unsigned int jumps) {
-    return makeAutoreleased<VXJumpBy>([&](VXJumpBy* a) { return a->initWithDuration(d, position, height, jumps); });
+    return vxNewAutoreleased<VXJumpBy>([&](VXJumpBy* a) { return a->initWithDuration(d, position, height, jumps); });
 }
 
 bool VXJumpBy::initWithDuration(vxTime d, CGPoint position, float height, unsigned int jumps) {
@@ -339,7 +339,7 @@ bool VXJumpBy::initWithDuration(vxTime d, CGPoint position, float height, unsign
 
 VXObject* VXJumpBy::copy() {
     VX_REQUIRE_EXACT_CLASS(VXJumpBy, "copy");
-    return makeInitialized<VXJumpBy>(
+    return vxNewInitialized<VXJumpBy>(
         [&](VXJumpBy* a) { return a->initWithDuration(duration_, delta_, height_, jumps_); });
 }
 
@@ -367,12 +367,12 @@ VXFiniteTimeAction* VXJumpBy::reverse() {
 // VXJumpTo
 
 VXJumpTo* VXJumpTo::actionWithDuration(vxTime d, CGPoint position, float height, unsigned int jumps) {
-    return makeAutoreleased<VXJumpTo>([&](VXJumpTo* a) { return a->initWithDuration(d, position, height, jumps); });
+    return vxNewAutoreleased<VXJumpTo>([&](VXJumpTo* a) { return a->initWithDuration(d, position, height, jumps); });
 }
 
 VXObject* VXJumpTo::copy() {
     VX_REQUIRE_EXACT_CLASS(VXJumpTo, "copy");
-    return makeInitialized<VXJumpTo>(
+    return vxNewInitialized<VXJumpTo>(
         [&](VXJumpTo* a) { return a->initWithDuration(duration_, delta_, height_, jumps_); });
 }
 
@@ -390,7 +390,7 @@ VXFiniteTimeAction* VXJumpTo::reverse() {
 // VXBezierBy
 
 VXBezierBy* VXBezierBy::actionWithDuration(vxTime d, vxBezierConfig bezier) {
-    return makeAutoreleased<VXBezierBy>([&](VXBezierBy* a) { return a->initWithDuration(d, bezier); });
+    return vxNewAutoreleased<VXBezierBy>([&](VXBezierBy* a) { return a->initWithDuration(d, bezier); });
 }
 
 bool VXBezierBy::initWithDuration(vxTime d, vxBezierConfig bezier) {
@@ -401,7 +401,7 @@ bool VXBezierBy::initWithDuration(vxTime d, vxBezierConfig bezier) {
 
 VXObject* VXBezierBy::copy() {
     VX_REQUIRE_EXACT_CLASS(VXBezierBy, "copy");
-    return makeInitialized<VXBezierBy>([&](VXBezierBy* a) { return a->initWithDuration(duration_, config_); });
+    return vxNewInitialized<VXBezierBy>([&](VXBezierBy* a) { return a->initWithDuration(duration_, config_); });
 }
 
 void VXBezierBy::startWithTarget(VXObject* target) {
@@ -437,12 +437,12 @@ VXFiniteTimeAction* VXBezierBy::reverse() {
 // VXBezierTo
 
 VXBezierTo* VXBezierTo::actionWithDuration(vxTime d, vxBezierConfig bezier) {
-    return makeAutoreleased<VXBezierTo>([&](VXBezierTo* a) { return a->initWithDuration(d, bezier); });
+    return vxNewAutoreleased<VXBezierTo>([&](VXBezierTo* a) { return a->initWithDuration(d, bezier); });
 }
 
 VXObject* VXBezierTo::copy() {
     VX_REQUIRE_EXACT_CLASS(VXBezierTo, "copy");
-    return makeInitialized<VXBezierTo>([&](VXBezierTo* a) { return a->initWithDuration(duration_, config_); });
+    return vxNewInitialized<VXBezierTo>([&](VXBezierTo* a) { return a->initWithDuration(duration_, config_); });
 }
 
 void VXBezierTo::startWithTarget(VXObject* target) {
@@ -461,7 +461,7 @@ VXFiniteTimeAction* VXBezierTo::reverse() {
 // VXBlink
 
 VXBlink* VXBlink::actionWithDuration(vxTime d, unsigned int blinks) {
-    return makeAutoreleased<VXBlink>([&](VXBlink* a) { return a->initWithDuration(d, blinks); });
+    return vxNewAutoreleased<VXBlink>([&](VXBlink* a) { return a->initWithDuration(d, blinks); });
 }
 
 bool VXBlink::initWithDuration(vxTime d, unsigned int blinks) {
@@ -472,7 +472,7 @@ bool VXBlink::initWithDuration(vxTime d, unsigned int blinks) {
 
 VXObject* VXBlink::copy() {
     VX_REQUIRE_EXACT_CLASS(VXBlink, "copy");
-    return makeInitialized<VXBlink>([&](VXBlink* a) { return a->initWithDuration(duration_, times_); });
+    return vxNewInitialized<VXBlink>([&](VXBlink* a) { return a->initWithDuration(duration_, times_); });
 }
 
 void VXBlink::update(vxTime t) {
@@ -493,12 +493,12 @@ VXFiniteTimeAction* VXBlink::reverse() {
 // VXFadeIn
 
 VXFadeIn* VXFadeIn::actionWithDuration(vxTime d) {
-    return makeAutoreleased<VXFadeIn>([&](VXFadeIn* a) { return a->initWithDuration(d); });
+    return vxNewAutoreleased<VXFadeIn>([&](VXFadeIn* a) { return a->initWithDuration(d); });
 }
 
 VXObject* VXFadeIn::copy() {
     VX_REQUIRE_EXACT_CLASS(VXFadeIn, "copy");
-    return makeInitialized<VXFadeIn>([&](VXFadeIn* a) { return a->initWithDuration(duration_); });
+    return vxNewInitialized<VXFadeIn>([&](VXFadeIn* a) { return a->initWithDuration(duration_); });
 }
 
 void VXFadeIn::startWithTarget(VXObject* target) {
@@ -516,12 +516,12 @@ VXFiniteTimeAction* VXFadeIn::reverse() { return VXFadeOut::actionWithDuration(d
 // VXFadeOut
 
 VXFadeOut* VXFadeOut::actionWithDuration(vxTime d) {
-    return makeAutoreleased<VXFadeOut>([&](VXFadeOut* a) { return a->initWithDuration(d); });
+    return vxNewAutoreleased<VXFadeOut>([&](VXFadeOut* a) { return a->initWithDuration(d); });
 }
 
 VXObject* VXFadeOut::copy() {
     VX_REQUIRE_EXACT_CLASS(VXFadeOut, "copy");
-    return makeInitialized<VXFadeOut>([&](VXFadeOut* a) { return a->initWithDuration(duration_); });
+    return vxNewInitialized<VXFadeOut>([&](VXFadeOut* a) { return a->initWithDuration(duration_); });
 }
 
 void VXFadeOut::startWithTarget(VXObject* target) {
@@ -540,7 +540,7 @@ VXFiniteTimeAction* VXFadeOut::reverse() { return VXFadeIn::actionWithDuration(d
 // VXFadeTo
 
 VXFadeTo* VXFadeTo::actionWithDuration(vxTime d, uint8_t opacity) {
-    return makeAutoreleased<VXFadeTo>([&](VXFadeTo* a) { return a->initWithDuration(d, opacity); });
+    return vxNewAutoreleased<VXFadeTo>([&](VXFadeTo* a) { return a->initWithDuration(d, opacity); });
 }
 
 bool VXFadeTo::initWithDuration(vxTime d, uint8_t opacity) {
@@ -551,7 +551,7 @@ bool VXFadeTo::initWithDuration(vxTime d, uint8_t opacity) {
 
 VXObject* VXFadeTo::copy() {
     VX_REQUIRE_EXACT_CLASS(VXFadeTo, "copy");
-    return makeInitialized<VXFadeTo>([&](VXFadeTo* a) { return a->initWithDuration(duration_, toOpacity_); });
+    return vxNewInitialized<VXFadeTo>([&](VXFadeTo* a) { return a->initWithDuration(duration_, toOpacity_); });
 }
 
 void VXFadeTo::startWithTarget(VXObject* target) {
@@ -570,7 +570,7 @@ void VXFadeTo::update(vxTime t) {
 // VXTintTo
 
 VXTintTo* VXTintTo::actionWithDuration(vxTime d, uint8_t red, uint8_t green, uint8_t blue) {
-    return makeAutoreleased<VXTintTo>([&](VXTintTo* a) { return a->initWithDuration(d, red, green, blue); });
+    return vxNewAutoreleased<VXTintTo>([&](VXTintTo* a) { return a->initWithDuration(d, red, green, blue); });
 }
 
 bool VXTintTo::initWithDuration(vxTime d, uint8_t red, uint8_t green, uint8_t blue) {
@@ -581,7 +581,7 @@ bool VXTintTo::initWithDuration(vxTime d, uint8_t red, uint8_t green, uint8_t bl
 
 VXObject* VXTintTo::copy() {
     VX_REQUIRE_EXACT_CLASS(VXTintTo, "copy");
-    return makeInitialized<VXTintTo>([&](VXTintTo* a) { return a->initWithDuration(duration_, to_.r, to_.g, to_.b); });
+    return vxNewInitialized<VXTintTo>([&](VXTintTo* a) { return a->initWithDuration(duration_, to_.r, to_.g, to_.b); });
 }
 
 void VXTintTo::startWithTarget(VXObject* target) {
@@ -606,7 +606,7 @@ void VXTintTo::update(vxTime t) {
 // VXTintBy
 
 VXTintBy* VXTintBy::actionWithDuration(vxTime d, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
-    return makeAutoreleased<VXTintBy>(
+    return vxNewAutoreleased<VXTintBy>(
         [&](VXTintBy* a) { return a->initWithDuration(d, deltaRed, deltaGreen, deltaBlue); });
 }
 
@@ -620,7 +620,7 @@ bool VXTintBy::initWithDuration(vxTime d, int16_t deltaRed, int16_t deltaGreen, 
 
 VXObject* VXTintBy::copy() {
     VX_REQUIRE_EXACT_CLASS(VXTintBy, "copy");
-    return makeInitialized<VXTintBy>(
+    return vxNewInitialized<VXTintBy>(
         [&](VXTintBy* a) { return a->initWithDuration(duration_, deltaR_, deltaG_, deltaB_); });
 }
 

@@ -3,11 +3,9 @@
 #include "Support/vxPoint.h"
 #include "VXIntervalAction.h"
 
-using vxactiondetail::makeAutoreleased;
-
 VXMotionStreak* VXMotionStreak::streakWithFade(float fade, float minSeg, const std::string& image, float width,
                                                float length, vxColor4B color) {
-    return makeAutoreleased<VXMotionStreak>(
+    return vxNewAutoreleased<VXMotionStreak>(
         [&](VXMotionStreak* s) { return s->initWithFade(fade, minSeg, image, width, length, color); });
 }
 

@@ -2,8 +2,6 @@
 
 #include "VXIntervalAction.h"
 
-using vxactiondetail::makeAutoreleased;
-
 namespace {
 
 CGPointObject* entryAt(vxArray* array, uint32_t i) { return static_cast<CGPointObject*>(array->items[i]); }
@@ -14,7 +12,7 @@ CGPointObject* entryAt(vxArray* array, uint32_t i) { return static_cast<CGPointO
 // CGPointObject
 
 CGPointObject* CGPointObject::pointWithCGPoint(CGPoint ratio, CGPoint offset) {
-    return makeAutoreleased<CGPointObject>([&](CGPointObject* p) { return p->initWithCGPoint(ratio, offset); });
+    return vxNewAutoreleased<CGPointObject>([&](CGPointObject* p) { return p->initWithCGPoint(ratio, offset); });
 }
 
 bool CGPointObject::initWithCGPoint(CGPoint ratio, CGPoint offset) {
@@ -28,7 +26,7 @@ bool CGPointObject::initWithCGPoint(CGPoint ratio, CGPoint offset) {
 // VXParallaxNode
 
 VXParallaxNode* VXParallaxNode::node() {
-    return makeAutoreleased<VXParallaxNode>([](VXParallaxNode* p) { return p->init(); });
+    return vxNewAutoreleased<VXParallaxNode>([](VXParallaxNode* p) { return p->init(); });
 }
 
 bool VXParallaxNode::init() {

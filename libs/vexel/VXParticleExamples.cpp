@@ -145,17 +145,17 @@ void configure(VXParticleSystemQuad* p, const Preset& v) {
 
 }  // namespace
 
-#define VX_PARTICLE_PRESET_BODY(Name, values)                                             \
-    Name* Name::node() {                                                                  \
-        return vxactiondetail::makeAutoreleased<Name>([](Name* p) { return p->init(); }); \
-    }                                                                                     \
-    bool Name::init() { return initWithTotalParticles((values).count); }                  \
-    bool Name::initWithTotalParticles(uint32_t numberOfParticles) {                       \
-        if (!VXParticleSystemQuad::initWithTotalParticles(numberOfParticles)) {           \
-            return false;                                                                 \
-        }                                                                                 \
-        configure(this, values);                                                          \
-        return true;                                                                      \
+#define VX_PARTICLE_PRESET_BODY(Name, values)                                   \
+    Name* Name::node() {                                                        \
+        return vxNewAutoreleased<Name>([](Name* p) { return p->init(); });      \
+    }                                                                           \
+    bool Name::init() { return initWithTotalParticles((values).count); }        \
+    bool Name::initWithTotalParticles(uint32_t numberOfParticles) {             \
+        if (!VXParticleSystemQuad::initWithTotalParticles(numberOfParticles)) { \
+            return false;                                                       \
+        }                                                                       \
+        configure(this, values);                                                \
+        return true;                                                            \
     }
 
 VX_PARTICLE_PRESET_BODY(VXParticleFireworks, kFireworks)

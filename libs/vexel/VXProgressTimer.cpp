@@ -11,8 +11,6 @@
 #include "VXTextureCache.h"
 #include "vxGL.h"
 
-using vxactiondetail::makeAutoreleased;
-
 static_assert(sizeof(vxV2F_C4B_T2F) == 20, "one vertex record is 20 bytes, the stride of the drawing calls");
 
 namespace {
@@ -30,11 +28,11 @@ bool isBar(int32_t type) { return type >= VXProgressBarLR && type <= VXProgressB
 }  // namespace
 
 VXProgressTimer* VXProgressTimer::progressWithFile(const std::string& filename) {
-    return makeAutoreleased<VXProgressTimer>([&](VXProgressTimer* p) { return p->initWithFile(filename); });
+    return vxNewAutoreleased<VXProgressTimer>([&](VXProgressTimer* p) { return p->initWithFile(filename); });
 }
 
 VXProgressTimer* VXProgressTimer::progressWithTexture(VXTexture2D* texture) {
-    return makeAutoreleased<VXProgressTimer>([&](VXProgressTimer* p) { return p->initWithTexture(texture); });
+    return vxNewAutoreleased<VXProgressTimer>([&](VXProgressTimer* p) { return p->initWithTexture(texture); });
 }
 
 bool VXProgressTimer::initWithFile(const std::string& filename) {

@@ -7,8 +7,6 @@
 
 using vxactiondetail::copyOf;
 using vxactiondetail::isExactly;
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
 
 namespace {
 
@@ -25,7 +23,7 @@ VXActionInterval* intervalReverseOf(VXActionInterval* action) {
 // VXRepeatForever
 
 VXRepeatForever* VXRepeatForever::actionWithAction(VXActionInterval* action) {
-    return makeAutoreleased<VXRepeatForever>([action](VXRepeatForever* a) { return a->initWithAction(action); });
+    return vxNewAutoreleased<VXRepeatForever>([action](VXRepeatForever* a) { return a->initWithAction(action); });
 }
 
 bool VXRepeatForever::initWithAction(VXActionInterval* action) {
@@ -44,7 +42,7 @@ VXObject* VXRepeatForever::copy() {
         return nullptr;
     }
     VXRef<VXActionInterval> inner = VXRef<VXActionInterval>::adopt(copyOf(innerAction_.get()));
-    return makeInitialized<VXRepeatForever>([&](VXRepeatForever* a) { return a->initWithAction(inner); });
+    return vxNewInitialized<VXRepeatForever>([&](VXRepeatForever* a) { return a->initWithAction(inner); });
 }
 
 void VXRepeatForever::startWithTarget(VXObject* target) {
@@ -77,7 +75,7 @@ VXRepeatForever* VXRepeatForever::reverse() {
 // VXSpeed
 
 VXSpeed* VXSpeed::actionWithAction(VXActionInterval* action, float speed) {
-    return makeAutoreleased<VXSpeed>([action, speed](VXSpeed* a) { return a->initWithAction(action, speed); });
+    return vxNewAutoreleased<VXSpeed>([action, speed](VXSpeed* a) { return a->initWithAction(action, speed); });
 }
 
 bool VXSpeed::initWithAction(VXActionInterval* action, float speed) {
@@ -98,7 +96,7 @@ VXObject* VXSpeed::copy() {
     }
     VXRef<VXActionInterval> inner = VXRef<VXActionInterval>::adopt(copyOf(innerAction_.get()));
     float speed = speed_;
-    return makeInitialized<VXSpeed>([&](VXSpeed* a) { return a->initWithAction(inner, speed); });
+    return vxNewInitialized<VXSpeed>([&](VXSpeed* a) { return a->initWithAction(inner, speed); });
 }
 
 void VXSpeed::startWithTarget(VXObject* target) {
@@ -145,11 +143,11 @@ CGSize VXFollow::winSize() {
 }
 
 VXFollow* VXFollow::actionWithTarget(VXNode* followedNode) {
-    return makeAutoreleased<VXFollow>([followedNode](VXFollow* a) { return a->initWithTarget(followedNode); });
+    return vxNewAutoreleased<VXFollow>([followedNode](VXFollow* a) { return a->initWithTarget(followedNode); });
 }
 
 VXFollow* VXFollow::actionWithTarget(VXNode* followedNode, CGRect rect) {
-    return makeAutoreleased<VXFollow>(
+    return vxNewAutoreleased<VXFollow>(
         [followedNode, rect](VXFollow* a) { return a->initWithTarget(followedNode, rect); });
 }
 
@@ -196,7 +194,7 @@ VXObject* VXFollow::copy() {
     }
     // A copy follows the same node inside the same world, with the window
     // sizes the original was made with.
-    VXFollow* c = makeInitialized<VXFollow>([&](VXFollow* a) { return a->initFollowing(followedNode_); });
+    VXFollow* c = vxNewInitialized<VXFollow>([&](VXFollow* a) { return a->initFollowing(followedNode_); });
     if (!c) return nullptr;
     c->tag_ = tag_;
     c->boundarySet_ = boundarySet_;

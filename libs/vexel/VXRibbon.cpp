@@ -11,9 +11,6 @@
 #include "VXTextureCache.h"
 #include "vxGL.h"
 
-using vxactiondetail::makeAutoreleased;
-using vxactiondetail::makeInitialized;
-
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
@@ -95,7 +92,7 @@ void VXRibbonSegment::draw(float curTime, float fadeTime, vxColor4B color) {
 
 VXRibbon* VXRibbon::ribbonWithWidth(float width, const std::string& image, float length, vxColor4B color,
                                     float fade) {
-    return makeAutoreleased<VXRibbon>(
+    return vxNewAutoreleased<VXRibbon>(
         [&](VXRibbon* r) { return r->initWithWidth(width, image, length, color, fade); });
 }
 
@@ -110,8 +107,8 @@ bool VXRibbon::initWithWidth(float width, const std::string& image, float length
     segments_ = VXRef<VXArray>::adopt(newArray());
     deletedSegments_ = VXRef<VXArray>::adopt(newArray());
     if (!segments_ || !deletedSegments_) return false;
-    VXRef<VXRibbonSegment> first = VXRef<VXRibbonSegment>::adopt(
-        makeInitialized<VXRibbonSegment>([](VXRibbonSegment* s) { return s->init(); }));
+    VXRef<VXRibbonSegment> first =
+        VXRef<VXRibbonSegment>::adopt(vxNewInitialized<VXRibbonSegment>([](VXRibbonSegment* s) { return s->init(); }));
     segments_->addObject(first);
 
     textureLength_ = length;
@@ -202,7 +199,7 @@ void VXRibbon::addPointAt(CGPoint location, float width) {
             next->reset();
         } else {
             next = VXRef<VXRibbonSegment>::adopt(
-                makeInitialized<VXRibbonSegment>([](VXRibbonSegment* s) { return s->init(); }));
+                vxNewInitialized<VXRibbonSegment>([](VXRibbonSegment* s) { return s->init(); }));
         }
         const uint32_t last = seg->end - 1;
         next->creationTime[0] = seg->creationTime[last];

@@ -20,22 +20,6 @@
 
 namespace {
 
-// `new VXSprite` and init(obj), autoreleased; null (released) when the
-// initialisation fails. An assertion raised inside the initialisation does
-// not leak the half-made sprite.
-template <class Init>
-VXSprite* makeSprite(Init&& init) {
-    auto* sprite = new VXSprite();
-    bool ok = false;
-    try {
-        ok = init(sprite);
-    } catch (...) {
-        sprite->release();
-        throw;
-    }
-    return vxAutoreleased(sprite, ok);
-}
-
 uint32_t nameOf(const VXTexture2D* t) { return t ? t->name() : 0u; }
 
 CGRect wholeTexture(const VXTexture2D* t) {
@@ -63,23 +47,23 @@ CGPoint apply(const CGAffineTransform& m, float x, float y) {
 // Class operations
 
 VXSprite* VXSprite::spriteWithTexture(VXTexture2D* texture) {
-    return makeSprite([&](VXSprite* s) { return s->initWithTexture(texture); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithTexture(texture); });
 }
 
 VXSprite* VXSprite::spriteWithTexture(VXTexture2D* texture, CGRect rect) {
-    return makeSprite([&](VXSprite* s) { return s->initWithTexture(texture, rect); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 VXSprite* VXSprite::spriteWithFile(const std::string& filename) {
-    return makeSprite([&](VXSprite* s) { return s->initWithFile(filename); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithFile(filename); });
 }
 
 VXSprite* VXSprite::spriteWithFile(const std::string& filename, CGRect rect) {
-    return makeSprite([&](VXSprite* s) { return s->initWithFile(filename, rect); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithFile(filename, rect); });
 }
 
 VXSprite* VXSprite::spriteWithSpriteFrame(VXSpriteFrame* spriteFrame) {
-    return makeSprite([&](VXSprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithSpriteFrame(spriteFrame); });
 }
 
 VXSprite* VXSprite::spriteWithSpriteFrameName(const std::string& spriteFrameName) {
@@ -90,11 +74,11 @@ VXSprite* VXSprite::spriteWithSpriteFrameName(const std::string& spriteFrameName
 }
 
 VXSprite* VXSprite::spriteWithCGImage(const vxImage* image, const std::string& key) {
-    return makeSprite([&](VXSprite* s) { return s->initWithCGImage(image, key); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithCGImage(image, key); });
 }
 
 VXSprite* VXSprite::spriteWithBatchNode(VXSpriteBatchNode* batchNode, CGRect rect) {
-    return makeSprite([&](VXSprite* s) { return s->initWithBatchNode(batchNode, rect); });
+    return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithBatchNode(batchNode, rect); });
 }
 
 // ---------------------------------------------------------------------------

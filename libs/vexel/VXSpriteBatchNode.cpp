@@ -11,19 +11,6 @@
 
 namespace {
 
-template <class Init>
-VXSpriteBatchNode* makeBatchNode(Init&& init) {
-    auto* node = new VXSpriteBatchNode();
-    bool ok = false;
-    try {
-        ok = init(node);
-    } catch (...) {
-        node->release();
-        throw;
-    }
-    return vxAutoreleased(node, ok);
-}
-
 uint32_t nameOf(const VXTexture2D* t) { return t ? t->name() : 0u; }
 
 VXArray* newArray(uint32_t capacity) {
@@ -47,7 +34,8 @@ VXSpriteBatchNode* VXSpriteBatchNode::batchNodeWithTexture(VXTexture2D* texture)
 }
 
 VXSpriteBatchNode* VXSpriteBatchNode::batchNodeWithTexture(VXTexture2D* texture, uint32_t capacity) {
-    return makeBatchNode([&](VXSpriteBatchNode* b) { return b->initWithTexture(texture, capacity); });
+    return vxNewAutoreleased<VXSpriteBatchNode>(
+        [&](VXSpriteBatchNode* b) { return b->initWithTexture(texture, capacity); });
 }
 
 VXSpriteBatchNode* VXSpriteBatchNode::batchNodeWithFile(const std::string& imageFile) {
@@ -55,7 +43,8 @@ VXSpriteBatchNode* VXSpriteBatchNode::batchNodeWithFile(const std::string& image
 }
 
 VXSpriteBatchNode* VXSpriteBatchNode::batchNodeWithFile(const std::string& imageFile, uint32_t capacity) {
-    return makeBatchNode([&](VXSpriteBatchNode* b) { return b->initWithFile(imageFile, capacity); });
+    return vxNewAutoreleased<VXSpriteBatchNode>(
+        [&](VXSpriteBatchNode* b) { return b->initWithFile(imageFile, capacity); });
 }
 
 bool VXSpriteBatchNode::initWithTexture(VXTexture2D* texture, uint32_t capacity) {

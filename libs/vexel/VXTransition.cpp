@@ -10,13 +10,11 @@
 #include "VXMotionAction.h"
 #include "VXTouchDispatcher.h"
 
-using vxactiondetail::makeAutoreleased;
-
 // ---------------------------------------------------------------------------
 // VXTransitionScene
 
 VXTransitionScene* VXTransitionScene::transitionWithDuration(vxTime t, VXScene* s) {
-    return makeAutoreleased<VXTransitionScene>([&](VXTransitionScene* tr) { return tr->initWithDuration(t, s); });
+    return vxNewAutoreleased<VXTransitionScene>([&](VXTransitionScene* tr) { return tr->initWithDuration(t, s); });
 }
 
 bool VXTransitionScene::initWithDuration(vxTime t, VXScene* s) {
@@ -112,12 +110,12 @@ void VXTransitionScene::cleanup() {
 // VXTransitionSceneOriented
 
 VXTransitionSceneOriented* VXTransitionSceneOriented::transitionWithDuration(vxTime t, VXScene* s) {
-    return makeAutoreleased<VXTransitionSceneOriented>(
+    return vxNewAutoreleased<VXTransitionSceneOriented>(
         [&](VXTransitionSceneOriented* tr) { return tr->initWithDuration(t, s); });
 }
 
 VXTransitionSceneOriented* VXTransitionSceneOriented::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return makeAutoreleased<VXTransitionSceneOriented>(
+    return vxNewAutoreleased<VXTransitionSceneOriented>(
         [&](VXTransitionSceneOriented* tr) { return tr->initWithDuration(t, s, o); });
 }
 
@@ -131,11 +129,11 @@ bool VXTransitionSceneOriented::initWithDuration(vxTime t, VXScene* s, int32_t o
 // VXTransitionFade
 
 VXTransitionFade* VXTransitionFade::transitionWithDuration(vxTime t, VXScene* s) {
-    return makeAutoreleased<VXTransitionFade>([&](VXTransitionFade* tr) { return tr->initWithDuration(t, s); });
+    return vxNewAutoreleased<VXTransitionFade>([&](VXTransitionFade* tr) { return tr->initWithDuration(t, s); });
 }
 
 VXTransitionFade* VXTransitionFade::transitionWithDuration(vxTime t, VXScene* s, vxColor3B color) {
-    return makeAutoreleased<VXTransitionFade>([&](VXTransitionFade* tr) { return tr->initWithDuration(t, s, color); });
+    return vxNewAutoreleased<VXTransitionFade>([&](VXTransitionFade* tr) { return tr->initWithDuration(t, s, color); });
 }
 
 bool VXTransitionFade::initWithDuration(vxTime t, VXScene* s, vxColor3B color) {

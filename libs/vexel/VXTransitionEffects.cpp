@@ -15,8 +15,6 @@
 #include "vxGL.h"
 #include "vxNumbers.h"
 
-using vxactiondetail::makeAutoreleased;
-
 namespace {
 
 constexpr int kTileRows = 12;
@@ -25,7 +23,7 @@ constexpr float kSplitEaseRate = 3.0f;
 
 template <class T>
 T* transitionOf(vxTime t, VXScene* s) {
-    return makeAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s); });
+    return vxNewAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s); });
 }
 
 CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }

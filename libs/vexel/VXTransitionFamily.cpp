@@ -10,8 +10,6 @@
 #include "VXMotionAction.h"
 #include "VXTransition.h"
 
-using vxactiondetail::makeAutoreleased;
-
 namespace {
 
 // The half point by which the slide-ins overlap the two scenes.
@@ -19,12 +17,12 @@ constexpr float kSlideAdjust = 0.5f;
 
 template <class T>
 T* transitionOf(vxTime t, VXScene* s) {
-    return makeAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s); });
+    return vxNewAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s); });
 }
 
 template <class T>
 T* orientedTransitionOf(vxTime t, VXScene* s, int32_t o) {
-    return makeAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s, o); });
+    return vxNewAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s, o); });
 }
 
 CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }

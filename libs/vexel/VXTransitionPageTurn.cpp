@@ -5,12 +5,11 @@
 #include "VXInstantAction.h"
 #include "VXIntervalAction.h"
 
-using vxactiondetail::makeAutoreleased;
 using vxtransitiondetail::effectThenFinish;
 using vxtransitiondetail::runOrFinish;
 
 VXTransitionPageTurn* VXTransitionPageTurn::transitionWithDuration(vxTime t, VXScene* s, bool backwards) {
-    return makeAutoreleased<VXTransitionPageTurn>(
+    return vxNewAutoreleased<VXTransitionPageTurn>(
         [&](VXTransitionPageTurn* tr) { return tr->initWithDuration(t, s, backwards); });
 }
 

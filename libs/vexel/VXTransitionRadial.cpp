@@ -7,11 +7,10 @@
 #include "VXProgressTimer.h"
 #include "VXRenderTexture.h"
 
-using vxactiondetail::makeAutoreleased;
 using vxtransitiondetail::windowSnapshot;
 
 VXTransitionRadialCCW* VXTransitionRadialCCW::transitionWithDuration(vxTime t, VXScene* s) {
-    return makeAutoreleased<VXTransitionRadialCCW>(
+    return vxNewAutoreleased<VXTransitionRadialCCW>(
         [&](VXTransitionRadialCCW* tr) { return tr->initWithDuration(t, s); });
 }
 
@@ -60,7 +59,7 @@ void VXTransitionRadialCCW::onExit() {
 }
 
 VXTransitionRadialCW* VXTransitionRadialCW::transitionWithDuration(vxTime t, VXScene* s) {
-    return makeAutoreleased<VXTransitionRadialCW>(
+    return vxNewAutoreleased<VXTransitionRadialCW>(
         [&](VXTransitionRadialCW* tr) { return tr->initWithDuration(t, s); });
 }
 

@@ -19,9 +19,9 @@ TEST(Numbers, ReadsTheLeadingDecimalNumberAndStopsAfterIt) {
         size_t consumed;  // characters read, white space and sign included
     };
     const std::vector<Case> cases = {
-        {"1.5", 1.5, 3},       {" \t\n\v\f\r2", 2.0, 7}, {"-0.25x", -0.25, 5}, {"+3,4", 3.0, 2},
-        {".5", 0.5, 2},        {"7.", 7.0, 2},          {"1e3}", 1000.0, 3}, {"2E-1 ", 0.2, 4},
-        {"0x10", 0.0, 1},      {"12abc", 12.0, 2},       {"1e", 1.0, 1},      {"-0", -0.0, 2},
+        {"1.5", 1.5, 3},  {" \t\n\v\f\r2", 2.0, 7}, {"-0.25x", -0.25, 5}, {"+3,4", 3.0, 2},
+        {".5", 0.5, 2},   {"7.", 7.0, 2},           {"1e3}", 1000.0, 3},  {"2E-1 ", 0.2, 4},
+        {"0x10", 0.0, 1}, {"12abc", 12.0, 2},       {"1e", 1.0, 1},       {"-0", -0.0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -37,8 +37,8 @@ TEST(Numbers, ReadsTheLeadingDecimalNumberAndStopsAfterIt) {
 }
 
 TEST(Numbers, RefusesWhatIsNotAPlainFiniteDecimal) {
-    for (const char* text : {"", "   ", "-", "+-1", "--1", "inf", "-inf", "nan", "NAN", "x1", ".", "-.", ",5",
-                             "1e400", "-1e400"}) {
+    for (const char* text :
+         {"", "   ", "-", "+-1", "--1", "inf", "-inf", "nan", "NAN", "x1", ".", "-.", ",5", "1e400", "-1e400"}) {
         SCOPED_TRACE(text);
         const std::string s = text;
         const char* p = s.data();

@@ -54,6 +54,37 @@ TEST_F(ObjectTest, ReleaseDestroysAtZero) {
     EXPECT_EQ(g_destroyed, 1);
 }
 
+TEST_F(ObjectTest, MakeInitReleasesWhatFailsOrThrowsAndHandsOnTheRest) {
+    Probe* made = vxNewInitialized<Probe>([](Probe* p) {
+        p->id = 7;
+        return true;
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->id, 7);
+    EXPECT_EQ(made->retainCount(), 1u);  // the caller's reference
+    made->release();
+    EXPECT_EQ(g_destroyed, 1);
+
+    EXPECT_EQ(vxNewInitialized<Probe>([](Probe*) { return false; }), nullptr);
+    EXPECT_EQ(g_destroyed, 2);
+    EXPECT_VXASSERT(vxNewAutoreleased<Probe>([](Probe*) -> bool {
+                        VXAssert(false, "init refused");
+                        return true;
+                    }),
+                    "init refused");
+    EXPECT_EQ(g_destroyed, 3);
+    EXPECT_EQ(vxInitOrRelease<Probe>(nullptr, [](Probe*) { return true; }), nullptr);
+
+    {
+        VXAutoreleasePool pool;
+        Probe* later = vxNewAutoreleased<Probe>([](Probe*) { return true; });
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(later->retainCount(), 1u);
+        EXPECT_EQ(g_destroyed, 3);
+    }
+    EXPECT_EQ(g_destroyed, 4);
+}
+
 TEST_F(ObjectTest, PoolDrainsWhatItHoldsInOrderAndNests) {
     VXAutoreleasePool outer;
     Probe* kept = Probe::probe(1);

@@ -161,6 +161,10 @@ TEST(ConfigurationVersion, PacksTheVersionText) {
         {"6.1.3", 0x06010300u}, {"4.0", 0x04000000u},  {"3.1.3", 0x03010300u}, {"4", 0x04000000u},
         {"10.2", 0x0A020000u},  {"1.2.3.4", 0x01020304u}, {"1.2.3.4.5.6", 0x01020304u},
         {"", 0u},               {"abc", 0u},           {"5.x.1", 0x05000100u}, {"7..2", 0x07000200u},
+        // Spaces and tabs may lead a component, other white space may not;
+        // components saturate at the int range, and the sums wrap.
+        {" 4.\t2", 0x04020000u}, {"\n4.1", 0x00010000u}, {"+ 3", 0u}, {"-1.0", 0xFF000000u},
+        {"99999999999.1", 0xFF010000u}, {"-99999999999.1", 0x00010000u},
     };
     for (const auto& k : cases) EXPECT_EQ(VXConfiguration::packVersion(k.text), k.packed) << k.text;
     // Later systems pack larger.

@@ -40,6 +40,9 @@ inline std::string vxBuiltResource(const std::string& name) {
 // A file of the source tree, found from this header's own path.
 inline std::string vxSourceFile(const std::string& relative) {
     std::string here = __FILE__;
+    // A compiler cache with a base folder hands the compiler paths relative
+    // to the build folder it runs in, the parent of the test program's.
+    if (!here.empty() && here[0] != '/') here = vxTestProgramDir() + "/../" + here;
     return here.substr(0, here.rfind("/tests/")) + "/" + relative;
 }
 

@@ -55,8 +55,7 @@ public:
     };
 
     static ProbeEmitter* emitter(uint32_t n) {
-        return vxactiondetail::makeAutoreleased<ProbeEmitter>(
-            [n](ProbeEmitter* p) { return p->initWithTotalParticles(n); });
+        return vxNewAutoreleased<ProbeEmitter>([n](ProbeEmitter* p) { return p->initWithTotalParticles(n); });
     }
     ProbeEmitter() { ++live; }
 

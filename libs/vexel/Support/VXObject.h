@@ -89,6 +89,36 @@ T* vxInitialized(T* obj, bool ok) {
     return obj;
 }
 
+// Make, init, release if init fails or throws. vxInitOrRelease runs
+// `init(obj)` on an object not yet initialised whose reference the caller
+// holds: the object when init returns true, else null (released). When init
+// throws (a failed assertion under a throwing handler) the object is released
+// before the exception passes on, so no half-made object leaks.
+template <class T, class Init>
+T* vxInitOrRelease(T* obj, Init&& init) {
+    if (!obj) return nullptr;
+    bool ok = false;
+    try {
+        ok = init(obj);
+    } catch (...) {
+        obj->release();
+        throw;
+    }
+    return vxInitialized(obj, ok);
+}
+// `new T` made by vxInitOrRelease: the caller's reference, or null.
+template <class T, class Init>
+T* vxNewInitialized(Init&& init) {
+    return vxInitOrRelease(new T, std::forward<Init>(init));
+}
+// The same, autoreleased.
+template <class T, class Init>
+T* vxNewAutoreleased(Init&& init) {
+    T* obj = vxNewInitialized<T>(std::forward<Init>(init));
+    if (obj) obj->autorelease();
+    return obj;
+}
+
 // ---------------------------------------------------------------------------
 // Deferred-release pools: a stack per thread. Pools nest; the innermost takes
 // autoreleased objects. drain() releases them in the order they came (objects

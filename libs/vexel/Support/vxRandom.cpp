@@ -24,7 +24,3 @@ void vxSeedRandom(uint32_t seed) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_engine.seed(seed);
 }
-
-float vxRandom0To1() { return static_cast<float>(vxRandomInt()) / 2147483647.0f; }
-
-float vxRandomMinus1To1() { return vxRandom0To1() * 2.0f - 1.0f; }

@@ -12,7 +12,3 @@ uint32_t vxRandomInt();
 void vxSetRandomSource(std::function<uint32_t()> source);
 // Reseeds the default generator.
 void vxSeedRandom(uint32_t seed);
-
-// A float in [0, 1], and one in [-1, 1].
-float vxRandom0To1();
-float vxRandomMinus1To1();
