@@ -17,7 +17,6 @@
 #include "Support/vxMacros.h"
 #include "Support/vxNumbers.h"
 #include "Support/vxZip.h"
-#include "VXIntervalAction.h"
 #include "VXTextureCache.h"
 #include "vxImage.h"
 #include "vxPropertyList.h"
@@ -26,7 +25,7 @@
 // Reading a file
 
 VXParticleSystem* VXParticleSystem::particleWithFile(const std::string& plistFile) {
-    return vxactiondetail::makeAutoreleased<VXParticleSystem>(
+    return vxNewAutoreleased<VXParticleSystem>(
         [&](VXParticleSystem* p) { return p->initWithFile(plistFile); });
 }
 
