@@ -7,6 +7,8 @@
 // the library state and frees the memory on every path.
 #include "vxImage.h"
 
+#include "vxFiles.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -46,48 +48,8 @@ bool sizeAcceptable(uint64_t w, uint64_t h, const vxImageLimits& limits = kDefau
     return w > 0 && h > 0 && w <= limits.maxSide && h <= limits.maxSide && w * h <= limits.maxPixels;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>* out, std::string* error) {
-    out->clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        setError(error, "cannot open file: " + path);
-        return false;
-    }
-    uint8_t chunk[65536];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        if (n > 0) {
-            if (out->size() + n > kMaxFileBytes) {
-                setError(error, "file too large: " + path);
-                ok = false;
-                break;
-            }
-            out->insert(out->end(), chunk, chunk + n);
-        }
-        if (n < sizeof chunk) {
-            if (std::ferror(f)) {
-                setError(error, "cannot read file: " + path);
-                ok = false;
-            }
-            break;
-        }
-    }
-    std::fclose(f);
-    if (!ok) out->clear();
-    return ok;
-}
-
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& data, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        setError(error, "cannot create file: " + path);
-        return false;
-    }
-    bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) setError(error, "cannot write file: " + path);
-    return ok;
+    return vxp::writeFileAtomically(path, data.data(), data.size(), vxp::AtomicWriteOptions::plainFile(), error);
 }
 
 // ---------------------------------------------------------------- PNG read
@@ -536,9 +498,13 @@ std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& pat
 
 std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& path, const vxImageLimits& limits,
                                                           std::string* error) {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, &bytes, error)) return nullptr;
-    return imageWithData(bytes.data(), bytes.size(), limits, error);
+    vxp::FileBytes bytes;
+    const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxFileBytes, &bytes);
+    if (status != vxp::FileReadStatus::Read) {
+        setError(error, vxp::fileReadFailure(status, path));
+        return nullptr;
+    }
+    return imageWithData(bytes.data.get(), bytes.size, limits, error);
 }
 
 std::unique_ptr<vxImage> vxImage::imageWithPixels(const uint8_t* rgba, uint32_t width, uint32_t height,

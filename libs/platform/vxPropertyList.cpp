@@ -1,4 +1,5 @@
-// Property lists through libplist, copied into our own value tree.
+// Property lists: XML ones read with the XML parser, binary ones through
+// libplist (copied into our own value tree); both written through libplist.
 #include "vxPropertyList.h"
 
 #include <cctype>
@@ -9,11 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <algorithm>
 
 #include <plist/plist.h>
 
+#include "vxFiles.h"
 #include "vxPlatformBase.h"
+#include "vxXML.h"
 
 namespace {
 
@@ -293,6 +297,266 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint6
     *expandedBytes = size[size_t(top)];
     return true;
 }
+
+// ------------------------------------------------------------ XML -> tree
+//
+// XML lists are read with the XML parser (expat), in one pass and linear
+// time, straight into the tree. The values are read as libplist reads them:
+// integers in decimal or "0x" hexadecimal after white space, a magnitude
+// past 64 bits held at the largest, negatives in two's complement; reals as
+// C's strtod reads them; data as base64 whatever lies between its
+// characters (an incomplete last group is dropped); dates as
+// YYYY-MM-DDTHH:MM:SS (a fraction and the "Z" are ignored; a date in
+// another form is 1 January 1970). A key without a value at the end of a
+// dictionary is dropped, a key given twice keeps the last value, and a key
+// outside a dictionary is a string. Anything else unexpected (an unknown
+// element, an element inside a value, text between elements, two keys in a
+// row, a value without a key, no value or more than one) makes the list
+// malformed.
+
+bool isWhiteSpaceOnly(const std::string& s) {
+    for (char c : s)
+        if (!isSpace(c)) return false;
+    return true;
+}
+
+size_t skipSpace(const std::string& s, size_t i = 0) {
+    while (i < s.size() && isSpace(s[i])) ++i;
+    return i;
+}
+
+int64_t xmlInteger(const std::string& text) {
+    size_t i = skipSpace(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    unsigned base = 10;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = unsigned(c - 'A' + 10);
+        else
+            break;
+        if (magnitude > (UINT64_MAX - digit) / base) {
+            magnitude = UINT64_MAX;
+            break;
+        }
+        magnitude = magnitude * base + digit;
+    }
+    return int64_t(negative ? uint64_t(0) - magnitude : magnitude);
+}
+
+double xmlReal(const std::string& text) {
+    // strtod in the C locale, whatever locale the program runs in.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const char* start = text.c_str();
+    return cLocale ? strtod_l(start, nullptr, cLocale) : std::strtod(start, nullptr);
+}
+
+std::vector<uint8_t> xmlData(const std::string& text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        if (c == '=') return 64;
+        return -1;
+    };
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    int group[4];
+    int n = 0;
+    for (char c : text) {
+        const int v = value(c);
+        if (v < 0) continue;
+        group[n++] = v;
+        if (n < 4) continue;
+        n = 0;
+        if (group[0] == 64 || group[1] == 64) break;
+        out.push_back(uint8_t(group[0] << 2 | group[1] >> 4));
+        if (group[2] == 64) break;
+        out.push_back(uint8_t((group[1] & 15) << 4 | group[2] >> 2));
+        if (group[3] == 64) break;
+        out.push_back(uint8_t((group[2] & 3) << 6 | group[3]));
+    }
+    return out;
+}
+
+// Days from 1 January 1970 to the given day of the proleptic Gregorian
+// calendar.
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 719468;
+}
+
+// Seconds since 1 January 2001.
+double xmlDate(const std::string& text) {
+    constexpr double kUnixEpochSince2001 = -978307200.0;
+    size_t i = skipSpace(text);
+    // Each field: its digits, then the character that must follow it.
+    const struct {
+        int digits;
+        char then;
+    } fields[] = {{4, '-'}, {2, '-'}, {2, 'T'}, {2, ':'}, {2, ':'}, {2, 0}};
+    int64_t value[6];
+    for (int f = 0; f < 6; ++f) {
+        int64_t v = 0;
+        int got = 0;
+        if (f == 0 && i < text.size() && (text[i] == '-' || text[i] == '+')) return kUnixEpochSince2001;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && got < (f == 0 ? 9 : 2)) {
+            v = v * 10 + (text[i++] - '0');
+            ++got;
+        }
+        if (got == 0) return kUnixEpochSince2001;
+        value[f] = v;
+        if (fields[f].then) {
+            if (i >= text.size() || text[i] != fields[f].then) return kUnixEpochSince2001;
+            ++i;
+        }
+    }
+    if (value[1] < 1 || value[1] > 12 || value[2] < 1 || value[2] > 31 || value[3] > 23 || value[4] > 59 ||
+        value[5] > 61)
+        return kUnixEpochSince2001;
+    const int64_t days = daysFromCivil(value[0], unsigned(value[1]), unsigned(value[2]));
+    return double(days * 86400 + value[3] * 3600 + value[4] * 60 + value[5]) + kUnixEpochSince2001;
+}
+
+class XMLListReader : public vxp::XMLParserDelegate {
+public:
+    std::unique_ptr<vxPlistValue> read(const char* data, size_t length, std::string* error) {
+        vxp::XMLParser parser;
+        parser.setDelegate(this);
+        if (!parser.parse(data, length)) {
+            setError(error, "malformed property list (" + parser.errorDescription() + ")");
+            return nullptr;
+        }
+        if (!root_) {
+            setError(error, "malformed property list (it holds no value)");
+            return nullptr;
+        }
+        return std::move(root_);
+    }
+
+    void parserDidStartElement(vxp::XMLParser* parser, const std::string& name, const std::string&,
+                               const std::string&, const vxp::XMLAttributes&) override {
+        const Kind kind = kindOf(name);
+        if (kind == Kind::Unknown) return fail(parser, "unknown element <" + name + ">");
+        Frame* parent = stack_.empty() ? nullptr : &stack_.back();
+        if (parent && !isContainer(parent->kind)) return fail(parser, "<" + name + "> inside a value");
+        if (kind == Kind::Plist) {
+            if (parent && parent->kind != Kind::Plist) return fail(parser, "<plist> inside a value");
+        } else if (!parent || parent->kind == Kind::Plist) {
+            if (root_) return fail(parser, "more than one value");
+        } else if (parent->kind == Kind::Dict) {
+            if (kind == Kind::Key && parent->hasKey) return fail(parser, "two keys in a row");
+            if (kind != Kind::Key && !parent->hasKey) return fail(parser, "a dictionary value without a key");
+        }
+        if (stack_.size() > size_t(vxPlistMaxDepth) + 1) return fail(parser, "property list nested too deeply");
+        Frame frame;
+        frame.kind = kind;
+        if (kind == Kind::Dict) frame.value = vxPlistValue::dictionary();
+        if (kind == Kind::Array) frame.value = vxPlistValue::array();
+        stack_.push_back(std::move(frame));
+    }
+
+    void parserDidEndElement(vxp::XMLParser* parser, const std::string&, const std::string&,
+                             const std::string&) override {
+        if (stack_.empty()) return;
+        Frame frame = std::move(stack_.back());
+        stack_.pop_back();
+        Frame* parent = stack_.empty() ? nullptr : &stack_.back();
+        std::unique_ptr<vxPlistValue> value;
+        switch (frame.kind) {
+            case Kind::Plist: return;
+            case Kind::Dict:
+            case Kind::Array: value = std::move(frame.value); break;
+            case Kind::Key:
+                if (parent && parent->kind == Kind::Dict) {
+                    parent->key = std::move(frame.text);
+                    parent->hasKey = true;
+                    return;
+                }
+                value = vxPlistValue::string(frame.text);
+                break;
+            case Kind::String: value = vxPlistValue::string(frame.text); break;
+            case Kind::Integer: value = vxPlistValue::integer(xmlInteger(frame.text)); break;
+            case Kind::Real: value = vxPlistValue::real(xmlReal(frame.text)); break;
+            case Kind::True: value = vxPlistValue::boolean(true); break;
+            case Kind::False: value = vxPlistValue::boolean(false); break;
+            case Kind::Data: value = vxPlistValue::data(xmlData(frame.text)); break;
+            case Kind::Date: value = vxPlistValue::date(xmlDate(frame.text)); break;
+            case Kind::Unknown: return fail(parser, "unknown element");
+        }
+        if (!parent || parent->kind == Kind::Plist) {
+            root_ = std::move(value);
+        } else if (parent->kind == Kind::Dict) {
+            parent->value->setObjectForKey(parent->key, std::move(value));
+            parent->key.clear();
+            parent->hasKey = false;
+        } else {
+            parent->value->append(std::move(value));
+        }
+    }
+
+    void parserFoundCharacters(vxp::XMLParser* parser, const std::string& characters) override {
+        if (stack_.empty()) return;
+        Frame& top = stack_.back();
+        if (isContainer(top.kind)) {
+            if (!isWhiteSpaceOnly(characters)) fail(parser, "text between elements");
+            return;
+        }
+        if (top.kind != Kind::True && top.kind != Kind::False) top.text += characters;
+    }
+
+private:
+    enum class Kind { Unknown, Plist, Dict, Array, Key, String, Integer, Real, True, False, Data, Date };
+
+    struct Frame {
+        Kind kind = Kind::Unknown;
+        std::unique_ptr<vxPlistValue> value;  // dictionaries and arrays
+        std::string text;                     // the others
+        std::string key;                      // a dictionary's key waiting for its value
+        bool hasKey = false;
+    };
+
+    static Kind kindOf(const std::string& name) {
+        static const struct {
+            const char* name;
+            Kind kind;
+        } kinds[] = {{"plist", Kind::Plist},   {"dict", Kind::Dict},       {"array", Kind::Array},
+                     {"key", Kind::Key},       {"string", Kind::String},   {"integer", Kind::Integer},
+                     {"real", Kind::Real},     {"true", Kind::True},       {"false", Kind::False},
+                     {"data", Kind::Data},     {"date", Kind::Date}};
+        for (const auto& k : kinds)
+            if (name == k.name) return k.kind;
+        return Kind::Unknown;
+    }
+    static bool isContainer(Kind kind) { return kind == Kind::Plist || kind == Kind::Dict || kind == Kind::Array; }
+
+    void fail(vxp::XMLParser* parser, const std::string& reason) {
+        if (failed_) return;
+        failed_ = true;
+        parser->abortParsing(reason);
+    }
+
+    std::vector<Frame> stack_;
+    std::unique_ptr<vxPlistValue> root_;
+    bool failed_ = false;
+};
 
 // ------------------------------------------------------------ libplist -> tree
 
@@ -686,6 +950,7 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
         setError(error, "property list expands too far");
         return nullptr;
     }
+    if (!binary) return XMLListReader().read(bytes, length, error);
     plist_t root = nullptr;
     plist_from_memory(static_cast<const char*>(data), uint32_t(length), &root);
     if (!root) {
@@ -698,34 +963,15 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
 }
 
 std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        setError(error, "cannot open file: " + path);
+    vxp::FileBytes bytes;
+    const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxFileBytes, &bytes);
+    if (status != vxp::FileReadStatus::Read) {
+        setError(error, status == vxp::FileReadStatus::TooLarge ? "property list too large: " + path
+                                                                 : vxp::fileReadFailure(status, path));
         return nullptr;
     }
-    std::vector<char> bytes;
-    char chunk[65536];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        if (bytes.size() + n > kMaxFileBytes) {
-            setError(error, "property list too large: " + path);
-            ok = false;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof chunk) {
-            if (std::ferror(f)) {
-                setError(error, "cannot read file: " + path);
-                ok = false;
-            }
-            break;
-        }
-    }
-    std::fclose(f);
-    if (!ok) return nullptr;
     std::string reason;
-    auto tree = vxPropertyListReadData(bytes.data(), bytes.size(), &reason);
+    auto tree = vxPropertyListReadData(bytes.data.get(), bytes.size, &reason);
     if (!tree) setError(error, reason + ": " + path);
     return tree;
 }
@@ -762,13 +1008,5 @@ bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, 
                              std::string* error) {
     std::vector<uint8_t> bytes;
     if (!vxPropertyListEncode(root, format, &bytes, error)) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        setError(error, "cannot create file: " + path);
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) setError(error, "cannot write file: " + path);
-    return ok;
+    return vxp::writeFileAtomically(path, bytes.data(), bytes.size(), vxp::AtomicWriteOptions::plainFile(), error);
 }

@@ -1,7 +1,8 @@
-// Property lists: XML and binary property-list files read (through libplist)
-// into a small tree of values: dictionaries that keep their keys in file
-// order (and find them by hashing, so reading and looking up stay linear in
-// the size of a list), arrays, strings, integers, reals, booleans, data and dates. Lists
+// Property lists: XML property-list files (read with the XML parser, in
+// linear time) and binary ones (read through libplist) turned into a small
+// tree of values: dictionaries that keep their keys in file order (and find
+// them by hashing, so reading and looking up stay linear in the size of a
+// list), arrays, strings, integers, reals, booleans, data and dates. Lists
 // can be written back as XML or binary.
 //
 // Numbers are read leniently through the accessors intValue, floatValue,

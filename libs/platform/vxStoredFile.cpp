@@ -1,6 +1,5 @@
 #include "vxStoredFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,34 +20,9 @@ std::string g_dataDirectory;
 
 const char* const kFolderName = "farmrunner";
 
-std::string errnoText(const char* what, const std::string& path) {
-    return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
-
-std::string parentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
-}
-
-// Writes all of the bytes, retrying short writes.
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -79,61 +53,6 @@ void setDataDirectory(const std::string& directory) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     std::lock_guard<std::mutex> lock(g_dirLock);
     g_dataDirectory = dir;
-}
-
-bool makeDirectories(const std::string& directory, std::string* error) {
-    if (directory.empty()) return true;
-    struct stat st;
-    if (stat(directory.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        errno = ENOTDIR;
-        if (error) *error = errnoText("cannot use", directory);
-        return false;
-    }
-    std::string parent = parentOf(directory);
-    if (parent != directory && !makeDirectories(parent, error)) return false;
-    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = errnoText("cannot make", directory);
-        return false;
-    }
-    return true;
-}
-
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    const std::string dir = parentOf(path);
-    if (!makeDirectories(dir, error)) return false;
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (error) *error = errnoText("cannot write", temp);
-        return false;
-    }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    if (!ok && error) *error = errnoText("cannot write", temp);
-    // The data is on the disk before the name points at it.
-    if (ok && fsync(fd) != 0) {
-        ok = false;
-        if (error) *error = errnoText("cannot sync", temp);
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        if (error) *error = errnoText("cannot close", temp);
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        if (error) *error = errnoText("cannot rename to", path);
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself is made durable through the folder.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
 }
 
 std::unique_ptr<vxPlistValue> readStoredDictionary(const std::string& path, const std::string& what,

@@ -5,12 +5,13 @@
 // program's --data-dir), else $XDG_DATA_HOME/farmrunner, else
 // ~/.local/share/farmrunner.
 //
-// Writing goes through a temporary file beside the target that is written,
-// flushed and synced before it is renamed over the target, so a process
-// killed at any moment leaves either the old file or the new one. Reading a
-// file that exists but cannot be read or parsed moves it aside (to
-// NAME.unreadable, NAME.unreadable-1, ...) rather than letting a later write
-// overwrite it.
+// Writing goes through writeFileAtomically (vxFiles.h): a private temporary
+// file beside the target, written, flushed and synced before it is renamed
+// over the target, so a process killed at any moment leaves either the old
+// file or the new one. Reading a file that exists but cannot be read or
+// parsed moves it aside (to NAME.unreadable, NAME.unreadable-1, ...) rather
+// than letting a later write overwrite it; so is anything in a stored file's place that is not a
+// regular file (a FIFO, a folder), which is never waited on.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "vxFiles.h"
 #include "vxPropertyList.h"
 
 namespace vxp {
@@ -30,14 +32,6 @@ void setDataDirectory(const std::string& directory);
 // an absolute path), else $HOME/.local/share/farmrunner.
 std::string defaultDataDirectory();
 
-// Makes the folder and its parents. False with a reason when it can't.
-bool makeDirectories(const std::string& directory, std::string* error);
-
-// Writes the bytes to `path` through a synced temporary file and a rename
-// (the folder is made first). False with a reason when any step fails; the
-// file at `path` is then as it was.
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
-
 // The outcome of reading a stored property list.
 enum class StoredFileStatus {
     Missing,     // no file: nothing stored yet
@@ -47,7 +41,8 @@ enum class StoredFileStatus {
 };
 
 // Reads the property-list dictionary stored at `path`. A file that can't be
-// read, doesn't parse, or holds no dictionary is moved aside and one line is
+// read, isn't a regular file, doesn't parse, or holds no dictionary is moved
+// aside and one line is
 // logged naming `what` (for example "user defaults"), the reason and where
 // it went; the result is then null. `movedTo` gets the new name.
 std::unique_ptr<vxPlistValue> readStoredDictionary(const std::string& path, const std::string& what,

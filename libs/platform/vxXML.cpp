@@ -89,6 +89,13 @@ struct XMLParser::Impl {
         });
     }
 
+    // A reference to an entity the parser did not read (a document with an
+    // external DTD may use names it declares there) would vanish from the
+    // text: it is refused, as an undefined entity is.
+    static void onSkippedEntity(void* userData, const XML_Char* name, int) {
+        static_cast<Impl*>(userData)->stop(std::string("undefined entity &") + (name ? name : "") + ";");
+    }
+
     // A document that declares entities could expand without bound, or
     // point at files and addresses outside itself: it is refused.
     static void onEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
@@ -115,6 +122,7 @@ XMLParser::XMLParser() : impl_(new Impl()) {
     XML_SetCharacterDataHandler(impl_->expat, &Impl::onCharacters);
     XML_SetEntityDeclHandler(impl_->expat, &Impl::onEntityDeclaration);
     XML_SetStartDoctypeDeclHandler(impl_->expat, &Impl::onDoctypeStart);
+    XML_SetSkippedEntityHandler(impl_->expat, &Impl::onSkippedEntity);
     // Parameter entities and the external DTD subset are never read; with
     // no external-entity handler nothing outside the document is fetched.
     XML_SetParamEntityParsing(impl_->expat, XML_PARAM_ENTITY_PARSING_NEVER);

@@ -9,8 +9,10 @@
 // external DTD subset are never fetched, and a document that declares
 // entities of its own, or has an internal DTD subset at all (whose
 // attribute defaults would be given to every element), is refused, so
-// nothing expands beyond the text that was handed in. Only the five predefined entities and character references
-// are replaced.
+// nothing expands beyond the text that was handed in. Only the five
+// predefined entities and character references are replaced; any other
+// entity reference is refused, also one that an external DTD (never read)
+// might declare.
 //
 // A delegate may stop a parse from a callback (abortParsing). An exception
 // thrown by a callback stops the parse too and is thrown again by parse()

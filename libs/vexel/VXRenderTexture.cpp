@@ -2,10 +2,6 @@
 // drawing, and the exports.
 #include "VXRenderTexture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -20,6 +16,7 @@
 #include "VXConfiguration.h"
 #include "VXDirector.h"
 #include "VXIntervalAction.h"
+#include "vxFiles.h"
 #include "vxImage.h"
 
 using vxactiondetail::makeAutoreleased;
@@ -47,46 +44,6 @@ int32_t pixelSide(int32_t points) {
     const float pixels = static_cast<float>(points) * __vxContentScaleFactor;
     if (!(pixels >= 1.0f) || pixels >= 2147483520.0f) return 0;
     return static_cast<int32_t>(pixels);
-}
-
-// Writes the bytes to a temporary file beside `path` and renames it into
-// place, so that the file is either the old one or the whole new one. The
-// temporary file is removed on failure. False with errno's reason.
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> tmp(tmpl.begin(), tmpl.end());
-    tmp.push_back('\0');
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        *reason = std::strerror(errno);
-        return false;
-    }
-    // mkstemp makes the file private; an ordinary new file follows the umask.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    if (!ok) *reason = std::strerror(errno ? errno : EIO);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        *reason = std::strerror(errno);
-    }
-    if (ok && std::rename(tmp.data(), path.c_str()) != 0) {
-        ok = false;
-        *reason = std::strerror(errno);
-    }
-    if (!ok) ::unlink(tmp.data());
-    return ok;
 }
 
 // A zero-filled block, or null when there is no memory for it.
@@ -305,9 +262,12 @@ bool VXRenderTexture::saveBuffer(const std::string& name, int32_t format) {
     }
     std::optional<std::vector<uint8_t>> data = getUIImageAsDataFromBuffer(format);
     if (!data) return false;
-    std::string reason;
-    if (!writeFileAtomically(path, *data, &reason)) {
-        vxLog("vexel: VXRenderTexture#saveBuffer: can't write %@: %@", path, reason);
+    // Written in one piece: the file is either the old one or the whole new
+    // one, with the mode an ordinary new file gets.
+    int number = 0;
+    if (!vxp::writeFileAtomically(path, data->data(), data->size(), vxp::AtomicWriteOptions::plainFile(), nullptr,
+                                  &number)) {
+        vxLog("vexel: VXRenderTexture#saveBuffer: can't write %@: %@", path, std::string(std::strerror(number)));
         return false;
     }
     return true;

@@ -115,6 +115,17 @@ bool VXTexture2D::initWithData(const void* data, VXPixelFormat pixelFormat, uint
 // ---------------------------------------------------------------------------
 // Images
 
+vxImageLimits VXTexture2D::imageLimits() {
+    // The largest side whose power of two the context takes.
+    const int32_t maxSize = maxTextureSize();
+    uint32_t side = 0;
+    if (maxSize > 0) {
+        side = 1;
+        while (side <= uint32_t(maxSize) / 2) side *= 2;
+    }
+    return vxImageLimits{side, vxTextureImageMaxPixels};
+}
+
 bool VXTexture2D::initWithImage(const vxImage* image) {
     if (!image || image->width() == 0 || image->height() == 0) {
         vxLog("vexel: VXTexture2D. Can't create Texture. UIImage is nil");

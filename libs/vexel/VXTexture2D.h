@@ -17,6 +17,7 @@
 #include "VXPixelFormat.h"
 
 class vxImage;
+struct vxImageLimits;
 class vxFont;
 
 // Horizontal alignment of text in its rectangle.
@@ -48,6 +49,10 @@ struct vxTexParams {
 // The name of the exception raised for a pixel format an upload can't take.
 constexpr const char* VXInternalInconsistencyException = "VXInternalInconsistencyException";
 
+// The most pixels an image file may hold to become a texture: 4096 x 4096
+// (64 MiB of pixels, as much again in the texture).
+constexpr uint64_t vxTextureImageMaxPixels = uint64_t(1) << 24;
+
 class VXTexture2D : public VXObject {
 public:
     VXTexture2D() = default;
@@ -69,6 +74,11 @@ public:
     // component). Raises VXInternalInconsistencyException "Invalid pixel
     // format" when the default format can't hold an image.
     virtual bool initWithImage(const vxImage* image);
+    // What an image file may hold to become a texture, for its decoder: no
+    // side whose power of two passes the context's largest texture side, and
+    // at most vxTextureImageMaxPixels pixels. Larger images are refused from
+    // their header, before any pixel memory is taken.
+    static vxImageLimits imageLimits();
 
     // A string drawn into `dimensions` (pixels) with the font, as coverage in
     // an A8 texture. Asserts "Invalid font" without a font.

@@ -158,7 +158,10 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
     const std::string fullpath = key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) {
-        std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(fullpath);
+        // An image too large for a texture is refused from its header.
+        std::string reason;
+        std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(fullpath, VXTexture2D::imageLimits(), &reason);
+        if (!image) vxLog("vexel: VXTextureCache: Can't read the image %@: %@", fullpath, reason);
         if (image && VXConfiguration::sharedConfiguration()->OSVersion() >= (4u << 24) &&
             (hasSuffix(lowerCase, ".jpg") || hasSuffix(lowerCase, ".jpeg"))) {
             // JPEG files go through PNG data and a second decode; the first
@@ -167,7 +170,7 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
             std::vector<uint8_t> png;
             const bool encoded = image->encodePNG(&png);
             image.reset();
-            if (encoded) image = vxImage::imageWithData(png.data(), png.size());
+            if (encoded) image = vxImage::imageWithData(png.data(), png.size(), VXTexture2D::imageLimits());
             std::vector<uint8_t>().swap(png);
         }
         if (image) {

@@ -99,6 +99,49 @@ TEST_F(FileUtilsTest, PathsLeavingTheResourcesAreRefused) {
     EXPECT_EQ(VXFileUtils::fullPathFromResourceName("nothing.png"), dir_.file("nothing.png"));
 }
 
+// Containment is judged on the resolved path: a link among the resources
+// that leads outside them (to a file or through a folder) is refused like
+// "..", one that stays inside is followed.
+TEST_F(FileUtilsTest, LinksLeadingOutOfTheResourcesAreRefused) {
+    VXTempDir outside;
+    outside.write("secret.txt", "x");
+    outside.write("maps/tiles.png", "x");
+    dir_.write("real/tiles.png", "x");
+    ASSERT_EQ(::symlink(outside.file("secret.txt").c_str(), dir_.file("secret.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.file("maps").c_str(), dir_.file("maps").c_str()), 0);
+    ASSERT_EQ(::symlink("real", dir_.file("inner").c_str()), 0);
+    VXScaleGuard scale(1.0f);
+    VXLogCapture log;
+
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {"secret.txt", true}, {"maps/tiles.png", true}, {"maps/missing.png", true},
+        {"inner/tiles.png", false}, {"real/tiles.png", false}, {"real/missing.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.lines.clear();
+        const std::string fromData = VXFileUtils::fullPathFromResourceName(c.name);
+        EXPECT_EQ(fromData.empty(), c.refused) << fromData;
+        if (!c.refused) {
+            EXPECT_EQ(fromData, dir_.file(c.name));
+        }
+        EXPECT_EQ(log.count(std::string("vexel: VXFileUtils: Refusing a path outside the resources: ") + c.name),
+                  c.refused ? 1u : 0u);
+    }
+    // The program's own relative names found among the resources too.
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("secret.txt"), "");
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("maps/tiles.png"), "");
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("inner/tiles.png"), dir_.file("inner/tiles.png"));
+
+    // At scale 2 the "-hd" variant is judged as well.
+    ASSERT_EQ(::symlink(outside.file("secret.txt").c_str(), dir_.file("real/tiles-hd.png").c_str()), 0);
+    VXScaleGuard hd(2.0f);
+    EXPECT_EQ(VXFileUtils::fullPathFromResourceName("real/tiles.png"), "");
+}
+
 TEST_F(FileUtilsTest, AnEmptyPathFailsTheAssertion) {
     EXPECT_VXASSERT(VXFileUtils::fullPathFromRelativePath(""), "VXFileUtils: Invalid path");
 }
@@ -195,6 +238,13 @@ TEST_F(FileUtilsTest, FilesThatCannotBeReadGiveMinusOne) {
     data = reinterpret_cast<unsigned char*>(&data);
     EXPECT_EQ(vxLoadFileIntoMemory(dir_.path.c_str(), &data), -1);  // a folder
     EXPECT_EQ(data, nullptr);
+    // A FIFO (with no writer, a plain open would wait for ever) and a device.
+    ASSERT_EQ(::mkfifo(dir_.file("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {dir_.file("fifo"), std::string("/dev/zero")}) {
+        data = reinterpret_cast<unsigned char*>(&data);
+        EXPECT_EQ(vxLoadFileIntoMemory(path.c_str(), &data), -1) << path;
+        EXPECT_EQ(data, nullptr);
+    }
     EXPECT_VXASSERT(vxLoadFileIntoMemory(dir_.file("x").c_str(), nullptr), "vxLoadFileIntoMemory: invalid 'out' parameter");
 }
 

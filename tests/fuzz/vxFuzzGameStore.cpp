@@ -3,8 +3,10 @@
 // in a data folder of its own, and both stores read it, as a launch does.
 // It aborts when a store breaks a promise: a file it could not use left in
 // place (a later write would lose it), not kept byte for byte under its
-// new name, or set aside without exactly one log line; or a value read from
-// a refused file. It answers whether the stores took the file.
+// new name, or set aside without exactly one log line; a value read from a
+// refused file; or an assertion reached on the way (counted as a finding,
+// as by every target, also where the handler returns). It answers whether
+// the stores took the file.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -49,7 +51,7 @@ void write(const std::string& path, const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-volatile int g_sink = 0;
+volatile unsigned g_sink = 0;
 
 }  // namespace
 
@@ -61,6 +63,7 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
         write(dir + "/" + name, data, size);
         ::remove((dir + "/" + name + ".unreadable").c_str());
     }
+    const size_t assertions = vxFuzzAssertionCount();
     int lines = 0;
     vxp::setLogSink([&lines](const std::string&) { ++lines; });
     vxp::setDataDirectory(dir);
@@ -68,7 +71,7 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
     vxp::UserDefaults& defaults = vxp::UserDefaults::standardUserDefaults();
     defaults.reload();
     const bool defaultsTook = access((dir + "/defaults.plist").c_str(), F_OK) == 0;
-    g_sink = g_sink + defaults.integerForKey("bestscore") + defaults.boolForKey("rateapp");
+    g_sink = g_sink + unsigned(defaults.integerForKey("bestscore")) + unsigned(defaults.boolForKey("rateapp"));
     check(defaultsTook == (lines == 0), "the defaults set aside without exactly one line, or taken with one");
     if (!defaultsTook) {
         check(contents(dir + "/defaults.plist.unreadable") == input, "a refused defaults file not kept as it was");
@@ -88,6 +91,7 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
     check(scores <= 2 * vxp::GameCenter::kMaxScores, "more scores than a leaderboard keeps");
     if (!boardTook) check(contents(dir + "/leaderboard.plist.unreadable") == input, "a refused leaderboard not kept");
 
+    check(vxFuzzAssertionCount() == assertions, "an assertion reached");
     vxp::setLogSink(nullptr);
     vxp::setDataDirectory("");
     for (const char* name : names) {

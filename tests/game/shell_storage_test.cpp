@@ -5,6 +5,8 @@
 // a folder that can't be written is logged once and the game goes on.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,12 +187,20 @@ TEST_F(ShellStorage, AFolderThatCantBeWrittenIsLoggedOnceAndTheValuesLiveOn) {
     chmod(readOnly.c_str(), 0755);
 
     // The program in that folder: one line, and on to the main menu. Root
-    // writes into any folder, so a folder in place of the store's temporary
-    // file stops its writes too (the program may lie where the user nobody
-    // can't reach it).
-    ASSERT_EQ(mkdir((readOnly + "/defaults.plist.tmp").c_str(), 0755), 0);
+    // writes into any folder, so the program also runs with no room for a
+    // byte of any file it writes (a full disk, as the writes see it), which
+    // stops root's writes too (the program may lie where the user nobody
+    // can't reach it). The limit and the ignored signal pass to the program.
     chmod(readOnly.c_str(), 0555);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit none = saved;
+    none.rlim_cur = 0;
+    void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
     GameProgramRun r = runGameProgram({"--fixed-step", "--frames", "250", "--data-dir", readOnly});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
     chmod(readOnly.c_str(), 0755);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.count("the user defaults cannot be saved"), 1u) << r.output;

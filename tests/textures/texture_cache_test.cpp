@@ -7,6 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
+#include <zlib.h>
+
 #include "../files/vxPVRTestSupport.h"
 #include "VXTextureCache.h"
 #include "vxMemoryTestSupport.h"
@@ -36,6 +39,48 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
+    }
+
+    // A 1-bit grey PNG of w x h black pixels: a few dozen kilobytes for a
+    // huge image.
+    std::string writeOneBitPNG(const std::string& name, uint32_t w, uint32_t h) {
+        VXBytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+        auto put32 = [](VXBytes* out, uint32_t v) {
+            for (int s = 24; s >= 0; s -= 8) out->push_back(uint8_t(v >> s));
+        };
+        auto chunk = [&](const char* type, const VXBytes& data) {
+            put32(&png, uint32_t(data.size()));
+            VXBytes body(type, type + 4);
+            body.insert(body.end(), data.begin(), data.end());
+            png.insert(png.end(), body.begin(), body.end());
+            put32(&png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+        };
+        VXBytes ihdr;
+        put32(&ihdr, w);
+        put32(&ihdr, h);
+        ihdr.insert(ihdr.end(), {1, 0, 0, 0, 0});
+        chunk("IHDR", ihdr);
+        // The rows, each a filter byte and w bits, deflated row by row.
+        const VXBytes row(1 + (w + 7) / 8, 0);
+        z_stream z{};
+        EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+        VXBytes idat;
+        unsigned char out[65536];
+        for (uint32_t y = 0; y <= h; ++y) {
+            z.next_in = const_cast<Bytef*>(row.data());
+            z.avail_in = y < h ? uInt(row.size()) : 0;
+            const int flush = y < h ? Z_NO_FLUSH : Z_FINISH;
+            do {
+                z.next_out = out;
+                z.avail_out = sizeof out;
+                deflate(&z, flush);
+                idat.insert(idat.end(), out, out + (sizeof out - z.avail_out));
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+        chunk("IDAT", idat);
+        chunk("IEND", {});
+        return dir_.write(name, png);
     }
 
     std::string pvrFile(const std::string& name, bool vxz) {
@@ -297,6 +342,54 @@ TEST_F(TextureCacheTest, ALargeImageLoadsWithOneCopyBesideTheTexture) {
     drawWholeTexture(tex, -float(kSide) + 200, -float(kSide) + 100);
     endTextureDrawing();
     EXPECT_TRUE(vxRegionIs(0, 0, 4, 4, VXRGBA{30, 60, 90, 255}, 2));
+}
+
+// An image file a texture could not take, or too many pixels for one, is
+// refused from its header with a line saying why: a small file never costs
+// the gigabyte its pixels would.
+TEST_F(TextureCacheTest, ImagesBeyondTheTextureLimitsAreRefusedBeforeDecoding) {
+    writeOneBitPNG("huge.png", 16384, 16384);
+    writeOneBitPNG("many.png", 8192, 4096);
+    writeOneBitPNG("fits.png", 4096, 4096);
+    writePNG("wide.png", 100, 10, VXRGBA{1, 2, 3, 255});
+    writePNG("narrow.png", 64, 10, VXRGBA{1, 2, 3, 255});
+    struct stat st {};
+    ASSERT_EQ(::stat(dir_.file("huge.png").c_str(), &st), 0);
+    EXPECT_LT(st.st_size, 100000);
+
+    VXLogCapture log;
+    // A file refused with its line, or read into a texture of that width.
+    auto refused = [&](const char* name, const char* size) {
+        log.lines.clear();
+        const bool none = cache()->addImage(name) == nullptr;
+        return none && log.count("vexel: VXTextureCache: Can't read the image " + dir_.file(name) +
+                                 ": PNG: unsupported image size " + size) == 1u;
+    };
+    auto loaded = [&](const char* name, uint32_t width) {
+        VXTexture2D* tex = cache()->addImage(name);
+        const bool ok = tex && tex->pixelsWide() == width;
+        cache()->removeAllTextures();
+        return ok;
+    };
+    bool hugeRefused = false;
+    const long grown = vxPeakGrowthMiB([&] { hugeRefused = refused("huge.png", "16384x16384"); });
+    EXPECT_TRUE(hugeRefused);
+    EXPECT_EQ(log.count("vexel: Couldn't add image:huge.png in VXTextureCache"), 1u);
+    if (grown >= 0) {
+        EXPECT_LT(grown, 16);
+    }
+    EXPECT_TRUE(refused("many.png", "8192x4096"));
+    EXPECT_TRUE(loaded("fits.png", 4096));
+
+    // The side limit follows the context's: a side whose power of two
+    // passes it is refused, below a limit that is no power of two as well.
+    for (int32_t maxSide : {64, 96}) {
+        SCOPED_TRACE(maxSide);
+        injectMaxTextureSize(maxSide);
+        EXPECT_EQ(VXTexture2D::imageLimits().maxSide, 64u);
+        EXPECT_TRUE(refused("wide.png", "100x10"));
+        EXPECT_TRUE(loaded("narrow.png", 64));
+    }
 }
 
 // Asynchronous loading

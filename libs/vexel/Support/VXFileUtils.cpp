@@ -10,6 +10,7 @@
 
 #include "VXDebug.h"
 #include "vxMacros.h"
+#include "vxFiles.h"
 #include "vxResources.h"
 
 namespace {
@@ -72,6 +73,44 @@ std::string lookUpInResources(const std::string& path) {
     return vxPathForResource(lastPathComponent(path), deletingLastPathComponent(path));
 }
 
+// The path with its links resolved: the real path of its longest part that
+// exists, and the rest (already free of "." and ".." steps) after it.
+std::string resolvedPath(const std::string& path) {
+    std::string head = path, tail;
+    for (;;) {
+        char* real = realpath(head.c_str(), nullptr);
+        if (real) {
+            std::string resolved = real;
+            std::free(real);
+            if (tail.empty()) return resolved;
+            return resolved == "/" ? "/" + tail : resolved + "/" + tail;
+        }
+        const size_t slash = lastSlash(head);
+        if (slash == std::string::npos || head == "/") return path;
+        tail = tail.empty() ? head.substr(slash + 1) : head.substr(slash + 1) + "/" + tail;
+        head = slash == 0 ? "/" : head.substr(0, slash);
+    }
+}
+
+// Whether the full path of a resource, once its links are resolved, still
+// lies inside the resources (a link among them may point anywhere).
+bool staysInsideResources(const std::string& fullPath) {
+    const std::string root = resolvedPath(vxResourceRoot());
+    const std::string real = resolvedPath(fullPath);
+    if (root == "/") return true;
+    return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
+                            real[root.size()] == '/');
+}
+
+// The resource's full path (its "-hd" variant preferred at scale 2), or ""
+// with the refusal's line when it resolves outside the resources.
+std::string insideResourcesOrNothing(const std::string& name, const std::string& fullPath) {
+    std::string chosen = VXFileUtils::getDoubleResolutionImage(fullPath);
+    if (staysInsideResources(chosen)) return chosen;
+    vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
+    return "";
+}
+
 }  // namespace
 
 std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath) {
@@ -79,16 +118,15 @@ std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath) {
     if (relPath.empty()) return "";
     localFileManager();
 
-    std::string candidate = relPath;
     if (relPath[0] != '/') {
         if (!vxIsResourceName(relPath)) {
             vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", relPath);
             return "";
         }
         std::string found = lookUpInResources(relPath);
-        if (!found.empty()) candidate = found;
+        if (!found.empty()) return insideResourcesOrNothing(relPath, found);
     }
-    return getDoubleResolutionImage(candidate);
+    return getDoubleResolutionImage(relPath);
 }
 
 std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
@@ -101,7 +139,7 @@ std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
     }
     std::string candidate = lookUpInResources(name);
     if (candidate.empty()) candidate = vxNormalizePath(vxResourceRoot() + "/" + name);
-    return getDoubleResolutionImage(candidate);
+    return insideResourcesOrNothing(name, candidate);
 }
 
 bool VXFileUtils::isResourceName(const std::string& name) { return vxIsResourceName(name); }
@@ -163,33 +201,11 @@ int vxLoadFileIntoMemory(const char* filename, unsigned char** out) {
     *out = nullptr;
     if (!filename) return -1;
 
-    FILE* f = std::fopen(filename, "rb");
-    if (!f) return -1;
-
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    // A length we can't tell, or one the int result can't carry, is a file we
-    // can't read.
-    if (size < 0 || size > INT_MAX || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return -1;
-    }
-
-    const size_t length = static_cast<size_t>(size);
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(length ? length : 1));
-    if (!buffer) {
-        std::fclose(f);
-        return -1;
-    }
-    *out = buffer;
-
-    size_t got = length ? std::fread(buffer, 1, length, f) : 0;
-    if (got != length || std::ferror(f)) {
-        std::free(buffer);
-        *out = nullptr;
-        std::fclose(f);
-        return -1;
-    }
-    std::fclose(f);
-    return static_cast<int>(length);
+    // Regular files only, read whole (a FIFO is never waited on); a length
+    // the int result can't carry is a file we can't read.
+    vxp::FileBytes bytes;
+    if (vxp::readWholeFile(filename, size_t(INT_MAX), &bytes) != vxp::FileReadStatus::Read) return -1;
+    const int length = static_cast<int>(bytes.size);
+    *out = bytes.data.release();
+    return length;
 }

@@ -17,15 +17,19 @@ public:
     // the folder named by the rest); when it is not there it stays as given.
     // An absolute path is used as given. At content scale 2 the "-hd"
     // variant is preferred (getDoubleResolutionImage). A relative path that
-    // climbs out of the resources with ".." is refused: one log line and "".
+    // climbs out of the resources with "..", or that is found among them but
+    // leads outside them through a symbolic link, is refused: one log line
+    // and "".
     // Asserts "VXFileUtils: Invalid path" for an empty path.
     static std::string fullPathFromRelativePath(const std::string& relPath);
 
     // The same for a name read from a data file (a sprite sheet's texture, a
     // font's page image, a map's tile set): only resource names resolve; an
-    // absolute path or one climbing out of the resources is refused with one
-    // log line and "". A name not found resolves inside the resources all the
-    // same, so that reading it fails there rather than anywhere else.
+    // absolute path, one climbing out of the resources, or one whose
+    // symbolic links lead outside them (the resolved path is what counts) is
+    // refused with one log line and "". A name not found resolves inside the
+    // resources all the same, so that reading it fails there rather than
+    // anywhere else.
     static std::string fullPathFromResourceName(const std::string& name);
 
     // Whether a name can be read from a data file: relative and staying inside
@@ -43,7 +47,8 @@ std::string vxRemoveHDSuffixFromFile(const std::string& path);
 
 // Reads the whole file into a new buffer stored in *out (freed by the caller
 // with free()) and returns its length; an empty file gives 0 and a buffer of
-// no bytes. A file that can't be opened or fully read (or is too large for
-// the int result) gives -1 with *out set to null. Asserts
+// no bytes. A file that can't be opened or fully read, is not a regular file
+// (a FIFO, a folder), or is too large for the int result gives -1 with *out
+// set to null. Asserts
 // "vxLoadFileIntoMemory: invalid 'out' parameter" when out is null.
 int vxLoadFileIntoMemory(const char* filename, unsigned char** out);

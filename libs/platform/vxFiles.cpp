@@ -1,0 +1,210 @@
+// Whole-file reads and atomic writes (see vxFiles.h).
+#include "vxFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vxp {
+
+namespace {
+
+std::string errnoText(const char* what, const std::string& path, int number) {
+    return std::string(what) + " " + path + ": " + std::strerror(number);
+}
+
+std::string parentOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Writes all of the bytes, retrying short writes. False with errno set.
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The process's umask, read without changing it where the system tells it
+// (setting it and back would give a file made meanwhile by another thread
+// the wrong mode).
+mode_t currentUmask() {
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+        if (found) return static_cast<mode_t>(mask & 0777);
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reading
+
+FileReadStatus readWholeFile(const std::string& path, size_t maxBytes, FileBytes* out, int* errorNumber) {
+    out->data.reset();
+    out->size = 0;
+    int dummy = 0;
+    if (!errorNumber) errorNumber = &dummy;
+    *errorNumber = 0;
+
+    // Without blocking: opening a FIFO for reading would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *errorNumber = errno;
+        return FileReadStatus::CannotOpen;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        *errorNumber = errno;
+        return FileReadStatus::CannotRead;
+    }
+    if (!S_ISREG(st.st_mode)) return FileReadStatus::NotRegular;
+    if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes) return FileReadStatus::TooLarge;
+
+    // Room for the stated size and one byte more, to see at once whether the
+    // file has grown since; beyond that the buffer doubles up to the cap.
+    const size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    size_t capacity = std::min(limit, size_t(st.st_size) + 1);
+    std::unique_ptr<uint8_t[], FreeDeleter> buffer(static_cast<uint8_t*>(std::malloc(capacity)));
+    if (!buffer) {
+        *errorNumber = ENOMEM;
+        return FileReadStatus::CannotRead;
+    }
+    size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            if (capacity >= limit) return FileReadStatus::TooLarge;
+            const size_t grown = capacity > limit / 2 ? limit : capacity * 2;
+            auto* bigger = static_cast<uint8_t*>(std::realloc(buffer.get(), grown));
+            if (!bigger) {
+                *errorNumber = ENOMEM;
+                return FileReadStatus::CannotRead;
+            }
+            buffer.release();
+            buffer.reset(bigger);
+            capacity = grown;
+        }
+        const ssize_t n = ::read(fd, buffer.get() + size, capacity - size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *errorNumber = errno;
+            return FileReadStatus::CannotRead;
+        }
+        if (n == 0) break;
+        size += static_cast<size_t>(n);
+    }
+    if (size > maxBytes) return FileReadStatus::TooLarge;
+    out->data = std::move(buffer);
+    out->size = size;
+    return FileReadStatus::Read;
+}
+
+std::string fileReadFailure(FileReadStatus status, const std::string& path) {
+    switch (status) {
+        case FileReadStatus::Read: return "";
+        case FileReadStatus::CannotOpen: return "cannot open file: " + path;
+        case FileReadStatus::NotRegular: return "not a regular file: " + path;
+        case FileReadStatus::TooLarge: return "file too large: " + path;
+        case FileReadStatus::CannotRead: break;
+    }
+    return "cannot read file: " + path;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool makeDirectories(const std::string& directory, std::string* error) {
+    if (directory.empty()) return true;
+    struct stat st;
+    if (stat(directory.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        if (error) *error = errnoText("cannot use", directory, errno);
+        return false;
+    }
+    std::string parent = parentOf(directory);
+    if (parent != directory && !makeDirectories(parent, error)) return false;
+    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (error) *error = errnoText("cannot make", directory, errno);
+        return false;
+    }
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, const AtomicWriteOptions& options,
+                         std::string* error, int* errorNumber) {
+    int dummy = 0;
+    if (!errorNumber) errorNumber = &dummy;
+    *errorNumber = 0;
+    const std::string dir = parentOf(path);
+    if (options.makeFolder && !makeDirectories(dir, error)) {
+        *errorNumber = errno ? errno : EIO;
+        return false;
+    }
+    auto fail = [&](const char* what, const std::string& name, int number) {
+        *errorNumber = number;
+        if (error) *error = errnoText(what, name, number);
+        return false;
+    };
+
+    // A name of its own, made exclusively with mode 0600: whatever stands at
+    // a name already (a link, another program's temporary file) is left alone.
+    std::string name = path + ".tmp-XXXXXX";
+    const int fd = mkostemp(&name[0], O_CLOEXEC);
+    if (fd < 0) return fail("cannot write", path + ".tmp-XXXXXX", errno);
+
+    bool ok = !options.followUmask || fchmod(fd, 0666 & ~currentUmask()) == 0;
+    int number = ok ? 0 : errno;
+    const char* what = "cannot write";
+    if (ok && !writeAll(fd, static_cast<const uint8_t*>(data), size)) ok = false, number = errno;
+    // The data is on the disk before the name points at it.
+    if (ok && fsync(fd) != 0) ok = false, number = errno, what = "cannot sync";
+    if (::close(fd) != 0 && ok) ok = false, number = errno, what = "cannot close";
+    std::string failedName = name;
+    if (ok && std::rename(name.c_str(), path.c_str()) != 0) {
+        ok = false, number = errno, what = "cannot rename to";
+        failedName = path;
+    }
+    if (!ok) {
+        ::unlink(name.c_str());
+        return fail(what, failedName, number);
+    }
+    if (options.syncFolder) {
+        // The rename itself is made durable through the folder.
+        const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    return true;
+}
+
+}  // namespace vxp

@@ -1,0 +1,257 @@
+// The file service: whole-file reads of regular files only (a FIFO is never
+// waited on) within a cap, and atomic writes through a temporary file of a
+// name of its own, made exclusively, so that a link is never written through
+// and writers sharing a folder never trample each other.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../files/vxFileTestSupport.h"
+#include "vxFiles.h"
+#include "vxImage.h"
+#include "vxPlatformBase.h"
+#include "vxPropertyList.h"
+#include "vxStoredFile.h"
+#include "vxUserDefaults.h"
+
+namespace {
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+// A FIFO whose writer waits for a reader: a read that opens it and blocks
+// gets `bytes` and an end of file instead of hanging the test, so that such a
+// read shows as a wrong result. release() lets the writer go wherever the
+// FIFO has been moved to.
+class FifoWithWriter {
+public:
+    FifoWithWriter(const std::string& path, std::string bytes) {
+        made = ::mkfifo(path.c_str(), 0600) == 0;
+        if (made)
+            writer_ = std::thread([path, bytes] {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd < 0) return;
+                ssize_t n = ::write(fd, bytes.data(), bytes.size());
+                (void)n;
+                ::close(fd);
+            });
+    }
+    ~FifoWithWriter() { release(""); }
+    void release(const std::string& path) {
+        if (!writer_.joinable()) return;
+        // Opening it for reading lets a writer still waiting open it.
+        const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer_.join();
+        if (fd >= 0) ::close(fd);
+    }
+    bool made = false;
+
+private:
+    std::thread writer_;
+};
+
+}  // namespace
+
+TEST(Files, ReadsRegularFilesWholeWithinTheirCap) {
+    VXTempDir dir;
+    const struct {
+        const char* what;
+        std::string bytes;
+        size_t cap;
+        vxp::FileReadStatus status;
+    } cases[] = {
+        {"empty", "", 10, vxp::FileReadStatus::Read},
+        {"small", "hello", 10, vxp::FileReadStatus::Read},
+        {"at the cap", "0123456789", 10, vxp::FileReadStatus::Read},
+        {"past the cap", "0123456789A", 10, vxp::FileReadStatus::TooLarge},
+        {"large", std::string(300000, 'x'), 300000, vxp::FileReadStatus::Read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("f", c.bytes);
+        vxp::FileBytes out;
+        EXPECT_EQ(vxp::readWholeFile(path, c.cap, &out), c.status);
+        if (c.status == vxp::FileReadStatus::Read) {
+            ASSERT_NE(out.data, nullptr);  // a buffer of no bytes for an empty file
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data.get()), out.size), c.bytes);
+        } else {
+            EXPECT_EQ(out.data, nullptr);
+            EXPECT_EQ(out.size, 0u);
+        }
+    }
+    // A file growing past its cap while it is read ("/proc" files state no
+    // size at all) is measured by what is read.
+    vxp::FileBytes out;
+    EXPECT_EQ(vxp::readWholeFile("/proc/self/status", 8, &out), vxp::FileReadStatus::TooLarge);
+    EXPECT_EQ(vxp::readWholeFile("/proc/self/status", 1 << 20, &out), vxp::FileReadStatus::Read);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(out.data.get()), out.size).find("Umask:"), std::string::npos);
+
+    int number = 0;
+    EXPECT_EQ(vxp::readWholeFile(dir.file("missing"), 10, &out, &number), vxp::FileReadStatus::CannotOpen);
+    EXPECT_EQ(number, ENOENT);
+    EXPECT_EQ(vxp::fileReadFailure(vxp::FileReadStatus::NotRegular, "/x"), "not a regular file: /x");
+}
+
+// Whatever is in a file's place that is not a regular file is refused at
+// once: a FIFO (which a plain open would wait on for ever), a folder, a
+// device; every reader of whole files goes through this.
+TEST(Files, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    VXTempDir dir;
+    ::mkdir(dir.file("folder").c_str(), 0700);
+    for (const std::string& path : {std::string("fifo"), dir.file("folder"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        const std::string fifo = dir.file("fifo");
+        std::unique_ptr<FifoWithWriter> writer;
+        if (path == "fifo") writer = std::make_unique<FifoWithWriter>(fifo, "not what a FIFO may give");
+        const std::string name = writer ? fifo : path;
+        vxp::FileBytes out;
+        EXPECT_EQ(vxp::readWholeFile(name, 1 << 20, &out), vxp::FileReadStatus::NotRegular);
+        EXPECT_EQ(out.data, nullptr);
+        if (writer) writer->release(fifo);
+        ::unlink(fifo.c_str());
+    }
+    // The readers of images and lists go through it.
+    std::string error;
+    {
+        FifoWithWriter writer(dir.file("list.plist"), "<plist><dict/></plist>");
+        EXPECT_EQ(vxPropertyListReadFile(dir.file("list.plist"), &error), nullptr);
+        EXPECT_EQ(error, "not a regular file: " + dir.file("list.plist"));
+        writer.release(dir.file("list.plist"));
+    }
+    {
+        FifoWithWriter writer(dir.file("image.png"), "not an image");
+        EXPECT_EQ(vxImage::imageWithContentsOfFile(dir.file("image.png"), &error), nullptr);
+        EXPECT_EQ(error, "not a regular file: " + dir.file("image.png"));
+        writer.release(dir.file("image.png"));
+    }
+}
+
+// A FIFO in place of the stored defaults: kept aside like a corrupt file,
+// with one line, and the game starts from the defaults.
+TEST(Files, AFifoInPlaceOfTheStoredDefaultsIsKeptAsideAndTheDefaultsUsed) {
+    VXTempDir dir;
+    vxp::setDataDirectory(dir.path);
+    vxp::UserDefaults& defaults = vxp::UserDefaults::standardUserDefaults();  // made before the FIFO is there
+    const std::string path = dir.file(vxp::UserDefaults::kFileName);
+    FifoWithWriter writer(path,
+                          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bestscore</key>"
+                          "<integer>55</integer></dict></plist>");
+    ASSERT_TRUE(writer.made);
+    std::vector<std::string> lines;
+    vxp::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    defaults.reload();
+    const int best = defaults.integerForKey("bestscore");
+    writer.release(path + ".unreadable");
+    writer.release(path);
+    vxp::setLogSink(nullptr);
+    EXPECT_EQ(best, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "vexel platform: the user defaults in " + path + " could not be read (not a regular file: " +
+                            path + "); it was kept as " + path + ".unreadable and the defaults are used");
+    struct stat st {};
+    ASSERT_EQ(::lstat((path + ".unreadable").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // And it saves again, into a regular file.
+    EXPECT_TRUE(defaults.isSaving());
+    defaults.setIntegerForKey(7, "bestscore");
+    std::unique_ptr<vxPlistValue> saved = vxPropertyListReadFile(path);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->intForKey("bestscore"), 7);
+    vxp::setDataDirectory("");
+    defaults.reload();
+}
+
+// A link at a temporary file's name is never written through, and a save
+// leaves nothing beside the file it writes.
+TEST(Files, AtomicWritesNeverFollowALinkNorLeaveATemporaryFile) {
+    VXTempDir dir;
+    const std::string target = dir.write("elsewhere", "precious");
+    const std::string path = dir.file("defaults.plist");
+    ASSERT_EQ(::symlink(target.c_str(), (path + ".tmp").c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(vxp::writeFileAtomically(path, {'n', 'e', 'w'}, &error)) << error;
+    EXPECT_EQ(contents(path), "new");
+    EXPECT_EQ(contents(target), "precious");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Nothing left beside it, after a good write or a failed one.
+    ::mkdir(dir.file("taken").c_str(), 0700);
+    EXPECT_FALSE(vxp::writeFileAtomically(dir.file("taken"), {'x'}, &error));
+    EXPECT_NE(error.find("cannot rename to " + dir.file("taken")), std::string::npos) << error;
+    size_t entries = 0;
+    if (DIR* d = ::opendir(dir.path.c_str())) {
+        while (dirent* e = ::readdir(d)) entries += e->d_name[0] != '.';
+        ::closedir(d);
+    }
+    EXPECT_EQ(entries, 4u);  // elsewhere, defaults.plist, defaults.plist.tmp (the link), taken
+}
+
+// Writers in one folder each keep to their own temporary file: concurrent
+// saves of one file all succeed, and the file is always one of them whole.
+TEST(Files, ConcurrentSavesOfOneFileNeverFail) {
+    VXTempDir dir;
+    const std::string path = dir.file("defaults.plist");
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w)
+        writers.emplace_back([&, w] {
+            const std::vector<uint8_t> bytes(4096, uint8_t('a' + w));
+            for (int i = 0; i < 150; ++i) {
+                std::string error;
+                if (!vxp::writeFileAtomically(path, bytes, &error)) ++failures;
+                const std::string now = contents(path);
+                if (now.size() != 4096 || now.find_first_not_of(now[0]) != std::string::npos) ++failures;
+            }
+        });
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+// Images, lists written on request and render textures' files get the mode
+// an ordinary new file gets; stored values stay private.
+TEST(Files, PlainFilesFollowTheUmaskAndStoredOnesArePrivate) {
+    VXTempDir dir;
+    const mode_t mask = ::umask(022);
+    std::string error;
+    EXPECT_TRUE(vxp::writeFileAtomically(dir.file("plain"), "ab", 2, vxp::AtomicWriteOptions::plainFile(), &error))
+        << error;
+    EXPECT_EQ(modeOf(dir.file("plain")), 0644u);
+    ::umask(077);
+    EXPECT_TRUE(vxp::writeFileAtomically(dir.file("plain"), "cd", 2, vxp::AtomicWriteOptions::plainFile(), &error));
+    EXPECT_EQ(modeOf(dir.file("plain")), 0600u);
+    ::umask(022);
+    auto list = vxPlistValue::dictionary();
+    list->setObjectForKey("a", vxPlistValue::integer(1));
+    EXPECT_TRUE(vxPropertyListWriteFile(*list, dir.file("list.plist"), vxPlistFormat::XML, &error)) << error;
+    EXPECT_EQ(modeOf(dir.file("list.plist")), 0644u);
+    EXPECT_TRUE(vxp::writeStoredDictionary(dir.file("sub/stored.plist"), *list, &error)) << error;
+    EXPECT_EQ(modeOf(dir.file("sub/stored.plist")), 0600u);
+    ::umask(mask);
+    // A plain file's folder must be there.
+    int number = 0;
+    EXPECT_FALSE(vxp::writeFileAtomically(dir.file("none/plain"), "ab", 2, vxp::AtomicWriteOptions::plainFile(),
+                                          &error, &number));
+    EXPECT_EQ(number, ENOENT);
+}
