@@ -263,8 +263,8 @@ struct HostileList {
     // The list, given the resource folder ("ok.png" and "notes.png" are
     // there: an image and a file that is none).
     std::function<vxPlistPtr(const std::string& resources)> list;
-    const char* logged;  // the refusal's own line holds this
-    size_t lines;        // every line logged: the refusal's, and a service's before it
+    const char* logged;   // the refusal's own line, the last, holds this
+    const char* service;  // the first line holds this where a service failed first; else the only line
 };
 void PrintTo(const HostileList& c, std::ostream* os) { *os << c.name; }
 
@@ -277,81 +277,81 @@ vxPlistPtr edited(const char* key, vxPlistPtr value) {
 const HostileList kHostileLists[] = {
     // The reading step.
     {"RootAnArray", [](const std::string&) { return plArray(vxParticleList("ok.png")); },
-     "the particle list is not a dictionary", 1},
+     "the particle list is not a dictionary", nullptr},
     {"CountMissing", [](const std::string&) { return without(*vxParticleList("ok.png"), "maxParticles"); },
-     "maxParticles 0 is not between 1 and 100000", 1},
-    {"CountZero", [](const std::string&) { return edited("maxParticles", plInt(0)); }, "maxParticles 0", 1},
-    {"CountNegative", [](const std::string&) { return edited("maxParticles", plInt(-40)); }, "maxParticles -40", 1},
+     "maxParticles 0 is not between 1 and 100000", nullptr},
+    {"CountZero", [](const std::string&) { return edited("maxParticles", plInt(0)); }, "maxParticles 0", nullptr},
+    {"CountNegative", [](const std::string&) { return edited("maxParticles", plInt(-40)); }, "maxParticles -40", nullptr},
     {"CountBeyondTheCap", [](const std::string&) { return edited("maxParticles", plInt(100001)); },
-     "maxParticles 100001", 1},
+     "maxParticles 100001", nullptr},
     {"CountBeyondInt", [](const std::string&) { return edited("maxParticles", plReal(1e12)); },
-     "maxParticles 2147483647", 1},
+     "maxParticles 2147483647", nullptr},
     {"NumberAsADictionary", [](const std::string&) { return edited("angle", plDict()); },
-     "the value of 'angle' is not a number", 1},
+     "the value of 'angle' is not a number", nullptr},
     {"NumberAsWords", [](const std::string&) { return edited("duration", plStr("forever")); },
-     "the value of 'duration' is not a number", 1},
+     "the value of 'duration' is not a number", nullptr},
     {"NumberAsInfinityText", [](const std::string&) { return edited("angle", plStr("inf")); },
-     "the value of 'angle' is not a number", 1},
+     "the value of 'angle' is not a number", nullptr},
     {"NumberBeyondDoubleAsText", [](const std::string&) { return edited("duration", plStr("1e999")); },
-     "the value of 'duration' is not a number", 1},
+     "the value of 'duration' is not a number", nullptr},
     {"NumberAsABoolean", [](const std::string&) { return edited("speed", plBool(true)); },
-     "the value of 'speed' is not a number", 1},
+     "the value of 'speed' is not a number", nullptr},
     {"NumberNotFinite", [](const std::string&) { return edited("gravityy", plReal(INFINITY)); },
-     "the value of 'gravityy' is not a finite number", 1},
+     "the value of 'gravityy' is not a finite number", nullptr},
     {"EmitterType2", [](const std::string&) { return edited("emitterType", plInt(2)); },
-     "Invalid emitterType in config file: 2 is neither 0 (gravity) nor 1 (radius)", 1},
+     "Invalid emitterType in config file: 2 is neither 0 (gravity) nor 1 (radius)", nullptr},
     {"EmitterType7", [](const std::string&) { return edited("emitterType", plInt(7)); },
-     "Invalid emitterType in config file: 7", 1},
+     "Invalid emitterType in config file: 7", nullptr},
     {"EmitterTypeMinus1", [](const std::string&) { return edited("emitterType", plInt(-1)); },
-     "Invalid emitterType in config file: -1", 1},
+     "Invalid emitterType in config file: -1", nullptr},
     {"NoTextureName", [](const std::string&) { return without(*vxParticleList("ok.png"), "textureFileName"); },
-     "names no texture (textureFileName)", 1},
+     "names no texture (textureFileName)", nullptr},
     {"TextureNameEmpty", [](const std::string&) { return edited("textureFileName", plStr("")); },
-     "names no texture (textureFileName)", 1},
+     "names no texture (textureFileName)", nullptr},
     {"TextureNameNotAString", [](const std::string&) { return edited("textureFileName", plInt(7)); },
-     "the value of 'textureFileName' is not a string", 1},
+     "the value of 'textureFileName' is not a string", nullptr},
     // The texture by its name, with no image embedded.
     {"TextureMissing", [](const std::string&) { return edited("textureFileName", plStr("gone.png")); },
-     "Couldn't load texture 'gone.png', and the list embeds no image (textureImageData)", 1},
+     "Couldn't load texture 'gone.png', and the list embeds no image (textureImageData)", nullptr},
     {"TextureAbsolute",
      [](const std::string& resources) { return edited("textureFileName", plStr(resources + "/ok.png")); },
-     "is not a resource name: it is never opened", 1},
+     "is not a resource name: it is never opened", nullptr},
     {"TextureOutsideTheResources", [](const std::string&) { return edited("textureFileName", plStr("../ok.png")); },
-     "Couldn't load texture '../ok.png' (it is not a resource name: it is never opened)", 1},
+     "Couldn't load texture '../ok.png' (it is not a resource name: it is never opened)", nullptr},
     {"TextureOnlyTheSuffix", [](const std::string&) { return edited("textureFileName", plStr("-hd")); },
-     "Couldn't load texture '-hd'", 1},
+     "Couldn't load texture '-hd'", nullptr},
     {"TextureAFolder", [](const std::string&) { return edited("textureFileName", plStr(".")); },
-     "Couldn't load texture '.'", 1},
+     "Couldn't load texture '.'", nullptr},
     {"TextureNotAnImage", [](const std::string&) { return edited("textureFileName", plStr("notes.png")); },
-     "Couldn't load texture 'notes.png'", 2},
+     "Couldn't load texture 'notes.png'", "VXTextureCache"},
     // The embedded image.
     {"DataEmpty", [](const std::string&) { return embedding(plStr("")); },
-     "error decoding textureImageData: it is empty", 1},
+     "error decoding textureImageData: it is empty", nullptr},
     {"DataNotBase64", [](const std::string&) { return embedding(plStr("QUJDR")); },
-     "error decoding textureImageData: it is not base64 text", 1},
+     "error decoding textureImageData: it is not base64 text", nullptr},
     {"DataOfNoBase64Letters", [](const std::string&) { return embedding(plStr("%%% ~~~ %%%")); },
-     "error decoding textureImageData", 1},
+     "error decoding textureImageData", nullptr},
     {"DataANumber", [](const std::string&) { return embedding(plInt(5)); },
-     "error decoding textureImageData: the value is not a string", 1},
+     "error decoding textureImageData: the value is not a string", nullptr},
     {"DataBytes", [](const std::string&) { return embedding(vxPlistValue::data({0x1f, 0x8b, 8, 0})); },
-     "error decoding textureImageData: the value is not a string", 1},
+     "error decoding textureImageData: the value is not a string", nullptr},
     {"DataNotCompressed", [](const std::string&) { return embedding(plStr(vxTestBase64(vxBytes("plain bytes")))); },
-     "error ungzipping textureImageData", 2},
+     "error ungzipping textureImageData", "ZipUtils"},
     {"DataCompressedButCut",
      [](const std::string&) { return embedding(plStr(vxTestBase64(cut(vxTestDeflate(smallPNG(), true), 20)))); },
-     "error ungzipping textureImageData", 2},
+     "error ungzipping textureImageData", "ZipUtils"},
     {"DataCompressedNothing", [](const std::string&) { return embeddingBytes(VXBytes(), false); },
-     "error ungzipping textureImageData", 1},
+     "error ungzipping textureImageData", nullptr},
     {"DataNotAnImage", [](const std::string&) { return embeddingBytes(vxBytes("this is no image file"), true); },
-     "textureImageData holds no image", 1},
+     "textureImageData holds no image", nullptr},
     {"DataAPNGHeaderOnly", [](const std::string&) { return embeddingBytes(cut(smallPNG(), 40), false); },
-     "textureImageData holds no image", 1},
+     "textureImageData holds no image", nullptr},
     {"DataAPNGCutInItsPixels",
      [](const std::string&) {
          const VXBytes png = smallPNG();
          return embeddingBytes(cut(png, png.size() - 20), true);
      },
-     "textureImageData holds no image", 1},
+     "textureImageData holds no image", nullptr},
 };
 
 class HostileListTest : public VXParticleTest, public ::testing::WithParamInterface<HostileList> {};
@@ -377,7 +377,15 @@ TEST_P(HostileListTest, IsRefusedWithALogLineAndNoAssertion) {
         EXPECT_FALSE(made);
         ASSERT_FALSE(log.lines.empty()) << "no log line";
         EXPECT_NE(log.lines.back().find(k.logged), std::string::npos) << log.lines.back();
-        EXPECT_EQ(log.lines.size(), k.lines) << log.lines.back();
+        if (!k.service) {
+            EXPECT_EQ(log.lines.size(), 1u) << log.lines.front();
+        } else {
+            // The failing service speaks first; the refusal is said once.
+            EXPECT_NE(log.lines.front().find(k.service), std::string::npos) << log.lines.front();
+            EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                                    [](const std::string& l) { return l.find("VXParticleSystem:") != std::string::npos; }),
+                      1);
+        }
         // Refused before the emitter was made: nothing holds it, and no
         // texture was cached for the list.
         EXPECT_EQ(p->retainCount(), 1u);
