@@ -31,11 +31,26 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 if ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"; then exit 0; fi
 # The leak checker's own tracer thread can crash while it stops a process at
 # exit, after every test in it passed; that says nothing about our code. Only
-# then are the failed tests run once more, and their second run decides.
+# the failed tests whose own output shows that crash are run once more, and
+# their second run decides; any other failure fails the run.
+[ "$SAN" = ON ] || exit 1
 LOG="$BUILD_DIR/Testing/Temporary/LastTest.log"
-if [ "$SAN" = ON ] && grep -q "LeakSanitizer has encountered a fatal error" "$LOG"; then
-  echo "== the leak checker crashed; running the failed tests once more"
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed
-else
-  exit 1
-fi
+FAILED="$BUILD_DIR/Testing/Temporary/LastTestsFailed.log"
+[ -f "$LOG" ] && [ -f "$FAILED" ] || exit 1
+# The failed tests, one name a line, each marked by whether its block of the
+# log holds the crash.
+crashed=$(awk -v failed="$FAILED" '
+  BEGIN { while ((getline line < failed) > 0) { sub(/^[0-9]+:/, "", line); want[line] = 1 } }
+  /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); next }
+  /LeakSanitizer has encountered a fatal error/ { if (name in want) hit[name] = 1 }
+  END {
+    for (n in want) if (!(n in hit)) { print "other failure: " n > "/dev/stderr"; bad = 1 }
+    if (bad) exit 1
+    for (n in hit) print n
+  }' "$LOG") || exit 1
+[ -n "$crashed" ] || exit 1
+echo "== the leak checker crashed in these tests; running them once more:"
+echo "$crashed"
+# Exact names: every regular-expression character escaped.
+regex=$(printf '%s\n' "$crashed" | sed -e 's/[][\\.^$*+?(){}|]/\\&/g' -e 's/^/^/' -e 's/$/$/' | paste -sd'|')
+ctest --test-dir "$BUILD_DIR" --output-on-failure -R "$regex"

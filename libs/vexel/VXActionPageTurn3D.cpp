@@ -6,7 +6,6 @@
 
 using vxgriddetail::actionMade;
 using vxgriddetail::copyMade;
-using vxgriddetail::kPiOver2;
 
 namespace {
 
@@ -31,7 +30,7 @@ void VXPageTurn3D::update(vxTime t) {
     float tt = t - 0.25f;
     if (!(tt > 0.0f)) tt = 0.0f;
     const float ay = -100 - tt * tt * 500;
-    const float theta = sqrtf(t) * -kPiOver2 + kPiOver2;
+    const float theta = sqrtf(t) * -vxPIOver2 + vxPIOver2;
     const float sinTheta = sinf(theta);
     const float cosTheta = cosf(theta);
 

@@ -12,14 +12,12 @@
 
 #include "Support/VXFileUtils.h"
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "Support/vxPoint.h"
 #include "VXConfiguration.h"
 #include "VXDirector.h"
-#include "VXIntervalAction.h"
 #include "vxFiles.h"
 #include "vxImage.h"
-
-using vxactiondetail::makeAutoreleased;
 
 namespace {
 
@@ -42,7 +40,7 @@ bool isColourRenderable(VXPixelFormat format) {
 // that is not a positive number of pixels that fits an int.
 int32_t pixelSide(int32_t points) {
     const float pixels = static_cast<float>(points) * __vxContentScaleFactor;
-    if (!(pixels >= 1.0f) || pixels >= 2147483520.0f) return 0;
+    if (!(pixels >= 1.0f) || pixels >= vxLargestFloatIn<int32_t>()) return 0;
     return static_cast<int32_t>(pixels);
 }
 
@@ -67,7 +65,7 @@ bool allocate(std::vector<uint8_t>* buffer, size_t bytes) {
 // Creation
 
 VXRenderTexture* VXRenderTexture::renderTextureWithWidth(int32_t width, int32_t height, VXPixelFormat format) {
-    return makeAutoreleased<VXRenderTexture>(
+    return vxNewAutoreleased<VXRenderTexture>(
         [&](VXRenderTexture* rt) { return rt->initWithWidth(width, height, format); });
 }
 

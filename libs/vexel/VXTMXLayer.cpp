@@ -13,15 +13,7 @@
 
 VXTMXLayer* VXTMXLayer::layerWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerInfo* layerInfo,
                                              VXTMXMapInfo* mapInfo) {
-    auto* layer = new VXTMXLayer();
-    bool ok = false;
-    try {
-        ok = layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo);
-    } catch (...) {
-        layer->release();
-        throw;
-    }
-    return vxAutoreleased(layer, ok);
+    return vxNewAutoreleased<VXTMXLayer>([&](VXTMXLayer* layer) { return layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo); });
 }
 
 bool VXTMXLayer::initWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerInfo* layerInfo,

@@ -5,15 +5,7 @@
 #include <algorithm>
 
 VXTMXTiledMap* VXTMXTiledMap::tiledMapWithTMXFile(const std::string& tmxFile) {
-    auto* map = new VXTMXTiledMap();
-    bool ok = false;
-    try {
-        ok = map->initWithTMXFile(tmxFile);
-    } catch (...) {
-        map->release();
-        throw;
-    }
-    return vxAutoreleased(map, ok);
+    return vxNewAutoreleased<VXTMXTiledMap>([&](VXTMXTiledMap* map) { return map->initWithTMXFile(tmxFile); });
 }
 
 bool VXTMXTiledMap::initWithTMXFile(const std::string& tmxFile) {

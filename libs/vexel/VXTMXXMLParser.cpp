@@ -17,63 +17,25 @@
 #include "Support/VXDebug.h"
 #include "Support/VXFileUtils.h"
 #include "Support/vxBase64.h"
+#include "Support/vxNumbers.h"
 #include "Support/vxZip.h"
 #include "vxResources.h"
 
 // ---------------------------------------------------------------------------
 // Numbers
 
-namespace {
+int64_t vxTMXReadInt64(const std::string* text) { return text ? vxLeadingInteger(*text) : 0; }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-template <class T>
-T clampTo(int64_t v) {
-    if (v < int64_t(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (v > int64_t(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    return static_cast<T>(v);
-}
-
-}  // namespace
-
-int64_t vxTMXReadInt64(const std::string* text) {
-    if (!text) return 0;
-    const char* p = text->c_str();
-    const char* end = p + text->size();
-    while (p < end && isBlank(*p)) ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    // Saturates well inside the 64-bit range.
-    constexpr int64_t kLimit = int64_t(1) << 62;
-    int64_t value = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) value = value >= kLimit / 10 ? kLimit : value * 10 + (*p - '0');
-    return negative ? -value : value;
-}
-
-int32_t vxTMXReadInt(const std::string* text) { return clampTo<int32_t>(vxTMXReadInt64(text)); }
+int32_t vxTMXReadInt(const std::string* text) { return vxClampTo<int32_t>(vxTMXReadInt64(text)); }
 
 float vxTMXReadFloat(const std::string* text) {
     if (!text) return 0.0f;
-    const char* p = text->c_str();
-    const char* end = p + text->size();
-    while (p < end && isBlank(*p)) ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    // Plain decimal forms only: no "inf", "nan" or hexadecimal.
-    if (p >= end || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) return 0.0f;
-    double value = 0.0;
-    auto result = std::from_chars(p, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0f;
-    if (value > double(FLT_MAX)) value = double(FLT_MAX);
-    const float f = static_cast<float>(value);
-    return negative ? -f : f;
+    return static_cast<float>(std::clamp(vxLeadingNumber(*text), -double(FLT_MAX), double(FLT_MAX)));
 }
 
 int32_t vxTMXTruncate(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483520.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
+    // 2147483520 (the largest float below 2^31) already counts as the top.
+    return value >= vxLargestFloatIn<int32_t>() ? INT32_MAX : vxTruncateSaturated<int32_t>(value);
 }
 
 uint32_t vxTMXGIDAt(const uint32_t* tiles, uint32_t i) {
@@ -97,8 +59,7 @@ uint32_t tilesAlong(float length, uint32_t margin, uint32_t spacing, float tile)
     if (!(tile > 0.0f)) return 0;
     const float n = std::floor((length - 2.0f * float(margin) + float(spacing)) / (tile + float(spacing)));
     if (!(n >= 1.0f)) return 0;
-    if (n >= 4294967040.0f) return 0xFFFFFF00u;
-    return static_cast<uint32_t>(n);
+    return vxTruncateClamped<uint32_t>(n);
 }
 
 std::string folderOf(const std::string& path) {
@@ -227,15 +188,7 @@ void VXTMXMapInfo::setFileReader(FileReader reader) {
 }
 
 VXTMXMapInfo* VXTMXMapInfo::formatWithTMXFile(const std::string& tmxFile) {
-    auto* info = new VXTMXMapInfo();
-    bool ok = false;
-    try {
-        ok = info->initWithTMXFile(tmxFile);
-    } catch (...) {
-        info->release();
-        throw;
-    }
-    return vxAutoreleased(info, ok);
+    return vxNewAutoreleased<VXTMXMapInfo>([&](VXTMXMapInfo* info) { return info->initWithTMXFile(tmxFile); });
 }
 
 bool VXTMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
@@ -432,7 +385,7 @@ void VXTMXMapInfo::startTileset(const vxp::XMLAttributes& a) {
         const uint32_t savedGid = externalFirstGid_;
         if (!pendingFirstGid_) {
             pendingFirstGid_ = true;
-            externalFirstGid_ = clampTo<uint32_t>(vxTMXReadInt64(a.find("firstgid")));
+            externalFirstGid_ = vxClampTo<uint32_t>(vxTMXReadInt64(a.find("firstgid")));
         }
         // The pending first GID is put back however reading the file ends.
         struct Restore {
@@ -460,10 +413,10 @@ void VXTMXMapInfo::startTileset(const vxp::XMLAttributes& a) {
         tileset->setFirstGid(externalFirstGid_);
         pendingFirstGid_ = false;
     } else {
-        tileset->setFirstGid(clampTo<uint32_t>(vxTMXReadInt64(a.find("firstgid"))));
+        tileset->setFirstGid(vxClampTo<uint32_t>(vxTMXReadInt64(a.find("firstgid"))));
     }
-    tileset->setSpacing(clampTo<uint32_t>(vxTMXReadInt64(a.find("spacing"))));
-    tileset->setMargin(clampTo<uint32_t>(vxTMXReadInt64(a.find("margin"))));
+    tileset->setSpacing(vxClampTo<uint32_t>(vxTMXReadInt64(a.find("spacing"))));
+    tileset->setMargin(vxClampTo<uint32_t>(vxTMXReadInt64(a.find("margin"))));
     tileset->setTileSize(CGSizeMake(float(tw), float(th)));
     tilesets_.push_back(tileset);
 }

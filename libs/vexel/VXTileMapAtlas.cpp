@@ -13,15 +13,7 @@ std::string keyOf(int x, int y) { return vxFormat("%d,%d", x, y); }
 
 VXTileMapAtlas* VXTileMapAtlas::tileMapAtlasWithTileFile(const std::string& tile, const std::string& mapFile,
                                                          int32_t tileWidth, int32_t tileHeight) {
-    auto* atlas = new VXTileMapAtlas();
-    bool ok = false;
-    try {
-        ok = atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight);
-    } catch (...) {
-        atlas->release();
-        throw;
-    }
-    return vxAutoreleased(atlas, ok);
+    return vxNewAutoreleased<VXTileMapAtlas>([&](VXTileMapAtlas* atlas) { return atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight); });
 }
 
 bool VXTileMapAtlas::initWithTileFile(const std::string& tile, const std::string& mapFile, int32_t tileWidth,

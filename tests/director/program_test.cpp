@@ -15,6 +15,7 @@
 #include "../game/gameProgramSupport.h"
 
 #include "directorTestSupport.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -89,7 +90,13 @@ TEST_F(ProgramTest, HeadlessItEndsWhenTheTimeIsUp) {
 // link, or the timer where there is none) at 1/60 s draws 60 frames an
 // advanced second however finely the clock moves, never more however
 // coarsely, and never catches up on frames it missed.
-class ProgramPacingTest : public DirectorFixture, public ::testing::WithParamInterface<VXFrameDriver> {
+struct DriverCase {
+    const char* name;
+    VXFrameDriver driver;
+};
+VX_PRINT_CASE(DriverCase)
+
+class ProgramPacingTest : public DirectorFixture, public ::testing::WithParamInterface<DriverCase> {
 protected:
     // Moves the clock `total` microseconds in steps of `step`, a pass of the
     // run loop after each; the frames drawn meanwhile.
@@ -107,7 +114,7 @@ protected:
 TEST_P(ProgramPacingTest, SixtyFramesAnAdvancedSecondAndNeverMore) {
     VXLogCapture quiet;
     vxp::RunLoop::main().setManualMode(true);
-    ASSERT_TRUE(VXDirector::setDirectorType(GetParam()));
+    ASSERT_TRUE(VXDirector::setDirectorType(GetParam().driver));
     VXDirectorIOS* d = VXDirectorIOS::sharedDirector();
     ASSERT_NE(d, nullptr);
     ASSERT_NE(attachView(d, CGSizeMake(480, 320), kEAGLColorFormatRGB565), nullptr);
@@ -141,10 +148,9 @@ TEST_P(ProgramPacingTest, SixtyFramesAnAdvancedSecondAndNeverMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ProgramPacingTest,
-                         ::testing::Values(VXFrameDriverDisplayLink, VXFrameDriverTimer),
-                         [](const ::testing::TestParamInfo<VXFrameDriver>& info) {
-                             return std::string(info.param == VXFrameDriverDisplayLink ? "DisplayLink" : "Timer");
-                         });
+                         ::testing::Values(DriverCase{"DisplayLink", VXFrameDriverDisplayLink},
+                                           DriverCase{"Timer", VXFrameDriverTimer}),
+                         VXCaseName());
 
 TEST_F(ProgramTest, AFrameLimitAndTheDeviceAreTakenFromTheCommandLine) {
     EndedRun e = runToEnd("--device phone-hd --frames 20");

@@ -11,6 +11,9 @@
 
 #include "VXObject.h"
 #include "vxFuzzTargets.h"
+#include "vxTestCases.h"
+
+VX_PRINT_CASE(VXFuzzTarget)
 
 namespace {
 
@@ -68,7 +71,7 @@ TEST_P(FuzzReplay, EverySavedInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(vxFuzzTargets, vxFuzzTargets + vxFuzzTargetCount),
-                         [](const ::testing::TestParamInfo<VXFuzzTarget>& info) { return std::string(info.param.name); });
+                         VXCaseName());
 
 }  // namespace
 

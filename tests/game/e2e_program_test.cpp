@@ -23,6 +23,7 @@
 #include "gameProgramSupport.h"
 #include "runTestSupport.h"
 #include "vxPropertyList.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ struct Profile {
     const char* device;
     bool longWay;
 };
+VX_PRINT_CASE(Profile)
 
 // The program's software rasteriser: on threads of its own, which draws the
 // same pixels sooner, except under the leak checker, which wants no driver
@@ -393,8 +395,4 @@ TEST_P(GameProgram, PlaysTheWholeGameAndKeepsTheBestAcrossALaunch) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, GameProgram,
                          ::testing::Values(Profile{"phone", true}, Profile{"phone-4in", false}, Profile{"tablet", false}),
-                         [](const ::testing::TestParamInfo<Profile>& info) {
-                             std::string name = info.param.device;
-                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
-                         });
+                         VXCaseName());

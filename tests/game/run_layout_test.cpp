@@ -6,6 +6,7 @@
 
 #include "VXTextureCache.h"
 #include "runTestSupport.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct DeviceCase {
     float cloud1X, cloud1Y;  // upper-left corner
     float topSpeed;          // m/s at tier 5
 };
+VX_PRINT_CASE(DeviceCase)
 
 const DeviceCase kDevices[] = {
     {"phone", "bg1.png", 416.0f, 400.0f, 140.0f, 280.0f, 10.0f},
@@ -112,9 +114,4 @@ TEST_P(RunLayout, ThePiecesOfARunStandWhereTheDeviceWantsThem) {
     drain();
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, RunLayout, ::testing::ValuesIn(kDevices),
-                         [](const ::testing::TestParamInfo<DeviceCase>& info) {
-                             std::string name = info.param.device;
-                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, RunLayout, ::testing::ValuesIn(kDevices), VXCaseName());

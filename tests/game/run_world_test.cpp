@@ -7,6 +7,7 @@
 #include "RunShapes.h"
 #include "VXTextureCache.h"
 #include "runTestSupport.h"
+#include "vxTestCases.h"
 
 namespace {
 constexpr double kStep = GameLayer::UPDATE_INTERVAL;
@@ -46,6 +47,7 @@ struct GroundCase {
     const char* device;
     const GroundTable* table;
 };
+VX_PRINT_CASE(GroundCase)
 class GroundForASeed : public RunTest, public ::testing::WithParamInterface<GroundCase> {};
 
 TEST_P(GroundForASeed, FollowsTheTableOfTheDevice) {
@@ -126,7 +128,7 @@ TEST_P(GroundForASeed, FollowsTheTableOfTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, GroundForASeed,
                          ::testing::Values(GroundCase{"phone", &kPhoneGround}, GroundCase{"tablet", &kTabletGround}),
-                         [](const ::testing::TestParamInfo<GroundCase>& info) { return std::string(info.param.device); });
+                         VXCaseName());
 
 TEST_F(RunTest, PhonePiecesShowTheIntegerDivisionOfTheirWidthsAndHeights) {
     // 89 div 32 = 2 m, not 2.78; heights below 32 pixels give an edge at 0.

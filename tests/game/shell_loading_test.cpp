@@ -10,6 +10,7 @@
 #include "VXTextureCache.h"
 #include "VXTransition.h"
 #include "gameTestSupport.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ protected:
 class ShellLoadingOnDevice : public ShellLoading, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ShellLoadingOnDevice, TheSheetLoadsAndTheScreenFadesThroughBlackToTheMainMenu) {
-    std::string device = GetParam();
-    if (device == "phone_4in") device = "phone-4in";
+    const std::string device = GetParam();
     {
         launch(device);
         frames(1);
@@ -68,7 +68,7 @@ TEST_P(ShellLoadingOnDevice, TheSheetLoadsAndTheScreenFadesThroughBlackToTheMain
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ShellLoadingOnDevice, ::testing::Values("phone", "phone_4in", "tablet"));
+INSTANTIATE_TEST_SUITE_P(Devices, ShellLoadingOnDevice, ::testing::Values("phone", "phone-4in", "tablet"), VXCaseName());
 
 TEST_F(ShellLoading, FirstLaunchReadsNoBestScoreAndStillReachesTheMenu) {
     bestScore = 99;

@@ -13,6 +13,7 @@
 #include "LeaderboardScreen.h"
 #include "ShopMenu.h"
 #include "gameTestSupport.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct MenuLayout {
     CGPoint leaderboard, music, sound;
     const char* backdrop;
 };
+VX_PRINT_CASE(MenuLayout)
 const MenuLayout kLayouts[] = {
         {"phone", 416, 180, 130, 80, {30, 50}, {390, 290}, {444, 290}, "bg1.png"},
         {"phone-hd", 416, 180, 130, 80, {30, 50}, {390, 290}, {444, 290}, "bg1-hd.png"},
@@ -73,13 +75,7 @@ TEST_P(ShellMenuLayout, TheButtonsStandWhereTheDeviceWantsThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ShellMenuLayout, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<MenuLayout>& info) {
-                             std::string name = info.param.device;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, ShellMenuLayout, ::testing::ValuesIn(kLayouts), VXCaseName());
 
 class ShellMenuPlay : public ShellMenu, public ::testing::WithParamInterface<const char*> {};
 
@@ -136,7 +132,7 @@ TEST_P(ShellMenuPlay, PlayShowsHowToPlayOnceALaunchThenGoesStraightToTheRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ShellMenuPlay, ::testing::Values("phone", "tablet"));
+INSTANTIATE_TEST_SUITE_P(Devices, ShellMenuPlay, ::testing::Values("phone", "tablet"), VXCaseName());
 
 TEST_F(ShellMenu, TheMusicSwitchPausesAndResumesTheTrackAndShowsItsMark) {
     MainMenu* menu = menuOn("phone");

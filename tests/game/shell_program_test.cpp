@@ -17,6 +17,7 @@
 #include "gameTestSupport.h"
 #include "vxImage.h"
 #include "vxResources.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct Profile {
     float fy;
     const char* suffix;   // of the images res() picks
 };
+VX_PRINT_CASE(Profile)
 
 const Profile kProfiles[] = {
     {"phone", 480, 320, 1, 416, 1, ""},
@@ -110,13 +112,7 @@ TEST_P(ShellProgramOnDevice, AScriptedRunReachesTheMainMenuAndHowToPlay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, ShellProgramOnDevice, ::testing::ValuesIn(kProfiles),
-                         [](const ::testing::TestParamInfo<Profile>& info) {
-                             std::string name = info.param.device;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Profiles, ShellProgramOnDevice, ::testing::ValuesIn(kProfiles), VXCaseName());
 
 TEST_F(ShellProgram, TheSameSeedAndScriptDrawTheSameFrames) {
     const std::string script = dataDir() + "/play.script";

@@ -8,6 +8,7 @@
 
 #include "VXScene.h"
 #include "layerTestSupport.h"
+#include "vxTestCases.h"
 #include "vxGL.h"
 
 namespace {
@@ -263,6 +264,7 @@ struct GradientCase {
     uint8_t opacity;
     vxColor4B corners[4];  // (0, 0), (w, 0), (0, h), (w, h)
 };
+VX_PRINT_CASE(GradientCase)
 
 class Gradient : public VXLayerTest, public ::testing::WithParamInterface<GradientCase> {};
 
@@ -347,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      128,
                      {{0, 0, 0, 0}, {0, 0, 0, 0}, {254, 254, 254, 127}, {254, 254, 254, 127}}}),
-    [](const ::testing::TestParamInfo<GradientCase>& i) { return std::string(i.param.name); });
+    VXCaseName());
 
 TEST_F(Layers, GradientSettersRecolour) {
     VXLayerGradient* g = VXLayerGradient::layerWithColor(kRed, kBlue);

@@ -12,6 +12,7 @@
 
 #include "../node/nodeTestSupport.h"
 #include "spriteTestSupport.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ struct OrderCase {
     const char* order;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+VX_PRINT_CASE(OrderCase)
 
 class BatchNodeOrder : public BatchNodeTest, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"removedSubtreeComesBack", EXAMPLE "; remove S1; add S1 5 B", "S2 c1 S1 c2"},
         OrderCase{"grandchildRemoved", "add A 0 B; add b 1 A; add c 1 b; add d -1 b; remove b; add b 0 A",
                   "A d b c"}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    VXCaseName());
 
 TEST_F(BatchNodeTest, HighestAndLowestIndicesFollowTheSideOfTheChildren) {
     makeBatch();

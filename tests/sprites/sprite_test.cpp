@@ -7,6 +7,7 @@
 
 #include "VXTextureCache.h"
 #include "spriteTestSupport.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct TexCase {
     vxTex2F bl, br, tl, tr;
 };
 
-void PrintTo(const TexCase& c, std::ostream* os) { *os << c.name; }
+VX_PRINT_CASE(TexCase)
 
 class SpriteTexCoords : public SpriteTest, public ::testing::WithParamInterface<TexCase> {};
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {21 * k512, 99 * k512}, {21 * k512, 41 * k512}, {99 * k512, 99 * k512}, {99 * k512, 41 * k512}},
         TexCase{"rotatedFlipY", 256, 256, {{10, 20}, {30, 40}}, true, false, true,
                 {99 * k512, 41 * k512}, {99 * k512, 99 * k512}, {21 * k512, 41 * k512}, {21 * k512, 99 * k512}}),
-    [](const ::testing::TestParamInfo<TexCase>& info) { return std::string(info.param.name); });
+    VXCaseName());
 
 TEST_F(SpriteTest, AWholeTextureSpriteAtScaleOne) {
     VXRef<VXTexture2D> tex = blankTexture(64, 32);

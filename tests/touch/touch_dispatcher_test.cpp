@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "touchTestSupport.h"
+#include "vxTestCases.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ struct OrderCase {
     std::vector<std::pair<std::string, int32_t>> registrations;
     const char* expected;
 };
+VX_PRINT_CASE(OrderCase)
 
 class PriorityOrder : public VXTouchTest, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -161,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Touches, PriorityOrder,
                                            OrderCase{"LowerAfterwardsFirst", {{"a", 0}, {"b", -1}}, "ba"},
                                            OrderCase{"HigherAfterwardsLast", {{"a", -1}, {"b", 0}}, "ab"},
                                            OrderCase{"Mixed", {{"a", 5}, {"b", 0}, {"c", 5}, {"d", -128}}, "dbca"}),
-                         [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
+                         VXCaseName());
 
 TEST_F(Touches, OneObjectMayHoldBothKindsOfRegistration) {
     struct Both : public RecStandard, public VXTargetedTouchDelegate {
@@ -234,6 +236,7 @@ struct DeferralCase {
     const char* firstDispatch;
     const char* secondDispatch;  // a following began, when the changes are in
 };
+VX_PRINT_CASE(DeferralCase)
 
 class Deferral : public VXTouchTest, public ::testing::WithParamInterface<DeferralCase> {};
 
@@ -303,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                          VXTouchDispatcher::sharedDispatcher()->removeAllDelegates();
                      },
                      "menu:beganA=no first:beganA second:beganA", ""}),
-    [](const ::testing::TestParamInfo<DeferralCase>& i) { return std::string(i.param.name); });
+    VXCaseName());
 
 TEST_F(Touches, RemovedDelegateLivesUntilTheDispatchEnds) {
     VXCallLog log;

@@ -22,6 +22,7 @@
 #include "VXTransitionPageTurn.h"
 #include "VXTransitionRadial.h"
 #include "transitionTestSupport.h"
+#include "vxTestCases.h"
 
 using namespace transitiontest;
 
@@ -98,7 +99,7 @@ const EffectCase kCases[] = {
      {{kHalf, {{120, 160, kBlue}, {120, 20, kBlue}, {360, 160, kRed}, {360, 300, kRed}}}}},
 };
 
-void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+VX_PRINT_CASE(EffectCase)
 
 VXGridBase* activeGrid(VXNode* node) {
     VXGridBase* g = node ? node->grid() : nullptr;
@@ -221,7 +222,7 @@ TEST_P(EffectTransitions, ReachTheIncomingSceneWithTouchesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectTransitions, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
+                         VXCaseName());
 
 TEST_F(EffectTransitionTest, CrossFadeShowsSnapshotsFadingLinearly) {
     DirScene* a = startWithA();

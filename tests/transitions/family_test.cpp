@@ -11,6 +11,7 @@
 
 #include "VXCamera.h"
 #include "transitionTestSupport.h"
+#include "vxTestCases.h"
 
 using namespace transitiontest;
 
@@ -101,7 +102,7 @@ const FamilyCase kCases[] = {
      kOrigin, kOrigin, 1, 0.5f, 0, 0, false, kCentre, kCentre, {{0, 0, kNone}, {0, 0, kNone}}, 2, {1, 1}, {-1, 1}, 0},
 };
 
-void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
+VX_PRINT_CASE(FamilyCase)
 
 class TransitionFamily : public TransitionFixture, public ::testing::WithParamInterface<FamilyCase> {};
 
@@ -230,7 +231,7 @@ TEST_P(TransitionFamily, RunsToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transitions, TransitionFamily, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
+                         VXCaseName());
 
 // In the move-ins the outgoing scene never moves.
 TEST_F(TransitionFixture, MoveInLeavesTheOutgoingSceneStill) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "transitionTestSupport.h"
+#include "vxTestCases.h"
 
 using namespace transitiontest;
 
@@ -232,7 +233,7 @@ struct NoOutCase {
     VXTransitionScene* (*make)(VXScene*);
 };
 
-void PrintTo(const NoOutCase& c, std::ostream* os) { *os << c.name; }
+VX_PRINT_CASE(NoOutCase)
 
 class TransitionWithoutRunningScene : public TransitionFixture, public ::testing::WithParamInterface<NoOutCase> {};
 
@@ -261,7 +262,7 @@ const NoOutCase kNoOutCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Transitions, TransitionWithoutRunningScene, ::testing::ValuesIn(kNoOutCases),
-                         [](const ::testing::TestParamInfo<NoOutCase>& info) { return std::string(info.param.name); });
+                         VXCaseName());
 
 TEST_F(TransitionTest, FadeColour) {
     startWithA();
