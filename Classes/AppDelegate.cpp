@@ -15,6 +15,16 @@
 
 namespace {
 
+// The first ad service's audience.
+constexpr int kAdUserGender = 2;       // the service's gender code
+constexpr int kAdUserAgeMinimum = 2;   // years
+constexpr int kAdUserAgeMaximum = 14;  // years
+// When the rating prompt asks.
+constexpr double kRatingDaysUntilPrompt = 5.0;       // days of use before it first asks
+constexpr int kRatingUsesUntilPrompt = 5;            // launches before it first asks
+constexpr double kRatingDaysBeforeReminding = 10.0;  // days after "remind me later"
+// The director's frame interval, seconds.
+constexpr double kFrameInterval = 1.0 / 60;
 // The error code of a simulator without push notifications.
 constexpr int kPushUnsupportedCode = 3010;
 
@@ -42,9 +52,9 @@ void AppDelegate::applicationDidFinishLaunching(vxp::Application& application) {
     // 1. The first ad service and its audience.
     vxp::FullScreenAdService::startWithApplicationId(GameSettings::firstAdApplicationId());
     if (vxp::FullScreenAdService* ads = vxp::FullScreenAdService::runningInstance()) {
-        ads->setUserGender(2);
-        ads->setUserAgeMaximum(14);
-        ads->setUserAgeMinimum(2);
+        ads->setUserGender(kAdUserGender);
+        ads->setUserAgeMaximum(kAdUserAgeMaximum);
+        ads->setUserAgeMinimum(kAdUserAgeMinimum);
     }
 
     // 2. Every launch starts the rhythm of game-over ads anew.
@@ -53,9 +63,9 @@ void AppDelegate::applicationDidFinishLaunching(vxp::Application& application) {
     // 3. The rating prompt.
     vxp::RatingPrompt& prompt = vxp::RatingPrompt::shared();
     prompt.setStoreId(GameSettings::storeId());
-    prompt.setDaysUntilPrompt(5.0);
-    prompt.setUsesUntilPrompt(5);
-    prompt.setTimeBeforeReminding(10.0);
+    prompt.setDaysUntilPrompt(kRatingDaysUntilPrompt);
+    prompt.setUsesUntilPrompt(kRatingUsesUntilPrompt);
+    prompt.setTimeBeforeReminding(kRatingDaysBeforeReminding);
 
     // 4. The second ad service.
     secondAdService = vxp::InterstitialAdService::sharedInstance();
@@ -97,7 +107,7 @@ void AppDelegate::applicationDidFinishLaunching(vxp::Application& application) {
     // 10. The view is shown turned to landscape by the root view
     // controller; the director lays out in portrait.
     director->setDeviceOrientation(VXDeviceOrientationPortrait);
-    director->setAnimationInterval(1.0 / 60);
+    director->setAnimationInterval(kFrameInterval);
 
     // 11. The view under the controller, push registration, the window key
     // and visible (showing it lays the view out, which draws a frame).

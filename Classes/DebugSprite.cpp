@@ -3,8 +3,7 @@
 #include "GameState.h"
 
 DebugSprite* DebugSprite::spriteWithWorld(b2World* world) {
-    auto* sprite = new DebugSprite();
-    return vxAutoreleased(sprite, sprite->initWithWorld(world));
+    return vxNewAutoreleased<DebugSprite>([world](DebugSprite* sprite) { return sprite->initWithWorld(world); });
 }
 
 bool DebugSprite::initWithWorld(b2World* world) {

@@ -29,12 +29,12 @@ extern bool isFirstMain;     // read only by the attract-mode world
 // ---- Set at run start.
 extern bool isPlayerRunning;  // the player is alive and running
 extern bool isGrounded;       // the player touches a ground piece (recomputed every tick)
-extern int lifesLeft;         // lives left in the current run: 10 at the start
-extern int runMeters;         // the current run's score
-extern int additionalSpeed;   // the speed tier, 0 to 5
+extern int lifesLeft;         // lives left in the current run (the start's in FullLayer.cpp)
+extern int runMeters;         // the current run's score, in points (frames run), not metres
+extern int additionalSpeed;   // the speed tier (HudLayer.cpp's tier table)
 extern bool isPaused;         // pause screen, revive offer or death countdown
 extern int isInvisible;       // 1 while hit immunity runs
-extern int blinkTimer;        // blink phase during hit immunity, 0 to 9
+extern int blinkTimer;        // blink phase during hit immunity (GameLayer.cpp's blink values)
 extern int countTime2;        // frames left in the hurt countdown to game over
 extern int prevObstacle;      // scratch value of the spawners
 extern int bestScore;         // the best score, read by the loading screen

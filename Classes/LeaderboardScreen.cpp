@@ -13,25 +13,49 @@
 
 namespace {
 
+// The layout, as fractions of the window's height (sizes, heights) or width
+// (the rows' left edge).
 const char* const kFont = "Marker Felt";
+constexpr vxColor4B kPanel = {16, 24, 40, 235};  // dark blue, nearly opaque
+constexpr vxColor3B kTitleColour = {255, 220, 90};
+constexpr float kTitleSize = 0.1f;
+constexpr float kTitleY = 0.9f;
+constexpr vxColor3B kHintColour = {200, 200, 200};
+constexpr float kHintSize = 0.05f;
+constexpr float kHintY = 0.06f;
+constexpr float kRowSize = 0.055f;
+constexpr float kRowLeft = 0.2f;      // of the width
+constexpr float kFirstRowY = 0.76f;
+constexpr float kRowSpacing = 0.07f;  // between the rows' centres
+
+// The stored name as one line of text: a line break, tab or other control
+// character (the file is the user's to edit) becomes a space, so a name never
+// breaks its row in two or pushes the rows below it down.
+std::string oneLine(const std::string& text) {
+    std::string line = text;
+    for (char& c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) c = ' ';
+    }
+    return line;
+}
 
 std::string scoreRow(size_t rank, const vxp::LeaderboardScore& s) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%zu.  %s  %lld", rank, s.player.c_str(), static_cast<long long>(s.value));
+    std::snprintf(buf, sizeof buf, "%zu.  %s  %lld", rank, oneLine(s.player).c_str(), static_cast<long long>(s.value));
     return buf;
 }
 
 std::string achievementRow(const std::string& id, double percent) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%s  %.0f%%", id.c_str(), percent);
+    std::snprintf(buf, sizeof buf, "%s  %.0f%%", oneLine(id).c_str(), percent);
     return buf;
 }
 
 }  // namespace
 
 LeaderboardScreen* LeaderboardScreen::screenWithKind(Kind kind) {
-    auto* s = new LeaderboardScreen();
-    return vxAutoreleased(s, s->initWithKind(kind));
+    return vxNewAutoreleased<LeaderboardScreen>([kind](LeaderboardScreen* s) { return s->initWithKind(kind); });
 }
 
 bool LeaderboardScreen::initWithKind(Kind kind) {
@@ -39,18 +63,18 @@ bool LeaderboardScreen::initWithKind(Kind kind) {
     kind_ = kind;
     const CGSize w = VXDirector::sharedDirector()->winSize();
 
-    addChild(VXLayerColor::layerWithColor(vxc4(16, 24, 40, 235)), 0);
-    VXLabelTTF* title =
-        VXLabelTTF::labelWithString(kind == Kind::Leaderboard ? "Leaderboard" : "Achievements", kFont, w.height * 0.1f);
+    addChild(VXLayerColor::layerWithColor(kPanel), 0);
+    VXLabelTTF* title = VXLabelTTF::labelWithString(kind == Kind::Leaderboard ? "Leaderboard" : "Achievements", kFont,
+                                                    w.height * kTitleSize);
     if (title) {
-        title->setColor(vxc3(255, 220, 90));
-        title->setPosition(CGPointMake(w.width / 2, w.height * 0.9f));
+        title->setColor(kTitleColour);
+        title->setPosition(CGPointMake(w.width / 2, w.height * kTitleY));
         addChild(title, 1);
     }
-    VXLabelTTF* hint = VXLabelTTF::labelWithString("Tap to close", kFont, w.height * 0.05f);
+    VXLabelTTF* hint = VXLabelTTF::labelWithString("Tap to close", kFont, w.height * kHintSize);
     if (hint) {
-        hint->setColor(vxc3(200, 200, 200));
-        hint->setPosition(CGPointMake(w.width / 2, w.height * 0.06f));
+        hint->setColor(kHintColour);
+        hint->setPosition(CGPointMake(w.width / 2, w.height * kHintY));
         addChild(hint, 1);
     }
     rowsNode_ = VXNode::node();
@@ -77,12 +101,12 @@ void LeaderboardScreen::reloadData() {
 
     rowsNode_->removeAllChildrenWithCleanup(true);
     const CGSize w = VXDirector::sharedDirector()->winSize();
-    const float lineHeight = w.height * 0.07f;
+    const float lineHeight = w.height * kRowSpacing;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        VXLabelTTF* row = VXLabelTTF::labelWithString(rows_[i], kFont, w.height * 0.055f);
+        VXLabelTTF* row = VXLabelTTF::labelWithString(rows_[i], kFont, w.height * kRowSize);
         if (!row) continue;
         row->setAnchorPoint(CGPointMake(0.0f, 0.5f));
-        row->setPosition(CGPointMake(w.width * 0.2f, w.height * 0.76f - lineHeight * static_cast<float>(i)));
+        row->setPosition(CGPointMake(w.width * kRowLeft, w.height * kFirstRowY - lineHeight * static_cast<float>(i)));
         rowsNode_->addChild(row);
     }
 }

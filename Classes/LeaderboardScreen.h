@@ -37,7 +37,8 @@ public:
     RootViewController* delegate() const { return delegate_; }
     Kind kind() const { return kind_; }
 
-    // Fills the rows from the service (done again at each presentation).
+    // Fills the rows from the service (done again at each presentation), each
+    // row one line: a control character in a stored name shows as a space.
     void reloadData();
     // The text of each row shown, top first (tests).
     const std::vector<std::string>& rows() const { return rows_; }

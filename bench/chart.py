@@ -11,8 +11,8 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
-sys.path.insert(0, __file__.rsplit("/", 1)[0])
-import table  # noqa: E402
+sys.path.insert(0, __file__.rsplit("/", 1)[0] + "/suites")
+import sprites as table  # noqa: E402
 
 
 def main():

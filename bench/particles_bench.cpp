@@ -4,13 +4,20 @@
 // timed apart from the frame that draws it (scene visit, present, glFinish).
 //
 //   particles_bench --renderer quad|point|none --n N --px PX [--frames F]
+//                   [--callgrind K]
 //
+// --callgrind K runs K frames (step and draw) between callgrind's zero and
+// dump requests, under valgrind --tool=callgrind, and prints
+//   CALLGRIND suite=particles case=quad n=.. px=.. frames=K
+// instead of timing.
 // "none" times the same frames without an emitter: the view's fixed cost
 // (clearing, presenting) that every case carries.
 // Prints one line:
 //   RESULT suite=particles case=quad n=.. px=.. update_ms=.. draw_ms=..
 //          frames=.. median_ms=.. worst_ms=.. fps=..
 // where median_ms is the median of update + draw.
+#include <valgrind/callgrind.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
     const uint32_t n = static_cast<uint32_t>(std::atoi(arg(argc, argv, "--n", "1000")));
     const float px = static_cast<float>(std::atof(arg(argc, argv, "--px", "8")));
     const uint32_t frames = static_cast<uint32_t>(std::atoi(arg(argc, argv, "--frames", "300")));
+    const uint32_t callgrind = static_cast<uint32_t>(std::atoi(arg(argc, argv, "--callgrind", "0")));
     const uint32_t warmup = 20;
     const vxTime dt = 1.0f / 60;
 
@@ -125,9 +133,23 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 600 && p->active() && p->particleCount() < n; ++i) p->update(dt);
             if (!p->active()) p->setVisible(false);
 
+            if (callgrind > 0) {
+                for (uint32_t i = 0; i < 3; ++i) {
+                    p->update(dt);
+                    bench.frame();
+                }
+                CALLGRIND_ZERO_STATS;
+                for (uint32_t i = 0; i < callgrind; ++i) {
+                    p->update(dt);
+                    bench.frame();
+                }
+                CALLGRIND_DUMP_STATS_AT("particle frames");
+                std::printf("CALLGRIND suite=particles case=%s n=%u px=%.0f frames=%u\n", renderer.c_str(), n,
+                            static_cast<double>(px), callgrind);
+            }
             std::vector<double> updates, draws, totals;
             const double start = vxbench::nowMs();
-            for (uint32_t i = 0; i < warmup + frames; ++i) {
+            for (uint32_t i = 0; callgrind == 0 && i < warmup + frames; ++i) {
                 const double t0 = vxbench::nowMs();
                 p->update(dt);
                 const double updateMs = vxbench::nowMs() - t0;
@@ -138,14 +160,16 @@ int main(int argc, char** argv) {
                 totals.push_back(updateMs + drawMs);
                 if (totals.size() >= 60 && vxbench::nowMs() - start > 10000.0) break;
             }
-            const vxbench::Stats u = vxbench::summarise(updates);
-            const vxbench::Stats d = vxbench::summarise(draws);
-            const vxbench::Stats all = vxbench::summarise(totals);
-            char extra[256];
-            std::snprintf(extra, sizeof extra, "n=%u px=%.0f live=%u update_ms=%.3f draw_ms=%.3f", n,
-                          static_cast<double>(px), p->particleCount(), u.median, d.median);
-            vxbench::printResult("particles", renderer == "point" || renderer == "quad" ? renderer.c_str() : "none",
-                                 extra, all);
+            if (callgrind == 0) {
+                const vxbench::Stats u = vxbench::summarise(updates);
+                const vxbench::Stats d = vxbench::summarise(draws);
+                const vxbench::Stats all = vxbench::summarise(totals);
+                char extra[256];
+                std::snprintf(extra, sizeof extra, "n=%u px=%.0f live=%u update_ms=%.3f draw_ms=%.3f", n,
+                              static_cast<double>(px), p->particleCount(), u.median, d.median);
+                vxbench::printResult("particles", renderer == "point" || renderer == "quad" ? renderer.c_str() : "none",
+                                     extra, all);
+            }
             p->removeFromParentAndCleanup(true);
         }
     }

@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
-# Frame benchmarks: builds vexel_bench and runs every case, the plain-GL
-# floor in the same window and LÖVE's sprite batch in a window of the same
-# size, then prints one table with the ratios and the targets' verdicts.
+# Frame benchmarks: builds the bench programs and runs the suites of
+# bench/suites/, each side by side with its plain-GL floor or LÖVE in a
+# window of the same size, then prints each suite's table with its ratios
+# and the targets' verdicts.
 #
-#   scripts/bench.sh [--quick] [--callgrind] [--no-love] [--repeat N] [--suite NAME]...
+#   scripts/bench.sh [--quick] [--callgrind] [--no-love] [--repeat N] [--suite NAME]... [--update-chart]
 #
-# --quick      100 frames a case instead of 300
-# --callgrind  also counts the engine's instructions per moving batched
-#              sprite per frame under valgrind's callgrind (10,000 1x1
-#              sprites, 10 frames; takes about a minute)
-# --no-love    leaves the peer out
-# --repeat N   runs the sprite cases N times over, taking turns with the
-#              peer each time; the table shows the medians
-# --suite NAME runs only that suite (repeatable); "sprites" is the one
-#              below, every other is bench/suites/NAME.sh
+# --quick        100 frames a case instead of 300
+# --callgrind    also counts the engine's instructions per moving batched
+#                sprite per frame under valgrind's callgrind (10,000 1x1
+#                sprites, 10 frames; takes about a minute)
+# --no-love      leaves the peer out
+# --repeat N     runs the sprite cases N times over, taking turns with the
+#                peer each time; the table shows the medians
+# --suite NAME   runs only that suite (repeatable): bench/suites/NAME.sh
+# --update-chart copies this run's sprite chart over the committed one,
+#                bench/results/sprites.png (for a quiet run meant for
+#                bench/RESULTS.md)
+#
+# Every run writes into the bench build's folder, results/ (or
+# $VEXEL_BENCH_RESULTS): results.txt, the suites' RESULT lines; tables.txt,
+# the tables as printed; sprites.png, the sprite table drawn as a chart
+# (frame time against sprite count). Nothing tracked changes unless
+# --update-chart says so.
 #
 # The machine's load average is recorded before the run and before every
-# case (LOADAVG lines); the tables say when it was too busy for the figures
-# to mean much. The sprite table is also drawn as a chart,
-# bench/results/sprites.png (frame time against sprite count).
+# sprite case (LOADAVG lines); the tables say when it was too busy for the
+# figures to mean much.
 #
-# A suite of bench/suites/ is a shell fragment sourced here with ROOT,
-# BUILD, FRAMES, CALLGRIND, LOVE and OUT set: it runs its programs (built
-# already, every bench target is) and appends their RESULT lines to $OUT;
-# bench/suites/NAME.py, when present, prints its table from that file.
+# A suite is a shell fragment, bench/suites/NAME.sh, sourced here with
+# ROOT, BUILD, FRAMES, CALLGRIND, LOVE, REPEAT and OUT set and the loadavg
+# function defined: it runs its programs (built already, every bench target
+# is) and appends their RESULT lines to $OUT; bench/suites/NAME.py, when
+# present, prints its table from that file. The sprite suite runs first.
 # Where there is no display, the whole run goes under xvfb-run so the engine
 # and LÖVE draw in the same kind of window; without xvfb-run the engine
 # draws offscreen and the peer is left out.
@@ -35,6 +44,7 @@ CALLGRIND=0
 LOVE=1
 REPEAT=1
 SUITES=""
+UPDATE_CHART=0
 want_suite=0
 want_repeat=0
 for a in "$@"; do
@@ -46,8 +56,9 @@ for a in "$@"; do
     --quick) FRAMES=100 ;;
     --callgrind) CALLGRIND=1 ;;
     --no-love) LOVE=0 ;;
+    --update-chart) UPDATE_CHART=1 ;;
     --inside-x) ;;
-    *) echo "usage: scripts/bench.sh [--quick] [--callgrind] [--no-love] [--repeat N] [--suite NAME]..." >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--quick] [--callgrind] [--no-love] [--repeat N] [--suite NAME]... [--update-chart]" >&2; exit 2 ;;
   esac
 done
 
@@ -64,78 +75,62 @@ if [[ " $* " != *" --inside-x "* ]]; then
   fi
 fi
 
-BENCH="$BUILD/bench/vexel_bench"
 if [ -z "${DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
   LOVE=0
 fi
 command -v love >/dev/null 2>&1 || LOVE=0
 
-OUT="$(mktemp)"
-trap 'rm -f "$OUT"' EXIT
+RESULTS="${VEXEL_BENCH_RESULTS:-$BUILD/results}"
+mkdir -p "$RESULTS"
+OUT="$RESULTS/results.txt"
+TABLES="$RESULTS/tables.txt"
+: >"$OUT"
+: >"$TABLES"
 # The load average now: "LOADAVG when=WHAT load1=.. load5=.. load15=.. cores=..".
 loadavg() {
   read -r l1 l5 l15 _ </proc/loadavg
   echo "LOADAVG when=$1 load1=$l1 load5=$l5 load15=$l15 cores=$(nproc)" >>"$OUT"
 }
 loadavg start
-run() { "$BENCH" "$@" --frames "$FRAMES" 2>/dev/null | grep -E '^(RESULT|CALLGRIND)' >>"$OUT" || true; }
 
 wants() { [ -z "$SUITES" ] || [[ " $SUITES " == *" $1 "* ]]; }
 
-if wants sprites; then
-  for rep in $(seq 1 "$REPEAT"); do
-    for T in 1 32; do
-      for N in 1000 10000 50000; do
-        loadavg "case n=$N texels=$T"
-        run --case batch --n "$N" --texels "$T"
-        # The same quads with plain GL alone in a process: the memory floor the
-        # engine's own bytes per sprite are counted from.
-        "$BENCH" --case floor --n "$N" --texels "$T" --frames 60 2>/dev/null | grep -E '^RESULT' >>"$OUT" || true
-        run --case self --n "$N" --texels "$T" --no-floor
-        if [ "$LOVE" = 1 ]; then
-          love "$ROOT/bench/love" "$N" "$T" "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
-        fi
-      done
-    done
-  done
-  for N in 1000 10000 50000; do run --case actions --n "$N" --texels 1 --no-floor; done
-  run --case label --texels 1
-
-  if [ "$CALLGRIND" = 1 ]; then
-    if command -v valgrind >/dev/null 2>&1; then
-      CG="$(mktemp -d)"
-      (cd "$CG" && valgrind --tool=callgrind --callgrind-out-file="$CG/cg.out" \
-         "$BENCH" --case batch --n 10000 --texels 1 --callgrind 10 >/dev/null 2>&1) || true
-      # The dump at the client request holds the 10 frames alone.
-      PART="$(ls "$CG"/cg.out.* 2>/dev/null | head -1)"
-      if [ -n "$PART" ]; then
-        python3 "$ROOT/bench/callgrind_sum.py" "$PART" vexel_bench,libm.so.6 100000 "(anonymous namespace)::" \
-          | sed 's/^/CGLINE /' >>"$OUT"
-      fi
-      rm -rf "$CG"
-    else
-      echo "CGLINE valgrind is not installed" >>"$OUT"
-    fi
-  fi
-
-fi
-loadavg end
-if wants sprites; then
-  python3 "$ROOT/bench/table.py" "$OUT"
-  mkdir -p "$ROOT/bench/results"
-  # Debian's matplotlib belongs to the system's interpreter.
-  CHART_PY="$(command -v /usr/bin/python3 || command -v python3)"
-  "$CHART_PY" "$ROOT/bench/chart.py" "$OUT" "$ROOT/bench/results/sprites.png" || echo "(no chart: python3-matplotlib missing?)"
-fi
-
+# The sprite suite first, then the others in name order.
+SUITE_FILES="$ROOT/bench/suites/sprites.sh"
 for f in "$ROOT"/bench/suites/*.sh; do
+  [ "$f" = "$ROOT/bench/suites/sprites.sh" ] || SUITE_FILES="$SUITE_FILES $f"
+done
+ran=""
+for f in $SUITE_FILES; do
   [ -e "$f" ] || continue
   name="$(basename "$f" .sh)"
   wants "$name" || continue
-  echo
-  echo "== suite $name"
   # shellcheck source=/dev/null
   . "$f"
-  if [ -f "$ROOT/bench/suites/$name.py" ]; then python3 "$ROOT/bench/suites/$name.py" "$OUT"; fi
+  loadavg "after suite $name"
+  ran="$ran $name"
+  {
+    echo
+    echo "== suite $name"
+    if [ -f "$ROOT/bench/suites/$name.py" ]; then python3 "$ROOT/bench/suites/$name.py" "$OUT"; fi
+  } | tee -a "$TABLES"
 done
+loadavg end
+
+if [[ " $ran " == *" sprites "* ]]; then
+  # Debian's matplotlib belongs to the system's interpreter.
+  CHART_PY="$(command -v /usr/bin/python3 || command -v python3)"
+  if "$CHART_PY" "$ROOT/bench/chart.py" "$OUT" "$RESULTS/sprites.png"; then
+    if [ "$UPDATE_CHART" = 1 ]; then
+      mkdir -p "$ROOT/bench/results"
+      cp "$RESULTS/sprites.png" "$ROOT/bench/results/sprites.png"
+      echo "chart: $RESULTS/sprites.png, copied to bench/results/sprites.png"
+    else
+      echo "chart: $RESULTS/sprites.png"
+    fi
+  else
+    echo "(no chart: python3-matplotlib missing?)"
+  fi
+fi
+echo "results: $OUT, tables: $TABLES"

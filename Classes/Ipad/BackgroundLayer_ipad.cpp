@@ -1,7 +1,6 @@
 #include "BackgroundLayer_ipad.h"
 
 #include "ScreenSupport.h"
-#include "TabletUI.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // FullLayer_ipad: the tablet run container. The run's FullLayer (the same
 // run-start values, recursive pause and resume, children and z orders) with
-// a tablet layout of its own:
-//   backdrop  the cached texture "bg1-ipad.png", anchor (0, 1) at (0, H)
-//   loading   the label "Loading..." (Palatino 64 in 300 x 80, black)
-//             centred at (500, 350), hidden when the HUD comes
+// a tablet layout of its own (the table at the top of FullLayer_ipad.cpp):
+//   backdrop  the cached texture "bg1-ipad.png" hung from the top left
+//   loading   a black "Loading..." label, hidden when the HUD comes
 //   run       a GameLayer_ipad; its HUD, added by addHudLayer_ipad, a
 //             HudLayer_ipad
 #pragma once
@@ -19,8 +19,11 @@ public:
 
     FullLayer_ipad() = default;
 
-    bool init() override;
-
-    // Hides the loading label and adds a HudLayer_ipad at z 1.
+    // Hides the loading label and adds a HudLayer_ipad (addHudLayer).
     void addHudLayer_ipad();
+
+protected:
+    void addBackdropAndLoading() override;
+    GameLayer* newRunLayer() override;
+    HudLayer* newHud() override;
 };

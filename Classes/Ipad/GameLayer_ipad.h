@@ -1,26 +1,23 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // GameLayer_ipad: the tablet run layer. The run's GameLayer (the same
 // world, fixed step, contacts, hits, pickups, lives, fall, revive offer,
-// jumps and double jumps) with a tablet table of its own:
-//   loading     a BackgroundLayer_ipad; nine ground textures
-//               "stage%d-hd.png" 1 to 9 as named; the HUD through the
-//               container's addHudLayer_ipad; a Player_ipad; corn every
-//               20 s, crows every 3 s
-//   ground      always its own nine-piece generator (the table in the
-//               source): piece = random mod 9, the first piece 6, a
-//               scarecrow on pieces 0, 3 and 6 once visibleCnt is above 0,
-//               every piece after the first at 1.0 m
-//   scarecrow   "scarecrow-hd.png", dropped from (H / 2 + 60) / ptm_ratio
-//   crow        frames "crow_00%d.png" 1 to 7 of the sheet "crow-hd.plist",
-//               flying at -2.5 m/s
-//   corn        "cornlife-hd.png" at (the newest gap's end - 1.5, 4.0) m
+// jumps and double jumps, ground generator and spawners) with tablet tables
+// of its own, at the top of GameLayer_ipad.cpp:
+//   loading     a BackgroundLayer_ipad; nine ground textures "stage%d-hd.png"
+//               as named; the HUD through the container's addHudLayer_ipad;
+//               a Player_ipad
+//   ground      always the tablet table (nine pieces in metres, its own
+//               first piece, nextloc rising to a fixed height)
+//   spawners    "-hd" pictures as named, the crows' frames from their sheet,
+//               outlines in unscaled "-hd" pixels, speeds and intervals of
+//               its own
 //   touches     no "pause" notification: a touch beginning in the fixed
-//               rectangle (860, 648, 167, 117), over the HUD's pause
-//               picture, pauses the run and lays a PauseMenu_ipad over it;
-//               any other began touch jumps when grounded
-//   end         the revive offer is a ReviveLayer_ipad; pauseGame fades to
-//               the GameOver_ipad scene
-// Its outlines are in unscaled "-hd" pixels. It also keeps a debug drawer
-// at ptm_ratio, never attached to its world.
+//               rectangle over the HUD's pause picture pauses the run and
+//               lays a PauseMenu_ipad over it; any other began touch jumps
+//               when grounded
+//   end         the revive offer is a ReviveLayer_ipad; the screens it leads
+//               to are the twins' (flow())
+// It also keeps a debug drawer at ptm_ratio, never attached to its world.
 #pragma once
 
 #include <memory>
@@ -39,14 +36,8 @@ public:
     // drawer.
     bool init() override;
 
-    // ---- Ground and spawners of the tablet table.
+    // ---- The run layer's generator with the tablet ground table.
     void createTerrain() override;
-    void spawnObstacleWithWorld(b2Vec2 p) override;
-    void spawnEnemies(vxTime dt) override;
-    void spawnCorn(vxTime dt) override;
-
-    // Fades to the tablet game-over screen in 0.2 s (nothing sends it).
-    void pauseGame(VXObject* sender);
 
     // The tablet pause rectangle.
     static CGRect tabletPauseArea();
@@ -54,11 +45,14 @@ public:
     GLESDebugDraw* debugDraw() const { return debugDraw_.get(); }
 
 protected:
+    // pauseGame and the runner's countdown lead to the tablet game-over
+    // screen.
+    const ScreenFlow& flow() const override;
     BackgroundLayer* newBackground() override;
     void loadGroundTextures() override;
     void addHudToContainer() override;
     Player* newPlayer() override;
-    void scheduleSpawners() override;
+    const SpawnTable& spawnTable() const override;
     void createTerrainForDevice() override { createTerrain(); }
     CGRect pauseAreaForTouch() override { return tabletPauseArea(); }
     void touchBeganInPauseArea() override;

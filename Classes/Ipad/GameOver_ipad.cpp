@@ -1,12 +1,9 @@
 #include "GameOver_ipad.h"
 
 #include "AppDelegate.h"
-#include "FullLayer_ipad.h"
 #include "GameState.h"
-#include "MainMenu_ipad.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
-#include "ShopMenu_ipad.h"
-#include "TabletUI.h"
 #include "VXDirector.h"
 #include "VXMenu.h"
 
@@ -30,7 +27,6 @@ constexpr CGPoint kLeaderboard = {100.0f, 40.0f};
 constexpr int kFacebookAchievement = 7;
 constexpr int kTwitterAchievement = 8;
 constexpr int32_t kMenuZ = 5;
-constexpr float kFade = 0.5f;
 
 void reportShareAchievement(int level) {
     AppDelegate* app = AppDelegate::get();
@@ -63,9 +59,9 @@ bool GameOver_ipad::init() {
     if (bestText_) addChild(bestText_, 0);
 
     menu_ = VXMenu::menuWithItems({
-        oneImageButton("playagain-hd.png", kPlayAgain, this, vxSEL(GameOver_ipad, startGame)),
-        oneImageButton("mainmenu1-hd.png", kMainMenu, this, vxSEL(GameOver_ipad, goToMenu)),
-        oneImageButton("shop2-hd.png", kShop, this, vxSEL(GameOver_ipad, openShop)),
+        oneImageButton("playagain-hd.png", kPlayAgain, this, vxSEL(GameOver, startGame)),
+        oneImageButton("mainmenu1-hd.png", kMainMenu, this, vxSEL(GameOver, goToMenu)),
+        oneImageButton("shop2-hd.png", kShop, this, vxSEL(GameOver, openShop)),
         oneImageButton("fbicon-hd.png", kFacebook, this, vxSEL(GameOver_ipad, goToFacebook)),
         oneImageButton("ticon-hd.png", kTwitter, this, vxSEL(GameOver_ipad, goToTwitter)),
         oneImageButton("gicon-hd.png", kLeaderboard, this, vxSEL(GameOver, openGameCenter)),
@@ -74,23 +70,7 @@ bool GameOver_ipad::init() {
     return true;
 }
 
-void GameOver_ipad::startGame(VXObject* sender) {
-    (void)sender;
-    playButtonSound();
-    fadeToScene(FullLayer_ipad::scene(), kFade);
-}
-
-void GameOver_ipad::goToMenu(VXObject* sender) {
-    (void)sender;
-    playButtonSound();
-    fadeToScene(MainMenu_ipad::scene(), kFade);
-}
-
-void GameOver_ipad::openShop(VXObject* sender) {
-    (void)sender;
-    playButtonSound();
-    fadeToScene(ShopMenu_ipad::scene(false), kFade);
-}
+const ScreenFlow& GameOver_ipad::flow() const { return tabletTwinFlow(); }
 
 void GameOver_ipad::goToFacebook(VXObject* sender) {
     playButtonSound();

@@ -1,8 +1,7 @@
 #include "HowToPlayLayer_ipad.h"
 
-#include "FullLayer_ipad.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
-#include "TabletUI.h"
 #include "VXDirector.h"
 #include "VXMenu.h"
 #include "VXScene.h"
@@ -11,16 +10,11 @@ namespace {
 // The tablet layout, points.
 constexpr CGPoint kInstructions = {512.0f, 384.0f};
 constexpr CGPoint kClose = {330.0f, 210.0f};  // from the menu at the window's centre
-constexpr int32_t kMenuZ = 10;
-constexpr float kFade = 0.5f;
 }  // namespace
 
 VXScene* HowToPlayLayer_ipad::scene() { return sceneWithLayer<HowToPlayLayer_ipad>(); }
 
-HowToPlayLayer_ipad* HowToPlayLayer_ipad::node() {
-    auto* layer = new HowToPlayLayer_ipad();
-    return vxAutoreleased(layer, layer->init());
-}
+HowToPlayLayer_ipad* HowToPlayLayer_ipad::node() { return layerNode<HowToPlayLayer_ipad>(); }
 
 bool HowToPlayLayer_ipad::init() {
     if (!VXLayer::init()) return false;
@@ -30,13 +24,9 @@ bool HowToPlayLayer_ipad::init() {
     addChild(placedSprite("bg1-ipad.png", kAnchorTopLeft, CGPointMake(0.0f, size.height)), 0);
     addChild(placedSprite("howto-hd.png", kAnchorCentre, kInstructions), 0);
 
-    menu_ = VXMenu::menuWithItems({oneImageButton("close-hd.png", kClose, this, vxSEL(HowToPlayLayer_ipad, goToPlay))});
-    addChild(menu_, kMenuZ);
+    menu_ = VXMenu::menuWithItems({oneImageButton("close-hd.png", kClose, this, vxSEL(HowToPlayLayer, goToPlay))});
+    addChild(menu_, kScreenMenuZ);
     return true;
 }
 
-void HowToPlayLayer_ipad::goToPlay(VXObject* sender) {
-    (void)sender;
-    playButtonSound();
-    fadeToScene(FullLayer_ipad::scene(), kFade);
-}
+const ScreenFlow& HowToPlayLayer_ipad::flow() const { return tabletTwinFlow(); }

@@ -1,8 +1,10 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // HowToPlayLayer_ipad: the tablet how-to-play page. The phone page with a
-// tablet layout of its own: the backdrop "bg1-ipad.png" hung at the top
-// left, the instructions "howto-hd.png" centred at (512, 384), and the
-// close button "close-hd.png" (for both states) at (330, 210) from the menu
-// at the window's centre, which starts the tablet run through a 0.5 s fade.
+// tablet layout of its own (the table at the top of
+// HowToPlayLayer_ipad.cpp): the backdrop "bg1-ipad.png" hung at the top
+// left, the instructions "howto-hd.png" centred, and the close button
+// "close-hd.png" (for both states) from the menu at the window's centre,
+// which starts the tablet run (flow()).
 #pragma once
 
 #include "HowToPlayLayer.h"
@@ -15,6 +17,8 @@ public:
     HowToPlayLayer_ipad() = default;
 
     bool init() override;
-    // The tablet run through a 0.5 s fade.
-    void goToPlay(VXObject* sender);
+
+protected:
+    // The close button leads to the tablet run.
+    const ScreenFlow& flow() const override;
 };

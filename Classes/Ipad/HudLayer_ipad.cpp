@@ -2,14 +2,15 @@
 
 #include "GameState.h"
 #include "ScreenSupport.h"
-#include "TabletUI.h"
 #include "VXTextureCache.h"
 
 namespace {
 
 // The tablet layout, points.
 constexpr int kLifeIcons = 4;
-constexpr float kLifeIconX = 20.0f, kLifeIconStep = 44.0f, kLifeIconY = 588.0f;
+constexpr float kLifeIconX = 20.0f;
+constexpr float kLifeIconStep = 44.0f;
+constexpr float kLifeIconY = 588.0f;
 constexpr float kFontSize = 48.0f;
 constexpr CGSize kLifeCountBox = {120.0f, 60.0f};
 constexpr CGPoint kLifeCount = {80.0f, 600.0f};

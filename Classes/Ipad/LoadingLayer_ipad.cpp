@@ -1,8 +1,7 @@
 #include "LoadingLayer_ipad.h"
 
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
-#include "MainMenu_ipad.h"
-#include "TabletUI.h"
 #include "VXScene.h"
 
 namespace {
@@ -11,13 +10,10 @@ constexpr CGPoint kBackdrop = {512.0f, 384.0f};
 
 VXScene* LoadingLayer_ipad::scene() { return sceneWithLayer<LoadingLayer_ipad>(); }
 
-LoadingLayer_ipad* LoadingLayer_ipad::node() {
-    auto* layer = new LoadingLayer_ipad();
-    return vxAutoreleased(layer, layer->init());
-}
+LoadingLayer_ipad* LoadingLayer_ipad::node() { return layerNode<LoadingLayer_ipad>(); }
 
-void LoadingLayer_ipad::addBackdrop() { addChild(placedSprite("bg1-ipad.png", kAnchorCentre, kBackdrop), 0); }
+void LoadingLayer_ipad::placeBackdrop() { addChild(placedSprite("bg1-ipad.png", kAnchorCentre, kBackdrop), 0); }
 
 std::string LoadingLayer_ipad::sheetImageName() const { return "stage4-hd.png"; }
 
-VXScene* LoadingLayer_ipad::nextScene() { return MainMenu_ipad::scene(); }
+const ScreenFlow& LoadingLayer_ipad::flow() const { return tabletTwinFlow(); }

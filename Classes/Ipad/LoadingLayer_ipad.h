@@ -1,9 +1,10 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // LoadingLayer_ipad: the tablet loading screen. The phone screen's best
-// score read, worker load, frames registered, "loading %@" line and 3.0 s
-// fade through black, with a tablet layout of its own: the backdrop
-// "bg1-ipad.png" (through the texture cache, as named) centred at
-// (512, 384), the sheet "stage4-hd.png" as written, and the tablet main
-// menu next.
+// score read, worker load, frames registered, "loading %@" line and fade
+// through black, with a tablet layout of its own: the backdrop
+// "bg1-ipad.png" (through the texture cache, as named) centred on the
+// window, the sheet "stage4-hd.png" as written, and the tablet main menu
+// next (flow()).
 #pragma once
 
 #include "LoadingLayer.h"
@@ -16,7 +17,7 @@ public:
     LoadingLayer_ipad() = default;
 
 protected:
-    void addBackdrop() override;
+    void placeBackdrop() override;
     std::string sheetImageName() const override;
-    VXScene* nextScene() override;
+    const ScreenFlow& flow() const override;
 };

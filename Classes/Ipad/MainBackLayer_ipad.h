@@ -1,8 +1,9 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // MainBackLayer_ipad: the tablet attract-mode world, which the tablet main
-// menu lays behind its buttons (z 5). The phone world with the tablet's
-// values: the ground image "stage4-hd.png", the first jump mark at 1100
-// points and a mark every 1342 points after it, a Player_ipad as the
-// runner, and a fixed step's accumulator of its own.
+// menu lays behind its buttons. The phone world with the tablet's table (at
+// the top of MainBackLayer_ipad.cpp: the ground image "stage4-hd.png" and
+// where the jump marks stand), a Player_ipad as the runner, and a fixed
+// step's accumulator of its own.
 #pragma once
 
 #include "MainBackLayer.h"

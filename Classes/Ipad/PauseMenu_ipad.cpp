@@ -1,9 +1,8 @@
 #include "PauseMenu_ipad.h"
 
 #include "GameState.h"
-#include "MainMenu_ipad.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
-#include "TabletUI.h"
 #include "VXDirector.h"
 
 namespace {
@@ -16,8 +15,6 @@ constexpr CGPoint kSound = {-80.0f, -190.0f};
 constexpr CGPoint kMusic = {80.0f, -190.0f};
 constexpr CGPoint kSoundMark = {373.5f, 524.0f};
 constexpr CGPoint kMusicMark = {533.5f, 524.0f};
-constexpr int32_t kMenuZ = 10;
-constexpr float kFade = 0.5f;
 
 }  // namespace
 
@@ -31,22 +28,18 @@ bool PauseMenu_ipad::init() {
     addChild(placedSprite("pausebg-ipad.png", kAnchorTopLeft, CGPointMake(0.0f, H)), 0);
     addChild(placedSprite("gamepaused-hd.png", kAnchorTopLeft, belowTop(kHeading, H)), 0);
 
-    VXMenuItemSprite* mainMenu = oneImageButton("mainmenu2-hd.png", kMainMenu, this, vxSEL(PauseMenu_ipad, goToMenu));
+    VXMenuItemSprite* mainMenu = oneImageButton("mainmenu2-hd.png", kMainMenu, this, vxSEL(PauseMenu, goToMenu));
     VXMenuItemSprite* resume = oneImageButton("resume-hd.png", kResume, this, vxSEL(PauseMenu, resumeGame));
 
     VXMenuItemSprite* sound = oneImageButton("ssoundon-hd.png", kSound, this, vxSEL(PauseMenu, switchEffectSound));
-    effectSoundoff_ = addOffMark(this, belowTop(kSoundMark, H), effectsoundOn);
+    effectSoundoff_ = addOffMark(this, "soundoff-hd.png", kAnchorTopLeft, belowTop(kSoundMark, H), effectsoundOn);
 
     VXMenuItemSprite* music = oneImageButton("bsoundon-hd.png", kMusic, this, vxSEL(PauseMenu, switchBackSound));
-    backSoundoff_ = addOffMark(this, belowTop(kMusicMark, H), backSoundOn);
+    backSoundoff_ = addOffMark(this, "soundoff-hd.png", kAnchorTopLeft, belowTop(kMusicMark, H), backSoundOn);
 
     menu_ = VXMenu::menuWithItems({mainMenu, resume, sound, music});
-    addChild(menu_, kMenuZ);
+    addChild(menu_, kScreenMenuZ);
     return true;
 }
 
-void PauseMenu_ipad::goToMenu(VXObject* sender) {
-    (void)sender;
-    playButtonSound();
-    fadeToScene(MainMenu_ipad::scene(), kFade);
-}
+const ScreenFlow& PauseMenu_ipad::flow() const { return tabletTwinFlow(); }

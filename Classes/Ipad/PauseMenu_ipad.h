@@ -1,15 +1,14 @@
-// PauseMenu_ipad: the tablet pause overlay. The phone overlay's Resume,
-// switches and their marks' behaviour, with a tablet layout of its own
-// (points as they stand, fixed "-hd" and "-ipad" names):
-//   backdrop  "pausebg-ipad.png", anchor (0, 1) at (0, H), z 0
-//   heading   "gamepaused-hd.png" hung at (312, H - 40)
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
+// PauseMenu_ipad: the tablet pause overlay. The phone overlay's buttons and
+// their marks' behaviour, with a tablet layout of its own (the table at the
+// top of PauseMenu_ipad.cpp, points as they stand, fixed "-hd" and "-ipad"
+// names):
+//   backdrop  "pausebg-ipad.png" hung from the top left
+//   heading   "gamepaused-hd.png", hung
 //   buttons   one image for both states, relative to the menu at the
-//             window's centre: Main menu "mainmenu2-hd.png" (-150, -40),
-//             Resume "resume-hd.png" (150, -40), Sound "ssoundon-hd.png"
-//             (-80, -190), Music "bsoundon-hd.png" (80, -190); menu at z 10
-//   marks     "soundoff-hd.png" hung at (373.5, H - 524) (sound) and
-//             (533.5, H - 524) (music), z 11, shown while off
-// Main menu fades to the tablet main menu.
+//             window's centre: Main menu, Resume, Sound, Music
+//   marks     "soundoff-hd.png" hung by the switches, shown while off
+// Main menu fades to the tablet main menu (flow()).
 #pragma once
 
 #include "PauseMenu.h"
@@ -23,6 +22,7 @@ public:
 
     bool init() override;
 
-    // The main menu's tablet twin through a 0.5 s fade.
-    void goToMenu(VXObject* sender);
+protected:
+    // Main menu leads to the tablet main menu.
+    const ScreenFlow& flow() const override;
 };

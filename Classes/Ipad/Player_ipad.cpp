@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "GameOver_ipad.h"
+#include "ScreenFlow.h"
 #include "GameState.h"
+#include "ImageFrames.h"
 #include "TabletShapes.h"
 #include "VXAnimation.h"
 #include "VXAnimationAction.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-// The tablet layout's values (points and metres as they stand).
+// The tablet runner's values (points and metres as they stand); the frame
+// delays are the phone runner's.
 struct TabletRunner {
     const char* sheet;
     const char* runFormat;
@@ -22,49 +24,45 @@ struct TabletRunner {
     int jumpFrames;
     const char* hurtFrame;
     const char* firstFrame;
-    float startX;          // m
-    float dropAboveMiddle;  // points above the window's middle
-    float jumpImpulse;     // kg m/s, also the hurt jump's
-    float doubleJumpImpulse;
-    float hurtLift;        // m
-    float baseSpeed;       // m/s, plus the speed tier
-    float cameraLead;      // points from the left edge
-    float cameraY;         // points
-    float footOffset;      // m
+    float startX;             // m
+    float dropAboveMiddle;    // points above the window's middle
+    float jumpImpulse;        // kg m/s, also the hurt jump's
+    float doubleJumpImpulse;  // kg m/s
+    float hurtLift;           // m
+    float baseSpeed;          // m/s, plus the speed tier
+    float cameraLead;         // points from the left edge
+    float cameraY;            // points
+    float footOffset;         // m
 };
-constexpr TabletRunner kRunner = {"corn-hd.plist", "skitvo_00%d.png", 8, "cornjump_00%d.png", 2, "cornhurt.png",
-                                  "skitvo_001.png", 2.0f, 60.0f, 15.0f, 5.0f, 3.0f, 6.0f, 120.0f, 0.0f, 0.53f};
-
-// The phone runner's frame delays, seconds.
-constexpr float kRunFrameDelay = 0.08f;
-constexpr float kJumpFrameDelay = 0.2f;
-constexpr float kHurtFrameDelay = 0.1f;
-
-// An animation of the sheet's frames by name (a missing one is skipped
-// after the cache's log line).
-VXAnimation* animationOfFrames(const std::vector<std::string>& names, float delay) {
-    VXSpriteFrameCache* cache = VXSpriteFrameCache::sharedSpriteFrameCache();
-    VXArray* frames = VXArray::arrayWithCapacity(static_cast<uint32_t>(names.size()));
-    for (const std::string& name : names) {
-        if (VXSpriteFrame* frame = cache->spriteFrameByName(name)) frames->addObject(frame);
-    }
-    return VXAnimation::animationWithFrames(frames, delay);
-}
-
-std::vector<std::string> numberedNames(const char* format, int count) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) names.push_back(vxFormat(format, i));
-    return names;
-}
+constexpr TabletRunner kRunner = {
+    "corn-hd.plist",      // sheet
+    "skitvo_00%d.png",    // runFormat
+    8,                    // runFrames
+    "cornjump_00%d.png",  // jumpFormat
+    2,                    // jumpFrames
+    "cornhurt.png",       // hurtFrame
+    "skitvo_001.png",     // firstFrame
+    2.0f,                 // startX, m
+    60.0f,                // dropAboveMiddle, points
+    15.0f,                // jumpImpulse, kg m/s
+    5.0f,                 // doubleJumpImpulse, kg m/s
+    3.0f,                 // hurtLift, m
+    6.0f,                 // baseSpeed, m/s
+    120.0f,               // cameraLead, points
+    0.0f,                 // cameraY, points
+    0.53f,                // footOffset, m
+};
 
 }  // namespace
 
 bool Player_ipad::makeSpriteAndActions() {
     VXSpriteFrameCache* cache = VXSpriteFrameCache::sharedSpriteFrameCache();
     cache->addSpriteFramesWithFile(kRunner.sheet);
-    VXAnimation* run = animationOfFrames(numberedNames(kRunner.runFormat, kRunner.runFrames), kRunFrameDelay);
-    VXAnimation* jump = animationOfFrames(numberedNames(kRunner.jumpFormat, kRunner.jumpFrames), kJumpFrameDelay);
-    VXAnimation* hurt = animationOfFrames({kRunner.hurtFrame}, kHurtFrameDelay);
+    VXAnimation* run =
+        animationOfNumberedFrames(FrameSource::SheetFrames, kRunner.runFormat, kRunner.runFrames, kRunFrameDelay);
+    VXAnimation* jump = animationOfNumberedFrames(FrameSource::SheetFrames, kRunner.jumpFormat, kRunner.jumpFrames,
+                                                  kJumpFrameDelay);
+    VXAnimation* hurt = animationOfFrames(FrameSource::SheetFrames, {kRunner.hurtFrame}, kHurtFrameDelay);
 
     // Without the sheet there is no sprite to make (the cache has logged why).
     VXSpriteFrame* first = cache->spriteFrameByName(kRunner.firstFrame);
@@ -97,4 +95,4 @@ float Player_ipad::cameraY() const { return kRunner.cameraY; }
 
 float Player_ipad::footOffset() const { return kRunner.footOffset; }
 
-VXScene* Player_ipad::gameOverScene() { return GameOver_ipad::scene(); }
+const ScreenFlow& Player_ipad::flow() const { return tabletTwinFlow(); }

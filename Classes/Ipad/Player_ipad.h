@@ -1,18 +1,15 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // Player_ipad: the runner of the tablet twins (the tablet run layer and the
 // tablet attract-mode world). It is the run's Player with a tablet layout of
-// its own, everything else alike:
+// its own, everything else alike (the table at the top of Player_ipad.cpp,
+// points and metres as they stand):
 //   frames     sprite frames of the sheet "corn-hd.plist" (loaded into the
-//              sprite-frame cache first): run "skitvo_00%d.png" 1 to 8, jump
-//              "cornjump_00%d.png" 1 to 2, hurt "cornhurt.png"; the sprite
-//              made from the frame "skitvo_001.png"
-//   body       starts at (2, (H / 2 + 60) / ptm_ratio) m; its outline in
-//              unscaled "-hd" pixels
-//   impulses   jump and hurt jump (0, 15), double jump (0, 5); the hurt
-//              jump lifts 3 m
-//   speed      6 + additionalSpeed m/s
-//   camera     eye and centre (px - 120, 0)
-//   foot       y - 0.53 m
-//   countdown  ends in the GameOver_ipad scene
+//              sprite-frame cache first): numbered run and jump frames and
+//              the hurt frame; the sprite made from the first run frame
+//   body       its start and its outline in unscaled "-hd" pixels
+//   values     impulses, the hurt jump's lift, the base speed, the camera's
+//              lead and height, the foot's offset: unscaled
+//   countdown  ends in the twins' game-over screen (flow())
 #pragma once
 
 #include "Player.h"
@@ -32,5 +29,5 @@ protected:
     float cameraLead() const override;
     float cameraY() const override;
     float footOffset() const override;
-    VXScene* gameOverScene() override;
+    const ScreenFlow& flow() const override;
 };

@@ -2,7 +2,6 @@
 
 #include "ScreenSupport.h"
 #include "GameState.h"
-#include "TabletUI.h"
 
 namespace {
 

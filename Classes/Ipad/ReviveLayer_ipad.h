@@ -1,11 +1,10 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // ReviveLayer_ipad: the tablet run's revive offer. The run's ReviveLayer
 // (the same countdown label, revive spent, and revive on a touch ending on
-// the heart while paused) with a tablet layout of its own, points as they
-// stand:
-//   heart     "heart-hd.png", lower left at (910, 0); the touch area
-//             (910, 0) 122 x 110
-//   countdown Palatino 38 in 100 x 60, black, centred at (1007, 110)
-//   revives   "x%d", Palatino 32 in 100 x 60, black, centred at (1018, 20)
+// the heart while paused) with a tablet layout of its own (the table at the
+// top of ReviveLayer_ipad.cpp, points as they stand): the heart
+// "heart-hd.png" at the lower right with its touch area, and the countdown
+// and revives as black Palatino labels.
 #pragma once
 
 #include "ReviveLayer.h"

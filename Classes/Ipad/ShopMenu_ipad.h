@@ -1,15 +1,16 @@
+// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // ShopMenu_ipad: the tablet shop. The phone shop's scene factory (isFromMain
-// set the same way), back button behaviour and rate action, with a tablet
-// layout of its own (points as they stand, fixed "-hd" and "-ipad" names):
-//   backdrop  "pausebg-ipad.png", anchor (0, 1) at (0, H)
-//   heading   "shop3-hd.png" hung at (366, H - 20)
-//   pictures  "lives-hd.png" hung at (130, H - 192), "revive-hd.png" hung
-//             at (590, H - 200)
-//   back      "back-hd.png" for both states at (-430, 324) from the menu at
-//             the window's centre
-//   rate      "rate-hd.png" for both states at (336, 325) from the menu,
-//             goToAppRate; in the menu only while "rateapp" is NO
-// Back leads to the tablet main menu or the tablet game-over screen.
+// set the same way), back button and rate action, with a tablet layout of
+// its own (the table at the top of ShopMenu_ipad.cpp, points as they stand,
+// fixed "-hd" and "-ipad" names):
+//   backdrop  "pausebg-ipad.png" hung from the top left
+//   pictures  the heading "shop3-hd.png", "lives-hd.png" and
+//             "revive-hd.png", hung
+//   back      "back-hd.png" for both states, from the menu at the window's
+//             centre
+//   rate      "rate-hd.png" for both states, goToAppRate; in the menu only
+//             while "rateapp" is NO
+// Back leads to the tablet main menu or the tablet game-over screen (flow()).
 #pragma once
 
 #include "ShopMenu.h"
@@ -23,7 +24,8 @@ public:
 
     bool init() override;
 
-    // Back to the tablet main menu (opened from it) or a new tablet
-    // game-over screen, through a 0.5 s fade.
-    void backToPrev(VXObject* sender);
+protected:
+    // Back leads to the tablet main menu (opened from it) or a new tablet
+    // game-over screen.
+    const ScreenFlow& flow() const override;
 };

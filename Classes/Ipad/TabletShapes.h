@@ -1,3 +1,4 @@
+// Never run by the game: only the tablet twins use these, and no screen creates a twin; only tests do.
 // The outlines of the tablet twins' dynamic bodies: pixels of their "-hd"
 // images about each body's origin, counter-clockwise, unscaled (the tablet
 // layout names them as they stand), and the one way they become physics
@@ -23,4 +24,4 @@ constexpr RunOutline kTabletCrowOutline = {kTabletCrowOutlinePoints, 6};
 constexpr RunOutline kTabletCornOutline = {kTabletCornOutlinePoints, 7};
 
 // The outline as a polygon in metres, unscaled.
-b2PolygonShape unscaledPolygonOfOutline(const RunOutline& outline);
+inline b2PolygonShape unscaledPolygonOfOutline(const RunOutline& outline) { return polygonOfOutline(outline, 1.0f, 1.0f); }

@@ -1,6 +1,5 @@
 #include "BackgroundLayer.h"
 
-#include "GameUI.h"
 #include "VXTextureCache.h"
 #include "GameState.h"
 #include "ScreenSupport.h"
@@ -17,8 +16,11 @@ struct CloudRow {
     float belowTop;
 };
 constexpr CloudRow kClouds[5] = {
-    {"flower1.png", 0, 140.0f, 40.0f},  {"flower1.png", 1, 200.0f, 70.0f},  {"flower2.png", 2, 270.0f, 100.0f},
-    {"flower2.png", 3, 180.0f, 120.0f}, {"flower3.png", 4, 210.0f, 150.0f},
+    {"flower1.png", 0, 140.0f, 40.0f},
+    {"flower1.png", 1, 200.0f, 70.0f},
+    {"flower2.png", 2, 270.0f, 100.0f},
+    {"flower2.png", 3, 180.0f, 120.0f},
+    {"flower3.png", 4, 210.0f, 150.0f},
 };
 // Drift factor by tag.
 constexpr float kDrift[5] = {0.85f, 0.87f, 0.90f, 0.92f, 0.88f};
@@ -42,7 +44,7 @@ bool BackgroundLayer::init() {
         if (!cloud) return false;
         *fields[i] = cloud;
         cloud->setTag(place.tag);
-        cloud->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+        cloud->setAnchorPoint(kAnchorTopLeft);
         cloud->setPosition(place.upperLeft);
         addChild(cloud, kCloudZ);
     }

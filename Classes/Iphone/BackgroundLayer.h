@@ -26,13 +26,14 @@ public:
 
     BackgroundLayer() = default;
 
-    // The five sprites of the table, anchor (0, 1), z 11.
+    // The five sprites of the table (BackgroundLayer.cpp), hung by their
+    // upper-left corners, above the ground.
     bool init() override;
 
     // updateCloudPosition for cloud1 to cloud5, in this order.
     void updateWithPlayerPosition(CGPoint previous, CGPoint current);
     // Wraps the sprite ahead when the player is past its right edge plus
-    // 120 g_fx points (strictly), otherwise drifts it by its factor times the
+    // the wrap margin (strictly), otherwise drifts it by its factor times the
     // player's movement. Only x changes.
     void updateCloudPosition(VXSprite* cloud, CGPoint previous, CGPoint current);
 
@@ -58,9 +59,9 @@ protected:
     };
     virtual CloudPlace cloudPlace(int i, CGSize winSize) const;
 
-    // How far past a sprite's right edge the player gets before it wraps
-    // (120 g_fx points), and how far it then jumps ahead besides its own
-    // width (480 g_fx points).
+    // How far past a sprite's right edge the player gets before it wraps,
+    // and how far it then jumps ahead besides its own width (points; the
+    // phone's scaled by g_fx).
     virtual float wrapMargin() const;
     virtual float wrapJump() const;
 };

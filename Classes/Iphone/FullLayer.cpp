@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameUI.h"
 #include "GameLayer.h"
 #include "GameState.h"
 #include "ScreenSupport.h"
@@ -25,15 +24,9 @@ bool FullLayer::init() {
 
     setRunStartValues();
 
-    addBackdrop(this);
+    addBackdropAndLoading();
 
-    loading_ = VXSprite::spriteWithFile(res("loading.png"));
-    if (loading_) {
-        loading_->setPosition(CGPointMake(kLoadingX * g_fx, kLoadingY * g_fy));
-        addChild(loading_, 0);
-    }
-
-    auto* run = new GameLayer();
+    GameLayer* run = newRunLayer();
     if (run->init()) {
         gameLayer_ = run;
         addChild(run, 0);
@@ -41,6 +34,19 @@ bool FullLayer::init() {
     run->release();
     return true;
 }
+
+void FullLayer::addBackdropAndLoading() {
+    addBackdrop(this);
+    loading_ = VXSprite::spriteWithFile(res("loading.png"));
+    if (loading_) {
+        loading_->setPosition(CGPointMake(kLoadingX * g_fx, kLoadingY * g_fy));
+        addChild(loading_, 0);
+    }
+}
+
+GameLayer* FullLayer::newRunLayer() { return new GameLayer(); }
+
+HudLayer* FullLayer::newHud() { return new HudLayer(); }
 
 void FullLayer::setRunStartValues() {
     isGrounded = false;
@@ -57,7 +63,7 @@ FullLayer::~FullLayer() {
 
 void FullLayer::addHudLayer() {
     if (loading_) loading_->setVisible(false);
-    auto* hud = new HudLayer();
+    HudLayer* hud = newHud();
     if (hud->init()) addChild(hud, kHudZ);
     hud->release();
 }

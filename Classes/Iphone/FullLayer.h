@@ -18,6 +18,7 @@
 #include "VXSprite.h"
 
 class GameLayer;
+class HudLayer;
 
 class FullLayer : public VXLayer {
 public:
@@ -47,8 +48,15 @@ protected:
     ~FullLayer() override;
 
     // The values every run starts from: not grounded, score 0, running,
-    // speed tier 0, ten lives.
+    // speed tier 0, the starting lives (kStartLives in FullLayer.cpp).
     static void setRunStartValues();
+
+    // ---- What a layout of its own (the tablet twin) changes; the phone's
+    // here. The backdrop and the loading picture (kept in loading_), and the
+    // run layer and the HUD (new, not yet initialised).
+    virtual void addBackdropAndLoading();
+    virtual GameLayer* newRunLayer();
+    virtual HudLayer* newHud();
 
     VXSprite* loading_ = nullptr;
     GameLayer* gameLayer_ = nullptr;

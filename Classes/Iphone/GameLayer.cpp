@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "GameUI.h"
 #include "VXTextureCache.h"
 #include "FullLayer.h"
-#include "GameOver.h"
 #include "GameState.h"
 #include "PauseMenu.h"
 #include "Player.h"
 #include "ReviveLayer.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
-#include "VXTransition.h"
 #include "vxClock.h"
 #include "vxGL.h"
 #include "vxNotificationCenter.h"
@@ -27,14 +25,13 @@ constexpr int32_t kPositionIterations = 2;
 
 // Timers, seconds.
 constexpr vxTime kLoadDelay = 0.5f;
-constexpr vxTime kCornInterval = 15.0f;
-constexpr vxTime kEnemyInterval = 4.0f;
 constexpr vxTime kImmunityStep = 0.25f;
 // Quarter seconds of immunity after a hit.
 constexpr int32_t kImmunitySteps = 4;
-constexpr int32_t kLives = 10;
 constexpr float kHurtCountdownToGameOver = 0.5f;
 constexpr float kHurtCountdownUnderOffer = 2.0f;
+// The fade of pauseGame to the game-over screen.
+constexpr float kGameOverFade = 0.2f;
 // Two touch ends at most this far apart make the double jump, seconds.
 constexpr double kDoubleTapWindow = 0.5;
 // Blink: the phase runs 0 to 9; dimmed in phases 0 to 4.
@@ -42,6 +39,9 @@ constexpr int kBlinkPhases = 10;
 constexpr int kBlinkDimmedUpTo = 4;
 // Radians to clockwise degrees.
 constexpr float kRadiansToClockwiseDegrees = -57.29578f;
+
+// The first pieces of a run carry no scarecrow, however their rows say.
+constexpr int32_t kPiecesWithoutScarecrows = 10;
 
 // Children's z.
 constexpr int32_t kBackgroundZ = 0;
@@ -88,7 +88,7 @@ bool GameLayer::init() {
     lastposition_ = CGPointZero;
     nextloc_.Set(0.0f, 0.0f);
     isPaused = false;
-    visibleCnt_ = -10;
+    visibleCnt_ = -kPiecesWithoutScarecrows;
 
     createWorld();
     contactListener_ = std::make_unique<ContactListener>();
@@ -113,11 +113,11 @@ std::unique_ptr<b2World> GameLayer::newRunWorld() {
 
 uint32_t GameLayer::stepWorld(b2World* world, double& accumulator, vxTime dt) {
     accumulator += static_cast<double>(dt);
-    if (MAX_CYCLES_PER_FRAME * UPDATE_INTERVAL < accumulator) accumulator = UPDATE_INTERVAL;
+    if (kMaxCyclesPerFrame * kUpdateInterval < accumulator) accumulator = kUpdateInterval;
     uint32_t steps = 0;
-    while (accumulator >= UPDATE_INTERVAL) {
-        accumulator -= UPDATE_INTERVAL;
-        world->Step(static_cast<float>(UPDATE_INTERVAL), kVelocityIterations, kPositionIterations);
+    while (accumulator >= kUpdateInterval) {
+        accumulator -= kUpdateInterval;
+        world->Step(static_cast<float>(kUpdateInterval), kVelocityIterations, kPositionIterations);
         world->ClearForces();
         ++steps;
     }
@@ -180,10 +180,7 @@ void GameLayer::loadData(vxTime dt) {
     unschedule(vxSEL(GameLayer, loadData));
 }
 
-BackgroundLayer* GameLayer::newBackground() {
-    auto* background = new BackgroundLayer();
-    return vxInitialized(background, background->init());
-}
+BackgroundLayer* GameLayer::newBackground() { return newInitializedLayer<BackgroundLayer>(); }
 
 void GameLayer::loadGroundTextures() {
     groundTextures_ = VXArray::arrayWithCapacity(8);
@@ -201,19 +198,13 @@ void GameLayer::addHudToContainer() {
 Player* GameLayer::newPlayer() { return new Player(); }
 
 void GameLayer::scheduleSpawners() {
-    schedule(vxSEL(GameLayer, spawnCorn), kCornInterval);
-    schedule(vxSEL(GameLayer, spawnEnemies), kEnemyInterval);
+    schedule(vxSEL(GameLayer, spawnCorn), spawnTable().cornInterval);
+    schedule(vxSEL(GameLayer, spawnEnemies), spawnTable().enemyInterval);
 }
 
-VXLayer* GameLayer::newPauseMenu() {
-    auto* menu = new PauseMenu();
-    return vxInitialized(menu, menu->init());
-}
+VXLayer* GameLayer::newPauseMenu() { return newInitializedLayer<PauseMenu>(); }
 
-VXLayer* GameLayer::newReviveOffer() {
-    auto* offer = new ReviveLayer();
-    return vxInitialized(offer, offer->init());
-}
+VXLayer* GameLayer::newReviveOffer() { return newInitializedLayer<ReviveLayer>(); }
 
 void GameLayer::createTerrainForDevice() {
     if (isTabletIdiom())
@@ -366,9 +357,11 @@ void GameLayer::actionPause() {
     }
 }
 
+const ScreenFlow& GameLayer::flow() const { return phoneFlow(); }
+
 void GameLayer::pauseGame(VXObject* sender) {
     (void)sender;
-    VXDirector::sharedDirector()->replaceScene(VXTransitionFade::transitionWithDuration(0.2f, GameOver::scene()));
+    fadeToScene(flow().gameOver(), kGameOverFade);
 }
 
 VXTouchSelectorMask GameLayer::standardTouchSelectors() { return VXTouchSelectorBeganBit | VXTouchSelectorEndedBit; }
@@ -386,11 +379,9 @@ void GameLayer::touchBeganInPauseArea() {}
 void GameLayer::vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* event) {
     (void)touches;
     if (isPaused || !event) return;
-    VXDirector* director = VXDirector::sharedDirector();
     for (const vxp::TouchPtr& touch : event->allTouches) {
         if (!touch || touch->phase() != vxp::TouchPhase::Began) continue;
-        const vxp::Point v = touch->locationInView();
-        const CGPoint location = director->convertToGL(CGPointMake(v.x, v.y));
+        const CGPoint location = glLocationOfTouch(*touch);
         pause_ = pauseAreaForTouch();
         if (CGRectContainsPoint(pause_, location)) {
             touchBeganInPauseArea();

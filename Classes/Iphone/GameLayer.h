@@ -36,6 +36,7 @@
 
 #include "BackgroundLayer.h"
 #include "ContactListener.h"
+#include "RunShapes.h"
 #include "VXArray.h"
 #include "VXLayer.h"
 #include "VXScene.h"
@@ -44,6 +45,7 @@
 
 class Player;
 class FullLayer;
+struct ScreenFlow;
 
 // Sprite tags: the kind of object a body stands for.
 enum : int32_t {
@@ -54,8 +56,29 @@ enum : int32_t {
     kTagGround = 55,
 };
 
-// One row of a ground generator's table: the piece's half-width and height
-// in pixels of its image, and how far its edge sits below that height.
+// ---- The ground generator's tables.
+// One ground piece as the generator lays it, metres.
+struct GroundRow {
+    float offset;          // the body's x from nextloc
+    float left;            // the edge's left end, in the body's frame
+    float right;           // the edge's right end
+    float height;          // the edge's height
+    double advance;        // how far nextloc moves on from the body, besides the gap
+    bool carriesScarecrow;
+};
+// What the generator reads: the rows, the first piece of every run, the gap
+// before each next piece (m) and the height nextloc moves to (m).
+struct GroundRows {
+    const GroundRow* rows;
+    int count;
+    int firstPiece;
+    double gap;
+    float nextHeight;
+};
+
+// The phone classes' two tables, in pixels of their pieces' images: a row's
+// half-width and height, and how far its edge sits below that height.
+// Pixels become metres by integer division by ptm_ratio (89 div 32 is 2).
 struct GroundPiece {
     int32_t halfWidth;   // W, pixels
     int32_t height;      // H, pixels
@@ -66,10 +89,46 @@ struct GroundTable {
     GroundPiece pieces[8];
     double edgeInset;  // metres the edge's left end stands in
     double gap;        // metres of gap before the next piece
+    // The piece as the generator lays it.
+    GroundRow row(int piece) const;
 };
 // The phone table (createTerrain) and the tablet table (createTerrainForIPad).
 extern const GroundTable kPhoneGround;
 extern const GroundTable kTabletGround;
+
+// ---- What the spawners make, one table a layout (the phone classes' in
+// GameLayerTerrain.cpp, the tablet twin's in GameLayer_ipad.cpp).
+struct SpawnTable {
+    // Layout values are scaled by g_fx and g_fy (phone points) or stand as
+    // they are (the twin's points and metres).
+    bool scaledByDevice;
+    // Picture names pass through res, or stand as written.
+    bool namesThroughRes;
+    // A picture that can't be loaded still spawns its body with an empty
+    // sprite, or (after the assertion on the missing texture) nothing.
+    bool emptySpriteWhenMissing;
+    const char* scarecrowImage;
+    const char* cornImage;
+    // The crow's wing beats: numbered frames of this sprite sheet, or of
+    // image files when there is none; the sprite shows the first frame (the
+    // sheet's, or the image file of that name).
+    const char* crowSheet;
+    const char* crowFrameFormat;
+    const char* crowFirstFrame;
+    int crowFrames;
+    float crowFrameDelay;  // s
+    // The bodies' outlines (scaled with the layout or not).
+    RunOutline scarecrowOutline;
+    RunOutline crowOutline;
+    RunOutline cornOutline;
+    // Where scarecrows drop from, points above the window's middle.
+    float dropAboveMiddle;
+    float crowSpeed;       // m/s
+    double cornBack;       // m left of the newest gap's end
+    float cornHeight;      // m
+    vxTime cornInterval;   // s
+    vxTime enemyInterval;  // s
+};
 
 class GameLayer : public VXLayer {
 public:
@@ -80,22 +139,23 @@ public:
     GameLayer() = default;
 
     // Observes "pause", builds the world and its contact listener, and
-    // schedules loadData 0.5 s after the layer starts running.
+    // schedules loadData a moment (kLoadDelay) after the layer starts
+    // running. The run's values are the table at the top of GameLayer.cpp.
     bool init() override;
-    // Gravity (0, -36) m/s^2, sleeping, automatic force clearing, warm
-    // starting and continuous physics.
+    // The run's world (newRunWorld).
     void createWorld();
     // Once: background, ground textures, HUD, the first ground piece, the
     // player, and the tick and spawner timers.
     void loadData(vxTime dt);
     // One frame of the run (see above).
     void tick(vxTime dt);
-    // The immunity timer, every 0.25 s while immune.
+    // The immunity timer ("mort": it counts down the immunity after a hit,
+    // it kills nothing), every quarter second while immune.
     void mort(vxTime dt);
 
     // ---- Touches: a began touch jumps from the ground (outside the pause
-    // area, never while paused, once a tick at most); a touch end within
-    // 0.5 s of the previous one gives the double jump.
+    // area, never while paused, once a tick at most); a touch end soon
+    // after the previous one (kDoubleTapWindow) gives the double jump.
     VXTouchSelectorMask standardTouchSelectors() override;
     void vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* event) override;
     void vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* event) override;
@@ -107,7 +167,7 @@ public:
     // Pauses the run and lays the revive offer over it, with the player's
     // two-second countdown running beneath.
     void gameOverForRevive();
-    // Fades to the game-over screen in 0.2 s (nothing sends it).
+    // Fades to the game-over screen of flow() (nothing sends it).
     void pauseGame(VXObject* sender);
 
     // ---- Ground and spawners.
@@ -115,11 +175,12 @@ public:
     virtual void createTerrain();
     void createTerrainForIPad();
     // One scarecrow dropped over the ground piece whose body is at p (m).
-    virtual void spawnObstacleWithWorld(b2Vec2 p);
-    // Timer callbacks: a crow (every 4 s) or a corn (every 15 s), each only
-    // one time in three.
-    virtual void spawnEnemies(vxTime dt);
-    virtual void spawnCorn(vxTime dt);
+    void spawnObstacleWithWorld(b2Vec2 p);
+    // Timer callbacks: a crow or a corn (at the table's intervals), each
+    // only one time in kSpawnOneIn.
+    void spawnEnemies(vxTime dt);
+    void spawnCorn(vxTime dt);
+    static constexpr uint32_t kSpawnOneIn = 3;
     // A ramp of edges at p (metres); nothing sends it.
     void addRamp(CGPoint p);
 
@@ -145,12 +206,12 @@ public:
     uint64_t worldSteps() const { return worldSteps_; }
 
     // ---- The run's physics, as the attract-mode world shares it.
-    // A world as createWorld makes it: gravity (0, -36) m/s^2, sleeping,
+    // A world as createWorld makes it: the run's gravity (kGravity), sleeping,
     // automatic force clearing, warm starting, continuous physics.
     static std::unique_ptr<b2World> newRunWorld();
     // The fixed step: dt added to the accumulator, a backlog of more than
-    // five steps collapsed to one, then whole 1/60 s steps (5 velocity and 2
-    // position iterations, forces cleared). The steps taken.
+    // kMaxCyclesPerFrame steps collapsed to one, then whole kUpdateInterval
+    // steps (the table's solver iterations, forces cleared). The steps taken.
     static uint32_t stepWorld(b2World* world, double& accumulator, vxTime dt);
     // The body's position times ptm_ratio and its angle as clockwise degrees
     // onto its user-data sprite, when it has one.
@@ -160,8 +221,8 @@ public:
     // the time (seconds since the reference date) the previous touch ended.
     static double& timeAccumulator();
     static double& lastTapTime();
-    static constexpr double MAX_CYCLES_PER_FRAME = 5.0;
-    static constexpr double UPDATE_INTERVAL = static_cast<double>(1.0f / 60.0f);
+    static constexpr double kMaxCyclesPerFrame = 5.0;
+    static constexpr double kUpdateInterval = static_cast<double>(1.0f / 60.0f);
 
 protected:
     // Stops observing, drops unused cached frames and textures, lets go of
@@ -170,21 +231,38 @@ protected:
     // children.
     ~GameLayer() override;
 
+    // The screens the run leads to: the phone classes' (a twin answers with
+    // the twins').
+    virtual const ScreenFlow& flow() const;
     // The run container this layer sits in, or null.
     FullLayer* container() const;
     // Step 9 of the tick: at most once a tick.
     void endRun();
     // The layer's ground generator with the given table.
     void createTerrainWithTable(const GroundTable& table);
+    // The generator: the first piece of the run or a random one, laid at
+    // nextloc with its picture and body; nextloc moves past it and the gap;
+    // a scarecrow drops on it when it carries one (after the first ten
+    // pieces).
+    void layGround(const GroundRows& ground);
     // One ground piece: the sprite of groundTextures[piece] (an empty one
-    // when there is none), tag 55 at z 1; a static body at the position
+    // when there is none), tagged ground, at kGroundZ; a static body at the position
     // (metres) carrying it; one two-sided edge from edgeFrom to edgeTo,
     // density 0. The body.
     b2Body* addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b2Vec2 edgeTo);
-    // A dynamic body of the outline carrying the sprite, in the obstacles'
-    // collision group.
-    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const struct RunOutline& outline, float gravityScale);
-    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const b2PolygonShape& shape, float gravityScale);
+    // A dynamic body of the outline (scaled as the spawn table says)
+    // carrying the sprite, its solid fixture in the run bodies' collision
+    // group (kRunBodiesGroup).
+    b2Body* createSpawnedBody(VXSprite* sprite, b2Vec2 position, const RunOutline& outline, float gravityScale);
+    // The spawners' table: the phone classes' here.
+    virtual const SpawnTable& spawnTable() const;
+    // The spawners' layout factors (g_fx and g_fy, or 1), their picture of
+    // the name (an empty sprite or null when it can't be loaded), and the
+    // one-in-kSpawnOneIn draw.
+    CGPoint spawnScale() const;
+    VXSprite* spawnedPicture(const char* image) const;
+    VXSprite* newCrowSprite() const;
+    static bool spawnsThisTime();
     // Removes the sprite (with clean-up) and destroys its body.
     void destroyBodyWithSprite(b2Body* body);
     // A new ground piece from the table the device uses.
@@ -202,12 +280,12 @@ protected:
     // here. loadData's pieces: the background (new and initialised, the
     // caller's reference; null when it fails), the ground textures
     // (res("stage%d.png"), 1 to 8), the HUD, the player (new, not yet
-    // initialised), the spawners' timers (corn every 15 s, crows every 4 s).
+    // initialised), the spawners' timers (at the intervals of spawnTable()).
     virtual BackgroundLayer* newBackground();
     virtual void loadGroundTextures();
     virtual void addHudToContainer();
     virtual Player* newPlayer();
-    virtual void scheduleSpawners();
+    void scheduleSpawners();
     // The area by the pause button where a began touch never jumps (the
     // phone rule, from the window and portrait sizes), and what a touch
     // beginning there does (nothing here).

@@ -1,11 +1,13 @@
 // The run layer's ground generator and spawners: ground pieces with a gap
 // before each, scarecrows dropped onto pieces, crows flying in from the
-// right, corn hanging over the newest gap.
+// right, corn hanging over the newest gap. The generator and the spawners
+// are the phone classes' and the tablet twin's alike; each reads its
+// layout's tables (the phone classes' here, the twin's in GameLayer_ipad.cpp).
 //
 // Pixel constants become metres by division by ptm_ratio: an integer
 // division truncating towards zero where the tables give pixels (89 div 32
-// is 2), a float division elsewhere. Layout constants are phone points times
-// g_fx (x) and g_fy (y).
+// is 2), a float division elsewhere. The phone classes' layout constants are
+// phone points times g_fx (x) and g_fy (y).
 #include <cstdint>
 
 #include "GameLayer.h"
@@ -18,6 +20,7 @@
 #include "VXAnimationAction.h"
 #include "VXDirector.h"
 #include "VXRepeatSpeedFollow.h"
+#include "VXSpriteFrameCache.h"
 #include "VXTextureCache.h"
 #include "vxGameRandom.h"
 
@@ -47,50 +50,77 @@ namespace {
 
 // The first piece of every run.
 constexpr int kFirstPiece = 2;
+constexpr int kPhonePieces = 8;
 constexpr int32_t kGroundZ = 1;
 constexpr int32_t kScarecrowZ = 0;
 constexpr int32_t kCrowZ = 100;
 constexpr int32_t kCornZ = 50;
-// Where spawned bodies start, phone points above the window's middle.
-constexpr float kDropAboveMiddle = 60.0f;
-// Crows: flying speed (m/s, times g_fx), wing-beat frame delay (s), how far
-// ahead of the player they start (window widths).
-constexpr float kCrowSpeed = -2.5f;
-constexpr float kCrowFrameDelay = 0.08f;
+
+// The phone classes' spawners (phones and tablets alike), phone points and
+// metres scaled by g_fx and g_fy, names through res.
+constexpr SpawnTable kPhoneSpawns = {
+    true,                // scaledByDevice
+    true,                // namesThroughRes
+    false,               // emptySpriteWhenMissing
+    "scarecrow.png",     // scarecrowImage
+    "cornlife.png",      // cornImage
+    nullptr,             // crowSheet: the frames are image files
+    "crow_00%d.png",     // crowFrameFormat
+    "crow_001.png",      // crowFirstFrame
+    4,                   // crowFrames
+    0.08f,               // crowFrameDelay, s
+    kScarecrowOutline,   // scarecrowOutline
+    kCrowOutline,        // crowOutline
+    kCornOutline,        // cornOutline
+    60.0f,               // dropAboveMiddle, points
+    -2.5f,               // crowSpeed, m/s
+    1.5,                 // cornBack, m
+    4.0f,                // cornHeight, m
+    15.0f,               // cornInterval, s
+    4.0f,                // enemyInterval, s
+};
+// How far ahead of the player crows start, window widths.
 constexpr double kCrowLead = 1.5;
-// Corn: metres left of the newest gap's end (times g_fx), height (times
-// g_fy).
-constexpr double kCornBack = 1.5;
-constexpr float kCornHeight = 4.0f;
-// The spawned bodies' collision group: they never collide with one another.
-constexpr int16_t kSpawnedGroup = -3;
 
 }  // namespace
+
+GroundRow GroundTable::row(int piece) const {
+    const GroundPiece& p = pieces[piece];
+    const int32_t halfWidth = p.halfWidth / ptm_ratio;
+    return GroundRow{static_cast<float>(halfWidth),
+                     static_cast<float>(static_cast<double>(-halfWidth) + edgeInset),
+                     static_cast<float>(halfWidth),
+                     static_cast<float>(static_cast<double>(p.height / ptm_ratio) - p.lowering),
+                     static_cast<double>(halfWidth),
+                     p.carriesScarecrow};
+}
 
 void GameLayer::createTerrain() { createTerrainWithTable(kPhoneGround); }
 
 void GameLayer::createTerrainForIPad() { createTerrainWithTable(kTabletGround); }
 
 void GameLayer::createTerrainWithTable(const GroundTable& table) {
-    int piece = static_cast<int>(vxp::random32() & 7u);
+    GroundRow rows[kPhonePieces];
+    for (int i = 0; i < kPhonePieces; ++i) rows[i] = table.row(i);
+    layGround(GroundRows{rows, kPhonePieces, kFirstPiece, table.gap, 0.0f});
+}
+
+void GameLayer::layGround(const GroundRows& ground) {
+    int piece = static_cast<int>(vxp::random32() % static_cast<uint32_t>(ground.count));
     if (isFirstTerrain_) {
-        piece = kFirstPiece;
+        piece = ground.firstPiece;
         isFirstTerrain_ = false;
     }
-    const GroundPiece& row = table.pieces[piece];
-    const int32_t halfWidth = row.halfWidth / ptm_ratio;
-    const float e = static_cast<float>(static_cast<double>(row.height / ptm_ratio) - row.lowering);
-    b2Body* body = addGroundPiece(piece, b2Vec2(nextloc_.x + static_cast<float>(halfWidth), nextloc_.y),
-                                  b2Vec2(static_cast<float>(static_cast<double>(-halfWidth) + table.edgeInset), e),
-                                  b2Vec2(static_cast<float>(halfWidth), e));
+    const GroundRow& row = ground.rows[piece];
+    b2Body* body = addGroundPiece(piece, b2Vec2(nextloc_.x + row.offset, nextloc_.y), b2Vec2(row.left, row.height),
+                                  b2Vec2(row.right, row.height));
 
-    nextloc_.Set(static_cast<float>(static_cast<double>(body->GetPosition().x + static_cast<float>(halfWidth)) + table.gap),
-                 0.0f);
+    nextloc_.Set(static_cast<float>(static_cast<double>(body->GetPosition().x) + row.advance + ground.gap),
+                 ground.nextHeight);
 
     visibleCnt_ += 1;
     if (visibleCnt_ > 0 && row.carriesScarecrow) spawnObstacleWithWorld(body->GetPosition());
 }
-
 b2Body* GameLayer::addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b2Vec2 edgeTo) {
     VXTexture2D* texture = nullptr;
     if (groundTextures_ && piece >= 0 && static_cast<uint32_t>(piece) < groundTextures_->count())
@@ -115,10 +145,8 @@ b2Body* GameLayer::addGroundPiece(int piece, b2Vec2 position, b2Vec2 edgeFrom, b
 }
 
 b2Body* GameLayer::createSpawnedBody(VXSprite* sprite, b2Vec2 position, const RunOutline& outline, float gravityScale) {
-    return createSpawnedBody(sprite, position, polygonOfOutline(outline), gravityScale);
-}
-
-b2Body* GameLayer::createSpawnedBody(VXSprite* sprite, b2Vec2 position, const b2PolygonShape& shape, float gravityScale) {
+    const CGPoint scale = spawnScale();
+    const b2PolygonShape shape = polygonOfOutline(outline, scale.x, scale.y);
     b2BodyDef bodyDef;
     bodyDef.type = b2_dynamicBody;
     bodyDef.fixedRotation = true;
@@ -132,7 +160,7 @@ b2Body* GameLayer::createSpawnedBody(VXSprite* sprite, b2Vec2 position, const b2
     fixtureDef.friction = 0.0f;
     fixtureDef.restitution = 0.0f;
     fixtureDef.density = 1.0f;
-    fixtureDef.filter.groupIndex = kSpawnedGroup;
+    fixtureDef.filter.groupIndex = kRunBodiesGroup;
     body->CreateFixture(&fixtureDef);
     return body;
 }
@@ -158,12 +186,49 @@ b2Vec2 GameLayer::scarecrowStart(b2Vec2 piece, float dropAboveMiddle) {
                   (winSize.height / 2.0f + dropAboveMiddle) / static_cast<float>(ptm_ratio));
 }
 
+const SpawnTable& GameLayer::spawnTable() const { return kPhoneSpawns; }
+
+CGPoint GameLayer::spawnScale() const {
+    return spawnTable().scaledByDevice ? CGPointMake(g_fx, g_fy) : CGPointMake(1.0f, 1.0f);
+}
+
+bool GameLayer::spawnsThisTime() { return vxp::random32() % kSpawnOneIn == 0u; }
+
+VXSprite* GameLayer::spawnedPicture(const char* image) const {
+    const SpawnTable& table = spawnTable();
+    const std::string name = table.namesThroughRes ? res(image) : std::string(image);
+    if (table.emptySpriteWhenMissing) return spriteOfCachedImage(name);
+    return VXSprite::spriteWithTexture(VXTextureCache::sharedTextureCache()->addImage(name));
+}
+
+VXSprite* GameLayer::newCrowSprite() const {
+    const SpawnTable& table = spawnTable();
+    auto named = [&table](const char* name) { return table.namesThroughRes ? res(name) : std::string(name); };
+    if (!table.crowSheet) {
+        VXAnimation* flap = animationOfNumberedFrames(FrameSource::ImageFiles, named(table.crowFrameFormat),
+                                                      table.crowFrames, table.crowFrameDelay);
+        VXSprite* sprite = VXSprite::spriteWithFile(named(table.crowFirstFrame));
+        if (sprite) sprite->runAction(VXRepeatForever::actionWithAction(VXAnimate::actionWithAnimation(flap, false)));
+        return sprite;
+    }
+    VXSpriteFrameCache* cache = VXSpriteFrameCache::sharedSpriteFrameCache();
+    cache->addSpriteFramesWithFile(named(table.crowSheet));
+    VXAnimation* flap = animationOfNumberedFrames(FrameSource::SheetFrames, named(table.crowFrameFormat),
+                                                  table.crowFrames, table.crowFrameDelay);
+    VXSpriteFrame* first = cache->spriteFrameByName(named(table.crowFirstFrame));
+    if (!first) return nullptr;  // no sheet (the cache has logged why)
+    VXSprite* sprite = VXSprite::spriteWithSpriteFrame(first);
+    if (sprite) sprite->runAction(VXRepeatForever::actionWithAction(VXAnimate::actionWithAnimation(flap, false)));
+    return sprite;
+}
+
 void GameLayer::spawnObstacleWithWorld(b2Vec2 p) {
-    VXSprite* sprite = VXSprite::spriteWithTexture(VXTextureCache::sharedTextureCache()->addImage(res("scarecrow.png")));
+    const SpawnTable& table = spawnTable();
+    VXSprite* sprite = spawnedPicture(table.scarecrowImage);
     if (!sprite) return;
     sprite->setTag(kTagScarecrow);
     addChild(sprite, kScarecrowZ);
-    createSpawnedBody(sprite, scarecrowStart(p, kDropAboveMiddle * g_fy), kScarecrowOutline, 1.0f);
+    createSpawnedBody(sprite, scarecrowStart(p, table.dropAboveMiddle * spawnScale().y), table.scarecrowOutline, 1.0f);
 }
 
 b2Vec2 GameLayer::crowStart() {
@@ -185,36 +250,30 @@ b2Vec2 GameLayer::crowStart() {
 
 void GameLayer::spawnEnemies(vxTime dt) {
     (void)dt;
-    if (vxp::random32() % 3u != 0u) return;
+    if (!spawnsThisTime()) return;
     if (!player1_) return;
-
-    VXArray* frames = VXArray::arrayWithCapacity(4);
-    const std::string frameFormat = res("crow_00%d.png");
-    for (int i = 1; i <= 4; ++i) {
-        if (VXSpriteFrame* frame = frameOfImageNamed(vxFormat(frameFormat.c_str(), i))) frames->addObject(frame);
-    }
-    VXAnimation* flap = VXAnimation::animationWithFrames(frames, kCrowFrameDelay);
-
-    VXSprite* sprite = VXSprite::spriteWithFile(res("crow_001.png"));
+    const SpawnTable& table = spawnTable();
+    VXSprite* sprite = newCrowSprite();
     if (!sprite) return;
-    sprite->runAction(VXRepeatForever::actionWithAction(VXAnimate::actionWithAnimation(flap, false)));
     sprite->setTag(kTagCrow);
     addChild(sprite, kCrowZ);
 
-    b2Body* body = createSpawnedBody(sprite, crowStart(), kCrowOutline, 0.0f);
-    body->SetLinearVelocity(b2Vec2(kCrowSpeed * g_fx, body->GetLinearVelocity().y));
+    b2Body* body = createSpawnedBody(sprite, crowStart(), table.crowOutline, 0.0f);
+    body->SetLinearVelocity(b2Vec2(table.crowSpeed * spawnScale().x, body->GetLinearVelocity().y));
 }
 
 void GameLayer::spawnCorn(vxTime dt) {
     (void)dt;
-    if (vxp::random32() % 3u != 0u) return;
-    VXSprite* sprite = VXSprite::spriteWithTexture(VXTextureCache::sharedTextureCache()->addImage(res("cornlife.png")));
+    if (!spawnsThisTime()) return;
+    const SpawnTable& table = spawnTable();
+    VXSprite* sprite = spawnedPicture(table.cornImage);
     if (!sprite) return;
     sprite->setTag(kTagCorn);
     addChild(sprite, kCornZ);
 
-    const float x = static_cast<float>(static_cast<double>(nextloc_.x) - kCornBack * static_cast<double>(g_fx));
-    createSpawnedBody(sprite, b2Vec2(x, kCornHeight * g_fy), kCornOutline, 0.0f);
+    const CGPoint scale = spawnScale();
+    const float x = static_cast<float>(static_cast<double>(nextloc_.x) - table.cornBack * static_cast<double>(scale.x));
+    createSpawnedBody(sprite, b2Vec2(x, table.cornHeight * scale.y), table.cornOutline, 0.0f);
 }
 
 void GameLayer::addRamp(CGPoint p) {

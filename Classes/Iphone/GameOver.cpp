@@ -1,12 +1,9 @@
 #include "GameOver.h"
 
 #include "AppDelegate.h"
-#include "FullLayer.h"
 #include "GameState.h"
-#include "GameUI.h"
-#include "MainMenu.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
-#include "ShopMenu.h"
 #include "VXDirector.h"
 #include "VXIntervalAction.h"
 #include "VXMotionAction.h"
@@ -18,22 +15,28 @@ namespace {
 // Every third game-over screen brings the pair of full-screen ads.
 constexpr int kGameOversPerAds = 3;
 // Phone points.
-constexpr float kBestCaptionX = 10.0f, kBestCaptionBelowTop = 10.0f;
+constexpr float kBestCaptionX = 10.0f;
+constexpr float kBestCaptionBelowTop = 10.0f;
 constexpr CGPoint kScoreCaption = {160.0f, 202.0f};
 constexpr CGPoint kScore = {225.0f, 183.0f};
-constexpr float kBadgeX = 316.0f, kBadgeBelowTop = 60.0f;
+constexpr float kBadgeX = 316.0f;
+constexpr float kBadgeBelowTop = 60.0f;
 constexpr CGPoint kBest = {135.0f, 300.0f};
-constexpr float kPlayAgainY = 180.0f, kMainMenuY = 130.0f, kShopY = 80.0f;
+// Play again, Main menu and Shop stand in the right-hand column
+// (buttonColumnX, kColumnTopY and below), the leaderboard at
+// kLeaderboardButton with the share buttons above it.
 constexpr CGPoint kFacebook = {30.0f, 150.0f};
 constexpr CGPoint kTwitter = {30.0f, 100.0f};
-constexpr CGPoint kLeaderboard = {30.0f, 50.0f};
 // Character-map cells, points: score and best, phone and tablet.
-constexpr uint32_t kScoreCellW = 27, kScoreCellH = 35, kScoreCellWTablet = 64, kScoreCellHTablet = 83;
-constexpr uint32_t kBestCellW = 15, kBestCellH = 19, kBestCellWTablet = 35, kBestCellHTablet = 45;
-// The shop button's pulse: scale and seconds each way.
-constexpr float kPulseScale = 1.3f, kPulseSeconds = 1.0f;
+constexpr uint32_t kScoreCellW = 27;
+constexpr uint32_t kScoreCellH = 35;
+constexpr uint32_t kScoreCellWTablet = 64;
+constexpr uint32_t kScoreCellHTablet = 83;
+constexpr uint32_t kBestCellW = 15;
+constexpr uint32_t kBestCellH = 19;
+constexpr uint32_t kBestCellWTablet = 35;
+constexpr uint32_t kBestCellHTablet = 45;
 constexpr int32_t kMenuZ = 5;
-constexpr float kFade = 0.5f;
 
 // New-best bounds (strict) and their levels, highest first.
 struct AchievementBound {
@@ -101,7 +104,7 @@ bool GameOver::init() {
     addBackdrop(this);
 
     VXSprite* bestCaption = spriteOfCachedImage(res("bestscore.png"));
-    bestCaption->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    bestCaption->setAnchorPoint(kAnchorTopLeft);
     bestCaption->setPosition(CGPointMake(kBestCaptionX * g_fx, H - kBestCaptionBelowTop * g_fy));
     addChild(bestCaption, 0);
 
@@ -119,7 +122,7 @@ bool GameOver::init() {
 
     if (recordBestScore()) {
         VXSprite* badge = spriteOfCachedImage(res("hiscore.png"));
-        badge->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+        badge->setAnchorPoint(kAnchorTopLeft);
         badge->setPosition(CGPointMake(kBadgeX * g_fx, H - kBadgeBelowTop * g_fy));
         addChild(badge, 0);
         badge_ = badge;
@@ -136,13 +139,13 @@ bool GameOver::init() {
 
     VXMenuItemSprite* playAgain = buttonOfImages(res("play again button-1.png"), res("play again button-2.png"), this,
                                                  vxSEL(GameOver, startGame));
-    playAgain->setPosition(CGPointMake(columnX(), kPlayAgainY * g_fy));
+    playAgain->setPosition(CGPointMake(columnX(), kColumnTopY * g_fy));
     VXMenuItemSprite* mainMenu = buttonOfImages(res("main menu button-1.png"), res("main menu button-2.png"), this,
                                                 vxSEL(GameOver, goToMenu));
-    mainMenu->setPosition(CGPointMake(columnX(), kMainMenuY * g_fy));
+    mainMenu->setPosition(CGPointMake(columnX(), kColumnMiddleY * g_fy));
     VXMenuItemSprite* shop =
         buttonOfImages(res("shop button-1.png"), res("shop button-2.png"), this, vxSEL(GameOver, openShop));
-    shop->setPosition(CGPointMake(columnX(), kShopY * g_fy));
+    shop->setPosition(CGPointMake(columnX(), kColumnBottomY * g_fy));
     // Made like the others, kept outside every node: never shown.
     VXMenuItemSprite* facebook = buttonOfImages(res("facebook button-1.png"), res("facebook button-2.png"), this,
                                                 vxSEL(GameOver, goToFacebook));
@@ -152,11 +155,9 @@ bool GameOver::init() {
     twitter->setPosition(scaled(kTwitter));
     VXMenuItemSprite* leaderboard = buttonOfImages(res("game centre button-1.png"), res("game centre button-2.png"),
                                                    this, vxSEL(GameOver, openGameCenter));
-    leaderboard->setPosition(scaled(kLeaderboard));
+    leaderboard->setPosition(scaled(kLeaderboardButton));
 
-    shop->runAction(VXRepeatForever::actionWithAction(
-        VXSequence::actionOne(VXScaleTo::actionWithDuration(kPulseSeconds, kPulseScale),
-                              VXScaleTo::actionWithDuration(kPulseSeconds, 1.0f))));
+    pulseForever(shop);
 
     menu_ = VXMenu::menuWithItems({playAgain, mainMenu, shop, leaderboard});
     menu_->setPosition(CGPointZero);
@@ -166,22 +167,24 @@ bool GameOver::init() {
 
 GameOver::~GameOver() { removeAllChildrenWithCleanup(true); }
 
+const ScreenFlow& GameOver::flow() const { return phoneFlow(); }
+
 void GameOver::startGame(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(FullLayer::scene(), kFade);
+    fadeToScene(flow().run());
 }
 
 void GameOver::goToMenu(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(MainMenu::scene(), kFade);
+    fadeToScene(flow().mainMenu());
 }
 
 void GameOver::openShop(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(ShopMenu::scene(false), kFade);
+    fadeToScene(flow().shop(false));
 }
 
 void GameOver::openGameCenter(VXObject* sender) {

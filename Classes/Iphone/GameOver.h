@@ -1,29 +1,29 @@
 // GameOver: the screen that ends every run that is not revived, in a scene
 // of its own. Building it does all its work at once:
-//   1. counts the game over in "GameOverCounter" and, at the third since the
-//      last pair, asks both ad services for a full-screen ad (and starts the
-//      count again);
+//   1. counts the game over in "GameOverCounter" and, every so many game
+//      overs (kGameOversPerAds), asks both ad services for a full-screen ad
+//      (and starts the count again);
 //   2. shows the backdrop, the captions and the run's score;
 //   3. on a new best (the score above the best), stores it under
 //      "bestscore" before anything else hears of it, shows the badge,
-//      reports the score to the leaderboard and the achievement level
-//      (scores above 25555, 55555, 333333, 666666, 999999, 2000000); every
-//      build stores "bestscore";
+//      reports the score to the leaderboard and the achievement level (the
+//      bounds of kAchievements); every build stores "bestscore";
 //   4. shows the best score and four buttons: play again, main menu, shop
 //      (pulsing) and leaderboard. Two share buttons are made but never
 //      shown.
 // Nothing changes afterwards; it schedules nothing.
 //
-// Layout (phone points times g_fx and g_fy, W x H the window, images
-// through res): the button column at X = the portrait bounds' width times
-// 1.3 (1.5 on a 4-inch phone, 1.1 on a tablet), at y 180, 130 and 80; the
-// leaderboard button at (30, 50).
+// Layout: the table at the top of GameOver.cpp, phone points times g_fx and
+// g_fy, images through res; the button column stands where buttonColumnX
+// says. Its buttons lead to the screens of flow().
 #pragma once
 
 #include "VXLabelAtlas.h"
 #include "VXLayer.h"
 #include "VXMenu.h"
 #include "VXScene.h"
+
+struct ScreenFlow;
 
 class GameOver : public VXLayer {
 public:
@@ -64,6 +64,9 @@ public:
 protected:
     ~GameOver() override;
 
+    // The screens play again, main menu and shop lead to: the phone
+    // classes' (a twin answers with the twins').
+    virtual const ScreenFlow& flow() const;
     // Step 1: the rhythm of the full-screen ads.
     void countForAds();
     // Step 3 but the badge: a run above the best becomes the best; the best

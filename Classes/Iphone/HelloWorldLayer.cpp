@@ -136,11 +136,8 @@ VXTouchSelectorMask HelloWorldLayer::standardTouchSelectors() { return VXTouchSe
 
 void HelloWorldLayer::vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* event) {
     (void)event;
-    VXDirector* director = VXDirector::sharedDirector();
     for (const vxp::TouchPtr& touch : touches) {
-        if (!touch) continue;
-        const vxp::Point v = touch->locationInView();
-        addNewSpriteWithCoords(director->convertToGL(CGPointMake(v.x, v.y)));
+        if (touch) addNewSpriteWithCoords(glLocationOfTouch(*touch));
     }
 }
 

@@ -1,20 +1,28 @@
 #include "HowToPlayLayer.h"
 
-#include "FullLayer.h"
 #include "GameState.h"
-#include "GameUI.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
 #include "VXMenu.h"
 #include "VXScene.h"
 #include "VXSprite.h"
 
+namespace {
+
+// The phone layout, phone points (x times g_fx, y times g_fy).
+constexpr CGPoint kInstructions = {220.0f, 160.0f};
+// The close button from the menu, which keeps its default position (the
+// window's centre): its x on a phone and on a tablet, and its y.
+constexpr float kCloseXPhone = 175.0f;
+constexpr float kCloseXTablet = 195.0f;
+constexpr float kCloseY = 91.0f;
+
+}  // namespace
+
 VXScene* HowToPlayLayer::scene() { return sceneWithLayer<HowToPlayLayer>(); }
 
-HowToPlayLayer* HowToPlayLayer::node() {
-    auto* layer = new HowToPlayLayer();
-    return vxAutoreleased(layer, layer->init());
-}
+HowToPlayLayer* HowToPlayLayer::node() { return layerNode<HowToPlayLayer>(); }
 
 HowToPlayLayer::~HowToPlayLayer() {
     purgeUnusedCaches();
@@ -24,16 +32,11 @@ HowToPlayLayer::~HowToPlayLayer() {
 bool HowToPlayLayer::init() {
     if (!VXLayer::init()) return false;
     setIsTouchEnabled(true);  // the layer handles no touch itself
-    const CGSize size = VXDirector::sharedDirector()->winSize();
 
-    if (VXSprite* backdrop = VXSprite::spriteWithFile(res(backdropImageName()))) {
-        backdrop->setAnchorPoint(CGPointMake(0.0f, 1.0f));
-        backdrop->setPosition(CGPointMake(0.0f, size.height));
-        addChild(backdrop, 0);
-    }
+    addBackdrop(this);
 
     VXSprite* instructions = spriteOfCachedImage(res("howto.png"));
-    instructions->setPosition(CGPointMake(kInstructionsX * g_fx, kInstructionsY * g_fy));
+    instructions->setPosition(CGPointMake(kInstructions.x * g_fx, kInstructions.y * g_fy));
     addChild(instructions, 0);
 
     // Relative to the menu, which stays at the screen's centre.
@@ -41,7 +44,7 @@ bool HowToPlayLayer::init() {
                                              vxSEL(HowToPlayLayer, goToPlay));
     close->setPosition(CGPointMake((isTabletIdiom() ? kCloseXTablet : kCloseXPhone) * g_fx, kCloseY * g_fy));
     menu_ = VXMenu::menuWithItems({close});
-    addChild(menu_, 10);
+    addChild(menu_, kScreenMenuZ);
     return true;
 }
 
@@ -50,7 +53,9 @@ VXMenuItemSprite* HowToPlayLayer::closeButton() const {
     return dynamic_cast<VXMenuItemSprite*>(menu_->children()->objectAtIndex(0));
 }
 
+const ScreenFlow& HowToPlayLayer::flow() const { return phoneFlow(); }
+
 void HowToPlayLayer::goToPlay(VXObject*) {
     playButtonSound();
-    fadeToScene(FullLayer::scene(), 0.5f);
+    fadeToScene(flow().run());
 }

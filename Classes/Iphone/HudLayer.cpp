@@ -1,6 +1,5 @@
 #include "HudLayer.h"
 
-#include "GameUI.h"
 #include "GameState.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
@@ -18,40 +17,47 @@ constexpr float kLifeIconStep = 22.0f;
 constexpr float kLifeIconY = 240.0f;
 constexpr int kLifeIcons = 4;
 // The count "x%d": lower-left corner, box and font size, phone points.
-constexpr float kLifeCountX = 40.0f, kLifeCountY = 237.0f;
-constexpr float kLifeCountWidth = 60.0f, kLifeCountHeight = 30.0f;
+constexpr float kLifeCountX = 40.0f;
+constexpr float kLifeCountY = 237.0f;
+constexpr float kLifeCountWidth = 60.0f;
+constexpr float kLifeCountHeight = 30.0f;
 constexpr float kLifeCountFontSize = 24.0f;
 // Score picture (lower-left corner) and the score's position.
-constexpr float kScorePictureX = 5.0f, kScorePictureY = 275.0f;
-constexpr float kScoreX = 135.0f, kScoreY = 275.0f;
+constexpr float kScorePictureX = 5.0f;
+constexpr float kScorePictureY = 275.0f;
+constexpr float kScoreX = 135.0f;
+constexpr float kScoreY = 275.0f;
 // Character-map cells, points: phone, tablet.
-constexpr uint32_t kDigitWidth = 27, kDigitHeight = 35;
-constexpr uint32_t kDigitWidthTablet = 64, kDigitHeightTablet = 83;
-// The pause button: y (phone points); x = portrait bounds width times one
-// of these.
+constexpr uint32_t kDigitWidth = 27;
+constexpr uint32_t kDigitHeight = 35;
+constexpr uint32_t kDigitWidthTablet = 64;
+constexpr uint32_t kDigitHeightTablet = 83;
+// The pause button's y, phone points (its x is the button column's).
 constexpr float kPauseY = 290.0f;
-constexpr double kPauseXTablet = 1.1;
-constexpr float kPauseX4Inch = 1.5f;
-constexpr double kPauseX = 1.3;
 
-constexpr vxTime kLifeInterval = 0.1f;
-constexpr vxTime kScoreInterval = 0.01f;
+constexpr vxTime kLifeInterval = 0.1f;   // s
+constexpr vxTime kScoreInterval = 0.01f;  // s: shorter than a frame, so every frame
+
+// The speed tiers: a score above the bound (points) brings the tier,
+// highest first.
+struct SpeedTier {
+    int above;
+    int tier;
+};
+constexpr SpeedTier kSpeedTiers[] = {
+    {10000, 5},
+    {5000, 4},
+    {1500, 3},
+    {1000, 2},
+    {500, 1},
+};
 
 }  // namespace
 
 VXScene* HudLayer::scene() { return sceneWithLayer<HudLayer>(); }
 
 CGPoint HudLayer::pauseButtonPosition() {
-    const float width = mainScreenBounds().size.width;
-    const CGSize winSize = VXDirector::sharedDirector()->winSize();
-    float x;
-    if (isTabletIdiom())
-        x = static_cast<float>(static_cast<double>(width) * kPauseXTablet);
-    else if (is4InchSize(winSize))
-        x = width * kPauseX4Inch;
-    else
-        x = static_cast<float>(static_cast<double>(width) * kPauseX);
-    return CGPointMake(x, kPauseY * g_fy);
+    return CGPointMake(buttonColumnX(VXDirector::sharedDirector()->winSize()), kPauseY * g_fy);
 }
 
 bool HudLayer::init() {
@@ -66,13 +72,11 @@ bool HudLayer::init() {
         addChild(icon, 0, i);
     }
 
-    lifeCnt_ = VXLabelTTF::labelWithString(vxFormat("x%d", lifesLeft),
-                                           CGSizeMake(kLifeCountWidth * g_fx, kLifeCountHeight * g_fy),
-                                           VXTextAlignmentLeft, "Palatino", kLifeCountFontSize * g_fy);
+    lifeCnt_ = blackLabel(vxFormat("x%d", lifesLeft), "Palatino", kLifeCountFontSize * g_fy,
+                          CGSizeMake(kLifeCountWidth * g_fx, kLifeCountHeight * g_fy),
+                          CGPointMake(kLifeCountX * g_fx, kLifeCountY * g_fy));
     if (lifeCnt_) {
-        lifeCnt_->setColor(vxColor3B{0, 0, 0});
-        lifeCnt_->setAnchorPoint(CGPointZero);
-        lifeCnt_->setPosition(CGPointMake(kLifeCountX * g_fx, kLifeCountY * g_fy));
+        lifeCnt_->setAnchorPoint(kAnchorBottomLeft);
         addChild(lifeCnt_, 0);
     }
 
@@ -150,11 +154,9 @@ void HudLayer::showLifes() {
 }
 
 int HudLayer::speedTierForScore(int score) {
-    if (score > 10000) return 5;
-    if (score > 5000) return 4;
-    if (score > 1500) return 3;
-    if (score > 1000) return 2;
-    if (score > 500) return 1;
+    for (const SpeedTier& t : kSpeedTiers) {
+        if (score > t.above) return t.tier;
+    }
     return -1;
 }
 

@@ -3,13 +3,15 @@
 // score, and the pause button, whose press posts the notification "pause"
 // for the run layer.
 //
-// It also keeps the score: countScore runs every frame (a 0.01 s timer
-// fires at most once a frame) and, while the player runs, adds a point and
-// raises the speed tier at the scores 501, 1001, 1501, 5001 and 10001. Its
-// timers pause and resume with the rest of the run.
+// It also keeps the score: countScore runs every frame (its timer's interval
+// is shorter than a frame, and a timer fires at most once a frame) and,
+// while the player runs, adds a point and raises the speed tier at the
+// scores of the tier table. Its timers pause and resume with the rest of the
+// run.
 //
-// Layout constants are phone points times g_fx and g_fy; the pause button's
-// x comes from the portrait bounds' width.
+// Layout constants, intervals and tiers are the table at the top of
+// HudLayer.cpp, phone points times g_fx and g_fy; the pause button stands in
+// the right-hand button column (buttonColumnX).
 #pragma once
 
 #include "VXLabelAtlas.h"
@@ -25,8 +27,8 @@ public:
 
     HudLayer() = default;
 
-    // The children, the first life display, updateLifes every 0.1 s and
-    // countScore every 0.01 s.
+    // The children, the first life display and the two timers
+    // (startDisplay).
     bool init() override;
 
     // Posts "pause" with no object.
@@ -52,8 +54,8 @@ protected:
     void showLifes();
     // The score's text (the character-map label here).
     virtual void setScoreText(const std::string& text);
-    // The first life display, then updateLifes every 0.1 s and countScore
-    // every 0.01 s (the end of init).
+    // The first life display, then the timers of updateLifes and
+    // countScore (the end of init).
     void startDisplay();
 
     VXLabelTTF* lifeCnt_ = nullptr;    // a child

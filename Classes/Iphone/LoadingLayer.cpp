@@ -1,8 +1,7 @@
 #include "LoadingLayer.h"
 
 #include "GameState.h"
-#include "GameUI.h"
-#include "MainMenu.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
 #include "VXScene.h"
@@ -36,19 +35,16 @@ void LoadingLayer::setWaiting(bool waiting) {
 
 VXScene* LoadingLayer::scene() { return sceneWithLayer<LoadingLayer>(); }
 
-LoadingLayer* LoadingLayer::node() {
-    auto* layer = new LoadingLayer();
-    return vxAutoreleased(layer, layer->init());
-}
+LoadingLayer* LoadingLayer::node() { return layerNode<LoadingLayer>(); }
 
 bool LoadingLayer::init() {
     if (!VXLayer::init()) return false;
     bestScore = vxp::UserDefaults::standardUserDefaults().integerForKey(kBestScoreKey);
-    addBackdrop();
+    placeBackdrop();
     return true;
 }
 
-void LoadingLayer::addBackdrop() {
+void LoadingLayer::placeBackdrop() {
     // The picture's lower-left corner on the screen's.
     if (VXSprite* backdrop = VXSprite::spriteWithFile(res(backdropImageName()))) {
         backdrop->setAnchorPoint(CGPointZero);
@@ -58,7 +54,7 @@ void LoadingLayer::addBackdrop() {
 
 std::string LoadingLayer::sheetImageName() const { return res("stage4.png"); }
 
-VXScene* LoadingLayer::nextScene() { return MainMenu::scene(); }
+const ScreenFlow& LoadingLayer::flow() const { return phoneFlow(); }
 
 void LoadingLayer::onEnter() {
     VXLayer::onEnter();
@@ -109,7 +105,7 @@ void LoadingLayer::advance() {
         finished_ = true;
         unschedule(vxSEL(LoadingLayer, loadTimedOut));
         VXDirector::sharedDirector()->replaceScene(
-            VXTransitionFade::transitionWithDuration(kFadeDuration, nextScene(), vxc3(0, 0, 0)));
+            VXTransitionFade::transitionWithDuration(kFadeDuration, flow().mainMenu(), vxc3(0, 0, 0)));
     } else {
         // The next name's time-out starts with its request.
         unschedule(vxSEL(LoadingLayer, loadTimedOut));

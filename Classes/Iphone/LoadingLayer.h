@@ -16,6 +16,7 @@
 
 #include "VXLayer.h"
 
+struct ScreenFlow;
 class VXScene;
 class VXTexture2D;
 
@@ -49,13 +50,15 @@ public:
 
 protected:
     ~LoadingLayer() override;
-    // The backdrop: the 568 rule's picture through res, its lower-left
-    // corner on the screen's.
-    virtual void addBackdrop();
+    // The backdrop as this screen places it: the 568 rule's picture through
+    // res with its lower-left corner on the screen's (not hung from the top
+    // left as addBackdrop hangs it for the other screens).
+    virtual void placeBackdrop();
     // The sprite sheet's image: res("stage4.png").
     virtual std::string sheetImageName() const;
-    // Where the fade goes: a new main menu.
-    virtual VXScene* nextScene();
+    // Where the fade goes: a new main menu of the phone classes (a twin
+    // answers with the twins').
+    virtual const ScreenFlow& flow() const;
     // Asks the texture cache for the name at `index` on a worker thread.
     virtual void requestTexture(size_t index);
     // The worker did not report in time: loads on this thread instead.

@@ -2,7 +2,6 @@
 
 #include "GameLayer.h"
 #include "GameState.h"
-#include "GameUI.h"
 #include "Player.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"

@@ -1,23 +1,24 @@
 // MainBackLayer: the attract-mode world, a self-running miniature of the
 // run that no screen of the game shows (only the tablet main menu's twin
 // lays its twin behind its buttons). A physics world of alike flat ground
-// pieces with 3 m gaps between them, the run's player running on its own
+// pieces with gaps between them, the run's player running on its own
 // and jumping near the end of every piece at a fixed rhythm, and a camera
 // following it. No score, no hazard, no pickup, no input.
 //
 // A frame (tick):
-//   1. isGrounded from the runner's foot height (airborne above 0.58 m);
-//   2. the world stepped as the run steps its own, in whole 1/60 s steps
-//      from an accumulator kept for the class (a backlog beyond five steps
-//      collapses to one);
+//   1. isGrounded from the runner's foot height (airborne a margin above
+//      the ground's surface);
+//   2. the world stepped as the run steps its own (GameLayer::stepWorld)
+//      from an accumulator kept for the class;
 //   3. the camera follows the runner, whose run animation and speed are
 //      renewed;
 //   4. past the jump mark, the runner jumps and the mark moves on;
 //   5. one more ground piece when the runner nears the end of the ground;
 //   6. sprites follow their bodies.
 //
-// The ground repeats every 17.96 + 3 = 20.96 m (670.72 points) and the jump
-// mark moves on by 671 points, so the runner jumps just before every gap.
+// The ground repeats every piece and gap (the table at the top of
+// MainBackLayer.cpp), and the jump mark moves on by about as much, so the
+// runner jumps just before every gap.
 // Units: metres in the world, points on screen, ptm_ratio points a metre.
 #pragma once
 
@@ -48,8 +49,7 @@ public:
     // The world, the first ground piece and the runner, tick every frame;
     // the speed tier back to 0.
     bool init() override;
-    // The run's world: gravity (0, -36) m/s^2, sleeping, automatic force
-    // clearing, warm starting and continuous physics.
+    // The run's world (GameLayer::newRunWorld).
     void createWorld();
     // One ground piece at nextloc; nextloc moves past it and its gap.
     void createTerrain();

@@ -1,12 +1,9 @@
 #include "MainMenu.h"
 
 #include "AppDelegate.h"
-#include "FullLayer.h"
 #include "GameState.h"
-#include "GameUI.h"
-#include "HowToPlayLayer.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
-#include "ShopMenu.h"
 #include "VXDirector.h"
 #include "VXIntervalAction.h"
 #include "VXMenu.h"
@@ -17,23 +14,24 @@
 
 namespace {
 
+// The phone layout, phone points (x times g_fx, y times g_fy); the menu
+// stands at (0, 0), so an item's position is its place on the screen. Play,
+// More games and Shop stand in the right-hand column (buttonColumnX,
+// kColumnTopY and below), the leaderboard at kLeaderboardButton.
+constexpr float kMusicX = 390.0f;
+constexpr float kSoundX = 444.0f;
+constexpr float kSwitchY = 290.0f;
+
 RootViewController* rootViewController() {
     AppDelegate* app = AppDelegate::get();
     return app ? app->viewController.get() : nullptr;
 }
 
-// A switch of one image at (x, 290) with its "off" mark centred on it,
-// shown while the switch is off, laid on the layer at z 11.
+// A switch of one image at (x, kSwitchY) with its "off" mark centred on it.
 VXMenuItemSprite* addSwitch(MainMenu* layer, const char* image, float x, VXSelSender action, bool on, VXSprite** mark) {
-    const CGPoint at = CGPointMake(x * g_fx, MainMenu::kSwitchY * g_fy);
-    VXMenuItemSprite* button = buttonOfImages(res(image), res(image), layer, action);
-    button->setPosition(at);
-    *mark = VXSprite::spriteWithFile(res("soundoff.png"));
-    if (*mark) {
-        (*mark)->setPosition(at);
-        (*mark)->setVisible(!on);
-        layer->addChild(*mark, 11);
-    }
+    const CGPoint at = CGPointMake(x * g_fx, kSwitchY * g_fy);
+    VXMenuItemSprite* button = oneImageButton(res(image), at, layer, action);
+    *mark = addOffMark(layer, res("soundoff.png"), kAnchorCentre, at, on);
     return button;
 }
 
@@ -41,10 +39,7 @@ VXMenuItemSprite* addSwitch(MainMenu* layer, const char* image, float x, VXSelSe
 
 VXScene* MainMenu::scene() { return sceneWithLayer<MainMenu>(); }
 
-MainMenu* MainMenu::node() {
-    auto* layer = new MainMenu();
-    return vxAutoreleased(layer, layer->init());
-}
+MainMenu* MainMenu::node() { return layerNode<MainMenu>(); }
 
 MainMenu::~MainMenu() {
     purgeUnusedCaches();
@@ -56,12 +51,7 @@ bool MainMenu::init() {
     setIsTouchEnabled(true);
     screenSize_ = VXDirector::sharedDirector()->winSize();
 
-    // The backdrop hangs from the upper-left corner.
-    if (VXSprite* backdrop = VXSprite::spriteWithFile(res(backdropImageName()))) {
-        backdrop->setAnchorPoint(CGPointMake(0.0f, 1.0f));
-        backdrop->setPosition(CGPointMake(0.0f, screenSize_.height));
-        addChild(backdrop, 0);
-    }
+    addBackdrop(this);
 
     // Every visit starts the music from its beginning, when it is on.
     startMusicIfOn();
@@ -69,21 +59,19 @@ bool MainMenu::init() {
     const float column = buttonColumnX(screenSize_);
     VXMenuItemSprite* play = buttonOfImages(res("play button-1.png"), res("play button-2.png"), this,
                                             vxSEL(MainMenu, startGame));
-    play->setPosition(CGPointMake(column, kPlayY * g_fy));
+    play->setPosition(CGPointMake(column, kColumnTopY * g_fy));
     VXMenuItemSprite* more = buttonOfImages(res("more game button-1.png"), res("more game button-2.png"), this,
                                             vxSEL(MainMenu, openMoreApps));
-    more->setPosition(CGPointMake(column, kMoreGamesY * g_fy));
+    more->setPosition(CGPointMake(column, kColumnMiddleY * g_fy));
     VXMenuItemSprite* shop = buttonOfImages(res("shop button-1.png"), res("shop button-2.png"), this,
                                             vxSEL(MainMenu, openShop));
-    shop->setPosition(CGPointMake(column, kShopY * g_fy));
+    shop->setPosition(CGPointMake(column, kColumnBottomY * g_fy));
     // Pulses as long as the menu shows (the action starts when it enters).
-    shop->runAction(VXRepeatForever::actionWithAction(
-        VXSequence::actionOne(VXScaleTo::actionWithDuration(kShopPulseSeconds, kShopPulseScale),
-                              VXScaleTo::actionWithDuration(kShopPulseSeconds, 1.0f))));
+    pulseForever(shop);
 
     VXMenuItemSprite* leaderboard = buttonOfImages(res("game centre button-1.png"), res("game centre button-2.png"),
                                                    this, vxSEL(MainMenu, openGameCenter));
-    leaderboard->setPosition(CGPointMake(kLeaderboardX * g_fx, kLeaderboardY * g_fy));
+    leaderboard->setPosition(CGPointMake(kLeaderboardButton.x * g_fx, kLeaderboardButton.y * g_fy));
 
     VXMenuItemSprite* music = addSwitch(this, "music button-1.png", kMusicX, vxSEL(MainMenu, switchBackSound),
                                         backSoundOn, &backSoundoff_);
@@ -92,7 +80,7 @@ bool MainMenu::init() {
 
     menu_ = VXMenu::menuWithItems({play, more, shop, leaderboard, music, sound});
     menu_->setPosition(CGPointZero);
-    addChild(menu_, 10);
+    addChild(menu_, kScreenMenuZ);
 
     authenticateLocalPlayer();
     return true;
@@ -114,21 +102,23 @@ VXMenuItemSprite* MainMenu::button(int index) const {
     return dynamic_cast<VXMenuItemSprite*>(menu_->children()->objectAtIndex(static_cast<uint32_t>(index)));
 }
 
+const ScreenFlow& MainMenu::flow() const { return phoneFlow(); }
+
 void MainMenu::startGame(VXObject*) {
     playButtonSound();
     VXScene* next = nullptr;
     if (shownHowToPlay) {
-        next = FullLayer::scene();
+        next = flow().run();
     } else {
         shownHowToPlay = true;
-        next = HowToPlayLayer::scene();
+        next = flow().howToPlay();
     }
-    fadeToScene(next, 0.5f);
+    fadeToScene(next);
 }
 
 void MainMenu::openShop(VXObject*) {
     playButtonSound();
-    fadeToScene(ShopMenu::scene(true), 0.5f);
+    fadeToScene(flow().shop(true));
 }
 
 void MainMenu::openGameCenter(VXObject*) {
@@ -153,11 +143,6 @@ void MainMenu::switchEffectSound(VXObject*) { switchEffectSoundWithMark(effectSo
 VXTouchSelectorMask MainMenu::standardTouchSelectors() { return VXTouchSelectorEndedBit; }
 
 void MainMenu::vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* event) {
-    if (!event) return;
-    for (const auto& touch : event->allTouches) {
-        if (!touch || touch->phase() != vxp::TouchPhase::Ended) continue;
-        vxp::Point p = touch->locationInView();
-        VXDirector::sharedDirector()->convertToGL(CGPointMake(p.x, p.y));  // nothing further is done with it
-    }
     (void)touches;
+    convertEndedTouches(event);
 }

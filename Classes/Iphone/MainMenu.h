@@ -4,30 +4,28 @@
 // beginning when music is on and asks the root view controller to
 // authenticate the local player.
 //
-// Layout (phone points, x by g_fx, y by g_fy; menu at (0, 0), so item
-// positions are screen positions):
-//   backdrop    "bg1.png" / "bg1-iphone5.png" (568 rule), anchor (0, 1) at
-//               (0, window height), z 0
-//   Play        "play button-1/2.png"       (column x, 180)  startGame
-//   More games  "more game button-1/2.png"  (column x, 130)  openMoreApps
-//   Shop        "shop button-1/2.png"       (column x, 80)   openShop, pulsing
-//                                                            1.0 <-> 1.3 every 2 s
-//   Leaderboard "game centre button-1/2.png" (30, 50)        openGameCenter
-//   Music       "music button-1.png"        (390, 290)       switchBackSound
-//   Sound       "sound button-1.png"        (444, 290)       switchEffectSound
-//   "off" marks "soundoff.png" over Music and Sound, z 11, shown while off
-// The column x is 416 on a phone, 480 on a 4-inch phone and 844.8 on a
-// tablet (buttonColumnX). Every name passes through res. The menu lies at
-// z 10.
+// Layout (the values are the table at the top of MainMenu.cpp, phone points
+// scaled by g_fx and g_fy; every name through res):
+//   backdrop    the game's backdrop (addBackdrop)
+//   Play        "play button-1/2.png" in the right-hand column  startGame
+//   More games  "more game button-1/2.png" below it             openMoreApps
+//   Shop        "shop button-1/2.png" below that, pulsing       openShop
+//   Leaderboard "game centre button-1/2.png" at the lower left  openGameCenter
+//   Music       "music button-1.png" at the upper right         switchBackSound
+//   Sound       "sound button-1.png" beside it                  switchEffectSound
+//   "off" marks "soundoff.png" over Music and Sound, shown while off
+// The column stands where buttonColumnX says (further right on a 4-inch
+// phone). The menu lies at kScreenMenuZ, the marks above it.
 //
 // Play opens the how-to-play page the first time after each launch
 // (shownHowToPlay), the run afterwards; Shop opens the shop (opened from
-// here); both through a 0.5 s fade.
+// here); both through the screens' fade, to the screens of flow().
 #pragma once
 
 #include "CGGeometry.h"
 #include "VXLayer.h"
 
+struct ScreenFlow;
 class VXMenu;
 class VXMenuItemSprite;
 class VXScene;
@@ -35,12 +33,6 @@ class VXSprite;
 
 class MainMenu : public VXLayer {
 public:
-    // Layout constants, phone points.
-    static constexpr float kPlayY = 180.0f, kMoreGamesY = 130.0f, kShopY = 80.0f;
-    static constexpr float kLeaderboardX = 30.0f, kLeaderboardY = 50.0f;
-    static constexpr float kMusicX = 390.0f, kSoundX = 444.0f, kSwitchY = 290.0f;
-    static constexpr float kShopPulseScale = 1.3f, kShopPulseSeconds = 1.0f;
-
     static VXScene* scene();
     static MainMenu* node();
 
@@ -71,6 +63,9 @@ public:
 protected:
     // Purges the caches and removes the children with clean-up.
     ~MainMenu() override;
+    // The screens Play and Shop lead to: the phone classes' (a twin answers
+    // with the twins').
+    virtual const ScreenFlow& flow() const;
     // "gameplay.mp3" from its beginning, when music is on.
     void startMusicIfOn();
     // The root view controller authenticates the local player.

@@ -1,9 +1,8 @@
 #include "PauseMenu.h"
 
-#include "GameUI.h"
 #include "FullLayer.h"
 #include "GameState.h"
-#include "MainMenu.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
 
@@ -14,9 +13,6 @@ constexpr CGPoint kMainMenu = {171.0f, 128.0f};
 constexpr CGPoint kResume = {310.0f, 128.0f};
 constexpr CGPoint kSound = {444.0f, 290.0f};
 constexpr CGPoint kMusic = {390.0f, 290.0f};
-constexpr int32_t kMenuZ = 10;
-constexpr int32_t kMarkZ = 11;
-constexpr float kMenuFade = 0.5f;
 
 CGPoint scaled(CGPoint p) { return CGPointMake(p.x * g_fx, p.y * g_fy); }
 }  // namespace
@@ -47,22 +43,16 @@ bool PauseMenu::init() {
     VXMenuItemSprite* sound = buttonOfImages(res("sound button-1.png"), res("sound button-1.png"), this,
                                              vxSEL(PauseMenu, switchEffectSound));
     sound->setPosition(scaled(kSound));
-    effectSoundoff_ = spriteOfCachedImage(res("soundoff.png"));
-    effectSoundoff_->setPosition(scaled(kSound));
-    effectSoundoff_->setVisible(!effectsoundOn);
-    addChild(effectSoundoff_, kMarkZ);
+    effectSoundoff_ = addOffMark(this, res("soundoff.png"), kAnchorCentre, scaled(kSound), effectsoundOn);
 
     VXMenuItemSprite* music = buttonOfImages(res("music button-1.png"), res("music button-1.png"), this,
                                              vxSEL(PauseMenu, switchBackSound));
     music->setPosition(scaled(kMusic));
-    backSoundoff_ = spriteOfCachedImage(res("soundoff.png"));
-    backSoundoff_->setPosition(scaled(kMusic));
-    backSoundoff_->setVisible(!backSoundOn);
-    addChild(backSoundoff_, kMarkZ);
+    backSoundoff_ = addOffMark(this, res("soundoff.png"), kAnchorCentre, scaled(kMusic), backSoundOn);
 
     menu_ = VXMenu::menuWithItems({mainMenu, resume, sound, music});
     menu_->setPosition(CGPointZero);
-    addChild(menu_, kMenuZ);
+    addChild(menu_, kScreenMenuZ);
     return true;
 }
 
@@ -80,10 +70,12 @@ void PauseMenu::resumeGame(VXObject* sender) {
     removeFromParentAndCleanup(true);
 }
 
+const ScreenFlow& PauseMenu::flow() const { return phoneFlow(); }
+
 void PauseMenu::goToMenu(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(MainMenu::scene(), kMenuFade);
+    fadeToScene(flow().mainMenu());
 }
 
 void PauseMenu::switchBackSound(VXObject* sender) {

@@ -5,19 +5,22 @@
 // whose "off" marks show the shared switches as they are when it is built.
 //
 // Resume clears isPaused, resumes the container's tree and removes the
-// overlay; Main menu fades to a new main menu (isPaused stays set until the
-// next run's set-up clears it).
+// overlay; Main menu fades to a new main menu of flow() (isPaused stays set
+// until the next run's set-up clears it).
 //
-// Layout (menu at (0, 0), so item positions are screen positions; phone
-// points times g_fx and g_fy, images through res): heading at (240, 210);
-// Main menu (171, 128); Resume (310, 128); Sound (444, 290); Music
-// (390, 290); the "off" marks over the switches at z 11; the menu at z 10.
+// Layout (the table at the top of PauseMenu.cpp; menu at (0, 0), so item
+// positions are screen positions; phone points times g_fx and g_fy, images
+// through res): the heading, Main menu and Resume side by side, the Sound
+// and Music switches at the upper right with their "off" marks over them;
+// the menu at kScreenMenuZ, the marks above it.
 #pragma once
 
 #include "VXLayer.h"
 #include "VXMenu.h"
 #include "VXScene.h"
 #include "VXSprite.h"
+
+struct ScreenFlow;
 
 class PauseMenu : public VXLayer {
 public:
@@ -51,6 +54,9 @@ public:
 protected:
     // Drops the unused cached frames and textures, then the children.
     ~PauseMenu() override;
+    // Where Main menu leads: the phone classes' menu (a twin answers with
+    // the twins').
+    virtual const ScreenFlow& flow() const;
 
     VXMenu* menu_ = nullptr;  // children
     VXSprite* backSoundoff_ = nullptr;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "GameUI.h"
 #include "GameLayer.h"
-#include "GameOver.h"
+#include "ScreenFlow.h"
+#include "ScreenSupport.h"
 #include "GameState.h"
 #include "ImageFrames.h"
 #include "RunShapes.h"
@@ -12,14 +12,11 @@
 #include "VXAnimationAction.h"
 #include "VXDirector.h"
 #include "VXRepeatSpeedFollow.h"
-#include "VXTransition.h"
 
 namespace {
 
-// Frame delays, seconds.
-constexpr float kRunFrameDelay = 0.08f;
-constexpr float kJumpFrameDelay = 0.2f;
-constexpr float kHurtFrameDelay = 0.1f;
+// The run's frames.
+constexpr int kRunFrames = 4;
 
 // Upward impulses, kg m/s: phone, tablet.
 constexpr float kJumpImpulse = 20.0f;
@@ -27,6 +24,15 @@ constexpr float kJumpImpulseTablet = 140.0f;
 constexpr float kDoubleJumpImpulse = 10.0f;
 constexpr float kDoubleJumpImpulseTablet = 70.0f;
 
+// Where the body starts: metres from the left (times g_fx), and points
+// above the window's middle (times g_fy).
+constexpr float kStartX = 2.0f;
+constexpr float kDropAboveMiddle = 60.0f;
+// The foot's offset below the body's origin, metres (times g_fy).
+constexpr float kFootOffset = 0.53f;
+// The sprite's opacity while blinking dim, and otherwise (0 to 255).
+constexpr uint8_t kDimOpacity = 150;
+constexpr uint8_t kFullOpacity = 255;
 // Metres the hurt jump lifts the body first (times g_fy).
 constexpr float kHurtLift = 3.0f;
 // Running speed at tier 0, metres a second (times g_fx).
@@ -40,15 +46,12 @@ constexpr float kCountdownFramesPerSecond = 100.0f;
 // The fade to the game-over screen, seconds.
 constexpr float kGameOverFade = 0.5f;
 
-VXAnimation* animationOfImages(const std::vector<std::string>& names, float delay) {
-    VXArray* frames = VXArray::arrayWithCapacity(static_cast<uint32_t>(names.size()));
-    for (const std::string& name : names) {
-        if (VXSpriteFrame* frame = frameOfImageNamed(name)) frames->addObject(frame);
-    }
-    return VXAnimation::animationWithFrames(frames, delay);
-}
-
 }  // namespace
+
+// The frame delays, seconds (the tablet twin's too).
+const float Player::kRunFrameDelay = 0.08f;
+const float Player::kJumpFrameDelay = 0.2f;
+const float Player::kHurtFrameDelay = 0.1f;
 
 bool Player::initWithWorld(b2World* world) {
     if (!VXLayer::init()) return false;
@@ -73,7 +76,7 @@ bool Player::initWithWorld(b2World* world) {
     fixtureDef_.density = 1.0f;
     fixtureDef_.friction = 0.0f;
     fixtureDef_.restitution = 0.0f;
-    fixtureDef_.filter.groupIndex = -3;
+    fixtureDef_.filter.groupIndex = kRunBodiesGroup;
     actualBody_ = body_->CreateFixture(&fixtureDef_);
 
     b2FixtureDef sensorDef;
@@ -86,12 +89,10 @@ bool Player::initWithWorld(b2World* world) {
 
 bool Player::makeSpriteAndActions() {
     // The run's frames through res, applied to the format before the number.
-    std::vector<std::string> runNames;
-    const std::string runFormat = res("skitvo_00%d.png");
-    for (int i = 1; i <= 4; ++i) runNames.push_back(vxFormat(runFormat.c_str(), i));
-    VXAnimation* run = animationOfImages(runNames, kRunFrameDelay);
-    VXAnimation* jump = animationOfImages({res("cornjump.png")}, kJumpFrameDelay);
-    VXAnimation* hurt = animationOfImages({res("cornhurt.png")}, kHurtFrameDelay);
+    VXAnimation* run = animationOfNumberedFrames(FrameSource::ImageFiles, res("skitvo_00%d.png"), kRunFrames,
+                                                 kRunFrameDelay);
+    VXAnimation* jump = animationOfFrames(FrameSource::ImageFiles, {res("cornjump.png")}, kJumpFrameDelay);
+    VXAnimation* hurt = animationOfFrames(FrameSource::ImageFiles, {res("cornhurt.png")}, kHurtFrameDelay);
 
     playerSprite_ = VXSprite::spriteWithFile("skitvo_001.png");
     if (!playerSprite_) return false;
@@ -102,7 +103,7 @@ bool Player::makeSpriteAndActions() {
 }
 
 b2Vec2 Player::startPosition(CGSize winSize) const {
-    return b2Vec2(2.0f * g_fx, (winSize.height / 2.0f + 60.0f * g_fy) / static_cast<float>(ptm_ratio));
+    return b2Vec2(kStartX * g_fx, (winSize.height / 2.0f + kDropAboveMiddle * g_fy) / static_cast<float>(ptm_ratio));
 }
 
 b2PolygonShape Player::bodyPolygon() const { return polygonOfOutline(kPlayerOutline); }
@@ -123,9 +124,9 @@ float Player::cameraLead() const { return kCameraLead * g_fx; }
 
 float Player::cameraY() const { return kCameraDrop * g_fy; }
 
-float Player::footOffset() const { return 0.53f * g_fy; }
+float Player::footOffset() const { return kFootOffset * g_fy; }
 
-VXScene* Player::gameOverScene() { return GameOver::scene(); }
+const ScreenFlow& Player::flow() const { return phoneFlow(); }
 
 Player::~Player() {
     purgeUnusedCaches();
@@ -173,7 +174,7 @@ CGPoint Player::getPosition() {
     return CGPointMake(p.x * static_cast<float>(ptm_ratio), p.y * static_cast<float>(ptm_ratio));
 }
 
-void Player::blink(bool dim) { playerSprite_->setOpacity(dim ? 150 : 255); }
+void Player::blink(bool dim) { playerSprite_->setOpacity(dim ? kDimOpacity : kFullOpacity); }
 
 int8_t Player::footPosition() {
     const float foot = std::clamp(body_->GetPosition().y - footOffset(), -2147483520.0f, 2147483520.0f);
@@ -200,6 +201,6 @@ void Player::countDown(vxTime dt) {
     // still reaches the game-over screen.
     if (countTime2 <= 0) {
         unschedule(vxSEL(Player, countDown));
-        VXDirector::sharedDirector()->replaceScene(VXTransitionFade::transitionWithDuration(kGameOverFade, gameOverScene()));
+        fadeToScene(flow().gameOver(), kGameOverFade);
     }
 }

@@ -12,7 +12,8 @@
 //
 // Physics units are metres; the screen is in points, ptm_ratio points a
 // metre. The body's polygon is given in phone points and scaled by g_fx,
-// g_fy.
+// g_fy. The values (impulses, speeds, the camera, the start, the foot, the
+// frame delays) are the table at the top of Player.cpp.
 #pragma once
 
 #include <box2d/box2d.h>
@@ -22,6 +23,8 @@
 #include "VXScene.h"
 #include "VXSprite.h"
 
+struct ScreenFlow;
+
 class Player : public VXLayer {
 public:
     Player() = default;
@@ -30,30 +33,32 @@ public:
     virtual bool initWithWorld(b2World* world);
 
     // ---- Movement.
-    // Jump animation, impulse (0, 20) at the centre; (0, 140) on a tablet.
+    // Jump animation, the jump's upward impulse at the centre.
     void playerJumps();
-    // Impulse (0, 10); (0, 70) on a tablet. The animation stays.
+    // The double jump's upward impulse. The animation stays.
     void playerDoubleJumps();
-    // Jump animation; the body lifted 3 g_fy metres, then a jump's impulse.
+    // Jump animation; the body lifted by the hurt lift, then a jump's
+    // impulse.
     void playerHurtJumps();
     // Restarts the run animation when grounded and idle; sets the running
-    // speed g_fx (5 + additionalSpeed) m/s, keeping the vertical speed.
+    // speed (runningSpeed), keeping the vertical speed.
     void updatePlayer();
-    // Moves the layer's camera so the player stays 120 g_fx points from the
-    // left edge.
+    // Moves the layer's camera so the player stays cameraLead points from
+    // the left edge.
     void followWithCameraFromLayer(VXLayer* layer);
 
     // ---- Queries and looks.
     // The body's position times ptm_ratio: points.
     CGPoint getPosition();
-    // Opacity 150 (true) or 255 (false).
+    // Dimmed (true) or fully opaque (false).
     void blink(bool dim);
-    // The body's y less 0.53 g_fy metres, truncated, as a signed byte.
+    // The body's y less footOffset, truncated, as a signed byte.
     int8_t footPosition();
 
     // ---- The end of the running.
-    // isPlayerRunning NO, the hurt animation, countTime2 = seconds x 100
-    // frames, countDown: scheduled every frame.
+    // isPlayerRunning NO, the hurt animation, countTime2 = the seconds in
+    // countdown frames (countTime2 counts frames, not seconds), countDown:
+    // scheduled every frame.
     void playerHurt(float seconds);
     // One frame of the countdown (the time step is not read).
     void countDown(vxTime dt);
@@ -75,6 +80,11 @@ protected:
     // actions, and the children with clean-up.
     ~Player() override;
 
+    // The animations' frame delays, seconds (their values are in Player.cpp).
+    static const float kRunFrameDelay;
+    static const float kJumpFrameDelay;
+    static const float kHurtFrameDelay;
+
     VXRef<VXSprite> playerSprite_;
     VXRef<VXAction> walkAction_;
     VXRef<VXAction> jumpAction_;
@@ -84,25 +94,27 @@ protected:
     // The frames, the sprite and the three actions (initWithWorld's steps
     // 2 to 4); false when the sprite can't be made.
     virtual bool makeSpriteAndActions();
-    // (2 g_fx, (H / 2 + 60 g_fy) / ptm_ratio) metres.
+    // Where the body starts, metres.
     virtual b2Vec2 startPosition(CGSize winSize) const;
     // The outline of both fixtures, in metres.
     virtual b2PolygonShape bodyPolygon() const;
-    // Upward impulses: 20 (140 on a tablet) and 10 (70); the hurt jump's
-    // lift, 3 g_fy metres.
+    // The upward impulses of the jump (a tablet's larger) and the double
+    // jump; the hurt jump's lift, metres.
     virtual float jumpImpulse() const;
     virtual float doubleJumpImpulse() const;
     virtual float hurtLift() const;
-    // g_fx (5 + additionalSpeed) m/s, summed in double precision.
+    // The base speed plus the speed tier (additionalSpeed), scaled by g_fx,
+    // summed in double precision; m/s.
     virtual float runningSpeed() const;
-    // The camera keeps the player this far from the left edge (120 g_fx
-    // points), looking from this height (-20 g_fy points).
+    // The camera keeps the player this far from the left edge (points),
+    // looking from this height (points).
     virtual float cameraLead() const;
     virtual float cameraY() const;
-    // 0.53 g_fy metres.
+    // How far the foot sits below the body's origin, metres.
     virtual float footOffset() const;
-    // Where the countdown leads.
-    virtual VXScene* gameOverScene();
+    // The screens the countdown leads to: the phone classes' game-over
+    // screen (a twin answers with the twins').
+    virtual const ScreenFlow& flow() const;
 
     b2FixtureDef fixtureDef_;       // the solid fixture's definition
     b2Body* body_ = nullptr;        // owned by the world

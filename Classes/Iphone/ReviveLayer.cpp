@@ -1,6 +1,5 @@
 #include "ReviveLayer.h"
 
-#include "GameUI.h"
 #include "FullLayer.h"
 #include "GameState.h"
 #include "ScreenSupport.h"
@@ -10,25 +9,24 @@ namespace {
 
 // The heart's lower-left corner and the touch area's size, phone points.
 constexpr float kHeartX = 410.0f;
-constexpr float kAreaWidth = 76.0f, kAreaHeight = 60.0f;
+constexpr float kAreaWidth = 76.0f;
+constexpr float kAreaHeight = 60.0f;
 // The labels: box and font sizes, positions, phone points.
-constexpr float kLabelWidth = 50.0f, kLabelHeight = 30.0f;
+constexpr float kLabelWidth = 50.0f;
+constexpr float kLabelHeight = 30.0f;
 constexpr float kTimerFontSize = 20.0f;
-constexpr float kTimerX = 468.0f, kTimerY = 55.0f;
+constexpr float kTimerX = 468.0f;
+constexpr float kTimerY = 55.0f;
 constexpr float kReviveFontSize = 16.0f;
-constexpr float kReviveX = 475.0f, kReviveY = 10.0f;
+constexpr float kReviveX = 475.0f;
+constexpr float kReviveY = 10.0f;
 constexpr vxTime kCountInterval = 0.01f;
 // The countdown's frames a second, and half of that to round the seconds.
 constexpr int kFramesPerSecond = 100;
 
-VXLabelTTF* blackLabel(const std::string& text, float fontSize, CGPoint position) {
-    VXLabelTTF* label = VXLabelTTF::labelWithString(text, CGSizeMake(kLabelWidth * g_fx, kLabelHeight * g_fy),
-                                                    VXTextAlignmentLeft, "Palatino", fontSize * g_fy);
-    if (label) {
-        label->setColor(vxColor3B{0, 0, 0});
-        label->setPosition(position);
-    }
-    return label;
+// A black Palatino label of the phone box, its font size scaled.
+VXLabelTTF* countLabel(const std::string& text, float fontSize, CGPoint position) {
+    return blackLabel(text, "Palatino", fontSize * g_fy, CGSizeMake(kLabelWidth * g_fx, kLabelHeight * g_fy), position);
 }
 
 }  // namespace
@@ -46,12 +44,12 @@ bool ReviveLayer::init() {
     life_->setPosition(CGPointMake(kHeartX * g_fx, 0.0f));
     addChild(life_, 0);
 
-    timerCnt_ = blackLabel(vxFormat("%d", 2), kTimerFontSize, CGPointMake(kTimerX * g_fx, kTimerY * g_fy));
+    timerCnt_ = countLabel(vxFormat("%d", 2), kTimerFontSize, CGPointMake(kTimerX * g_fx, kTimerY * g_fy));
     if (timerCnt_) {
         timerCnt_->setVisible(false);
         addChild(timerCnt_, 0);
     }
-    reviveCnt_ = blackLabel(vxFormat("x%d", revivesLeft), kReviveFontSize, CGPointMake(kReviveX * g_fx, kReviveY * g_fy));
+    reviveCnt_ = countLabel(vxFormat("x%d", revivesLeft), kReviveFontSize, CGPointMake(kReviveX * g_fx, kReviveY * g_fy));
     if (reviveCnt_) addChild(reviveCnt_, 0);
 
     spendReviveAndCount();
@@ -83,11 +81,9 @@ void ReviveLayer::vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* 
     (void)touches;
     if (!event) return;
     VXRef<ReviveLayer> hold(this);  // removing itself from the container releases it
-    VXDirector* director = VXDirector::sharedDirector();
     for (const vxp::TouchPtr& touch : event->allTouches) {
         if (!touch || touch->phase() != vxp::TouchPhase::Ended) continue;
-        const vxp::Point v = touch->locationInView();
-        const CGPoint location = director->convertToGL(CGPointMake(v.x, v.y));
+        const CGPoint location = glLocationOfTouch(*touch);
         if (!CGRectContainsPoint(heartArea(), location) || !isPaused) continue;
 
         playEffectIfOn("revive.mp3");

@@ -21,12 +21,13 @@ public:
 
     ReviveLayer() = default;
 
-    // Touches on, the heart and both labels, one revive spent, countRevive
-    // every 0.01 s.
+    // Touches on, the heart and both labels, one revive spent and the
+    // countRevive timer (spendReviveAndCount).
     bool init() override;
 
-    // Shows the seconds left: (countTime2 + 50) / 100, while the player is
-    // not running.
+    // Shows the seconds left of the player's countdown (countTime2 counts
+    // countdown frames; rounded to whole seconds), while the player is not
+    // running.
     void countRevive(vxTime dt);
 
     // A touch ending on the heart while paused: the revive.
@@ -46,7 +47,8 @@ protected:
 
     // Where a touch ending revives (the heart's place).
     virtual CGRect heartArea() const { return touchArea(); }
-    // One revive spent, countRevive every 0.01 s (the end of init).
+    // One revive spent, countRevive on its timer (the end of init; the
+    // interval is in ReviveLayer.cpp's table).
     void spendReviveAndCount();
 
     VXSprite* life_ = nullptr;        // children

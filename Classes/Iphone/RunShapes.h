@@ -25,5 +25,13 @@ constexpr RunOutline kScarecrowOutline = {kScarecrowOutlinePoints, 6};
 constexpr RunOutline kCrowOutline = {kCrowOutlinePoints, 5};
 constexpr RunOutline kCornOutline = {kCornOutlinePoints, 8};
 
-// The outline as a polygon in metres, scaled for the device.
+// The collision group of the solid fixtures of the run's dynamic bodies (the
+// player's and the spawned ones): a negative group, so they pass through one
+// another; the player's sensor, in no group, still meets them.
+constexpr int16_t kRunBodiesGroup = -3;
+
+// The outline as a polygon in metres: x times fx and y times fy, divided by
+// ptm_ratio.
+b2PolygonShape polygonOfOutline(const RunOutline& outline, float fx, float fy);
+// Scaled for the device (g_fx, g_fy).
 b2PolygonShape polygonOfOutline(const RunOutline& outline);

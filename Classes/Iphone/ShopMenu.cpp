@@ -1,11 +1,9 @@
 #include "ShopMenu.h"
 
 #include "AppDelegate.h"
-#include "GameUI.h"
-#include "GameOver.h"
 #include "GameSettings.h"
 #include "GameState.h"
-#include "MainMenu.h"
+#include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
 #include "vxBrowser.h"
@@ -13,14 +11,15 @@
 
 namespace {
 // Phone points.
-constexpr float kHeadingX = 183.0f, kHeadingBelowTop = 10.0f;
+constexpr float kHeadingX = 183.0f;
+constexpr float kHeadingBelowTop = 10.0f;
 constexpr CGPoint kDragonLives = {153.0f, 175.0f};
 constexpr CGPoint kTenLives = {153.0f, 127.0f};
-constexpr float kReviveXFraction = 0.6f, kReviveBelowTop = 120.0f;
+constexpr float kReviveXFraction = 0.6f;
+constexpr float kReviveBelowTop = 120.0f;
 constexpr CGPoint kBackFromCentre = {-200.0f, 127.0f};
 constexpr int kRevivesForRating = 3;
 constexpr int kRatingAchievementLevel = 9;
-constexpr float kFade = 0.5f;
 }  // namespace
 
 VXScene* ShopMenu::scene(bool fromMain) {
@@ -40,7 +39,7 @@ bool ShopMenu::init() {
     addBackdrop(this);
 
     VXSprite* heading = spriteOfCachedImage(res("shop3.png"));
-    heading->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    heading->setAnchorPoint(kAnchorTopLeft);
     heading->setPosition(CGPointMake(kHeadingX * g_fx, winSize.height - kHeadingBelowTop * g_fy));
     addChild(heading, 0);
 
@@ -53,7 +52,7 @@ bool ShopMenu::init() {
     addChild(tenLives, 0);
 
     VXSprite* revive = spriteOfCachedImage(res("revive.png"));
-    revive->setAnchorPoint(CGPointMake(0.0f, 1.0f));
+    revive->setAnchorPoint(kAnchorTopLeft);
     revive->setPosition(CGPointMake(kReviveXFraction * winSize.width, winSize.height - kReviveBelowTop * g_fy));
     addChild(revive, 0);
 
@@ -75,10 +74,12 @@ ShopMenu::~ShopMenu() {
     removeAllChildrenWithCleanup(true);
 }
 
+const ScreenFlow& ShopMenu::flow() const { return phoneFlow(); }
+
 void ShopMenu::backToPrev(VXObject* sender) {
     (void)sender;
     playButtonSound();
-    fadeToScene(isFromMain ? MainMenu::scene() : GameOver::scene(), kFade);
+    fadeToScene(isFromMain ? flow().mainMenu() : flow().gameOver());
 }
 
 void ShopMenu::goToAppRate(VXObject* sender) {

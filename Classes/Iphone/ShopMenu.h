@@ -5,19 +5,22 @@
 // new game-over screen for the same finished run.
 //
 // The rate action opens the product's review page, records "rateapp" in the
-// user defaults, reports achievement level 9 and gives three revives; no
-// button of the phone shop reaches it.
+// user defaults, reports the rating's achievement level and gives revives
+// (both in ShopMenu.cpp's table); no button of the phone shop reaches it.
 //
-// Layout (phone points times g_fx and g_fy, images through res): heading
-// hung at (183, H - 10); pictures centred at (153, 175) and (153, 127) and
-// hung at (0.6 W, H - 120); the back button at (-200, 127) from the menu,
-// which keeps its default place at the screen's centre.
+// Layout (the table at the top of ShopMenu.cpp, phone points times g_fx and
+// g_fy, images through res): the heading hung below the window's top, two
+// pictures centred at the left, one hung at the right, and the back button
+// at its offset from the menu, which keeps its default place at the
+// screen's centre. Back leads to the screens of flow().
 #pragma once
 
 #include "VXLayer.h"
 #include "VXMenu.h"
 #include "VXMenuItem.h"
 #include "VXScene.h"
+
+struct ScreenFlow;
 
 class ShopMenu : public VXLayer {
 public:
@@ -41,6 +44,9 @@ public:
 protected:
     // Drops the unused cached frames and textures, then the children.
     ~ShopMenu() override;
+    // Where back leads: the phone classes' menu and game-over screen (a twin
+    // answers with the twins').
+    virtual const ScreenFlow& flow() const;
 
     VXMenu* menu_ = nullptr;      // a child
     VXMenuItem* rate_ = nullptr;  // only the tablet shop has one

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The grid suite's table: Waves3D frame times against LÖVE's on each grid
 size, the plain scene, the engine's own instructions per grid vertex per
-frame (callgrind, with the grid less without), and the targets' verdicts.
+frame (callgrind, with the grid less without), and the targets' verdicts:
+every grid at most LÖVE's frame time, at most 35 instructions per vertex.
 Usage: grids.py RESULTS_FILE"""
 import re
 import sys
 
 SIZES = ["15x10", "32x24", "100x100"]
-TARGETED = {"15x10", "32x24"}  # at most LÖVE's frame time
+TARGETED = set(SIZES)  # at most LÖVE's frame time
+MAX_IR_PER_VERTEX = 35.0
 
 
 def fields(line):
@@ -46,15 +48,18 @@ def main():
         lm = float(l["median_ms"]) if l else None
         ratio = "%.2f" % (em / lm) if lm else "-"
         ir = "-"
+        verdicts = []
         if base and g in callgrind:
             with_ir, frames = callgrind[g]
-            ir = "%.1f" % ((with_ir - base[0]) / float(v * frames))
+            per = (with_ir - base[0]) / float(v * frames)
+            ir = "%.1f" % per
+            verdicts.append("Ir %s" % ("met (<= %.0f)" % MAX_IR_PER_VERTEX if per <= MAX_IR_PER_VERTEX
+                                       else "MISSED (> %.0f)" % MAX_IR_PER_VERTEX))
         if g in TARGETED and lm:
-            verdict = "met (<= love)" if em <= lm else "MISSED (> love)"
+            verdicts.insert(0, "met (<= love)" if em <= lm else "MISSED (> love)")
         elif g in TARGETED:
-            verdict = "no peer"
-        else:
-            verdict = "-"
+            verdicts.insert(0, "no peer")
+        verdict = "; ".join(verdicts) or "-"
         extra = "%.3f" % (em - pm) if pm is not None else "-"
         love_extra = "%.3f" % (lm - lpm) if lm and lpm is not None else "-"
         print("%-9s %8d %9.3f %9s %6s %10s %10s %15s  %s" % (g, v, em, "%.3f" % lm if lm else "-", ratio, extra,

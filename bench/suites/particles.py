@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Prints the particle suite's table from the RESULT lines: the update and
 draw of each renderer beside LÖVE's particle system, the ratios of whole
-frames, and the targets' verdicts (points at most LÖVE's frame time, quads
-within 1.2 times it, the update of 10,000 particles at most 1 ms).
+frames, and the targets' verdicts (points and quads at most LÖVE's frame
+time, the update of 10,000 particles at most 1 ms).
 
 Each figure is the median of the suite's rounds. "net" sets the particles'
 own share beside LÖVE's: the frame less the view's frame without particles
@@ -51,7 +51,7 @@ def main():
         if r["case"] == "none":
             verdicts.append("the view alone")
         if ratio is not None:
-            limit = 1.0 if r["case"] == "point" else 1.2
+            limit = 1.0
             verdicts.append("%s <= %.1fx love" % ("ok" if ratio <= limit else "MISSED", limit))
             failed += ratio > limit
         if measured and r["n"] == "10000":

@@ -97,11 +97,30 @@ VXObject* VXWaves3D::copy() {
 void VXWaves3D::update(vxTime t) {
     VXGrid3D* grid = targetGrid();
     if (!grid) return;
+    // z + sin(phase + d) * amplitude with d = (x + y) / 100, as
+    // sin(phase) cos(d) + cos(phase) sin(d): the sine and cosine of d are
+    // made once for the mesh the grid starts from, so a frame takes two
+    // multiplications a point in place of a sine.
+    const size_t count = grid->vertexCount();
+    const vxVertex3F* from = grid->originalVertices();
+    if (diagonalVersion_ != grid->meshVersion() || diagonal_.size() != 2 * count) {
+        diagonal_.resize(2 * count);
+        for (size_t k = 0; k < count; k++) {
+            const float d = (from[k].y + from[k].x) * 0.01f;
+            diagonal_[2 * k] = sinf(d);
+            diagonal_[2 * k + 1] = cosf(d);
+        }
+        diagonalVersion_ = grid->meshVersion();
+    }
     const float phase = wavePhase(t, waves_);
-    movePoints(grid, [&](int, int, vxVertex3F v) {
-        v.z += sinf(phase + (v.y + v.x) * 0.01f) * amplitude_ * amplitudeRate_;
-        return v;
-    });
+    const float scale = amplitude_ * amplitudeRate_;
+    const float sinPhase = sinf(phase) * scale;
+    const float cosPhase = cosf(phase) * scale;
+    const float* sc = diagonal_.data();
+    vxVertex3F* to = grid->vertices();
+    for (size_t k = 0; k < count; k++) {
+        to[k] = vxVertex3F{from[k].x, from[k].y, from[k].z + (sinPhase * sc[2 * k + 1] + cosPhase * sc[2 * k])};
+    }
 }
 
 // ---------------------------------------------------------------------------

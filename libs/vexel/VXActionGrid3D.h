@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
 
 #include "VXActionGrid.h"
 
@@ -41,6 +43,10 @@ protected:
     int32_t waves_ = 0;
     float amplitude_ = 0.0f;
     float amplitudeRate_ = 1.0f;
+    // The sine and cosine of (x + y) / 100 of every starting point, in
+    // pairs, for the grid mesh of meshVersion diagonalVersion_.
+    std::vector<float> diagonal_;
+    uint64_t diagonalVersion_ = 0;
 };
 
 // The image turns about its vertical centre line over the action: at t = 1

@@ -138,6 +138,10 @@ bool VXGridBase::initWithSize(vxGridSize gridSize) {
 
 VXGridBase::~VXGridBase() {
     if (active_ || capturing_) VXGridBase::setActive(false);
+    if (meshBuffers_[0]) {
+        GLuint names[3] = {meshBuffers_[0], meshBuffers_[1], meshBuffers_[2]};
+        glDeleteBuffers(3, names);
+    }
     if (texture_) texture_->release();
     if (grabber_) grabber_->release();
 }
@@ -255,15 +259,58 @@ void VXGridBase::reuse() { abstractOperation(); }
 
 void VXGridBase::calculateVertexPoints() { abstractOperation(); }
 
-void VXGridBase::drawMesh(const float* vertices, const float* texCoordinates, const uint16_t* indices) {
+void VXGridBase::startingMeshChanged() {
+    // One count for all grids, so that no two meshes share a number.
+    static uint64_t versions = 0;
+    meshVersion_ = ++versions;
+}
+
+void VXGridBase::storeMesh(size_t vertexBytes, const float* texCoordinates, size_t texCoordinateBytes,
+                           const uint16_t* indices, size_t indexBytes) {
+    if (!meshBuffers_[0]) {
+        GLuint names[3] = {0, 0, 0};
+        glGenBuffers(3, names);
+        if (!names[0] || !names[1] || !names[2]) {
+            glDeleteBuffers(3, names);
+            return;
+        }
+        meshBuffers_[0] = names[0];
+        meshBuffers_[1] = names[1];
+        meshBuffers_[2] = names[2];
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, meshBuffers_[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, meshBuffers_[1]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(texCoordinateBytes), texCoordinates, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshBuffers_[2]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes), indices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void VXGridBase::drawMesh(const float* vertices, size_t vertexBytes, const float* texCoordinates,
+                          const uint16_t* indices) {
     const int64_t count = static_cast<int64_t>(gridSize_.x) * gridSize_.y * 6;
     // The captured picture is drawn as it is: one opaque white for every
     // vertex in place of the colour array.
     glDisableClientState(GL_COLOR_ARRAY);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoordinates);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
+    if (meshBuffers_[0]) {
+        // Only the positions travel each frame.
+        glBindBuffer(GL_ARRAY_BUFFER, meshBuffers_[0]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes), vertices);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, meshBuffers_[1]);
+        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshBuffers_[2]);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glVertexPointer(3, GL_FLOAT, 0, vertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoordinates);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
+    }
     glEnableClientState(GL_COLOR_ARRAY);
 }
 
@@ -318,15 +365,20 @@ void VXGrid3D::calculateVertexPoints() {
     }
 
     originalVertices_ = vertices_;
+    startingMeshChanged();
+    storeMesh(vertices_.size() * sizeof(vxVertex3F), &texCoordinates_.data()->u,
+              texCoordinates_.size() * sizeof(vxTex2F), indices_.data(), indices_.size() * sizeof(uint16_t));
 }
 
 void VXGrid3D::blit() {
-    drawMesh(&vertices_.data()->x, &texCoordinates_.data()->u, indices_.data());
+    drawMesh(&vertices_.data()->x, vertices_.size() * sizeof(vxVertex3F), &texCoordinates_.data()->u,
+             indices_.data());
 }
 
 void VXGrid3D::reuse() {
     if (reuseGrid_ <= 0) return;
     originalVertices_ = vertices_;
+    startingMeshChanged();
     reuseGrid_--;
 }
 
@@ -384,14 +436,19 @@ void VXTiledGrid3D::calculateVertexPoints() {
     }
 
     originalVertices_ = vertices_;
+    startingMeshChanged();
+    storeMesh(vertices_.size() * sizeof(vxQuad3), &texCoordinates_.data()->u,
+              texCoordinates_.size() * sizeof(vxTex2F), indices_.data(), indices_.size() * sizeof(uint16_t));
 }
 
 void VXTiledGrid3D::blit() {
-    drawMesh(&vertices_.data()->bl.x, &texCoordinates_.data()->u, indices_.data());
+    drawMesh(&vertices_.data()->bl.x, vertices_.size() * sizeof(vxQuad3), &texCoordinates_.data()->u,
+             indices_.data());
 }
 
 void VXTiledGrid3D::reuse() {
     if (reuseGrid_ <= 0) return;
     originalVertices_ = vertices_;
+    startingMeshChanged();
     reuseGrid_--;
 }

@@ -6,6 +6,8 @@
 //   originalVertices  the mesh every effect starts from each frame
 //   texCoordinates    one (u, v) pair per vertex
 //   indices           the triangle list, 16-bit
+// The texture coordinates and indices also go into GL buffers with the
+// mesh; blit copies only the present positions to the driver each frame.
 //
 // VXGrid3D of gx columns and gy rows: (gx + 1) * (gy + 1) shared points, the
 // point (i, j) at index i * (gy + 1) + j (a column's points are
@@ -47,7 +49,9 @@ public:
     vxVertex3F originalVertex(vxGridSize pos) const { return originalVertices_[index(pos)]; }
     void setVertex(vxGridSize pos, vxVertex3F vertex) { vertices_[index(pos)] = vertex; }
 
-    // The arrays as drawn.
+    // The arrays as drawn; effects may write every present point at once
+    // through the first.
+    vxVertex3F* vertices() { return vertices_.data(); }
     const vxVertex3F* vertices() const { return vertices_.data(); }
     const vxVertex3F* originalVertices() const { return originalVertices_.data(); }
     const vxTex2F* texCoordinates() const { return texCoordinates_.data(); }

@@ -21,6 +21,7 @@
 // is below 1 or the mesh needs more points than 16-bit indices reach.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -115,6 +116,12 @@ public:
     // afterDraw).
     bool isCapturing() const { return capturing_; }
 
+    // A number that changes whenever the mesh the effects start from does
+    // (calculateVertexPoints, a reuse) and that no other grid's mesh ever
+    // had: what an effect keeps about the starting mesh is good while this
+    // stays the same.
+    uint64_t meshVersion() const { return meshVersion_; }
+
     VXGridBase() = default;
 
 protected:
@@ -125,8 +132,15 @@ protected:
     // Raises "GridBase" / "Abstract class needs implementation".
     [[noreturn]] void abstractOperation() const;
 
+    // The mesh's GL buffers, made (or remade) by calculateVertexPoints:
+    // room for the positions, which blit rewrites every frame, and the
+    // texture coordinates and indices, which only a new mesh changes.
+    // Without buffer names (a context that gives none) blit draws from
+    // the arrays in memory.
+    void storeMesh(size_t vertexBytes, const float* texCoordinates, size_t texCoordinateBytes,
+                   const uint16_t* indices, size_t indexBytes);
     // Points as GL reads them; the two mesh kinds share the drawing.
-    void drawMesh(const float* vertices, const float* texCoordinates, const uint16_t* indices);
+    void drawMesh(const float* vertices, size_t vertexBytes, const float* texCoordinates, const uint16_t* indices);
 
     bool active_ = false;
     int32_t reuseGrid_ = 0;
@@ -136,4 +150,9 @@ protected:
     VXGrabber* grabber_ = nullptr;    // retained
     bool isTextureFlipped_ = false;
     bool capturing_ = false;
+    // Positions, texture coordinates, indices; 0 for none.
+    uint32_t meshBuffers_[3] = {0, 0, 0};
+    // A new meshVersion, after the starting mesh changed.
+    void startingMeshChanged();
+    uint64_t meshVersion_ = 0;
 };

@@ -64,6 +64,10 @@ VXParticleSystemQuad::~VXParticleSystemQuad() {
     std::free(quads_);
     std::free(indices_);
     deleteVertexBuffer(quadsID_);
+    if (indicesID_) {
+        GLuint name = indicesID_;
+        glDeleteBuffers(1, &name);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -109,7 +113,18 @@ void VXParticleSystemQuad::setDisplayFrame(VXSpriteFrame* spriteFrame) {
 }
 
 void VXParticleSystemQuad::initIndices() {
+    if (!indices_) return;
     vexel::fillQuadIndices(indices_, allocatedParticles_);
+    if (!indicesID_) {
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        indicesID_ = name;
+        if (!indicesID_) return;
+    }
+    const size_t slots = allocatedParticles_ ? size_t(allocatedParticles_) : size_t(1);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indicesID_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(slots * 6 * sizeof(uint16_t)), indices_, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +178,13 @@ void VXParticleSystemQuad::draw() {
 
     // Only quads the last step wrote (and uploaded) are drawn.
     const uint32_t n = particleIdx_ < particleCount_ ? particleIdx_ : particleCount_;
-    glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, indices_);
+    if (indicesID_) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indicesID_);
+        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    } else {
+        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, indices_);
+    }
 
     if (newBlend) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

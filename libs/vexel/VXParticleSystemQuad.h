@@ -4,7 +4,8 @@
 // The pool's quads live in memory and in one GL vertex buffer made for the
 // whole pool. During the frame step each live particle writes its quad
 // (updateQuadWithParticle, in index order), postStep uploads the live part,
-// and draw draws it with one call through a fixed index array. All quads
+// and draw draws it with one call through a fixed index array, kept in a GL
+// index buffer beside the array so that it never travels again. All quads
 // share the texture coordinates of the texture rectangle, written when the
 // texture changes, never per frame.
 //
@@ -49,7 +50,8 @@ public:
     // The frame's texture, whole; asserts "QuadParticle only supports
     // SpriteFrames with no offsets" for a frame with an offset.
     void setDisplayFrame(VXSpriteFrame* spriteFrame);
-    // (4i, 4i+1, 4i+2) and (4i+3, 4i+2, 4i+1) for every particle i.
+    // (4i, 4i+1, 4i+2) and (4i+3, 4i+2, 4i+1) for every particle i, in the
+    // array and in the index buffer.
     void initIndices();
 
     void updateQuadWithParticle(sVXParticle* particle, CGPoint newPosition) override;
@@ -71,4 +73,7 @@ protected:
     vxV2F_C4B_T2F_Quad* quads_ = nullptr;
     uint16_t* indices_ = nullptr;
     uint32_t quadsID_ = 0;
+    // The index buffer; 0 where the context gave none (draw then reads the
+    // array).
+    uint32_t indicesID_ = 0;
 };

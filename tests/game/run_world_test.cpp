@@ -10,7 +10,7 @@
 #include "vxTestCases.h"
 
 namespace {
-constexpr double kStep = GameLayer::UPDATE_INTERVAL;
+constexpr double kStep = GameLayer::kUpdateInterval;
 }
 
 TEST_F(RunTest, TheWorldStepsOncePerWholeStepOwedAndABacklogAboveFiveCollapsesToOne) {

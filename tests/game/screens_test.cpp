@@ -2,11 +2,14 @@
 // the game-over screen (the stored best, the leaderboard and its
 // achievements, the ad rhythm, its four buttons), the shop's round trips and
 // its rating, and the pause screen's switches.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <typeinfo>
 
 #include "GameSettings.h"
+#include "HowToPlayLayer.h"
 #include "RootViewController.h"
 #include "vxPropertyList.h"
 #include "runTestSupport.h"
@@ -78,6 +81,22 @@ protected:
     static CGPoint mainMenuPoint() { return CGPointMake(GameOver::columnX(), 130 * g_fy); }
     static CGPoint shopPoint() { return CGPointMake(GameOver::columnX(), 80 * g_fy); }
     static CGPoint leaderboardPoint() { return CGPointMake(30 * g_fx, 50 * g_fy); }
+    // The classes of the running scene's nodes that are tablet twins
+    // (their names carry "_ipad"), each once.
+    static std::vector<std::string> twinsShown() {
+        std::vector<std::string> twins;
+        collectTwins(VXDirector::sharedDirector()->runningScene(), twins);
+        return twins;
+    }
+    static void collectTwins(VXNode* node, std::vector<std::string>& twins) {
+        if (!node) return;
+        const std::string name = typeid(*node).name();
+        if (name.find("_ipad") != std::string::npos && std::find(twins.begin(), twins.end(), name) == twins.end())
+            twins.push_back(name);
+        if (VXArray* children = node->children())
+            for (uint32_t i = 0; i < children->count(); ++i)
+                collectTwins(dynamic_cast<VXNode*>(children->objectAtIndex(i)), twins);
+    }
 };
 
 TEST_F(ScreensTest, ANewBestIsStoredShownAndReported) {
@@ -181,6 +200,44 @@ TEST_F(ScreensTest, TheGameOverButtonsLeadToANewRunTheMainMenuTheShopAndTheLeade
     tapAt(shopPoint());
     EXPECT_NE(runUntil<ShopMenu>(60), nullptr);
     EXPECT_FALSE(isFromMain);
+}
+
+// The twins are no part of the game: on a tablet every screen of the flow
+// is a phone class on its tablet branch, never an "_ipad" one.
+TEST_F(ScreensTest, OnATabletTheFlowShowsThePhoneClassesAndNoTwin) {
+    launch("tablet", 3);
+    frames(1);
+    ASSERT_NE(runningLayer<LoadingLayer>(), nullptr);
+    EXPECT_EQ(twinsShown(), std::vector<std::string>{}) << "loading";
+    MainMenu* menu = toMainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(twinsShown(), std::vector<std::string>{}) << "main menu";
+
+    tap(menu->button(0));  // Play: the how-to-play page first
+    HowToPlayLayer* howTo = runUntil<HowToPlayLayer>(60);
+    ASSERT_NE(howTo, nullptr);
+    EXPECT_EQ(twinsShown(), std::vector<std::string>{}) << "how to play";
+    tap(howTo->closeButton());
+    ASSERT_NE(runUntil<FullLayer>(60), nullptr);
+    frames(60);  // the run layer has loaded its world, player and HUD
+    ASSERT_NE(run(), nullptr);
+    ASSERT_NE(run()->player(), nullptr);
+    EXPECT_EQ(twinsShown(), std::vector<std::string>{}) << "run";
+
+    pressPause();
+    frames(2);
+    ASSERT_NE(runningLayer<PauseMenu>(), nullptr);
+    EXPECT_EQ(twinsShown(), std::vector<std::string>{}) << "pause";
+    tapAt(PauseMenu::mainMenuButtonPosition());
+    menu = nextScreen<MainMenu>(nullptr);
+    ASSERT_NE(menu, nullptr);
+    frames(1);
+    tap(menu->button(2));  // Shop
+    ASSERT_NE(runUntil<ShopMenu>(60), nullptr);
+    EXPECT_EQ(twinsShown(), std::vector<std::string>{}) << "shop";
+
+    ASSERT_NE(gameOverFor(42, 42), nullptr);
+    EXPECT_EQ(twinsShown(), std::vector<std::string>{}) << "game over";
 }
 
 TEST_F(ScreensTest, TheShopGoesBackWhereItWasOpenedFrom) {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "GameUI.h"
+#include "ScreenSupport.h"
 #include "VXPixelFormat.h"
 #include "VXTexture2D.h"
 #include "gameTestSupport.h"

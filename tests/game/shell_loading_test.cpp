@@ -5,7 +5,7 @@
 // onEnter).
 #include <gtest/gtest.h>
 
-#include "GameUI.h"
+#include "ScreenSupport.h"
 #include "VXSpriteFrameCache.h"
 #include "VXTextureCache.h"
 #include "VXTransition.h"

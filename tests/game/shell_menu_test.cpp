@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "FullLayer.h"
-#include "GameUI.h"
+#include "GameSettings.h"
 #include "HowToPlayLayer.h"
 #include "LeaderboardScreen.h"
 #include "ShopMenu.h"
+#include "VXLabelTTF.h"
 #include "gameTestSupport.h"
 #include "vxTestCases.h"
 
@@ -29,6 +31,14 @@ protected:
     // A screen change: the 0.5 s fade and a frame more.
     void afterFade() { frames(33); }
     static bool near(CGPoint a, CGPoint b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
+    // The labels under the node that show the text.
+    static void collectLabels(VXNode* node, const std::string& text, std::vector<VXLabelTTF*>& found) {
+        if (!node) return;
+        if (auto* label = dynamic_cast<VXLabelTTF*>(node); label && label->string() == text) found.push_back(label);
+        if (VXArray* children = node->children())
+            for (uint32_t i = 0; i < children->count(); ++i)
+                collectLabels(dynamic_cast<VXNode*>(children->objectAtIndex(i)), text, found);
+    }
 };
 
 struct MenuLayout {
@@ -259,6 +269,46 @@ TEST_F(ShellMenu, TheLeaderboardShowsTheStoredScoresOverTheMenuUntilATap) {
     // Now Play works again.
     tap(menu->button(0));
     EXPECT_TRUE(shownHowToPlay);
+}
+
+// A name in the stored file is the user's to edit: one with a line break
+// (or a tab) still makes one row of one line, the rows below it in place.
+// (XML reads a bare CR as a line end; the character reference keeps it.)
+TEST_F(ShellMenu, AStoredNameWithALineBreakShowsOnOneLineOfItsRow) {
+    {
+        std::ofstream file(dataDir() + "/leaderboard.plist", std::ios::binary | std::ios::trunc);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>scores</key><dict><key>"
+             << GameSettings::leaderboardId()
+             << "</key><array>"
+                "<dict><key>player</key><string>Ann\nMarie</string><key>value</key><integer>900</integer></dict>"
+                "<dict><key>player</key><string>Bo&#13;\n\tB</string><key>value</key><integer>800</integer></dict>"
+                "<dict><key>player</key><string>Cy</string><key>value</key><integer>700</integer></dict>"
+                "</array></dict></dict></plist>\n";
+    }
+    MainMenu* menu = menuOn("phone");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(vxp::GameCenter::shared().scores(GameSettings::leaderboardId()).size(), 3u);
+    tap(menu->button(3));
+    LeaderboardScreen* board = runningLayer<LeaderboardScreen>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->rows().size(), 3u);
+    EXPECT_EQ(board->rows()[0], "1.  Ann Marie  900");
+    EXPECT_EQ(board->rows()[1], "2.  Bo   B  800");
+    EXPECT_EQ(board->rows()[2], "3.  Cy  700");
+
+    // Laid out: each row's label one line high, the rows one line apart.
+    std::vector<VXLabelTTF*> labels;
+    for (const std::string& row : board->rows()) {
+        std::vector<VXLabelTTF*> found;
+        collectLabels(board, row, found);
+        ASSERT_EQ(found.size(), 1u) << row;
+        labels.push_back(found[0]);
+    }
+    VXLabelTTF* oneLine = VXLabelTTF::labelWithString("3.  Cy  700", "Marker Felt", 320.0f * 0.055f);
+    ASSERT_NE(oneLine, nullptr);
+    for (VXLabelTTF* label : labels) EXPECT_FLOAT_EQ(label->contentSize().height, oneLine->contentSize().height);
+    EXPECT_NEAR(labels[0]->position().y - labels[1]->position().y, labels[1]->position().y - labels[2]->position().y,
+                0.01f);
 }
 
 TEST_F(ShellMenu, MoreGamesAsksForTheInterstitial) {

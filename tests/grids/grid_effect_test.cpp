@@ -62,6 +62,42 @@ TEST_F(GridEffectTest, Waves3DMovesZAlongTheDiagonalAndAdvancesItsPhase) {
     EXPECT_NEAR(g->vertex(vxg(3, 4)).z, -sinf((o.x + o.y) * 0.01f) * 5.0f, 1e-4f);
 }
 
+// Every point against the formula, on a flat mesh and after the mesh the
+// effect starts from has changed under it (a reuse of a moved mesh, as a
+// following effect would make it), so no figure of the old mesh lingers.
+TEST_F(GridEffectTest, Waves3DFollowsTheMeshItStartsFromAtEveryPoint) {
+    VXWaves3D* waves = VXWaves3D::actionWithWaves(3, 12.0f, vxg(15, 10), 1.0f);
+    VXGrid3D* g = startAndUpdate(waves, 0.0f);
+    ASSERT_NE(g, nullptr);
+    auto expectFormula = [&](float t, const char* what) {
+        SCOPED_TRACE(what);
+        waves->update(t);
+        const float phase = t * kPi * 3.0f * 2.0f;
+        for (int i = 0; i <= 15; i++)
+            for (int j = 0; j <= 10; j++) {
+                const vxVertex3F o = g->originalVertex(vxg(i, j));
+                const vxVertex3F v = g->vertex(vxg(i, j));
+                ASSERT_EQ(v.x, o.x) << i << "," << j;
+                ASSERT_EQ(v.y, o.y) << i << "," << j;
+                ASSERT_NEAR(v.z, o.z + sinf(phase + (o.y + o.x) * 0.01f) * 12.0f, 1e-3f) << i << "," << j;
+            }
+    };
+    expectFormula(0.1f, "flat");
+    expectFormula(0.37f, "flat, later");
+
+    // The points moved in the plane and lifted, then kept as the start.
+    for (int i = 0; i <= 15; i++)
+        for (int j = 0; j <= 10; j++) {
+            const vxVertex3F o = g->originalVertex(vxg(i, j));
+            g->setVertex(vxg(i, j), vxVertex3F{o.x + 7.0f * static_cast<float>(j), o.y - 3.0f * static_cast<float>(i),
+                                               static_cast<float>(i + j)});
+        }
+    g->setReuseGrid(1);
+    g->reuse();
+    expectFormula(0.37f, "moved start");
+    expectFormula(0.8f, "moved start, later");
+}
+
 TEST_F(GridEffectTest, Ripple3DRingsInsideTheRadiusOnly) {
     // Centre on the point (5, 3) at (160, 96) pixels.
     const float radius = 100.0f;

@@ -85,6 +85,39 @@ TEST_F(GridRenderTest, AFreshGridChangesNothingOnScreen) {
     for (size_t k = 0; k < plain.size(); k++) EXPECT_TRUE(vxColorNear(tiles[k], plain[k], 3)) << "cell " << k;
 }
 
+// The mesh goes to GL through buffers of its own: a node drawn after the
+// grid's node finds none of them bound and its colours enabled, and draws
+// from its own arrays as usual; both mesh kinds, two frames each.
+TEST_F(GridRenderTest, NodesDrawnAfterAGridFindTheArrayStateAsUsual) {
+    GLint arrayBound = -1, indexBound = -1;
+    bool colours = false;
+    VXScene* scene = director->runningScene();
+    ASSERT_NE(scene, nullptr);
+    scene->addChild(HookNode::make(CGRectMake(440, 10, 30, 30), kBlue, [&] {
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBound);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBound);
+        colours = glIsEnabled(GL_COLOR_ARRAY);
+    }));
+    VXGridBase* grids[] = {VXGrid3D::gridWithSize(vxg(15, 10)), VXTiledGrid3D::gridWithSize(vxg(15, 10))};
+    for (VXGridBase* grid : grids) {
+        ASSERT_NE(grid, nullptr);
+        SCOPED_TRACE(grid->description());
+        canvas->setGrid(grid);
+        grid->setActive(true);
+        for (int n = 0; n < 2; n++) {
+            arrayBound = indexBound = -1;
+            colours = false;
+            frame();
+            EXPECT_EQ(arrayBound, 0);
+            EXPECT_EQ(indexBound, 0);
+            EXPECT_TRUE(colours);
+            readBack();
+            EXPECT_TRUE(rgbNear(455, 25, kBlue));
+            EXPECT_TRUE(rgbNear(120, 80, kRed));
+        }
+    }
+}
+
 TEST_F(GridRenderTest, FlipX3DAtItsEndMirrorsTheScene) {
     canvas->runAction(VXFlipX3D::actionWithDuration(0.5f));
     frames(5);  // halfway the quad stands turned a quarter: narrower than the window

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Prints the bench results as one table, with the ratios to the floor and
-to the peer, and the targets' verdicts. Input: the RESULT/CGLINE/LOADAVG
+"""The sprite suite's table, with the ratios to the floor and to the peer,
+and the targets' verdicts. Input: the RESULT/CGLINE/LOADAVG
 lines. Cases run more than once (--repeat) show their medians."""
 import statistics
 import sys
@@ -130,12 +130,10 @@ def main():
         n, t = r["n"], r["texels"]
         if n in ("10000", "50000") and key in floor:
             ratio = r["median_ms"] / floor[key]
-            print("  batch %s x %sx%s within 1.15x floor: %.2f  %s" % (n, t, t, ratio, "PASS" if ratio <= 1.15 else "MISS"))
+            print("  batch %s x %sx%s within 1.10x floor: %.2f  %s" % (n, t, t, ratio, "PASS" if ratio <= 1.10 else "MISS"))
         if key in love and (t == "32" or n == "1000"):
-            limit = 2.0 if (n == "1000" and t == "1") else 1.0
             ratio = r["median_ms"] / love[key]
-            print("  batch %s x %sx%s at most %sLOVE: %.2f  %s" % (
-                n, t, t, "2x " if limit == 2.0 else "", ratio, "PASS" if ratio <= limit else "MISS"))
+            print("  batch %s x %sx%s at most LOVE: %.2f  %s" % (n, t, t, ratio, "PASS" if ratio <= 1.0 else "MISS"))
         if n in ("10000", "50000") and key in floormem:
             own = r["bytes_per_sprite"] - floormem[key]
             print("  batch %s x %sx%s engine's own bytes per sprite at most 450: %.0f  %s (total %.0f, the GL floor's %.0f)" % (
@@ -143,11 +141,12 @@ def main():
     for line in cg:
         if line.startswith("total_ir="):
             per = float(line.split("per_unit=")[1].split()[0])
-            print("  engine instructions per moving batched sprite per frame at most 150: %.1f  %s" % (
-                per, "PASS" if per <= 150 else "MISS"))
+            print("  instructions per moving batched sprite per frame, the bench's own update included: %.1f" % per)
         if line.startswith("apart_ir="):
-            print("    (of which the bench's own sprite update %s; the engine alone %s)" % (
-                line.split("apart_per_unit=")[1].split()[0], line.split("rest_per_unit=")[1].split()[0]))
+            own = float(line.split("rest_per_unit=")[1].split()[0])
+            print("  engine instructions per moving batched sprite per frame (the bench's own update, %s, apart) "
+                  "at most 90: %.1f  %s" % (line.split("apart_per_unit=")[1].split()[0], own,
+                                            "PASS" if own <= 90 else "MISS"))
 
 
 if __name__ == "__main__":
