@@ -2,7 +2,6 @@
 #include "VXParticleExamples.h"
 
 #include "VXDirector.h"
-#include "VXIntervalAction.h"
 #include "VXTextureCache.h"
 
 namespace {

@@ -1,29 +1,18 @@
-// The particle core: creation, birth, the frame step, the mode properties,
-// and the particle property-list format (its reading step without GL, then
-// the texture and the emitter).
+// The particle core: creation, birth, the frame step, the texture and blend,
+// the mode properties. The property-list format is read in
+// VXParticleSystemPropertyList.cpp.
 #include "VXParticleSystem.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
-#include "Support/VXFileUtils.h"
-#include "Support/vxBase64.h"
 #include "Support/vxMacros.h"
+#include "Support/vxNumbers.h"
 #include "Support/vxPoint.h"
 #include "Support/vxRandom.h"
-#include "Support/vxZip.h"
-#include "VXIntervalAction.h"
-#include "VXTextureCache.h"
 #include "vxGL.h"
-#include "vxImage.h"
-#include "vxPropertyList.h"
-#include "vxResources.h"
 
 namespace {
-
-// Degrees to radians, as the particle code computes it.
-constexpr float kDegToRad = 0.017453292f;
 
 constexpr vxBlendFunc kDefaultBlend = {1u, 771u};   // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
 constexpr vxBlendFunc kAlphaBlend = {770u, 771u};   // GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA
@@ -49,24 +38,9 @@ float VXParticleSystem::vxRandomMinus1To1() { return static_cast<float>(vxRandom
 // ---------------------------------------------------------------------------
 // Making emitters
 
-VXParticleSystem* VXParticleSystem::particleWithFile(const std::string& plistFile) {
-    return vxactiondetail::makeAutoreleased<VXParticleSystem>(
-        [&](VXParticleSystem* p) { return p->initWithFile(plistFile); });
-}
-
 bool VXParticleSystem::init() {
     VXAssert(false, "VXParticleSystem: Init not supported.");
     return false;
-}
-
-bool VXParticleSystem::initWithFile(const std::string& plistFile) {
-    const std::string path = VXFileUtils::fullPathFromRelativePath(plistFile);
-    std::unique_ptr<vxPlistValue> dictionary = path.empty() ? nullptr : vxPropertyListReadFile(path);
-    if (!dictionary || !dictionary->isDictionary()) {
-        VXAssert(false, "Particles: file not found");
-        return false;
-    }
-    return initWithDictionary(dictionary.get());
 }
 
 bool VXParticleSystem::initWithTotalParticles(uint32_t numberOfParticles) {
@@ -146,16 +120,16 @@ bool VXParticleSystem::addParticle() {
 void VXParticleSystem::initParticle(sVXParticle* particle) {
     const float scale = __vxContentScaleFactor;
 
-    // 1. Life.
+    // Life.
     particle->timeToLive = life_ + lifeVar_ * vxRandomMinus1To1();
     if (particle->timeToLive < 0.0f) particle->timeToLive = 0.0f;
     const float timeToLive = particle->timeToLive;
 
-    // 2. Position.
+    // Position.
     particle->position.x = (sourcePosition_.x + posVar_.x * vxRandomMinus1To1()) * scale;
     particle->position.y = (sourcePosition_.y + posVar_.y * vxRandomMinus1To1()) * scale;
 
-    // 3-5. Colours.
+    // Colours.
     vxColor4F start;
     start.r = clamp01(startColor_.r + startColorVar_.r * vxRandomMinus1To1());
     start.g = clamp01(startColor_.g + startColorVar_.g * vxRandomMinus1To1());
@@ -172,7 +146,7 @@ void VXParticleSystem::initParticle(sVXParticle* particle) {
     particle->colorStep.b = perSecond(start.b, end.b, timeToLive);
     particle->colorStep.a = perSecond(start.a, end.a, timeToLive);
 
-    // 6-7. Size.
+    // Size.
     float startS = startSize_ + startSizeVar_ * vxRandomMinus1To1();
     if (startS < 0.0f) startS = 0.0f;
     startS *= scale;
@@ -186,24 +160,23 @@ void VXParticleSystem::initParticle(sVXParticle* particle) {
         particle->sizeStep = perSecond(startS, endS, timeToLive);
     }
 
-    // 8. Spin.
+    // Spin.
     const float startA = startSpin_ + startSpinVar_ * vxRandomMinus1To1();
     const float endA = endSpin_ + endSpinVar_ * vxRandomMinus1To1();
     particle->rotation = startA;
     particle->rotationStep = perSecond(startA, endA, timeToLive);
 
-    // 9. The reference point the frame step measures later movement from.
+    // The reference point the frame step measures later movement from.
     if (positionType_ == VXPositionTypeFree) {
         particle->startPosition = vxpMult(convertToWorldSpace(CGPointZero), scale);
     } else if (positionType_ == VXPositionTypeRelative) {
         particle->startPosition = vxpMult(position_, scale);
     }
 
-    // 10. Direction.
-    const float a = (angle_ + angleVar_ * vxRandomMinus1To1()) * kDegToRad;
+    // Direction.
+    const float a = (angle_ + angleVar_ * vxRandomMinus1To1()) * vxRadiansPerDegree;
 
     if (emitterMode_ == VXEmitterModeGravity) {
-        // 11.
         const CGPoint v = CGPointMake(std::cos(a), std::sin(a));
         const float s = (mode_.A.speed + mode_.A.speedVar * vxRandomMinus1To1()) * scale;
         particle->mode.A.dir = vxpMult(v, s);
@@ -211,7 +184,7 @@ void VXParticleSystem::initParticle(sVXParticle* particle) {
         particle->mode.A.tangentialAccel =
             (mode_.A.tangentialAccel + mode_.A.tangentialAccelVar * vxRandomMinus1To1()) * scale;
     } else {
-        // 12. Both radii are drawn, even when the end keeps the start.
+        // Radius mode: both radii are drawn, even when the end keeps the start.
         const float startRadius = (mode_.B.startRadius + mode_.B.startRadiusVar * vxRandomMinus1To1()) * scale;
         const float endRadius = (mode_.B.endRadius + mode_.B.endRadiusVar * vxRandomMinus1To1()) * scale;
         particle->mode.B.radius = startRadius;
@@ -219,7 +192,7 @@ void VXParticleSystem::initParticle(sVXParticle* particle) {
             mode_.B.endRadius == VXParticleRadiusUnchanged ? 0.0f : perSecond(startRadius, endRadius, timeToLive);
         particle->mode.B.angle = a;
         particle->mode.B.degreesPerSecond =
-            (mode_.B.rotatePerSecond + mode_.B.rotatePerSecondVar * vxRandomMinus1To1()) * kDegToRad;
+            (mode_.B.rotatePerSecond + mode_.B.rotatePerSecondVar * vxRandomMinus1To1()) * vxRadiansPerDegree;
     }
 }
 
@@ -244,7 +217,7 @@ void VXParticleSystem::setTotalParticles(uint32_t totalParticles) {
 // The frame step
 
 void VXParticleSystem::update(vxTime dt) {
-    // 1. Emission.
+    // Emission.
     if (active_ && emissionRate_ != 0.0f) {
         const float rate = 1.0f / emissionRate_;
         emitCounter_ += dt;
@@ -256,7 +229,7 @@ void VXParticleSystem::update(vxTime dt) {
         if (duration_ != VXParticleDurationInfinite && duration_ < elapsed_) stopSystem();
     }
 
-    // 2. Where the emitter's reference point is now.
+    // Where the emitter's reference point is now.
     const float scale = __vxContentScaleFactor;
     particleIdx_ = 0;
     CGPoint currentPosition = CGPointZero;
@@ -269,7 +242,7 @@ void VXParticleSystem::update(vxTime dt) {
     const bool gravityMode = emitterMode_ == VXEmitterModeGravity;
     const CGPoint gravity = mode_.A.gravity;
 
-    // 3. Every live particle.
+    // Every live particle.
     while (particleIdx_ < particleCount_) {
         sVXParticle* p = &particles_[particleIdx_];
         p->timeToLive -= dt;
@@ -321,7 +294,6 @@ void VXParticleSystem::update(vxTime dt) {
         }
     }
 
-    // 4.
     postStep();
 }
 
@@ -466,331 +438,3 @@ void VXParticleSystem::setRotatePerSecondVar(float v) {
 
 #undef VX_GRAVITY_MODE
 #undef VX_RADIUS_MODE
-
-// ---------------------------------------------------------------------------
-// The property-list format: the reading step
-
-namespace {
-
-// Reads the keys of one list, in order, stopping at the first refusal.
-class FileReader {
-public:
-    explicit FileReader(const vxPlistValue* d) : d_(d) {}
-
-    bool failed() const { return error_ != VXParticleFileError::None; }
-    VXParticleFileError error() const { return error_; }
-
-    // A number: a property-list integer or real, or a string that reads as
-    // one; a missing key reads as 0.
-    float real(const char* key) {
-        const vxPlistValue* v = number(key);
-        return v ? v->floatValue() : 0.0f;
-    }
-    int32_t integer(const char* key) {
-        const vxPlistValue* v = number(key);
-        return v ? static_cast<int32_t>(v->intValue()) : 0;
-    }
-    // A string; a missing key is "" with `present` false.
-    std::string string(const char* key, bool* present, bool* isString) {
-        const vxPlistValue* v = d_->objectForKey(key);
-        *present = v != nullptr;
-        *isString = v && v->isString();
-        return *isString ? v->stringValue() : std::string();
-    }
-
-    void refuse(VXParticleFileError error) {
-        if (!failed()) error_ = error;
-    }
-
-private:
-    const vxPlistValue* number(const char* key) {
-        if (failed()) return nullptr;
-        const vxPlistValue* v = d_->objectForKey(key);
-        if (!v) return nullptr;
-        if (!v->isNumber() && !(v->isString() && readsAsNumber(v->stringValue()))) {
-            vxLog("vexel: VXParticleSystem: the value of '%s' is not a number", key);
-            refuse(VXParticleFileError::WrongType);
-            return nullptr;
-        }
-        // Infinities and NaN would reach every particle.
-        const double exact = v->type() == vxPlistType::Real ? v->realValue() : v->doubleValue();
-        if (!std::isfinite(exact) || !std::isfinite(v->floatValue())) {
-            vxLog("vexel: VXParticleSystem: the value of '%s' is not a finite number", key);
-            refuse(VXParticleFileError::WrongType);
-            return nullptr;
-        }
-        return v;
-    }
-
-    static bool readsAsNumber(const std::string& s) {
-        const char* begin = s.c_str();
-        char* end = nullptr;
-        std::strtod(begin, &end);
-        return end != begin;
-    }
-
-    const vxPlistValue* d_;
-    VXParticleFileError error_ = VXParticleFileError::None;
-};
-
-}  // namespace
-
-bool VXParticleSystem::readDictionary(const vxPlistValue* dictionary, VXParticleFileValues* values,
-                                      VXParticleFileError* error) {
-    VXParticleFileValues out;
-    VXParticleFileError ignored = VXParticleFileError::None;
-    if (!error) error = &ignored;
-    *error = VXParticleFileError::None;
-    if (!dictionary || !dictionary->isDictionary()) {
-        vxLog("vexel: VXParticleSystem: the particle list is not a dictionary");
-        *error = VXParticleFileError::NotADictionary;
-        return false;
-    }
-
-    FileReader r(dictionary);
-    // 1. The pool.
-    out.maxParticles = r.integer("maxParticles");
-    if (!r.failed() && (out.maxParticles <= 0 || uint32_t(out.maxParticles) > VXParticleFileMaxParticles)) {
-        vxLog("vexel: VXParticleSystem: maxParticles %d is not between 1 and %u", out.maxParticles,
-              VXParticleFileMaxParticles);
-        r.refuse(VXParticleFileError::BadParticleCount);
-    }
-
-    // 2. Keys 2 to 35.
-    out.angle = r.real("angle");
-    out.angleVar = r.real("angleVariance");
-    out.duration = r.real("duration");
-    out.blendFunc.src = static_cast<uint32_t>(r.integer("blendFuncSource"));
-    out.blendFunc.dst = static_cast<uint32_t>(r.integer("blendFuncDestination"));
-    out.startColor.r = r.real("startColorRed");
-    out.startColor.g = r.real("startColorGreen");
-    out.startColor.b = r.real("startColorBlue");
-    out.startColor.a = r.real("startColorAlpha");
-    out.startColorVar.r = r.real("startColorVarianceRed");
-    out.startColorVar.g = r.real("startColorVarianceGreen");
-    out.startColorVar.b = r.real("startColorVarianceBlue");
-    out.startColorVar.a = r.real("startColorVarianceAlpha");
-    out.endColor.r = r.real("finishColorRed");
-    out.endColor.g = r.real("finishColorGreen");
-    out.endColor.b = r.real("finishColorBlue");
-    out.endColor.a = r.real("finishColorAlpha");
-    out.endColorVar.r = r.real("finishColorVarianceRed");
-    out.endColorVar.g = r.real("finishColorVarianceGreen");
-    out.endColorVar.b = r.real("finishColorVarianceBlue");
-    out.endColorVar.a = r.real("finishColorVarianceAlpha");
-    out.startSize = r.real("startParticleSize");
-    out.startSizeVar = r.real("startParticleSizeVariance");
-    out.endSize = r.real("finishParticleSize");
-    out.endSizeVar = r.real("finishParticleSizeVariance");
-    out.sourcePosition.x = r.real("sourcePositionx");
-    out.sourcePosition.y = r.real("sourcePositiony");
-    out.posVar.x = r.real("sourcePositionVariancex");
-    out.posVar.y = r.real("sourcePositionVariancey");
-    out.startSpin = r.real("rotationStart");
-    out.startSpinVar = r.real("rotationStartVariance");
-    out.endSpin = r.real("rotationEnd");
-    out.endSpinVar = r.real("rotationEndVariance");
-    out.emitterType = r.integer("emitterType");
-
-    // 3. The keys of the file's mode only.
-    if (!r.failed()) {
-        if (out.emitterType == VXEmitterModeGravity) {
-            out.gravity.x = r.real("gravityx");
-            out.gravity.y = r.real("gravityy");
-            out.speed = r.real("speed");
-            out.speedVar = r.real("speedVariance");
-            out.radialAccel = r.real("radialAcceleration");
-            out.radialAccelVar = r.real("radialAccelVariance");
-            out.tangentialAccel = r.real("tangentialAcceleration");
-            out.tangentialAccelVar = r.real("tangentialAccelVariance");
-        } else if (out.emitterType == VXEmitterModeRadius) {
-            out.startRadius = r.real("maxRadius");
-            out.startRadiusVar = r.real("maxRadiusVariance");
-            out.endRadius = r.real("minRadius");
-            out.rotatePerSecond = r.real("rotatePerSecond");
-            out.rotatePerSecondVar = r.real("rotatePerSecondVariance");
-        } else {
-            vxLog("vexel: VXParticleSystem: emitterType %d is neither 0 (gravity) nor 1 (radius)", out.emitterType);
-            r.refuse(VXParticleFileError::BadEmitterType);
-        }
-    }
-
-    // 4.
-    out.life = r.real("particleLifespan");
-    out.lifeVar = r.real("particleLifespanVariance");
-
-    // 6. The texture's name (required) and the embedded image (read later,
-    // and only when the name gives no texture).
-    if (!r.failed()) {
-        bool present = false, isString = false;
-        out.textureFileName = r.string("textureFileName", &present, &isString);
-        if (present && !isString) {
-            vxLog("vexel: VXParticleSystem: the value of 'textureFileName' is not a string");
-            r.refuse(VXParticleFileError::WrongType);
-        } else if (out.textureFileName.empty()) {
-            vxLog("vexel: VXParticleSystem: the particle list names no texture (textureFileName)");
-            r.refuse(VXParticleFileError::NoTextureFileName);
-        }
-        out.textureNameIsResourceName = VXFileUtils::isResourceName(out.textureFileName);
-        out.textureImageData = r.string("textureImageData", &out.hasTextureImageData, &out.textureImageDataIsString);
-    }
-
-    if (r.failed()) {
-        *error = r.error();
-        return false;
-    }
-    if (values) *values = std::move(out);
-    return true;
-}
-
-std::unique_ptr<vxImage> VXParticleSystem::decodeTextureImageData(const VXParticleFileValues& values,
-                                                                  VXParticleFileError* error) {
-    VXParticleFileError ignored = VXParticleFileError::None;
-    if (!error) error = &ignored;
-    *error = VXParticleFileError::None;
-
-    if (!values.hasTextureImageData) {
-        vxLog("vexel: VXParticleSystem: no texture '%@' and no textureImageData", values.textureFileName);
-        *error = VXParticleFileError::NoTextureImageData;
-        return nullptr;
-    }
-    if (!values.textureImageDataIsString || values.textureImageData.size() > 0xffffffffu) {
-        vxLog("vexel: VXParticleSystem: the value of 'textureImageData' is not a string");
-        *error = VXParticleFileError::BadBase64;
-        return nullptr;
-    }
-
-    // Base64 text to bytes.
-    unsigned char* decoded = nullptr;
-    const unsigned int decodedLength =
-        base64Decode(reinterpret_cast<const unsigned char*>(values.textureImageData.data()),
-                     static_cast<unsigned int>(values.textureImageData.size()), &decoded);
-    if (!decoded) {
-        vxLog("vexel: VXParticleSystem: textureImageData is not base64 text");
-        *error = VXParticleFileError::BadBase64;
-        return nullptr;
-    }
-
-    // zlib or gzip to the image file's bytes (the inflater logs a failure).
-    unsigned char* inflated = nullptr;
-    const unsigned int inflatedLength = vxInflateMemory(decoded, decodedLength, &inflated);
-    std::free(decoded);
-    if (!inflated) {
-        *error = VXParticleFileError::BadCompressedData;
-        return nullptr;
-    }
-
-    // The image file to pixels.
-    std::string reason;
-    std::unique_ptr<vxImage> image = vxImage::imageWithData(inflated, inflatedLength, &reason);
-    std::free(inflated);
-    if (!image) {
-        vxLog("vexel: VXParticleSystem: textureImageData holds no image (%@)", reason);
-        *error = VXParticleFileError::BadImage;
-        return nullptr;
-    }
-    return image;
-}
-
-// ---------------------------------------------------------------------------
-// The property-list format: the emitter
-
-bool VXParticleSystem::initWithDictionary(const vxPlistValue* dictionary) {
-    VXParticleFileValues v;
-    VXParticleFileError error = VXParticleFileError::None;
-    if (!readDictionary(dictionary, &v, &error)) {
-        if (error == VXParticleFileError::BadEmitterType) VXAssert(false, "Invalid emitterType in config file");
-        // The texture cache's own word on a missing name.
-        if (error == VXParticleFileError::NoTextureFileName)
-            VXTextureCache::sharedTextureCache()->addImage(std::string());
-        return false;
-    }
-
-    // The texture first: by its name, else from the embedded image, cached
-    // under the name so that other lists naming it get it too.
-    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
-    VXRef<VXTexture2D> texture;
-    if (v.textureNameIsResourceName) {
-        texture = cache->addImage(v.textureFileName);
-    } else {
-        vxLog("vexel: VXParticleSystem: the texture name '%@' is not a resource name; it is not opened",
-              v.textureFileName);
-    }
-    if (!texture) {
-        std::unique_ptr<vxImage> image = decodeTextureImageData(v, &error);
-        switch (error) {
-            case VXParticleFileError::NoTextureImageData:
-                VXAssert(false, "VXParticleSystem: Couldn't load texture");
-                return false;
-            case VXParticleFileError::BadBase64:
-                VXAssert(false, "VXParticleSystem: error decoding textureImageData");
-                return false;
-            case VXParticleFileError::BadCompressedData:
-                VXAssert(false, "VXParticleSystem: error ungzipping textureImageData");
-                return false;
-            default:
-                break;
-        }
-        // No image: the cache's assertion on a missing image.
-        texture =
-            image ? cache->addCGImage(image.get(), v.textureFileName) : cache->addCGImage(nullptr, v.textureFileName);
-        if (!texture) {
-            VXAssert(false, "VXParticleSystem: error loading the texture");
-            return false;
-        }
-    }
-
-    // 1. The emitter, of this object's class.
-    if (!initWithTotalParticles(static_cast<uint32_t>(v.maxParticles))) return false;
-
-    // 2-4. The values, stored directly (no mode or renderer checks).
-    angle_ = v.angle;
-    angleVar_ = v.angleVar;
-    duration_ = v.duration;
-    blendFunc_ = v.blendFunc;
-    startColor_ = v.startColor;
-    startColorVar_ = v.startColorVar;
-    endColor_ = v.endColor;
-    endColorVar_ = v.endColorVar;
-    startSize_ = v.startSize;
-    startSizeVar_ = v.startSizeVar;
-    endSize_ = v.endSize;
-    endSizeVar_ = v.endSizeVar;
-    setPosition(v.sourcePosition);
-    posVar_ = v.posVar;
-    startSpin_ = v.startSpin;
-    startSpinVar_ = v.startSpinVar;
-    endSpin_ = v.endSpin;
-    endSpinVar_ = v.endSpinVar;
-    emitterMode_ = static_cast<VXEmitterMode>(v.emitterType);
-    if (emitterMode_ == VXEmitterModeGravity) {
-        mode_.A.gravity = v.gravity;
-        mode_.A.speed = v.speed;
-        mode_.A.speedVar = v.speedVar;
-        mode_.A.radialAccel = v.radialAccel;
-        mode_.A.radialAccelVar = v.radialAccelVar;
-        mode_.A.tangentialAccel = v.tangentialAccel;
-        mode_.A.tangentialAccelVar = v.tangentialAccelVar;
-    } else {
-        mode_.B.startRadius = v.startRadius;
-        mode_.B.startRadiusVar = v.startRadiusVar;
-        mode_.B.endRadius = v.endRadius;
-        mode_.B.endRadiusVar = 0.0f;
-        mode_.B.rotatePerSecond = v.rotatePerSecond;
-        mode_.B.rotatePerSecondVar = v.rotatePerSecondVar;
-    }
-    life_ = v.life;
-    lifeVar_ = v.lifeVar;
-
-    // 5. A full pool's worth of particles per lifespan.
-    emissionRate_ = static_cast<float>(totalParticles_) / life_;
-
-    // 6-7. Through the renderer's setter (texture coordinates).
-    setTexture(texture);
-    if (!texture_) {
-        refuseAfterCreation();
-        VXAssert(false, "VXParticleSystem: error loading the texture");
-        return false;
-    }
-    return true;
-}

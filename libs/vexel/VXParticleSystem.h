@@ -65,6 +65,16 @@ enum VXPositionType : int32_t {
 // The most particles a property list may ask for.
 constexpr uint32_t VXParticleFileMaxParticles = 100000;
 
+// The largest image a property list may embed, in pixels: larger ones are
+// refused from the image file's header, before any pixel memory. And the
+// most its compressed image file may inflate to: such an image's pixels at
+// 4 bytes each and a filter byte a row (a PNG stored without compression),
+// and 1 MiB for the file's other parts; inflation stops there.
+constexpr uint32_t VXParticleFileMaxImageSide = 2048;
+constexpr uint64_t VXParticleFileMaxImagePixels = uint64_t(VXParticleFileMaxImageSide) * VXParticleFileMaxImageSide;
+constexpr unsigned int VXParticleFileMaxImageFileBytes =
+    VXParticleFileMaxImageSide * (VXParticleFileMaxImageSide * 4u + 1u) + (1u << 20);
+
 // A particle's colour as the renderers hand it to GL: each channel times
 // 255, truncated; values outside 0..1 are clamped first.
 inline uint8_t vxParticleColorByte(float c) {
@@ -145,8 +155,8 @@ enum class VXParticleFileError : int32_t {
     WrongType,         // a value that is no number (or no string)
     BadEmitterType,    // neither 0 nor 1
     NoTextureFileName,
-    NoTextureImageData,  // needed, and absent
-    BadBase64,
+    NoTextureImageData,  // needed (the name gives no texture), and absent
+    BadBase64,           // also a value that is no string, or empty
     BadCompressedData,
     BadImage,
 };
@@ -162,13 +172,19 @@ public:
     // Refused: the assertion "VXParticleSystem: Init not supported." and
     // false. Presets override it.
     bool init() override;
-    // Resolves the name among the resources and reads the property list;
-    // the assertion "Particles: file not found" when it is no dictionary.
+    // Resolves the name among the resources and reads the property list. A
+    // file that is missing or is no property list with a dictionary at its
+    // root is refused: the line "Particles: file not found: <name> (<why>)"
+    // and false.
     virtual bool initWithFile(const std::string& plistFile);
     // The emitter a particle property list describes, made through this
     // object's own initWithTotalParticles (so the class chooses the
-    // renderer). False after a log line (and the format's assertion where
-    // it has one) for a list that is refused.
+    // renderer). A list is data, so nothing in it asserts: one that is
+    // refused gives false after the particle system's own log line, which
+    // follows the line of a service that failed for it (the inflater, the
+    // texture cache reading a file that is no image) where one did. A list
+    // refused for what it holds makes no emitter and caches no texture (the
+    // texture comes before the pool, which a renderer may still refuse).
     virtual bool initWithDictionary(const vxPlistValue* dictionary);
     // The designated initialiser: a pool of `numberOfParticles` zeroed
     // records, active, blend (GL_ONE, GL_ONE_MINUS_SRC_ALPHA), free
@@ -177,10 +193,12 @@ public:
     virtual bool initWithTotalParticles(uint32_t numberOfParticles);
 
     // ---- The reading step of a property list, without GL. Every refusal
-    // logs one line. readDictionary reads the keys in the format's order
-    // (only those of the file's emitter mode); decodeTextureImageData turns
-    // the embedded text into an image (base64, then zlib or gzip, then the
-    // image decoder).
+    // logs one line of its own (the inflater adds its line before it).
+    // readDictionary reads the keys in the format's order (only those of
+    // the file's emitter mode); decodeTextureImageData turns the embedded
+    // text into an image (base64, then zlib or gzip within
+    // VXParticleFileMaxImageFileBytes, then the image decoder within
+    // VXParticleFileMaxImageSide).
     static bool readDictionary(const vxPlistValue* dictionary, VXParticleFileValues* values,
                                VXParticleFileError* error);
     static std::unique_ptr<vxImage> decodeTextureImageData(const VXParticleFileValues& values,

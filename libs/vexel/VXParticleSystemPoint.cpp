@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "VXConfiguration.h"
-#include "VXIntervalAction.h"
 #include "vxGL.h"
 
 static_assert(sizeof(vxPointSprite) == 16, "a point is 16 packed bytes");
@@ -20,7 +19,7 @@ bool pointSize(float size) { return size >= 0.0f && size <= 64.0f; }
 }  // namespace
 
 VXParticleSystemPoint* VXParticleSystemPoint::particleWithFile(const std::string& plistFile) {
-    return vxactiondetail::makeAutoreleased<VXParticleSystemPoint>(
+    return vxNewAutoreleased<VXParticleSystemPoint>(
         [&](VXParticleSystemPoint* p) { return p->initWithFile(plistFile); });
 }
 

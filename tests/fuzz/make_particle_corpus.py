@@ -2,8 +2,10 @@
 """Writes the seed corpus of the particle property-list fuzz target into
 corpus/particles/.
 
-Seeds named "ok-*" are lists the reading step must accept (and whose
-embedded image, when there is one, must decode); "bad-*" ones it must refuse.
+Seeds named "ok-*" are lists that must give an emitter (the target's
+resources hold "spark.png", an image, and "notes.png", no image; "fire.png"
+is in its texture cache); "bad-*" ones must be refused, each with a log line
+and without an assertion.
 Inputs a fuzzer found are kept as "found-*" files; the script leaves them be.
 Run it again after changing it: python3 tests/fuzz/make_particle_corpus.py
 """
@@ -23,6 +25,11 @@ def write(name, data):
         f.write(data)
 
 
+def gz(data):
+    """gzip without a time stamp, so that the seeds come out the same every run."""
+    return gzip.compress(data, mtime=0)
+
+
 def xml(obj):
     return plistlib.dumps(obj, fmt=plistlib.FMT_XML)
 
@@ -38,6 +45,21 @@ def png(width, height, rgba):
     rows = b"".join(b"\x00" + bytes(rgba) * width for _ in range(height))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def grey_png(side):
+    """A PNG of side x side grey pixels, all 0, deflated a row at a time."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    deflate = zlib.compressobj(9)
+    row = bytes(side + 1)
+    idat = b"".join(deflate.compress(row) for _ in range(side)) + deflate.flush()
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0))
+            + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
+
+
+# The most an embedded image file may inflate to (VXParticleFileMaxImageFileBytes).
+MAX_IMAGE_FILE_BYTES = 2048 * (2048 * 4 + 1) + (1 << 20)
 
 
 def gravity():
@@ -73,9 +95,9 @@ def radius():
     return d
 
 
-def embedded(data):
+def embedded(data, name="embedded-spark.png"):
     d = gravity()
-    d["textureFileName"] = "embedded-spark.png"
+    d["textureFileName"] = name
     d["textureImageData"] = base64.b64encode(data).decode("ascii")
     return d
 
@@ -102,7 +124,7 @@ def main():
     write("ok-gravity-binary", binary(gravity()))
     write("ok-radius", xml(radius()))
     write("ok-radius-binary", binary(radius()))
-    write("ok-embedded-gzip", xml(embedded(gzip.compress(image))))
+    write("ok-embedded-gzip", xml(embedded(gz(image))))
     write("ok-embedded-zlib-binary", binary(embedded(zlib.compress(image))))
     write("ok-minimal", xml({"maxParticles": 1, "textureFileName": "fire.png"}))
     write("ok-numbers-as-text", xml(edited(maxParticles="50", angle=" 45.5", speed="12px")))
@@ -126,6 +148,9 @@ def main():
     write("bad-angle-dictionary", xml(edited(angle={"a": 1})))
     write("bad-duration-words", xml(edited(duration="forever")))
     write("bad-speed-boolean", binary(edited(speed=True)))
+    # Text that is no finite decimal number, though the C library reads it.
+    write("bad-angle-infinity-text", xml(edited(angle="inf")))
+    write("bad-duration-beyond-double-text", xml(edited(duration="1e999")))
     write("bad-gravity-infinite", binary(edited(gravityy=float("inf"))))
     write("bad-life-nan", binary(edited(particleLifespan=float("nan"))))
     # Beyond float: read as the largest float, as every number of a list is.
@@ -137,9 +162,40 @@ def main():
     d["textureImageData"] = 7
     write("bad-image-data-number", xml(d))
     write("bad-compressed", xml(embedded(b"plain bytes, not zlib or gzip")))
-    write("bad-compressed-truncated", xml(embedded(gzip.compress(image)[:-12])))
-    write("bad-image", xml(embedded(gzip.compress(b"this is no image file"))))
+    write("bad-compressed-truncated", xml(embedded(gz(image)[:-12])))
+    write("bad-image", xml(embedded(gz(b"this is no image file"))))
     write("bad-image-truncated", binary(embedded(zlib.compress(image[:40]))))
+
+    # The texture by its name: a file of the resources, or none to be had.
+    write("ok-named-file", xml(edited(textureFileName="spark.png")))
+    write("bad-texture-missing", xml(edited(textureFileName="gone.png")))
+    write("bad-texture-absolute", xml(edited(textureFileName="/etc/hostname")))
+    write("bad-texture-outside", xml(edited(textureFileName="../spark.png")))
+    write("bad-texture-only-suffix", xml(edited(textureFileName="-hd")))
+    write("bad-texture-folder", xml(edited(textureFileName=".")))
+    write("bad-texture-not-an-image", xml(edited(textureFileName="notes.png")))
+    # A name outside the resources is never opened; its embedded image serves.
+    write("ok-embedded-name-absolute", xml(embedded(gz(image), name="/etc/hostname")))
+    write("bad-emitter-type-seven", xml(edited(emitterType=7)))
+    write("bad-emitter-type-minus-one", binary(edited(emitterType=-1)))
+    # Embedded images that are none.
+    d = embedded(b"")
+    d["textureImageData"] = ""
+    write("bad-image-data-empty", xml(d))
+    d = embedded(b"")
+    d["textureImageData"] = "%%% ~~~ %%%"
+    write("bad-image-data-no-letters", xml(d))
+    d = embedded(b"")
+    d["textureImageData"] = gz(image)
+    write("bad-image-data-bytes", binary(d))
+    write("bad-compressed-nothing", xml(embedded(zlib.compress(b""))))
+    write("bad-image-png-header-only", xml(embedded(zlib.compress(image[:33]))))
+    write("bad-image-png-cut", binary(embedded(gz(image[:-20]))))
+    # Embedded images beyond a particle image's size: refused from the header,
+    # or when inflating passes what such an image's file may hold.
+    write("bad-image-huge", xml(embedded(gz(grey_png(16384)))))
+    write("bad-image-wider-than-the-largest", xml(embedded(zlib.compress(png(2049, 1, (9, 9, 9, 255))))))
+    write("bad-image-inflates-past-the-bound", binary(embedded(zlib.compress(bytes(MAX_IMAGE_FILE_BYTES + 1), 9))))
 
 
 if __name__ == "__main__":

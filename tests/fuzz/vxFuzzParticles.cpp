@@ -1,22 +1,41 @@
-// The fuzz target of particle property lists: the reading step without GL.
-// The bytes are read as a property list, its keys checked and read, and an
-// embedded image decoded (base64, zlib or gzip, the image decoder) as it
-// would be when the named texture can't be loaded. It aborts when the
-// reading step breaks a promise: a refusal without its reason or log line,
-// or values handed on that the emitter could not take (a count out of
-// range, a mode other than the two, a number that is not finite, no texture
-// name). It answers whether the list would give an emitter.
+// The fuzz target of particle property lists, in two passes over the bytes.
+//
+// The reading step without GL: the bytes are read as a property list, its
+// keys checked and read, and an embedded image decoded (base64, zlib or
+// gzip, the image decoder) as it would be when the named texture can't be
+// loaded. It aborts when the reading step breaks a promise: a refusal
+// without its reason or log line, or values handed on that the emitter could
+// not take (a count out of range, a mode other than the two, a number that
+// is not finite, no texture name).
+//
+// The whole load: the bytes as a file read by particleWithFile, among
+// resources that hold "spark.png" (a PNG) and "notes.png" (no image), with
+// "fire.png" already in the texture cache (GL-less textures). An assertion
+// reached on the way is a finding, as in every target; so is an emitter made
+// from a list the reading step refused, an emitter without its texture or
+// pool, or a refusal without a log line. What the load added to the texture
+// cache is removed again.
+//
+// It answers whether the list gave an emitter.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "VXConfiguration.h"
 #include "VXDebug.h"
 #include "VXParticleSystem.h"
+#include "VXTextureCache.h"
 #include "vxFuzzTargets.h"
 #include "vxImage.h"
 #include "vxPropertyList.h"
+#include "vxResources.h"
 
 namespace {
 
@@ -43,15 +62,47 @@ public:
     size_t lines = 0;
 };
 
-}  // namespace
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    check(f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0,
+          "the resources can't be written");
+}
 
-bool vxFuzzParticles(const uint8_t* data, size_t size) {
-    std::unique_ptr<vxPlistValue> list = vxPropertyListReadData(data, size);
+char g_folder[] = "/tmp/vxfuzz-particles-XXXXXX";
 
-    LogCount log;
+// The resources of the whole load, made once (and removed at exit): a folder
+// with "spark.png" and "notes.png", the largest texture side known without
+// GL, and "fire.png" in the texture cache.
+const std::string& resources() {
+    static const std::string folder = [] {
+        char* name = g_folder;
+        check(mkdtemp(name) != nullptr, "no resource folder");
+        std::atexit([] {
+            for (const char* file : {"/spark.png", "/notes.png"}) ::remove((std::string(g_folder) + file).c_str());
+            ::rmdir(g_folder);
+        });
+        std::vector<uint8_t> px(8 * 8 * 4, 200);
+        std::unique_ptr<vxImage> spark = vxImage::imageWithPixels(px.data(), 8, 8, 0, vxImageAlpha::Straight);
+        std::vector<uint8_t> png;
+        check(spark && spark->encodePNG(&png), "no spark image");
+        writeFile(std::string(name) + "/spark.png", png);
+        const std::string notes = "some notes, not an image";
+        writeFile(std::string(name) + "/notes.png", std::vector<uint8_t>(notes.begin(), notes.end()));
+
+        VXConfiguration::setInjectedMaxTextureSize(2048);
+        VXConfiguration::resetSharedConfigurationForTesting();
+        VXConfiguration::sharedConfiguration();
+        check(VXTextureCache::sharedTextureCache()->addCGImage(spark.get(), "fire.png") != nullptr, "no fire.png");
+        return std::string(name);
+    }();
+    return folder;
+}
+
+// The reading step; whether it accepted the list.
+bool readingStep(const vxPlistValue* list, LogCount& log) {
     VXParticleFileValues v;
     VXParticleFileError error = VXParticleFileError::None;
-    const bool read = VXParticleSystem::readDictionary(list.get(), &v, &error);
+    const bool read = VXParticleSystem::readDictionary(list, &v, &error);
     if (!read) {
         check(error != VXParticleFileError::None, "a refusal without a reason");
         check(log.lines >= 1, "a refusal without a log line");
@@ -80,9 +131,56 @@ bool vxFuzzParticles(const uint8_t* data, size_t size) {
                   error == VXParticleFileError::BadImage,
               "an embedded image refused without its reason");
         check(log.lines > before, "an embedded image refused without a log line");
-        return false;
+        return true;
     }
     check(error == VXParticleFileError::None, "a reason given with an image");
     check(image->width() >= 1 && image->height() >= 1, "an image of no size");
     return true;
+}
+
+// The whole load of the bytes as a file; whether it made an emitter.
+bool wholeLoad(const uint8_t* data, size_t size, bool read, LogCount& log) {
+    const int fd = memfd_create("vexel-fuzz-particles", 0);
+    check(fd >= 0, "memfd_create failed");
+    for (size_t written = 0; written < size;) {
+        const ssize_t w = write(fd, data + written, size - written);
+        check(w > 0, "writing the memory file failed");
+        written += static_cast<size_t>(w);
+    }
+
+    VXTextureCache* cache = VXTextureCache::sharedTextureCache();
+    const std::vector<std::string> keys = cache->allKeys();
+    const std::set<std::string> before(keys.begin(), keys.end());
+    vxSetResourceRoot(resources());
+
+    const size_t linesBefore = log.lines;
+    VXParticleSystem* emitter = VXParticleSystem::particleWithFile("/proc/self/fd/" + std::to_string(fd));
+    close(fd);
+    if (emitter) {
+        check(read, "an emitter from a list the reading step refused");
+        check(emitter->texture() != nullptr, "an emitter without a texture");
+        check(emitter->capacity() >= 1 && emitter->capacity() <= VXParticleFileMaxParticles &&
+                  emitter->totalParticles() == emitter->capacity(),
+              "an emitter of a pool it can't have");
+        check(emitter->emitterMode() == VXEmitterModeGravity || emitter->emitterMode() == VXEmitterModeRadius,
+              "an emitter of an unknown mode");
+        emitter->cleanup();
+    } else {
+        check(log.lines > linesBefore, "a list refused without a log line");
+    }
+
+    vxSetResourceRoot("");
+    for (const std::string& key : cache->allKeys())
+        if (!before.count(key)) cache->removeTextureForKey(key);
+    return emitter != nullptr;
+}
+
+}  // namespace
+
+bool vxFuzzParticles(const uint8_t* data, size_t size) {
+    resources();
+    std::unique_ptr<vxPlistValue> list = vxPropertyListReadData(data, size);
+    LogCount log;
+    const bool read = readingStep(list.get(), log);
+    return wholeLoad(data, size, read, log);
 }
