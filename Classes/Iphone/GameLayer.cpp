@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "VXTextureCache.h"
 #include "FullLayer.h"
 #include "GameState.h"
 #include "PauseMenu.h"
@@ -12,9 +11,11 @@
 #include "ScreenFlow.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
+#include "VXTextureCache.h"
 #include "vxClock.h"
 #include "vxGL.h"
 #include "vxNotificationCenter.h"
+#include "vxNumbers.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr double kDoubleTapWindow = 0.5;
 constexpr int kBlinkPhases = 10;
 constexpr int kBlinkDimmedUpTo = 4;
 // Radians to clockwise degrees.
-constexpr float kRadiansToClockwiseDegrees = -57.29578f;
+constexpr float kRadiansToClockwiseDegrees = -vxDegreesPerRadian;
 
 // The first pieces of a run carry no scarecrow, however their rows say.
 constexpr int32_t kPiecesWithoutScarecrows = 10;

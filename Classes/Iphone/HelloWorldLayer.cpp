@@ -7,6 +7,7 @@
 #include "VXLabelTTF.h"
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
+#include "vxNumbers.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr float kBoxDensity = 1.0f;
 constexpr float kBoxFriction = 0.3f;
 constexpr float kLabelFontSize = 32.0f;
 constexpr float kLabelBelowTop = 50.0f;
-constexpr float kRadiansToClockwiseDegrees = -57.29578f;
+constexpr float kRadiansToClockwiseDegrees = -vxDegreesPerRadian;
 
 // A draw of random() as a fraction of 2^31.
 double randomFraction() { return static_cast<double>(random()) / 2147483648.0; }

@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "GameLayer.h"
-#include "ScreenFlow.h"
-#include "ScreenSupport.h"
 #include "GameState.h"
 #include "ImageFrames.h"
 #include "RunShapes.h"
+#include "ScreenFlow.h"
+#include "ScreenSupport.h"
 #include "VXAnimation.h"
 #include "VXAnimationAction.h"
 #include "VXDirector.h"
 #include "VXRepeatSpeedFollow.h"
+#include "vxNumbers.h"
 
 namespace {
 
@@ -177,8 +178,8 @@ CGPoint Player::getPosition() {
 void Player::blink(bool dim) { playerSprite_->setOpacity(dim ? kDimOpacity : kFullOpacity); }
 
 int8_t Player::footPosition() {
-    const float foot = std::clamp(body_->GetPosition().y - footOffset(), -2147483520.0f, 2147483520.0f);
-    return static_cast<int8_t>(static_cast<int32_t>(foot));
+    // Held within int32_t (NaN as 0), then cut to its low byte.
+    return static_cast<int8_t>(vxTruncateClamped<int32_t>(body_->GetPosition().y - footOffset()));
 }
 
 void Player::playerHurt(float seconds) {

@@ -39,9 +39,6 @@ class VXNode;
 // Pieces the grid actions share.
 namespace vxgriddetail {
 
-// PI / 2 under the name the page turn uses.
-constexpr float kPiOver2 = vxPIOver2;
-
 // The phase 2 PI t n of a wave, rounded as the effects round it.
 inline float wavePhase(float t, int32_t n) { return (t * vxPI * static_cast<float>(n)) * 2.0f; }
 

@@ -16,8 +16,6 @@
 #include "vxGLU.h"
 #include "vxPoint.h"
 
-using vxactiondetail::makeAutoreleased;
-
 namespace {
 
 // 16-bit indices reach this many vertices.
@@ -34,13 +32,13 @@ VXDirectorIOS* director() { return VXDirectorIOS::sharedDirector(); }
 
 template <class T>
 T* gridMade(vxGridSize gridSize, VXTexture2D* texture, bool flippedTexture) {
-    return makeAutoreleased<T>(
+    return vxNewAutoreleased<T>(
         [&](T* g) { return g->initWithSize(gridSize, texture, flippedTexture); });
 }
 
 template <class T>
 T* gridMade(vxGridSize gridSize) {
-    return makeAutoreleased<T>([&](T* g) { return g->initWithSize(gridSize); });
+    return vxNewAutoreleased<T>([&](T* g) { return g->initWithSize(gridSize); });
 }
 
 // The texture coordinate of a mesh point at (x, y) pixels.

@@ -24,17 +24,6 @@
 // Helpers shared by the action classes.
 namespace vxactiondetail {
 
-// Former names of vxNewInitialized and vxNewAutoreleased (Support/VXObject.h),
-// for the files that still call them.
-template <class T, class Init>
-T* makeInitialized(Init&& init) {
-    return vxNewInitialized<T>(std::forward<Init>(init));
-}
-template <class T, class Init>
-T* makeAutoreleased(Init&& init) {
-    return vxNewAutoreleased<T>(std::forward<Init>(init));
-}
-
 // A new reference to a copy of the action, of the same static type (null for
 // no action).
 template <class T>

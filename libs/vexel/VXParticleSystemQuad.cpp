@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "Support/vxMacros.h"
-#include "VXIntervalAction.h"
 #include "VXSpriteFrame.h"
 #include "vxGL.h"
 #include "vxGLU.h"
@@ -19,14 +18,12 @@ static_assert(offsetof(vxV2F_C4B_T2F, colors) == 8 && offsetof(vxV2F_C4B_T2F, te
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-
 uint32_t nameOf(const VXTexture2D* t) { return t ? t->name() : 0u; }
 
 }  // namespace
 
 VXParticleSystemQuad* VXParticleSystemQuad::particleWithFile(const std::string& plistFile) {
-    return vxactiondetail::makeAutoreleased<VXParticleSystemQuad>(
+    return vxNewAutoreleased<VXParticleSystemQuad>(
         [&](VXParticleSystemQuad* p) { return p->initWithFile(plistFile); });
 }
 
@@ -144,7 +141,7 @@ void VXParticleSystemQuad::updateQuadWithParticle(sVXParticle* p, CGPoint newPos
     const float y = newPosition.y;
     if (p->rotation != 0.0f) {
         // Clockwise degrees.
-        const float r = p->rotation * -kDegToRad;
+        const float r = p->rotation * -vxRadiansPerDegree;
         const float c = std::cos(r);
         const float s = std::sin(r);
         quad->bl.vertices = vxVertex2F{-h * c + h * s + x, -h * s - h * c + y};
