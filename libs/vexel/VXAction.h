@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Support/VXObject.h"
+#include "VXObject.h"
 
 // The contract, as the action manager drives it: startWithTarget() once when
 // the action is added; then every frame step() with the frame's time step,

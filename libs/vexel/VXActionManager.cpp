@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "Support/vxArray.h"
 #include "VXAction.h"
 #include "VXScheduler.h"
+#include "vxArrayRecord.h"
 
 // The hash library reports an allocation failure through the engine's
 // assertion; it cannot go on after one.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Support/VXObject.h"
+#include "VXObject.h"
 
 class VXAction;
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXArray.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXArray.h"
+#include "VXObject.h"
 
 class VXSpriteFrame;
 class VXTexture2D;

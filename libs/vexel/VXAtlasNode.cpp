@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "Support/vxMacros.h"
-#include "Support/vxNumbers.h"
 #include "vxGL.h"
+#include "vxMacros.h"
+#include "vxNumbers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "VXCamera.h"
 
-#include "Support/vxMacros.h"
 #include "vxGLU.h"
+#include "vxMacros.h"
 
 bool VXCamera::init() {
     restore();

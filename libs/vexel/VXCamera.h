@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Support/VXObject.h"
+#include "VXObject.h"
 
 class VXCamera : public VXObject {
 public:

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Support/VXObject.h"
+#include "VXObject.h"
 
 class VXConfiguration : public VXObject {
 public:

@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXArray.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXArray.h"
+#include "VXObject.h"
 #include "vxClock.h"
 
 class EAGLView;

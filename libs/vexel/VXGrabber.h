@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Support/VXObject.h"
+#include "VXObject.h"
 #include "vxFrameBuffer.h"
 
 class VXTexture2D;

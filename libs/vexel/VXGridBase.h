@@ -25,8 +25,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXObject.h"
 #include "vxTypes.h"
 
 class VXNode;

@@ -17,9 +17,9 @@
 #include <functional>
 #include <string>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
 #include "VXAction.h"
+#include "VXObject.h"
 
 class VXNode;
 

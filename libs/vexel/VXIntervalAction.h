@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "Support/VXArray.h"
-#include "Support/VXObject.h"
 #include "VXAction.h"
+#include "VXArray.h"
+#include "VXObject.h"
 
 // Helpers shared by the action classes.
 namespace vxactiondetail {

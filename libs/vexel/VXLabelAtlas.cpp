@@ -2,7 +2,7 @@
 // character's byte.
 #include "VXLabelAtlas.h"
 
-#include "Support/vxMacros.h"
+#include "vxMacros.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Support/VXFileUtils.h"
-#include "Support/vxMacros.h"
-#include "Support/vxNumbers.h"
 #include "VXConfiguration.h"
+#include "VXFileUtils.h"
 #include "VXSprite.h"
+#include "vxMacros.h"
+#include "vxNumbers.h"
 
 namespace {
 

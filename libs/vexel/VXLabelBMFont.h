@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXObject.h"
 #include "VXProtocols.h"
 #include "VXSpriteBatchNode.h"
 #include "vxTypes.h"

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXArray.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXArray.h"
 #include "VXNode.h"
+#include "VXObject.h"
 #include "VXProtocols.h"
 #include "vxTypes.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Support/vxNumbers.h"
-#include "Support/vxPoint.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
+#include "vxNumbers.h"
+#include "vxPoint.h"
 
 using vxactiondetail::isExactly;
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "Support/CGGeometry.h"
+#include "CGGeometry.h"
 #include "VXIntervalAction.h"
 #include "vxTypes.h"
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXArray.h"
-#include "Support/VXObject.h"
-#include "Support/vxMacros.h"
+#include "CGGeometry.h"
+#include "VXArray.h"
 #include "VXCamera.h"
 #include "VXGridBase.h"
+#include "VXObject.h"
+#include "vxMacros.h"
 
 class VXAction;
 namespace vxp {

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "Support/vxMacros.h"
-#include "Support/vxNumbers.h"
 #include "VXNode.h"
+#include "vxMacros.h"
+#include "vxNumbers.h"
 
 void CGAffineToGL(const CGAffineTransform* t, float* m) {
     // | m[0] m[4] m[8]  m[12] |     | a c 0 tx |

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Support/vxMacros.h"
-#include "Support/vxNumbers.h"
-#include "Support/vxPoint.h"
-#include "Support/vxRandom.h"
 #include "vxGL.h"
+#include "vxMacros.h"
+#include "vxNumbers.h"
+#include "vxPoint.h"
+#include "vxRandom.h"
 
 namespace {
 

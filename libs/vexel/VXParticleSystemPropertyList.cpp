@@ -12,14 +12,14 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Support/VXFileUtils.h"
-#include "Support/vxBase64.h"
-#include "Support/vxMacros.h"
-#include "Support/vxNumbers.h"
-#include "Support/vxZip.h"
+#include "VXFileUtils.h"
 #include "VXTextureCache.h"
+#include "vxBase64.h"
 #include "vxImage.h"
+#include "vxMacros.h"
+#include "vxNumbers.h"
 #include "vxPropertyList.h"
+#include "vxZip.h"
 
 // ---------------------------------------------------------------------------
 // Reading a file

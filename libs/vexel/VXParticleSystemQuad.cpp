@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "Support/vxMacros.h"
 #include "VXSpriteFrame.h"
 #include "vxGL.h"
 #include "vxGLU.h"
+#include "vxMacros.h"
 
 static_assert(sizeof(vxV2F_C4B_T2F) == 20, "a particle vertex is 20 packed bytes");
 static_assert(sizeof(vxV2F_C4B_T2F_Quad) == 80, "a particle quad is 80 bytes");

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "Support/vxPoint.h"
 #include "VXIntervalAction.h"
 #include "VXTextureCache.h"
 #include "vxGL.h"
+#include "vxPoint.h"
 
 static_assert(sizeof(vxV2F_C4B_T2F) == 20, "one vertex record is 20 bytes, the stride of the drawing calls");
 

@@ -10,14 +10,14 @@
 #include <cstring>
 #include <new>
 
-#include "Support/VXFileUtils.h"
-#include "Support/vxMacros.h"
-#include "Support/vxNumbers.h"
-#include "Support/vxPoint.h"
 #include "VXConfiguration.h"
 #include "VXDirector.h"
+#include "VXFileUtils.h"
 #include "vxFiles.h"
 #include "vxImage.h"
+#include "vxMacros.h"
+#include "vxNumbers.h"
+#include "vxPoint.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "VXRepeatSpeedFollow.h"
 
-#include "Support/vxPoint.h"
 #include "VXDirector.h"
 #include "VXIntervalAction.h"
 #include "VXNode.h"
+#include "vxPoint.h"
 
 using vxactiondetail::copyOf;
 using vxactiondetail::isExactly;

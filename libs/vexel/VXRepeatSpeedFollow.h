@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
 #include "VXAction.h"
+#include "VXObject.h"
 
 class VXActionInterval;
 class VXNode;

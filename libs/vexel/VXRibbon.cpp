@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "Support/vxMacros.h"
-#include "Support/vxPoint.h"
 #include "VXIntervalAction.h"
 #include "VXTextureCache.h"
 #include "vxGL.h"
+#include "vxMacros.h"
+#include "vxPoint.h"
 
 namespace {
 

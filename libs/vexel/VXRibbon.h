@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXArray.h"
+#include "CGGeometry.h"
+#include "VXArray.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "vxArray.h"
+#include "vxArrayRecord.h"
 
 // The hash tables' out-of-memory path goes through the engine's assertion;
 // the tables cannot continue after it, so a handler that returns still ends

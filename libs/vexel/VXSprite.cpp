@@ -8,8 +8,6 @@
 #include <cstring>
 #include <utility>
 
-#include "Support/vxMacros.h"
-#include "Support/vxNumbers.h"
 #include "VXAnimation.h"
 #include "VXSpriteBatchNode.h"
 #include "VXSpriteFrame.h"
@@ -17,6 +15,8 @@
 #include "VXTextureAtlas.h"
 #include "VXTextureCache.h"
 #include "vxGL.h"
+#include "vxMacros.h"
+#include "vxNumbers.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-#include "Support/CGGeometry.h"
+#include "CGGeometry.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"

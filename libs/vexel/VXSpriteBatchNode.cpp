@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "Support/vxArray.h"
 #include "VXSprite.h"
 #include "VXTextureCache.h"
+#include "vxArrayRecord.h"
 #include "vxGL.h"
 
 namespace {

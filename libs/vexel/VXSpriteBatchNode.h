@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Support/VXArray.h"
+#include "VXArray.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"

@@ -1,9 +1,9 @@
 // The batch node's two members for tile maps: a sprite's quad written into
 // the atlas without the sprite joining the node, and a sprite joining the
 // node over a quad that is there already.
-#include "Support/vxArray.h"
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
+#include "vxArrayRecord.h"
 
 void VXSpriteBatchNode::addQuadFromSprite(VXNode* node, uint32_t index) {
     VXAssert(node != nullptr, "Argument must be non-nil");

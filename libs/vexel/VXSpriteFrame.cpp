@@ -1,6 +1,6 @@
 #include "VXSpriteFrame.h"
 
-#include "Support/vxMacros.h"
+#include "vxMacros.h"
 
 VXSpriteFrame* VXSpriteFrame::frameWithTexture(VXTexture2D* texture, CGRect rect) {
     auto* frame = new VXSpriteFrame();

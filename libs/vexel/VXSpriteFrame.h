@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXObject.h"
 #include "VXTexture2D.h"
 
 class VXSpriteFrame : public VXObject {

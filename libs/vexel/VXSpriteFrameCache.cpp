@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "Support/VXFileUtils.h"
-#include "Support/vxStringGeometry.h"
+#include "VXFileUtils.h"
 #include "VXTextureCache.h"
 #include "vxPropertyList.h"
 #include "vxResources.h"
+#include "vxStringGeometry.h"
 
 namespace {
 

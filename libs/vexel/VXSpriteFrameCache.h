@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "Support/VXObject.h"
+#include "VXObject.h"
 #include "VXSpriteFrame.h"
 #include "VXTexture2D.h"
 

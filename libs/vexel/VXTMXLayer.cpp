@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Support/vxMacros.h"
 #include "VXTextureAtlas.h"
 #include "VXTextureCache.h"
 #include "vxGL.h"
+#include "vxMacros.h"
 
 VXTMXLayer* VXTMXLayer::layerWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerInfo* layerInfo,
                                              VXTMXMapInfo* mapInfo) {

@@ -46,10 +46,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Support/vxArray.h"
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
 #include "VXTMXXMLParser.h"
+#include "vxArrayRecord.h"
 
 // The least room, in quads, that a layer's atlas starts with, however few
 // tiles it has (unless a third of its cells is less).

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXObject.h"
 
 // Named properties of a map, a layer, a group or a tile: names to texts.
 using VXTMXProperties = std::map<std::string, std::string>;

@@ -14,12 +14,12 @@
 #include <limits>
 #include <mutex>
 
-#include "Support/VXDebug.h"
-#include "Support/VXFileUtils.h"
-#include "Support/vxBase64.h"
-#include "Support/vxNumbers.h"
-#include "Support/vxZip.h"
+#include "VXDebug.h"
+#include "VXFileUtils.h"
+#include "vxBase64.h"
+#include "vxNumbers.h"
 #include "vxResources.h"
+#include "vxZip.h"
 
 // ---------------------------------------------------------------------------
 // Numbers

@@ -37,8 +37,8 @@
 #include <string>
 #include <vector>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXObject.h"
 #include "VXTMXObjectGroup.h"
 #include "vxXML.h"
 

@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "Support/vxTGA.h"
 #include "VXAtlasNode.h"
+#include "vxTGA.h"
 #include "vxTypes.h"
 
 class VXTileMapAtlas : public VXAtlasNode {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Support/CGGeometry.h"
-#include "Support/VXObject.h"
+#include "CGGeometry.h"
+#include "VXObject.h"
 
 struct vxColor3B {
     uint8_t r = 0, g = 0, b = 0;

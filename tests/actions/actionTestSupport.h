@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Support/vxPoint.h"
 #include "VXAction.h"
 #include "VXActionManager.h"
 #include "VXInstantAction.h"
@@ -20,6 +19,7 @@
 #include "VXProtocols.h"
 #include "VXRepeatSpeedFollow.h"
 #include "VXScheduler.h"
+#include "vxPoint.h"
 #include "vxTestSupport.h"
 
 namespace actiontest {

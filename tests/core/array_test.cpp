@@ -8,7 +8,7 @@
 
 #include "VXArray.h"
 #include "VXObject.h"
-#include "vxArray.h"
+#include "vxArrayRecord.h"
 #include "vxMacros.h"
 #include "vxRandom.h"
 #include "vxTestSupport.h"

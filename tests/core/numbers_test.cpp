@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Support/vxNumbers.h"
+#include "vxNumbers.h"
 
 // ---------------------------------------------------------------------------
 // Reading

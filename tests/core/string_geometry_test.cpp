@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Support/vxStringGeometry.h"
+#include "vxStringGeometry.h"
 
 TEST(StringGeometry, ParsesWellFormedText) {
     struct Case {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <cstdlib>
 
-#include "Support/VXFileUtils.h"
+#include "VXFileUtils.h"
 #include "VXRenderTexture.h"
 #include "VXSprite.h"
 #include "effectsTestSupport.h"

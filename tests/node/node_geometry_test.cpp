@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "Support/vxMacros.h"
 #include "nodeTestSupport.h"
+#include "vxMacros.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "Support/vxMacros.h"
 #include "nodeTestSupport.h"
 #include "vxGLTestContext.h"
+#include "vxMacros.h"
 
 namespace {
 

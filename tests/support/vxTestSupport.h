@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Support/VXDebug.h"
-#include "Support/VXObject.h"
+#include "VXDebug.h"
+#include "VXObject.h"
 
 // Captures every log line while alive.
 class VXLogCapture {

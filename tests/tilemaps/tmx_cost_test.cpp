@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "../support/vxMemoryTestSupport.h"
-#include "Support/vxZip.h"
 #include "tileMapTestSupport.h"
+#include "vxZip.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "VXCoder.h"
 #include "VXObject.h"
-#include "vxArray.h"
+#include "vxArrayRecord.h"
 
 // The state of one fast iteration (see countByEnumeratingWithState).
 struct VXFastEnumerationState {

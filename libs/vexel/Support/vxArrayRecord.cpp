@@ -1,4 +1,4 @@
-#include "vxArray.h"
+#include "vxArrayRecord.h"
 
 #include <cstdlib>
 #include <cstring>
