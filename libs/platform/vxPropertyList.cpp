@@ -16,6 +16,7 @@
 #include <plist/plist.h>
 
 #include "vxFiles.h"
+#include "vxNumbers.h"
 #include "vxPlatformBase.h"
 #include "vxXML.h"
 
@@ -50,69 +51,6 @@ constexpr size_t kLinearKeys = 8;
 const std::string kEmptyString;
 const std::vector<uint8_t> kEmptyData;
 const std::vector<std::string> kNoKeys;
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// The leading decimal number of `text` after white space (a sign, digits,
-// a fraction and an exponent); 0 without one, and 0 when not finite.
-double leadingNumber(const std::string& text) {
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p < end && isSpace(*p)) ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    // Only plain decimal forms: no "inf", "nan" or hexadecimal.
-    if (p >= end || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) return 0.0;
-    double value = 0.0;
-    auto result = std::from_chars(p, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-    return negative ? -value : value;
-}
-
-// The leading decimal integer of `text` after white space, clamped.
-int64_t leadingInteger(const std::string& text) {
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p < end && isSpace(*p)) ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    uint64_t magnitude = 0;
-    bool overflow = false;
-    for (; p < end && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-        const unsigned digit = unsigned(*p - '0');
-        if (magnitude > (uint64_t(INT64_MAX) + 1 - digit) / 10) {
-            overflow = true;
-            break;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    if (negative) {
-        if (overflow || magnitude > uint64_t(INT64_MAX) + 1) return INT64_MIN;
-        return magnitude == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(magnitude);
-    }
-    if (overflow || magnitude > uint64_t(INT64_MAX)) return INT64_MAX;
-    return int64_t(magnitude);
-}
-
-int64_t doubleToInt64(double d) {
-    if (!std::isfinite(d)) return 0;
-    d = std::trunc(d);
-    if (d >= 9223372036854775807.0) return INT64_MAX;
-    if (d <= -9223372036854775808.0) return INT64_MIN;
-    return int64_t(d);
-}
-
-int clampToInt(int64_t v) {
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return int(v);
-}
 
 // ------------------------------------------------------------ checks before libplist
 //
@@ -316,12 +254,12 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint6
 
 bool isWhiteSpaceOnly(const std::string& s) {
     for (char c : s)
-        if (!isSpace(c)) return false;
+        if (!vxIsSpace(c)) return false;
     return true;
 }
 
 size_t skipSpace(const std::string& s, size_t i = 0) {
-    while (i < s.size() && isSpace(s[i])) ++i;
+    while (i < s.size() && vxIsSpace(s[i])) ++i;
     return i;
 }
 
@@ -768,7 +706,7 @@ double vxPlistValue::doubleValue() const {
         case vxPlistType::Boolean:
             return boolean_ ? 1.0 : 0.0;
         case vxPlistType::String:
-            return leadingNumber(string_);
+            return vxLeadingNumber(string_);
         default:
             return 0.0;
     }
@@ -786,17 +724,17 @@ int64_t vxPlistValue::longLongValue() const {
         case vxPlistType::Integer:
             return integer_;
         case vxPlistType::Real:
-            return doubleToInt64(real_);
+            return std::isfinite(real_) ? vxTruncateSaturated<int64_t>(real_) : 0;
         case vxPlistType::Boolean:
             return boolean_ ? 1 : 0;
         case vxPlistType::String:
-            return leadingInteger(string_);
+            return vxLeadingInteger(string_);
         default:
             return 0;
     }
 }
 
-int vxPlistValue::intValue() const { return clampToInt(longLongValue()); }
+int vxPlistValue::intValue() const { return vxClampTo<int>(longLongValue()); }
 
 bool vxPlistValue::boolValue() const {
     switch (type_) {
@@ -808,7 +746,7 @@ bool vxPlistValue::boolValue() const {
             return real_ != 0.0 && !std::isnan(real_);
         case vxPlistType::String: {
             size_t i = 0;
-            while (i < string_.size() && isSpace(string_[i])) ++i;
+            while (i < string_.size() && vxIsSpace(string_[i])) ++i;
             if (i < string_.size() && (string_[i] == '+' || string_[i] == '-')) ++i;
             while (i < string_.size() && string_[i] == '0') ++i;
             if (i >= string_.size()) return false;

@@ -10,7 +10,8 @@
 // integer without undefined behaviour: truncated toward zero, NaN as 0, the
 // rest held at the ends of the range.
 //
-// Header only, so that any layer can share it.
+// Header only, and in the platform layer, so that every layer can share it
+// (the property-list reader here as much as the engine above).
 #pragma once
 
 #include <charconv>
