@@ -110,7 +110,9 @@ TEST_P(ShellMenuPlay, PlayShowsHowToPlayOnceALaunchThenGoesStraightToTheRun) {
         const bool tablet = std::string(device) == "tablet";
         EXPECT_NEAR(close.x, winSize().width / 2 + (tablet ? 195.0f : 175.0f) * g_fx, 0.01f);
         EXPECT_NEAR(close.y, winSize().height / 2 + 91.0f * g_fy, 0.01f);
-        if (!tablet) EXPECT_TRUE(near(close, CGPointMake(415, 251)));
+        if (!tablet) {
+            EXPECT_TRUE(near(close, CGPointMake(415, 251)));
+        }
         EXPECT_TRUE(showsImageAt(CGPointMake(220 * g_fx, 160 * g_fy), res("howto.png"), 0.5f, 0.5f));
         EXPECT_TRUE(showsImage(howTo->closeButton(), res("delete button-1.png"), 0.5f, 0.5f));
 

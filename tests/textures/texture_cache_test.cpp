@@ -330,7 +330,9 @@ TEST_F(TextureCacheTest, ALargeImageLoadsWithOneCopyBesideTheTexture) {
         if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
         // The texture, one full copy and a little more (what is held at once
         // can't be told where freed memory stays resident).
-        if (!vxFreedMemoryStaysResident) EXPECT_LE(grown, c.textureMiB + 16 + 6);
+        if (!vxFreedMemoryStaysResident) {
+            EXPECT_LE(grown, c.textureMiB + 16 + 6);
+        }
         cache()->removeAllTextures();
         pool_.drain();
     }

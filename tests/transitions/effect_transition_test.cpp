@@ -203,7 +203,9 @@ TEST_P(EffectTransitions, ReachTheIncomingSceneWithTouchesOn) {
     // No grid is left active; the tagged child has gone.
     for (VXNode* node : {static_cast<VXNode*>(a), static_cast<VXNode*>(b), static_cast<VXNode*>(t.get())})
         EXPECT_EQ(activeGrid(node), nullptr);
-    if (c.tag != -1) EXPECT_EQ(t->getChildByTag(c.tag), nullptr);
+    if (c.tag != -1) {
+        EXPECT_EQ(t->getChildByTag(c.tag), nullptr);
+    }
 
     readBack();
     EXPECT_TRUE(vxRegionIs(0, 0, 480, 320, kBlue, 1));
