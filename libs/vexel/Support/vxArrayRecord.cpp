@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -17,6 +18,25 @@ T* allocSlots(uint32_t capacity) {
     return static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(capacity)));
 }
 
+// A new record of either kind with count 0 and room for `capacity` slots (0
+// becomes 1); null after the assertion `failure` when memory runs out.
+template <class Record>
+Record* newRecord(uint32_t capacity, const char* failure) {
+    if (capacity == 0) capacity = 1;
+    Record* arr = static_cast<Record*>(std::malloc(sizeof(Record)));
+    VXAssert(arr != nullptr, "%@", failure);
+    if (!arr) return nullptr;
+    arr->count = 0;
+    arr->capacity = capacity;
+    arr->items = allocSlots<std::remove_pointer_t<decltype(arr->items)>>(capacity);
+    VXAssert(arr->items != nullptr, "%@", failure);
+    if (!arr->items) {
+        std::free(arr);
+        return nullptr;
+    }
+    return arr;
+}
+
 // Grows by doubling until `needed` slots fit; false when the storage could
 // not grow (the assertion of vxArrayDoubleCapacity has fired then).
 bool growTo(vxArray* arr, uint64_t needed) {
@@ -30,21 +50,7 @@ bool growTo(vxArray* arr, uint64_t needed) {
 
 }  // namespace
 
-vxArray* vxArrayNew(uint32_t capacity) {
-    if (capacity == 0) capacity = 1;
-    vxArray* arr = static_cast<vxArray*>(std::malloc(sizeof(vxArray)));
-    VXAssert(arr != nullptr, "vxArrayNew failed. Not enough memory");
-    if (!arr) return nullptr;
-    arr->count = 0;
-    arr->capacity = capacity;
-    arr->items = allocSlots<VXObject*>(capacity);
-    VXAssert(arr->items != nullptr, "vxArrayNew failed. Not enough memory");
-    if (!arr->items) {
-        std::free(arr);
-        return nullptr;
-    }
-    return arr;
-}
+vxArray* vxArrayNew(uint32_t capacity) { return newRecord<vxArray>(capacity, "vxArrayNew failed. Not enough memory"); }
 
 void vxArrayFree(vxArray* arr) {
     if (!arr) return;
@@ -209,21 +215,7 @@ void vxArrayMakeObjectsPerformSelectorWithObject(vxArray* arr, VXSelSender sel, 
 // ---------------------------------------------------------------------------
 // vxCArray
 
-vxCArray* vxCArrayNew(uint32_t capacity) {
-    if (capacity == 0) capacity = 1;
-    vxCArray* arr = static_cast<vxCArray*>(std::malloc(sizeof(vxCArray)));
-    VXAssert(arr != nullptr, "vxCArrayNew failed. Not enough memory");
-    if (!arr) return nullptr;
-    arr->count = 0;
-    arr->capacity = capacity;
-    arr->items = allocSlots<uint32_t>(capacity);
-    VXAssert(arr->items != nullptr, "vxCArrayNew failed. Not enough memory");
-    if (!arr->items) {
-        std::free(arr);
-        return nullptr;
-    }
-    return arr;
-}
+vxCArray* vxCArrayNew(uint32_t capacity) { return newRecord<vxCArray>(capacity, "vxCArrayNew failed. Not enough memory"); }
 
 void vxCArrayFree(vxCArray* arr) {
     if (!arr) return;
