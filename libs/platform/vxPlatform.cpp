@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +114,20 @@ std::string deviceProfileNames() {
     return names;
 }
 
+// Mesa's software renderer takes its vertex and bin memory anew for every
+// frame and frees it after. The C library's defaults hand the top of the
+// heap back to the kernel as soon as 128 KiB of it are free (and map large
+// blocks of their own), so each frame faulted the same pages in again: a
+// third of a frame of 10,000 small particles was page faults. The heap now
+// keeps up to 64 MiB of free memory for the next frame, and blocks up to
+// 32 MiB come from the heap.
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kKeptFreeMemory / 2);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+#endif
+}
+
 bool initialize(int argc, char** argv) {
     {
         std::lock_guard<std::mutex> lock(g_initLock);
@@ -127,6 +145,7 @@ bool initialize(const StartOptions& options) {
     if (g_initialized) return g_initResult;
     g_initialized = true;
     adoptMainThread();
+    keepFreedMemoryForReuse();
 
     if (!options.device.empty() && !setCurrentDevice(options.device))
         logf("vexel platform: unknown device \"%s\"; using phone", options.device.c_str());

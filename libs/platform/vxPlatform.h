@@ -31,7 +31,12 @@ struct StartOptions {
     std::string systemVersion;
 };
 
-// Starts the platform with those options, turns off SDL's synthesised
+// The free memory the heap keeps for reuse once the platform has started
+// (below it, freed memory is not handed back to the kernel), in bytes.
+inline constexpr int kKeptFreeMemory = 64 << 20;
+
+// Starts the platform with those options, has the heap keep freed memory
+// for reuse (kKeptFreeMemory), turns off SDL's synthesised
 // mouse-from-touch and touch-from-mouse events, and starts SDL's video and
 // events. Without a usable display it falls back to the offscreen video
 // driver. Records the calling thread as the main thread. Later calls only

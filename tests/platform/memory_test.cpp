@@ -1,0 +1,63 @@
+// The heap once the platform has started: memory freed at the end of a
+// frame is taken again by the next without being faulted in anew.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "vxGLTestContext.h"
+#include "vxPlatform.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_OWN_ALLOCATOR 1
+#endif
+#endif
+
+namespace {
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// One frame of a renderer's memory: `count` blocks of `bytes` taken,
+// written through and given back; the page faults it cost.
+long faultsOfOneFrame(int count, size_t bytes) {
+    std::vector<void*> blocks;
+    const long before = minorFaults();
+    for (int i = 0; i < count; ++i) {
+        void* block = std::malloc(bytes);
+        if (!block) break;
+        std::memset(block, 1, bytes);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks) std::free(block);
+    return minorFaults() - before;
+}
+
+TEST(PlatformMemory, AFrameOfFreedMemoryIsTakenAgainWithoutFaults) {
+#if defined(VX_OWN_ALLOCATOR) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap here is not the C library's";
+#else
+    ASSERT_TRUE(vxGLTestStartPlatform());
+    // 4 MiB a frame in blocks of 64 KiB, and 16 MiB in one block: 1,024
+    // and 4,096 pages, each faulted in the first time.
+    ASSERT_GT(faultsOfOneFrame(64, 64u << 10), 500);
+    ASSERT_GT(faultsOfOneFrame(1, 16u << 20), 2000);
+    // The same frames again: at most a few pages each time (the heap's own
+    // records), not the whole frame.
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_LT(faultsOfOneFrame(64, 64u << 10), 32) << "frame " << frame;
+        EXPECT_LT(faultsOfOneFrame(1, 16u << 20), 32) << "frame " << frame;
+    }
+#endif
+}
+
+}  // namespace
