@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "vxArrayRecord.h"
@@ -26,12 +27,26 @@ namespace {
 struct VXScheduler::_listEntry {
     _listEntry* prev;
     _listEntry* next;
-    VXSelTime::Method impMethod;  // the target's update(), resolved at registration
+    // The target's update(), resolved at registration. The tick makes that
+    // same call as the virtual call it is, which costs a few instructions
+    // less an entry than going through the member pointer.
+    VXSelTime::Method impMethod;
     VXObject* target;             // not retained by the entry
     int32_t priority;
     bool paused;
     bool markedForDeletion;       // unscheduled during a tick; removed at its end
+
+    // paused || markedForDeletion, the tick's test of every entry every
+    // frame, in one load of the two flags side by side.
+    bool skipsTick() const {
+        static_assert(offsetof(_listEntry, markedForDeletion) == offsetof(_listEntry, paused) + 1,
+                      "the two flags side by side");
+        uint16_t flags;
+        std::memcpy(&flags, reinterpret_cast<const unsigned char*>(this) + offsetof(_listEntry, paused), sizeof flags);
+        return flags != 0;
+    }
 };
+
 
 // The per-frame record of one target in hashForUpdates. Its list entry lives
 // inside it (one allocation a target); the entry's target, retained, is the
@@ -440,13 +455,13 @@ void VXScheduler::tick(vxTime dt) {
     // call; removals during the walk only mark entries.
     _listEntry *entry, *tmp;
     DL_FOREACH_SAFE(updatesNeg, entry, tmp) {
-        if (!entry->paused && !entry->markedForDeletion) (entry->target->*entry->impMethod)(dt);
+        if (!entry->skipsTick()) entry->target->update(dt);
     }
     DL_FOREACH_SAFE(updates0, entry, tmp) {
-        if (!entry->paused && !entry->markedForDeletion) (entry->target->*entry->impMethod)(dt);
+        if (!entry->skipsTick()) entry->target->update(dt);
     }
     DL_FOREACH_SAFE(updatesPos, entry, tmp) {
-        if (!entry->paused && !entry->markedForDeletion) (entry->target->*entry->impMethod)(dt);
+        if (!entry->skipsTick()) entry->target->update(dt);
     }
 
     // Timers, target by target in the order the records were added.

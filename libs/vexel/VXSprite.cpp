@@ -37,6 +37,16 @@ inline bool allZero(float a, float b, float c) {
     return ((x | y | z) << 1) == 0;
 }
 
+// Two floats in the low half of a vector register, for the corners of an
+// unturned quad (a vector extension of both GCC and Clang).
+typedef float vxPair __attribute__((vector_size(8)));
+
+inline void storeCorner(vxVertex3F& v, vxPair xy, float z) {
+    v.x = xy[0];
+    v.y = xy[1];
+    v.z = z;
+}
+
 CGPoint apply(const CGAffineTransform& m, float x, float y) {
     return CGPointMake(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
 }
@@ -373,22 +383,16 @@ void VXSprite::updateTransform() {
     // Clean sprites cost nothing.
     if (usesBatchNode_ && !dirty_) return;
 
-    // The common case on its own path: visible, right under the batch node,
-    // neither turned nor skewed, its quad where it should be.
-    if (usesBatchNode_ && visible_ && allZero(rotation_, skewX_, skewY_) &&
-        (!parent_ || parent_ == static_cast<VXNode*>(batchNode_))) {
-        vxV3F_C4B_T2F_Quad* q = ownQuad_.get();
-        if (quadInAtlas_) {
-            vxV3F_C4B_T2F_Quad* quads = textureAtlas_->quads();
-            q = quads && atlasIndex_ < textureAtlas_->capacity() ? quads + atlasIndex_ : nullptr;
-        }
-        if (q) {
-            updateTransformUnturned(*q);
-            if (quadInAtlas_) {
-                textureAtlas_->setDirty(true);
-            } else if (textureAtlas_ && atlasIndex_ != VXSpriteIndexNotInitialized) {
-                textureAtlas_->updateQuad(q, atlasIndex_);
-            }
+    // The common case on its own path: a quad in the atlas, visible, right
+    // under the batch node, neither turned nor skewed.
+    if (__builtin_expect(usesBatchNode_ && quadInAtlas_ && visible_ && allZero(rotation_, skewX_, skewY_) &&
+                             (parent_ == static_cast<VXNode*>(batchNode_) || !parent_),
+                         1)) {
+        VXTextureAtlas* atlas = textureAtlas_;
+        vxV3F_C4B_T2F_Quad* quads = atlas->quads();
+        if (__builtin_expect(quads && atlasIndex_ < atlas->capacity(), 1)) {
+            updateTransformUnturned(quads[atlasIndex_]);
+            atlas->setDirty(true);
             dirty_ = recursiveDirty_ = false;
             return;
         }
@@ -516,20 +520,19 @@ void VXSprite::updateTransformInFull() {
 // the scaled anchor]. The same values as the full product (its terms of
 // zero add nothing), with a multiplication and an addition a coordinate.
 void VXSprite::updateTransformUnturned(vxV3F_C4B_T2F_Quad& q) {
-    const float sx = scaleX_, sy = scaleY_;
-    const float tx = -anchorPointInPixels_.x * sx + positionInPixels_.x;
-    const float ty = -anchorPointInPixels_.y * sy + positionInPixels_.y;
-    const float x1 = offsetPositionInPixels_.x;
-    const float y1 = offsetPositionInPixels_.y;
-    const float left = sx * x1 + tx;
-    const float right = sx * (x1 + rectInPixels_.size.width) + tx;
-    const float bottom = sy * y1 + ty;
-    const float top = sy * (y1 + rectInPixels_.size.height) + ty;
+    // Both coordinates at once: (left, bottom) and (right, top).
+    const vxPair scale = {scaleX_, scaleY_};
+    const vxPair offset = {offsetPositionInPixels_.x, offsetPositionInPixels_.y};
+    const vxPair size = {rectInPixels_.size.width, rectInPixels_.size.height};
+    const vxPair t = vxPair{positionInPixels_.x, positionInPixels_.y} -
+                     vxPair{anchorPointInPixels_.x, anchorPointInPixels_.y} * scale;
+    const vxPair low = scale * offset + t;
+    const vxPair high = scale * (offset + size) + t;
     const float z = vertexZ_;
-    q.bl.vertices = vxVertex3F{left, bottom, z};
-    q.br.vertices = vxVertex3F{right, bottom, z};
-    q.tr.vertices = vxVertex3F{right, top, z};
-    q.tl.vertices = vxVertex3F{left, top, z};
+    storeCorner(q.bl.vertices, low, z);
+    storeCorner(q.br.vertices, vxPair{high[0], low[1]}, z);
+    storeCorner(q.tr.vertices, high, z);
+    storeCorner(q.tl.vertices, vxPair{low[0], high[1]}, z);
 }
 
 // ---------------------------------------------------------------------------
