@@ -186,30 +186,31 @@ void vxArraySwapObjectsAtIndexes(vxArray* arr, uint32_t index1, uint32_t index2)
     arr->items[index2] = object1;
 }
 
-// Each object is held for the duration of its call, so the callee may
-// remove it from the array.
-void vxArrayMakeObjectsPerformSelector(vxArray* arr, VXSelVoid sel) {
+namespace {
+
+// Sends `sel` to every object through `send`. Each object is held for the
+// duration of its call, so the callee may remove it from the array.
+template <typename Sel, typename Send>
+void performOnEach(vxArray* arr, const Sel& sel, Send send) {
     for (uint32_t i = 0; i < arr->count; ++i) {
         VXObject* object = arr->items[i];
         if (!object) continue;
         VXAssert(sel.isImplementedBy(object), "%@ does not implement %@", object->className(), sel.name());
         if (!sel.isImplementedBy(object)) continue;
         object->retain();
-        sel(object);
+        send(object);
         object->release();
     }
 }
 
+}  // namespace
+
+void vxArrayMakeObjectsPerformSelector(vxArray* arr, VXSelVoid sel) {
+    performOnEach(arr, sel, [&](VXObject* object) { sel(object); });
+}
+
 void vxArrayMakeObjectsPerformSelectorWithObject(vxArray* arr, VXSelSender sel, VXObject* argument) {
-    for (uint32_t i = 0; i < arr->count; ++i) {
-        VXObject* object = arr->items[i];
-        if (!object) continue;
-        VXAssert(sel.isImplementedBy(object), "%@ does not implement %@", object->className(), sel.name());
-        if (!sel.isImplementedBy(object)) continue;
-        object->retain();
-        sel(object, argument);
-        object->release();
-    }
+    performOnEach(arr, sel, [&](VXObject* object) { sel(object, argument); });
 }
 
 // ---------------------------------------------------------------------------
