@@ -48,8 +48,7 @@ bool readViewFrame(vxp::FramePixels* frame, std::string* error) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, view->renderer()->defaultFrameBuffer());
     frame->rgba.resize(static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frame->width, frame->height, GL_RGBA, GL_UNSIGNED_BYTE, frame->rgba.data());
+    vxGLReadPixelsRGBA(0, 0, frame->width, frame->height, frame->rgba.data());
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
     return true;
 }

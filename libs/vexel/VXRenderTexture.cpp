@@ -188,12 +188,7 @@ bool VXRenderTexture::readContent(std::vector<uint8_t>* out, int* width, int* he
         return false;
     }
     begin();
-    // Rows are packed (4 * tx bytes) whatever alignment a caller left set.
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, tx, ty, GL_RGBA, GL_UNSIGNED_BYTE, out->data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    vxGLReadPixelsRGBA(0, 0, tx, ty, out->data());
     end();
     *width = tx;
     *height = ty;

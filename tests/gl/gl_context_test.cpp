@@ -36,6 +36,21 @@ TEST_F(GLContextTest, ClearsToAColourAndReadsItBack) {
     EXPECT_TRUE(vxNoGLError());
 }
 
+TEST_F(GLContextTest, ReadsPackedRowsAndKeepsTheCallersPackAlignment) {
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Three pixels a row: 12 bytes, which an alignment of 8 would pad to 16.
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    std::vector<uint8_t> px(3 * 2 * 4 + 4, 7);
+    vxGLReadPixelsRGBA(0, 0, 3, 2, px.data());
+    for (size_t i = 0; i < 24; i += 4) EXPECT_EQ(px[i], 255) << i;
+    EXPECT_EQ(px[24], 7);  // nothing written past the packed rows
+    GLint alignment = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 8);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
 TEST_F(GLContextTest, ColourComparisonsFailOutsideTheTolerance) {
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);

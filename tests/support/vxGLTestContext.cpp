@@ -81,8 +81,7 @@ std::ostream& operator<<(std::ostream& os, VXRGBA c) {
 std::vector<uint8_t> vxReadPixels(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    vxGLReadPixelsRGBA(x, y, width, height, px.data());
     return px;
 }
 

@@ -154,6 +154,14 @@ bool vxGLLoadExtensions() {
     return true;
 }
 
+void vxGLReadPixelsRGBA(GLint x, GLint y, GLsizei width, GLsizei height, void* out) {
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+}
+
 bool vxGLExtensionsLoaded() { return g_loaded.load(std::memory_order_acquire); }
 
 bool vxGLSupportsFramebufferObject() {

@@ -28,6 +28,11 @@ bool vxGLExtensionListHas(const char* list, const char* name);
 // when there was none).
 GLenum vxGLCheckError(const char* operation);
 
+// Reads a rectangle of the bound frame buffer as tightly packed RGBA bytes
+// (4 * width bytes a row, the bottom row first) into `out`, which holds
+// 4 * width * height bytes; the pack alignment a caller set stays in force.
+void vxGLReadPixelsRGBA(GLint x, GLint y, GLsizei width, GLsizei height, void* out);
+
 // Reads the current context's extension string and loads the entry points.
 // Returns false (and loads nothing) when no context is current; later calls
 // after a successful load do nothing and return true.
