@@ -107,7 +107,7 @@ public:
             std::fprintf(stderr, "%s: no OpenGL ES view\n", title);
             return false;
         }
-        SDL_SetWindowTitle(view_->window()->sdlWindow(), title);
+        view_->window()->setTitle(title);
         director_->setOpenGLView(view_);
         director_->setDeviceOrientation(VXDeviceOrientationPortrait);
         director_->setAnimationInterval(1.0 / 60);

@@ -491,7 +491,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vexel_bench: no OpenGL ES view\n");
             return 1;
         }
-        SDL_SetWindowTitle(view->window()->sdlWindow(), "vexel bench");
+        view->window()->setTitle("vexel bench");
         director->setOpenGLView(view);
         director->setDeviceOrientation(VXDeviceOrientationPortrait);
         director->setAnimationInterval(1.0 / 60);

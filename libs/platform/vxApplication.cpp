@@ -1,10 +1,12 @@
 #include "vxApplication.h"
 
+#include <SDL.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "vxBrowser.h"
 #include "vxNotificationCenter.h"
@@ -74,6 +76,13 @@ void Application::handleEvent(const SDL_Event& e) {
         case SDL_APP_TERMINATING: terminate(); break;
         default: break;
     }
+}
+
+void deliverMemoryWarning() {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_APP_LOWMEMORY;
+    SDL_PushEvent(&e);
 }
 
 void Application::resignActive() {

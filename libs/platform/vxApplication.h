@@ -29,8 +29,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "vxRunLoop.h"
 
 namespace vxp {
@@ -125,5 +123,9 @@ private:
     RunLoop::SourceId clockWatch_ = 0;
     int clockFd_ = -1;
 };
+
+// The system's low-memory warning as the window system reports it: through
+// the event queue, to the application at the run loop's next pass.
+void deliverMemoryWarning();
 
 }  // namespace vxp

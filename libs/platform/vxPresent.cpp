@@ -1,5 +1,6 @@
 #include "vxPresent.h"
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <cstdlib>

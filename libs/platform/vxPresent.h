@@ -28,11 +28,13 @@
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
-#include <SDL.h>
 
 #include <cstdint>
 
 #include "vxWindow.h"
+
+// SDL's window is known here by name only (vxWindow.h), and its context
+// handle (SDL_GLContext) is a plain pointer.
 
 namespace vxp {
 namespace present {
@@ -56,12 +58,12 @@ SDL_Window* checkFirstWindow(SDL_Window* window, const char* title, int w, int h
 // Makes an OpenGL ES 1.1 context for `window` with SDL, sharing objects with
 // the current context when `share` is set; the attributes for the window's
 // configuration have been set.
-SDL_GLContext createContext(SDL_Window* window, bool share);
+void* createContext(SDL_Window* window, bool share);
 
 // Makes a raw SDL context for a window, sharing with `share` (made current
 // on this thread for the moment of the creation); the thread's current
 // context is restored afterwards (vxWindow.cpp).
-SDL_GLContext makeRawContext(Window* window, SDL_Window* shareWindow, SDL_GLContext share);
+void* makeRawContext(Window* window, SDL_Window* shareWindow, void* share);
 
 // Whether windows made with these options are drawn into directly.
 bool drawsIntoSurface(const WindowOptions& options);
@@ -89,7 +91,7 @@ const FboFunctions* fbo();
 
 // What presenting a copy of the render buffer keeps between frames.
 struct GLContext::Presenter {
-    SDL_GLContext context = nullptr;  // draws into another window than the context's own
+    void* context = nullptr;          // draws into another window than the context's own
     Window* window = nullptr;
     GLuint framebuffer = 0;           // of the drawing context: reads a render buffer bound elsewhere
     GLuint texture = 0;               // shared: the copied frame

@@ -17,7 +17,8 @@
 #include <mutex>
 #include <vector>
 
-#include <SDL.h>
+// The window system's event, known here only by name.
+union SDL_Event;
 
 namespace vxp {
 
@@ -123,5 +124,9 @@ private:
     CallWrapper wrapper_;
     Callback quitHandler_;
 };
+
+// A quit request as closing the last window makes one, through the event
+// queue: the main loop's quit handler runs at its next pass.
+void deliverQuitRequest();
 
 }  // namespace vxp

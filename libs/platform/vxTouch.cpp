@@ -1,5 +1,7 @@
 #include "vxTouch.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -20,7 +22,7 @@ float scaled(float value, float from, float to) {
 
 uint64_t TouchTracker::nextIdentity() { return g_nextIdentity.load(); }
 
-TouchPtr TouchTracker::begin(Point p, bool mouse, SDL_TouchID device, SDL_FingerID finger) {
+void TouchTracker::begin(Point p, bool mouse, int64_t device, int64_t finger) {
     auto t = std::make_shared<Touch>();
     t->identity_ = g_nextIdentity.fetch_add(1);
     t->location_ = p;
@@ -29,10 +31,10 @@ TouchPtr TouchTracker::begin(Point p, bool mouse, SDL_TouchID device, SDL_Finger
     t->timestamp_ = touchTime();
     t->fromMouse_ = mouse;
     open_.push_back(Open{t, mouse, device, finger});
-    return t;
+    deliver(TouchPhase::Began, {t});
 }
 
-TouchTracker::Open* TouchTracker::find(bool mouse, SDL_TouchID device, SDL_FingerID finger) {
+TouchTracker::Open* TouchTracker::find(bool mouse, int64_t device, int64_t finger) {
     for (auto& o : open_) {
         if (mouse && o.mouse) return &o;
         if (!mouse && !o.mouse && o.device == device && o.finger == finger) return &o;
@@ -57,76 +59,68 @@ void TouchTracker::deliver(TouchPhase phase, const std::vector<TouchPtr>& touche
     }
 }
 
+// `touch` is held by value: the handler may open or close touches, and so
+// move the entry it came from.
+void TouchTracker::follow(TouchPtr touch, MouseAction action, Point p) {
+    const bool moving = action == MouseAction::Move;
+    if (moving && touch->location_ == p) return;
+    touch->previous_ = touch->location_;
+    touch->location_ = p;
+    const TouchPhase phase = moving ? TouchPhase::Moved : TouchPhase::Ended;
+    touch->phase_ = phase;
+    touch->timestamp_ = touchTime();
+    deliver(phase, {touch});
+    if (!moving)
+        open_.erase(std::remove_if(open_.begin(), open_.end(), [&](const Open& x) { return x.touch == touch; }),
+                    open_.end());
+}
+
+bool TouchTracker::handleMouse(MouseAction action, Point windowPoint, Size viewSize, Size windowSize) {
+    const Point p{scaled(windowPoint.x, windowSize.width, viewSize.width),
+                  scaled(windowPoint.y, windowSize.height, viewSize.height)};
+    Open* o = find(true, 0, 0);
+    if (action == MouseAction::Press) {
+        if (o) return false;
+        begin(p, true, 0, 0);
+        return true;
+    }
+    if (!o) return false;
+    follow(o->touch, action, p);
+    return true;
+}
+
+bool TouchTracker::handleFinger(MouseAction action, int64_t device, int64_t finger, Point position, Size viewSize) {
+    const Point p{position.x * viewSize.width, position.y * viewSize.height};
+    Open* o = find(false, device, finger);
+    if (action == MouseAction::Press) {
+        if (!o) begin(p, false, device, finger);
+        return true;
+    }
+    if (!o) return false;
+    follow(o->touch, action, p);
+    return true;
+}
+
 bool TouchTracker::handleEvent(const SDL_Event& e, Size viewSize, Size windowSize) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION: {
-            // Mouse events SDL made up from touches are not mouse presses.
-            uint32_t which = e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which;
-            if (which == SDL_TOUCH_MOUSEID) return false;
-            int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-            int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-            Point p{scaled(static_cast<float>(x), windowSize.width, viewSize.width),
-                    scaled(static_cast<float>(y), windowSize.height, viewSize.height)};
-            Open* o = find(true, 0, 0);
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                if (e.button.button != SDL_BUTTON_LEFT || o) return false;
-                TouchPtr t = begin(p, true, 0, 0);
-                deliver(TouchPhase::Began, {t});
-                return true;
-            }
-            if (!o) return false;
-            if (e.type == SDL_MOUSEMOTION) {
-                TouchPtr t = o->touch;
-                if (t->location_ == p) return true;
-                t->previous_ = t->location_;
-                t->location_ = p;
-                t->phase_ = TouchPhase::Moved;
-                t->timestamp_ = touchTime();
-                deliver(TouchPhase::Moved, {t});
-                return true;
-            }
-            if (e.button.button != SDL_BUTTON_LEFT) return false;
-            TouchPtr t = o->touch;
-            t->previous_ = t->location_;
-            t->location_ = p;
-            t->phase_ = TouchPhase::Ended;
-            t->timestamp_ = touchTime();
-            deliver(TouchPhase::Ended, {t});
-            open_.erase(std::remove_if(open_.begin(), open_.end(), [&](const Open& x) { return x.touch == t; }), open_.end());
-            return true;
-        }
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            return handleMouse(e.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Press : MouseAction::Release,
+                               Point{static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, viewSize,
+                               windowSize);
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+            return handleMouse(MouseAction::Move, Point{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                               viewSize, windowSize);
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const SDL_TouchFingerEvent& f = e.tfinger;
-            Point p{f.x * viewSize.width, f.y * viewSize.height};
-            Open* o = find(false, f.touchId, f.fingerId);
-            if (e.type == SDL_FINGERDOWN) {
-                if (o) return true;  // a repeated down of a finger already down
-                TouchPtr t = begin(p, false, f.touchId, f.fingerId);
-                deliver(TouchPhase::Began, {t});
-                return true;
-            }
-            if (!o) return false;
-            TouchPtr t = o->touch;
-            if (e.type == SDL_FINGERMOTION) {
-                if (t->location_ == p) return true;
-                t->previous_ = t->location_;
-                t->location_ = p;
-                t->phase_ = TouchPhase::Moved;
-                t->timestamp_ = touchTime();
-                deliver(TouchPhase::Moved, {t});
-                return true;
-            }
-            t->previous_ = t->location_;
-            t->location_ = p;
-            t->phase_ = TouchPhase::Ended;
-            t->timestamp_ = touchTime();
-            deliver(TouchPhase::Ended, {t});
-            open_.erase(std::remove_if(open_.begin(), open_.end(), [&](const Open& x) { return x.touch == t; }), open_.end());
-            return true;
+            const MouseAction action = e.type == SDL_FINGERDOWN     ? MouseAction::Press
+                                       : e.type == SDL_FINGERMOTION ? MouseAction::Move
+                                                                    : MouseAction::Release;
+            return handleFinger(action, f.touchId, f.fingerId, Point{f.x, f.y}, viewSize);
         }
         default:
             return false;
@@ -145,10 +139,6 @@ void TouchTracker::cancelAll() {
     deliver(TouchPhase::Cancelled, touches);
     open_.clear();
 }
-
-}  // namespace vxp
-
-namespace vxp {
 
 void TouchTracker::dropAll() {
     for (auto& o : open_) o.touch->phase_ = TouchPhase::Cancelled;

@@ -8,11 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include <SDL.h>
-
 #include "vxPlatformBase.h"
 
+// The window system's event, known here only by name.
+union SDL_Event;
+
 namespace vxp {
+
+// A press, a move with the button held, or a release of the mouse's left
+// button; for a finger, the finger put down, moved or lifted.
+enum class MouseAction { Press, Move, Release };
 
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancelled = 4 };
 
@@ -47,16 +52,28 @@ struct TouchEvent {
 // Receives the touches of one phase (Began, Moved, Ended or Cancelled).
 using TouchHandler = std::function<void(TouchPhase phase, const std::vector<TouchPtr>& touches, const TouchEvent& event)>;
 
-// Turns SDL mouse and touch-finger events of one view into touches. The view
-// is `viewSize` points large and `windowSize` window units large (mouse
-// coordinates are in window units; finger coordinates are normalised).
+// Turns the mouse's and the touch screens' events of one view into touches.
+// The view is `viewSize` points large and `windowSize` window units large
+// (mouse coordinates are in window units; finger coordinates are
+// normalised).
 class TouchTracker {
 public:
     void setHandler(TouchHandler handler) { handler_ = std::move(handler); }
     bool hasHandler() const { return static_cast<bool>(handler_); }
 
-    // Handles one event; returns true when it concerned touches.
+    // Handles one window-system event; returns true when it concerned
+    // touches. Mouse events the window system made up from touches, and
+    // buttons other than the left, are not touches.
     bool handleEvent(const SDL_Event& e, Size viewSize, Size windowSize);
+    // The left button's press, move or release at `windowPoint` (window
+    // units). True when it concerned the mouse's touch: not a second press,
+    // nor a move or release without one.
+    bool handleMouse(MouseAction action, Point windowPoint, Size viewSize, Size windowSize);
+    // Finger `finger` of touch screen `device` put down, moved or lifted at
+    // `position`, normalised to the view (0 to 1 across and down). True when
+    // it concerned a touch: a repeated down of a finger already down does,
+    // a move or lift of a finger that is not down does not.
+    bool handleFinger(MouseAction action, int64_t device, int64_t finger, Point position, Size viewSize);
     // Cancels every open touch (focus lost, window hidden) and tells the
     // handler.
     void cancelAll();
@@ -72,11 +89,14 @@ private:
     struct Open {
         TouchPtr touch;
         bool mouse = false;
-        SDL_TouchID device = 0;
-        SDL_FingerID finger = 0;
+        int64_t device = 0;  // a finger's touch screen and its finger there
+        int64_t finger = 0;
     };
-    TouchPtr begin(Point p, bool mouse, SDL_TouchID device, SDL_FingerID finger);
-    Open* find(bool mouse, SDL_TouchID device, SDL_FingerID finger);
+    // Opens a touch at `p` and tells the handler it began.
+    void begin(Point p, bool mouse, int64_t device, int64_t finger);
+    Open* find(bool mouse, int64_t device, int64_t finger);
+    // Moves an open touch to `p` (told only when it moved) or ends it there.
+    void follow(TouchPtr touch, MouseAction action, Point p);
     void deliver(TouchPhase phase, const std::vector<TouchPtr>& touches);
 
     std::vector<Open> open_;

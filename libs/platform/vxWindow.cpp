@@ -1,5 +1,6 @@
 #include "vxWindow.h"
 
+#include <SDL.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
@@ -227,6 +228,37 @@ void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint, Mous
         window->handleEvent(e);
     else
         SDL_PushEvent(&e);
+}
+
+void deliverFingerEvent(Window* window, MouseAction action, int64_t finger, Point viewPoint) {
+    if (!window) return;
+    const Size b = window->bounds();
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = action == MouseAction::Press  ? SDL_FINGERDOWN
+             : action == MouseAction::Move ? SDL_FINGERMOTION
+                                           : SDL_FINGERUP;
+    e.tfinger.touchId = 1;  // one touch screen
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = b.width > 0.0f ? viewPoint.x / b.width : 0.0f;
+    e.tfinger.y = b.height > 0.0f ? viewPoint.y / b.height : 0.0f;
+    e.tfinger.windowID = window->windowID();
+    SDL_PushEvent(&e);
+}
+
+void deliverWindowEvent(Window* window, WindowEvent event) {
+    if (!window) return;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    switch (event) {
+        case WindowEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+        case WindowEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+        case WindowEvent::Minimized: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+        case WindowEvent::Restored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+    }
+    e.window.windowID = window->windowID();
+    SDL_PushEvent(&e);
 }
 
 void* glProcAddress(const char* name) { return name ? SDL_GL_GetProcAddress(name) : nullptr; }

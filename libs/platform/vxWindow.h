@@ -21,10 +21,13 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "vxPlatformBase.h"
 #include "vxTouch.h"
+
+// The window system's window and event, known here only by name: the
+// platform's sources alone see SDL.
+struct SDL_Window;
+union SDL_Event;
 
 namespace vxp {
 
@@ -70,9 +73,6 @@ bool extensionListHas(const char* list, const char* name);
 class GLContext;
 class Window;
 
-// A press, a move with the button held, or a release of the mouse's left
-// button.
-enum class MouseAction { Press, Move, Release };
 // When a mouse event reaches its window: through the event queue, at the run
 // loop's next pass as a person's click does, or at once.
 enum class MouseDelivery { Queued, Now };
@@ -81,6 +81,17 @@ enum class MouseDelivery { Queued, Now };
 // Nothing for a null window.
 void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint,
                        MouseDelivery delivery = MouseDelivery::Queued);
+// Finger `finger` of a touch screen put down on `window`, moved or lifted
+// at a view point (points from the top left), as the window system reports
+// a finger: through the event queue. Nothing for a null window.
+void deliverFingerEvent(Window* window, MouseAction action, int64_t finger, Point viewPoint);
+
+// What the window system says of a window's state.
+enum class WindowEvent { FocusGained, FocusLost, Minimized, Restored };
+// That event of `window` as the window system reports it: through the event
+// queue, to the window and the application's lifecycle. Nothing for a null
+// window.
+void deliverWindowEvent(Window* window, WindowEvent event);
 
 // The address of an OpenGL ES entry point of the driver in use (contexts
 // made), or null when the driver has none of that name.
@@ -204,7 +215,8 @@ public:
     static uint32_t currentWindowFramebuffer();
 
     Window* window() const { return window_; }
-    SDL_GLContext handle() const { return context_; }
+    // The window system's context (SDL's SDL_GLContext).
+    void* handle() const { return context_; }
     uint64_t shareGroup() const { return shareGroup_; }
 
 private:
@@ -219,7 +231,7 @@ private:
     void swapWindow(Window* win);
     Window* window_ = nullptr;                // the window the context was made for
     std::unique_ptr<Window> ownWindow_;       // createShared's hidden window
-    SDL_GLContext context_ = nullptr;
+    void* context_ = nullptr;                 // SDL_GLContext
     uint64_t shareGroup_ = 0;
     Window* storageWindow_ = nullptr;         // the window presented to
     uint32_t storageRenderbuffer_ = 0;        // the render buffer that took its storage from it

@@ -157,21 +157,15 @@ TEST_F(DemoTest, TwoFingersLiftedTogetherAddABoxEach) {
     HelloWorldLayer* demo = showDemo();
     ASSERT_NE(demo, nullptr);
     // Real finger events of the view's window, at engine points.
-    auto finger = [](uint32_t type, SDL_FingerID id, CGPoint gl) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 3;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = gl.x / 480.0f;
-        e.tfinger.y = (320.0f - gl.y) / 320.0f;
-        e.tfinger.windowID = VXDirector::sharedDirector()->openGLView()->window()->windowID();
-        SDL_PushEvent(&e);
+    auto finger = [](vxp::MouseAction action, int64_t id, CGPoint gl) {
+        vxp::deliverFingerEvent(VXDirector::sharedDirector()->openGLView()->window(), action, id,
+                                vxp::Point{gl.x, 320.0f - gl.y});
     };
-    finger(SDL_FINGERDOWN, 1, CGPointMake(120, 240));
-    finger(SDL_FINGERDOWN, 2, CGPointMake(360, 240));
+    finger(vxp::MouseAction::Press, 1, CGPointMake(120, 240));
+    finger(vxp::MouseAction::Press, 2, CGPointMake(360, 240));
     frames(1);
-    finger(SDL_FINGERUP, 1, CGPointMake(120, 240));
-    finger(SDL_FINGERUP, 2, CGPointMake(360, 240));
+    finger(vxp::MouseAction::Release, 1, CGPointMake(120, 240));
+    finger(vxp::MouseAction::Release, 2, CGPointMake(360, 240));
     frames(1);
     ASSERT_EQ(boxes(demo).size(), 3u);
     EXPECT_NEAR(boxes(demo)[0]->GetPosition().x, 360.0f / 32.0f, 1e-3f);

@@ -11,18 +11,16 @@ namespace {
 
 class ShellLifecycle : public GameTest {
 protected:
-    void windowEvent(uint8_t what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        e.window.windowID = app().window->windowID();
-        SDL_PushEvent(&e);
+    void windowEvent(vxp::WindowEvent what) {
+        vxp::deliverWindowEvent(app().window, what);
         frames(1);
     }
-    void event(uint32_t type) {
-        SDL_Event e{};
-        e.type = type;
-        SDL_PushEvent(&e);
+    void memoryWarning() {
+        vxp::deliverMemoryWarning();
+        frames(1);
+    }
+    void quitRequest() {
+        vxp::deliverQuitRequest();
         frames(1);
     }
     VXDirectorDisplayLink* director() { return dynamic_cast<VXDirectorDisplayLink*>(VXDirector::sharedDirector()); }
@@ -34,7 +32,7 @@ TEST_F(ShellLifecycle, FocusPausesTheDirectorAndTheMusicAndBringsThemBack) {
     ASSERT_TRUE(audio()->isBackgroundMusicPlaying());
     const unsigned starts = audio()->musicStarts();
 
-    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(vxp::WindowEvent::FocusLost);
     EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Inactive);
     EXPECT_TRUE(director()->isPaused());
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
@@ -42,9 +40,9 @@ TEST_F(ShellLifecycle, FocusPausesTheDirectorAndTheMusicAndBringsThemBack) {
     const uint32_t drawn = director()->totalFrames();
     frames(60);
     EXPECT_LE(director()->totalFrames() - drawn, 5u);
-    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // said once only
+    windowEvent(vxp::WindowEvent::FocusLost);  // said once only
 
-    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    windowEvent(vxp::WindowEvent::FocusGained);
     EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Active);
     EXPECT_FALSE(director()->isPaused());
     EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
@@ -55,15 +53,15 @@ TEST_F(ShellLifecycle, FocusPausesTheDirectorAndTheMusicAndBringsThemBack) {
 
     // Music the player switched off stays off across the resign.
     audio()->pauseBackgroundMusic();
-    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    windowEvent(vxp::WindowEvent::FocusLost);
+    windowEvent(vxp::WindowEvent::FocusGained);
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
 }
 
 TEST_F(ShellLifecycle, TheBackgroundStopsTheFrameCallbackAndTheForegroundRestartsIt) {
     launch("phone");
     ASSERT_NE(toMainMenu(), nullptr);
-    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(vxp::WindowEvent::Minimized);
     EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Background);
     EXPECT_FALSE(director()->isAnimating());
     EXPECT_TRUE(director()->isPaused());  // resigned on the way
@@ -72,7 +70,7 @@ TEST_F(ShellLifecycle, TheBackgroundStopsTheFrameCallbackAndTheForegroundRestart
     frames(30);
     EXPECT_EQ(director()->totalFrames(), drawn);
 
-    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(vxp::WindowEvent::Restored);
     EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Active);
     EXPECT_TRUE(director()->isAnimating());
     EXPECT_FALSE(director()->isPaused());
@@ -88,7 +86,7 @@ TEST_F(ShellLifecycle, LowMemoryPurgesAndATimeChangeZeroesTheNextStep) {
     ASSERT_NE(toMainMenu(), nullptr);
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
     ASSERT_NE(cache->addImage("title.png"), nullptr);  // held by nothing else
-    event(SDL_APP_LOWMEMORY);
+    memoryWarning();
     EXPECT_EQ(cache->textureForKey("title.png"), nullptr);
     EXPECT_TRUE(logs().contains("vexel: VXTextureCache: removing unused texture: title.png"));
 
@@ -104,7 +102,7 @@ TEST_F(ShellLifecycle, QuittingTearsDownOnce) {
     launch("phone");
     ASSERT_NE(toMainMenu(), nullptr);
     logs().lines.clear();
-    event(SDL_QUIT);
+    quitRequest();
     EXPECT_TRUE(app().hasTerminated());
     EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Terminated);
     EXPECT_EQ(VXDirector::sharedDirector()->openGLView(), nullptr);
@@ -112,7 +110,7 @@ TEST_F(ShellLifecycle, QuittingTearsDownOnce) {
     EXPECT_FALSE(app().viewController);
     EXPECT_EQ(app().window, nullptr);
     // A second request, and then the delegate going, end nothing again.
-    event(SDL_QUIT);
+    quitRequest();
     vxp::Application::sharedApplication().terminate();
     releaseDelegate();
     size_t ends = 0;

@@ -132,9 +132,7 @@ TEST_F(ShellLoading, AReportAfterTheGameQuitIsIgnored) {
     vxp::RunLoop& loop = vxp::RunLoop::main();
     loop.advanceFrames(1);  // the request goes out; nothing waits for it
     ASSERT_EQ(LoadingLayer::waitingCount(), 1);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    vxp::deliverQuitRequest();
     loop.advanceFrames(1);
     ASSERT_TRUE(app().hasTerminated());
     // The worker's report comes to a director with no scene.

@@ -70,22 +70,10 @@ TEST_F(Layers, RunningLayerHearsTheDispatcher) {
         if (phase == vxp::TouchPhase::Moved) dispatcher()->touchesMoved(s, &e);
         if (phase == vxp::TouchPhase::Ended) dispatcher()->touchesEnded(s, &e);
     });
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 10;
-    e.button.y = 20;
-    tracker.handleEvent(e, vxp::Size{480, 320}, vxp::Size{480, 320});
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = 30;
-    e.motion.y = 20;
-    tracker.handleEvent(e, vxp::Size{480, 320}, vxp::Size{480, 320});
-    e = SDL_Event{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 30;
-    e.button.y = 20;
-    tracker.handleEvent(e, vxp::Size{480, 320}, vxp::Size{480, 320});
+    const vxp::Size view{480, 320};
+    tracker.handleMouse(vxp::MouseAction::Press, vxp::Point{10, 20}, view, view);
+    tracker.handleMouse(vxp::MouseAction::Move, vxp::Point{30, 20}, view, view);
+    tracker.handleMouse(vxp::MouseAction::Release, vxp::Point{30, 20}, view, view);
     // The layer implements began and ended only.
     EXPECT_EQ(vxJoinLayerLog(log), "l:onEnter l:began1 l:ended1");
     scene->onExit();
@@ -115,10 +103,7 @@ TEST_F(Layers, OneTouchLayerWithoutBeganFailsOnTheFirstTouch) {
         touch = t.front();
         event = ev;
     });
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    tracker.handleEvent(e, vxp::Size{480, 320}, vxp::Size{480, 320});
+    tracker.handleMouse(vxp::MouseAction::Press, vxp::Point{0, 0}, vxp::Size{480, 320}, vxp::Size{480, 320});
     EXPECT_VXASSERT(dispatcher()->touchesBegan(VXTouchSet({touch}), &event), "Layer#vxTouchBegan override me");
     layer->onExit();
     layer->release();

@@ -1,6 +1,7 @@
 // Touches from synthetic SDL events pushed into the queue and delivered by
 // the run loop: mouse presses and drags, real multi-touch, focus loss, and
 // the identities that are never reused.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -183,6 +184,44 @@ TEST_F(TouchTest, AMouseEventAtAViewPointArrivesThereQueuedOrAtOnce) {
     vxp::deliverMouseEvent(nullptr, vxp::MouseAction::Press, vxp::Point{10, 10});
     deliver();
     EXPECT_EQ(deliveries.size(), 3u);
+}
+
+TEST_F(TouchTest, AFingerAndAWindowEventTakeTheQueueToTheWindow) {
+    // A finger at a view point is normalised to the view, whatever the
+    // content scale, and comes back as the same point.
+    window_ = makeWindow(2.0f);
+    ASSERT_NE(window_, nullptr);
+    vxp::deliverFingerEvent(window_.get(), vxp::MouseAction::Press, 1, vxp::Point{120, 80});
+    vxp::deliverFingerEvent(window_.get(), vxp::MouseAction::Move, 1, vxp::Point{360, 240});
+    vxp::deliverFingerEvent(window_.get(), vxp::MouseAction::Press, 2, vxp::Point{12, 8});
+    EXPECT_TRUE(deliveries.empty()) << "queued: it waits for the run loop";
+    deliver();
+    ASSERT_EQ(deliveries.size(), 3u);
+    EXPECT_EQ(deliveries[0].phase, vxp::TouchPhase::Began);
+    EXPECT_EQ(deliveries[0].at, (vxp::Point{120, 80}));
+    EXPECT_FALSE(deliveries[0].touches[0]->fromMouse());
+    EXPECT_EQ(deliveries[1].phase, vxp::TouchPhase::Moved);
+    EXPECT_EQ(deliveries[1].at, (vxp::Point{360, 240}));
+    EXPECT_EQ(deliveries[2].phase, vxp::TouchPhase::Began);
+    EXPECT_NE(deliveries[2].touches[0], deliveries[0].touches[0]);
+
+    // The window losing focus cancels both fingers; the lift that follows
+    // belongs to no touch.
+    vxp::deliverWindowEvent(window_.get(), vxp::WindowEvent::FocusLost);
+    vxp::deliverFingerEvent(window_.get(), vxp::MouseAction::Release, 1, vxp::Point{360, 240});
+    deliver();
+    auto cancelled = ofPhase(vxp::TouchPhase::Cancelled);
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0].touches.size(), 2u);
+    EXPECT_TRUE(ofPhase(vxp::TouchPhase::Ended).empty());
+    EXPECT_EQ(window_->touchTracker().openTouchCount(), 0u);
+
+    // No window: nothing is sent anywhere.
+    const size_t before = deliveries.size();
+    vxp::deliverFingerEvent(nullptr, vxp::MouseAction::Press, 3, vxp::Point{10, 10});
+    vxp::deliverWindowEvent(nullptr, vxp::WindowEvent::FocusLost);
+    deliver();
+    EXPECT_EQ(deliveries.size(), before);
 }
 
 TEST_F(TouchTest, FingersAreSeparateTouchesInOneSet) {

@@ -1,6 +1,7 @@
 // Windows and contexts of the platform: colour formats and depth of the
 // render buffer storage, content scale and layout, present, and a second
 // context sharing objects with the first from a worker thread.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

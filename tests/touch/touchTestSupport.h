@@ -1,5 +1,5 @@
 // Shared pieces of the touch tests: real platform touches made by the
-// platform's touch tracker from synthetic finger events, and delegates that
+// platform's touch tracker from fingers of a touch screen, and delegates that
 // record what the dispatcher tells them.
 #pragma once
 
@@ -33,19 +33,19 @@ public:
         });
     }
     vxp::TouchPtr down(int finger, float x, float y) {
-        send(SDL_FINGERDOWN, finger, x, y);
+        send(vxp::MouseAction::Press, finger, x, y);
         byFinger_[finger] = last_.empty() ? nullptr : last_.front();
         if (byFinger_[finger]) labels()[byFinger_[finger]->identity()] = std::string(1, static_cast<char>('A' + finger));
         return byFinger_[finger];
     }
     vxp::TouchPtr move(int finger, float x, float y) {
-        send(SDL_FINGERMOTION, finger, x, y);
+        send(vxp::MouseAction::Move, finger, x, y);
         return byFinger_[finger];
     }
     vxp::TouchPtr up(int finger) {
         vxp::TouchPtr t = byFinger_[finger];
         vxp::Point p = t ? t->locationInView() : vxp::Point{};
-        send(SDL_FINGERUP, finger, p.x, p.y);
+        send(vxp::MouseAction::Release, finger, p.x, p.y);
         return t;
     }
     const vxp::TouchEvent* event() const { return &event_; }
@@ -62,15 +62,9 @@ public:
     }
 
 private:
-    void send(uint32_t type, int finger, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = finger;
-        e.tfinger.x = x / 480.0f;
-        e.tfinger.y = y / 320.0f;
+    void send(vxp::MouseAction action, int finger, float x, float y) {
         last_.clear();
-        tracker_.handleEvent(e, vxp::Size{480, 320}, vxp::Size{480, 320});
+        tracker_.handleFinger(action, 1, finger, vxp::Point{x / 480.0f, y / 320.0f}, vxp::Size{480, 320});
     }
     vxp::TouchTracker tracker_;
     std::vector<vxp::TouchPtr> last_;
