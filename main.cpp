@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     {
         std::string error;
         const std::string fonts = VXFileUtils::fullPathFromRelativePath("fonts.conf");
-        if (!vxTextLoadFontConfiguration(fonts, &error)) vxLog("farmrunner: no font configuration: %s", error.c_str());
+        if (!vxp::vxTextLoadFontConfiguration(fonts, &error))
+            vxLog("farmrunner: no font configuration: %s", error.c_str());
     }
     if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);
     if (options.seeded) vxp::seedRandom(options.seed);

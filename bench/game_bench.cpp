@@ -108,13 +108,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The build's resources stand beside the bench folder.
-    if (vxPathForResource("bg1.png", "").empty()) vxSetResourceRoot(vxExecutableDirectory() + "/../resources");
-    if (vxPathForResource("bg1.png", "").empty()) {
+    if (vxp::vxPathForResource("bg1.png", "").empty()) vxp::vxSetResourceRoot(vxp::vxExecutableDirectory() + "/../resources");
+    if (vxp::vxPathForResource("bg1.png", "").empty()) {
         std::fprintf(stderr, "game_bench: the game's resources are not built (the target assets)\n");
         return 1;
     }
     vxSetLogSink([](const std::string&) {});
-    vxTextLoadFontConfiguration(VXFileUtils::fullPathFromRelativePath("fonts.conf"), nullptr);
+    vxp::vxTextLoadFontConfiguration(VXFileUtils::fullPathFromRelativePath("fonts.conf"), nullptr);
     char dataDir[] = "/tmp/game_bench.XXXXXX";
     if (mkdtemp(dataDir)) vxp::setDataDirectory(dataDir);
     vxp::seedRandom(o.seed);

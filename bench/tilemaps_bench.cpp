@@ -74,8 +74,8 @@ bool writeMap(const std::string& dir) {
             p[3] = 255;
         }
     }
-    std::unique_ptr<vxImage> image =
-        vxImage::imageWithPixels(px.data(), side, side, 0, vxImageAlpha::None, vxImageColorSpace::RGB, 8);
+    std::unique_ptr<vxp::vxImage> image =
+        vxp::vxImage::imageWithPixels(px.data(), side, side, 0, vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8);
     if (!image || !image->writePNGToFile(dir + "/tiles.png")) return false;
 
     std::vector<uint32_t> values(size_t(kTiles) * kTiles);
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tilemaps_bench: could not write the map\n");
         return 1;
     }
-    vxSetResourceRoot(dir.path);
+    vxp::vxSetResourceRoot(dir.path);
 
     vxbench::BenchView view;
     if (!view.open(argc, argv, kWidth, kHeight, "tilemaps bench")) return 1;

@@ -19,6 +19,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+namespace vxp {
+
 namespace {
 
 constexpr size_t kMaxFileBytes = size_t(256) << 20;
@@ -691,3 +693,5 @@ bool vxImage::writeJPEGToFile(const std::string& path, int quality, std::string*
     std::vector<uint8_t> bytes;
     return encodeJPEG(&bytes, quality, error) && writeWholeFile(path, bytes, error);
 }
+
+}  // namespace vxp

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace vxp {
+
 // How the fourth byte of each pixel is to be read.
 enum class vxImageAlpha : int {
     None = 0,           // opaque: the fourth byte is 255
@@ -138,3 +140,5 @@ private:
     friend struct vxImageDecoder;
     friend struct vxImageEncoder;
 };
+
+}  // namespace vxp

@@ -20,6 +20,8 @@
 #include "vxPlatformBase.h"
 #include "vxXML.h"
 
+namespace vxp {
+
 namespace {
 
 constexpr size_t kMaxFileBytes = size_t(32) << 20;
@@ -948,3 +950,5 @@ bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, 
     if (!vxPropertyListEncode(root, format, &bytes, error)) return false;
     return vxp::writeFileAtomically(path, bytes.data(), bytes.size(), vxp::AtomicWriteOptions::plainFile(), error);
 }
+
+}  // namespace vxp

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vxp {
+
 enum class vxPlistType : int { String, Integer, Real, Boolean, Data, Date, Array, Dictionary };
 
 enum class vxPlistFormat : int { XML = 0, Binary = 1 };
@@ -131,3 +133,5 @@ bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::v
                           std::string* error = nullptr);
 bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, vxPlistFormat format,
                              std::string* error = nullptr);
+
+}  // namespace vxp

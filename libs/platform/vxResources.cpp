@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+namespace vxp {
+
 namespace {
 
 std::mutex g_rootMutex;
@@ -118,3 +120,5 @@ std::string vxPathForResource(const std::string& name, const std::string& direct
     std::string full = vxNormalizePath(root + "/" + relative);
     return isExistingFile(full) ? full : "";
 }
+
+}  // namespace vxp

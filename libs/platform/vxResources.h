@@ -18,6 +18,8 @@
 
 #include <string>
 
+namespace vxp {
+
 // The current resource root as an absolute, normalised path (no trailing
 // slash except for "/" itself).
 std::string vxResourceRoot();
@@ -42,3 +44,5 @@ std::string vxPathForResource(const std::string& name, const std::string& direct
 // fold; ".." steps that cannot fold stay at the front of a relative path (and
 // are dropped at the root of an absolute one). "" stays "".
 std::string vxNormalizePath(const std::string& path);
+
+}  // namespace vxp

@@ -21,6 +21,8 @@
 
 #include "vxResources.h"
 
+namespace vxp {
+
 namespace {
 
 void setError(std::string* error, const std::string& text) {
@@ -409,3 +411,5 @@ void vxTextSetFontFileResolver(std::function<std::string(const std::string& name
     std::lock_guard<std::recursive_mutex> lock(st.mutex);
     st.resolver = std::move(resolver);
 }
+
+}  // namespace vxp

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+namespace vxp {
+
 // Horizontal alignment of text in its rectangle.
 enum : int { vxTextAlignLeft = 0, vxTextAlignCenter = 1, vxTextAlignRight = 2 };
 
@@ -114,3 +116,5 @@ std::string vxTextRegisterFontFile(const std::string& path, std::string* error =
 // among the application's resources (vxPathForResource) and then as a path
 // of its own. An empty function restores the default.
 void vxTextSetFontFileResolver(std::function<std::string(const std::string& name)> resolver);
+
+}  // namespace vxp

@@ -44,7 +44,9 @@
 #include "VXTexture2D.h"
 #include "vxFrameBuffer.h"
 
+namespace vxp {
 class vxImage;
+}
 
 // The export formats; any value other than PNG and raw encodes JPEG.
 enum VXSavedImageFormat : int32_t {
@@ -90,7 +92,7 @@ public:
     // RGBA8888 can be saved as image" and give none). Out of memory logs
     // "vexel: VXRenderTexture#getUIImageFromBuffer: not enough memory".
     // The content as an image, top row first, colours premultiplied.
-    std::unique_ptr<vxImage> getUIImageFromBuffer();
+    std::unique_ptr<vxp::vxImage> getUIImageFromBuffer();
     // Raw RGBA bytes (4 * width * height, rows top to bottom, no header),
     // PNG, or JPEG at the best quality; none on failure.
     std::optional<std::vector<uint8_t>> getUIImageAsDataFromBuffer(int32_t format);

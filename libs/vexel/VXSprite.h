@@ -35,7 +35,9 @@
 class VXSpriteBatchNode;
 class VXSpriteFrame;
 class VXTextureAtlas;
+namespace vxp {
 class vxImage;
+}
 
 // The atlas index of a sprite that has no quad in any atlas.
 constexpr uint32_t VXSpriteIndexNotInitialized = 0xFFFFFFFFu;
@@ -76,7 +78,7 @@ public:
     // Looks the frame up in the shared frame cache; asserts "Invalid
     // spriteFrameName: %@" when it is not there.
     static VXSprite* spriteWithSpriteFrameName(const std::string& spriteFrameName);
-    static VXSprite* spriteWithCGImage(const vxImage* image, const std::string& key);
+    static VXSprite* spriteWithCGImage(const vxp::vxImage* image, const std::string& key);
     static VXSprite* spriteWithBatchNode(VXSpriteBatchNode* batchNode, CGRect rect);
 
     // ---- Initialisers (rects in points unless said).
@@ -94,7 +96,7 @@ public:
     // Asserts "Invalid spriteFrameName for sprite".
     virtual bool initWithSpriteFrameName(const std::string& spriteFrameName);
     // Asserts "Invalid CGImageRef for sprite".
-    virtual bool initWithCGImage(const vxImage* image, const std::string& key);
+    virtual bool initWithCGImage(const vxp::vxImage* image, const std::string& key);
     // The batch node's texture and the rect, then batched with it (no quad
     // in its atlas until the sprite is added as a child).
     virtual bool initWithBatchNode(VXSpriteBatchNode* batchNode, CGRect rect);

@@ -224,14 +224,14 @@ std::string VXTMXMapInfo::pathRelativeToCurrentFile(const std::string& source) c
     std::string joined;
     if (inside) {
         const std::string folder = folderOf(current);
-        joined = vxNormalizePath(folder.empty() ? source : folder + "/" + source);
+        joined = vxp::vxNormalizePath(folder.empty() ? source : folder + "/" + source);
         if (!current.empty() && current[0] == '/') {
             // A map opened by its absolute path: its files still come from
             // among the resources.
-            const std::string root = vxResourceRoot();
+            const std::string root = vxp::vxResourceRoot();
             inside = root == "/" || joined.compare(0, root.size() + 1, root + "/") == 0;
         } else {
-            inside = vxIsResourceName(joined);
+            inside = vxp::vxIsResourceName(joined);
         }
     }
     if (!inside) {
@@ -252,7 +252,7 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         fullPath = nested ? VXFileUtils::fullPathFromResourceName(xmlFilename)
                           : VXFileUtils::fullPathFromRelativePath(xmlFilename);
     } else {
-        fullPath = vxNormalizePath(xmlFilename);
+        fullPath = vxp::vxNormalizePath(xmlFilename);
     }
     if (fullPath.empty()) return true;
 

@@ -160,7 +160,8 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
     if (!fullpath.empty()) {
         // An image too large for a texture is refused from its header.
         std::string reason;
-        std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(fullpath, VXTexture2D::imageLimits(), &reason);
+        std::unique_ptr<vxp::vxImage> image =
+            vxp::vxImage::imageWithContentsOfFile(fullpath, VXTexture2D::imageLimits(), &reason);
         if (!image) vxLog("vexel: VXTextureCache: Can't read the image %@: %@", fullpath, reason);
         if (image && VXConfiguration::sharedConfiguration()->OSVersion() >= (4u << 24) &&
             (hasSuffix(lowerCase, ".jpg") || hasSuffix(lowerCase, ".jpeg"))) {
@@ -170,11 +171,11 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
             std::vector<uint8_t> png;
             const bool encoded = image->encodePNG(&png);
             image.reset();
-            if (encoded) image = vxImage::imageWithData(png.data(), png.size(), VXTexture2D::imageLimits());
+            if (encoded) image = vxp::vxImage::imageWithData(png.data(), png.size(), VXTexture2D::imageLimits());
             std::vector<uint8_t>().swap(png);
         }
         if (image) {
-            const vxImage* img = image.get();
+            const vxp::vxImage* img = image.get();
             texture = makeTexture([img](VXTexture2D* t) { return t->initWithImage(img); });
         }
     }
@@ -187,7 +188,7 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
     return texture.get();
 }
 
-VXTexture2D* VXTextureCache::addCGImage(const vxImage* image, const std::string& key) {
+VXTexture2D* VXTextureCache::addCGImage(const vxp::vxImage* image, const std::string& key) {
     VXAssert(image != nullptr, "TextureCache: image MUST not be nill");
     if (!image) return nullptr;
 

@@ -21,9 +21,9 @@
 #include "VXObject.h"
 #include "VXTexture2D.h"
 
-class vxImage;
 namespace vxp {
 class GLContext;
+class vxImage;
 }
 
 // One pending asynchronous request: the operation to call back (not owned),
@@ -71,7 +71,7 @@ public:
     // A decoded image as a texture, stored under `key` ("" means none; a
     // texture made without a key is returned but not stored). Asserts
     // "TextureCache: image MUST not be nill".
-    VXTexture2D* addCGImage(const vxImage* image, const std::string& key);
+    VXTexture2D* addCGImage(const vxp::vxImage* image, const std::string& key);
 
     VXTexture2D* addPVRImage(const std::string& path);
     // Asserts "TextureCache: bpp must be either 2 or 4".

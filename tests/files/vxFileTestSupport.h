@@ -62,8 +62,8 @@ private:
 // Points the resource root at a folder for the scope.
 class VXResourceRootGuard {
 public:
-    explicit VXResourceRootGuard(const std::string& root) { vxSetResourceRoot(root); }
-    ~VXResourceRootGuard() { vxSetResourceRoot(""); }
+    explicit VXResourceRootGuard(const std::string& root) { vxp::vxSetResourceRoot(root); }
+    ~VXResourceRootGuard() { vxp::vxSetResourceRoot(""); }
 };
 
 // zlib (or, with gzip set, gzip) compression of the bytes.

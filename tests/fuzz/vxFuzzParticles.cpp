@@ -82,7 +82,7 @@ const std::string& resources() {
             ::rmdir(g_folder);
         });
         std::vector<uint8_t> px(8 * 8 * 4, 200);
-        std::unique_ptr<vxImage> spark = vxImage::imageWithPixels(px.data(), 8, 8, 0, vxImageAlpha::Straight);
+        std::unique_ptr<vxp::vxImage> spark = vxp::vxImage::imageWithPixels(px.data(), 8, 8, 0, vxp::vxImageAlpha::Straight);
         std::vector<uint8_t> png;
         check(spark && spark->encodePNG(&png), "no spark image");
         writeFile(std::string(name) + "/spark.png", png);
@@ -99,7 +99,7 @@ const std::string& resources() {
 }
 
 // The reading step; whether it accepted the list.
-bool readingStep(const vxPlistValue* list, LogCount& log) {
+bool readingStep(const vxp::vxPlistValue* list, LogCount& log) {
     VXParticleFileValues v;
     VXParticleFileError error = VXParticleFileError::None;
     const bool read = VXParticleSystem::readDictionary(list, &v, &error);
@@ -125,7 +125,7 @@ bool readingStep(const vxPlistValue* list, LogCount& log) {
 
     if (!v.hasTextureImageData) return true;
     const size_t before = log.lines;
-    std::unique_ptr<vxImage> image = VXParticleSystem::decodeTextureImageData(v, &error);
+    std::unique_ptr<vxp::vxImage> image = VXParticleSystem::decodeTextureImageData(v, &error);
     if (!image) {
         check(error == VXParticleFileError::BadBase64 || error == VXParticleFileError::BadCompressedData ||
                   error == VXParticleFileError::BadImage,
@@ -151,7 +151,7 @@ bool wholeLoad(const uint8_t* data, size_t size, bool read, LogCount& log) {
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
     const std::vector<std::string> keys = cache->allKeys();
     const std::set<std::string> before(keys.begin(), keys.end());
-    vxSetResourceRoot(resources());
+    vxp::vxSetResourceRoot(resources());
 
     const size_t linesBefore = log.lines;
     VXParticleSystem* emitter = VXParticleSystem::particleWithFile("/proc/self/fd/" + std::to_string(fd));
@@ -169,7 +169,7 @@ bool wholeLoad(const uint8_t* data, size_t size, bool read, LogCount& log) {
         check(log.lines > linesBefore, "a list refused without a log line");
     }
 
-    vxSetResourceRoot("");
+    vxp::vxSetResourceRoot("");
     for (const std::string& key : cache->allKeys())
         if (!before.count(key)) cache->removeTextureForKey(key);
     return emitter != nullptr;
@@ -179,7 +179,7 @@ bool wholeLoad(const uint8_t* data, size_t size, bool read, LogCount& log) {
 
 bool vxFuzzParticles(const uint8_t* data, size_t size) {
     resources();
-    std::unique_ptr<vxPlistValue> list = vxPropertyListReadData(data, size);
+    std::unique_ptr<vxp::vxPlistValue> list = vxp::vxPropertyListReadData(data, size);
     LogCount log;
     const bool read = readingStep(list.get(), log);
     return wholeLoad(data, size, read, log);

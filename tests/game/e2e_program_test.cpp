@@ -39,7 +39,7 @@ struct Frame {
 
 // A screenshot the program wrote (PNG rows top-down) as a Frame.
 bool readScreenshot(const std::string& path, Frame* out) {
-    std::unique_ptr<vxImage> image = vxImage::imageWithContentsOfFile(path);
+    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithContentsOfFile(path);
     if (!image) return false;
     out->width = static_cast<int>(image->width());
     out->height = static_cast<int>(image->height());
@@ -300,9 +300,9 @@ protected:
     }
     static int storedInteger(const std::string& dir, const char* key) {
         vxp::StoredFileStatus status;
-        std::unique_ptr<vxPlistValue> root =
+        std::unique_ptr<vxp::vxPlistValue> root =
             vxp::readStoredDictionary(dir + "/" + vxp::UserDefaults::kFileName, "defaults", &status);
-        const vxPlistValue* v = root ? root->objectForKey(key) : nullptr;
+        const vxp::vxPlistValue* v = root ? root->objectForKey(key) : nullptr;
         return v ? static_cast<int>(v->longLongValue()) : -1;
     }
 
@@ -357,10 +357,10 @@ TEST_P(GameProgram, PlaysTheWholeGameAndKeepsTheBestAcrossALaunch) {
     EXPECT_EQ(storedInteger(programData, "GameOverCounter"), 2);
     {
         vxp::StoredFileStatus status;
-        std::unique_ptr<vxPlistValue> board =
+        std::unique_ptr<vxp::vxPlistValue> board =
             vxp::readStoredDictionary(programData + "/" + vxp::GameCenter::kFileName, "leaderboard", &status);
-        const vxPlistValue* scores = board ? board->dictionaryForKey("scores") : nullptr;
-        const vxPlistValue* list = scores ? scores->arrayForKey(GameSettings::leaderboardId()) : nullptr;
+        const vxp::vxPlistValue* scores = board ? board->dictionaryForKey("scores") : nullptr;
+        const vxp::vxPlistValue* list = scores ? scores->arrayForKey(GameSettings::leaderboardId()) : nullptr;
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->count(), 1u) << "only the new best is reported";
         EXPECT_EQ(list->objectAtIndex(0)->objectForKey("value")->longLongValue(), score1);

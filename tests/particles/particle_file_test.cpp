@@ -16,7 +16,7 @@ namespace {
 class ParticleFileTest : public VXParticleTest {
 protected:
     // Writes the list and reads it back through the quad renderer.
-    VXParticleSystemQuad* load(const std::string& name, const vxPlistValue& list, vxPlistFormat format) {
+    VXParticleSystemQuad* load(const std::string& name, const vxp::vxPlistValue& list, vxp::vxPlistFormat format) {
         writePlist(name, list, format);
         return VXParticleSystemQuad::particleWithFile(name);
     }
@@ -82,9 +82,9 @@ void expectTheList(VXParticleSystem* p, bool radius) {
 
 TEST_F(ParticleFileTest, EveryKeyInBothFormsAndBothModes) {
     writePNG("spark.png", 8, 8, VXRGBA{255, 255, 255, 255});
-    for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
+    for (vxp::vxPlistFormat format : {vxp::vxPlistFormat::XML, vxp::vxPlistFormat::Binary}) {
         for (bool radius : {false, true}) {
-            SCOPED_TRACE(std::string(format == vxPlistFormat::XML ? "XML" : "binary") +
+            SCOPED_TRACE(std::string(format == vxp::vxPlistFormat::XML ? "XML" : "binary") +
                          (radius ? " radius" : " gravity"));
             VXLogCapture log;
             VXParticleSystemQuad* p = load("list.plist", *vxParticleList("spark.png", radius), format);
@@ -109,7 +109,7 @@ TEST_F(ParticleFileTest, EmbeddedImagesGzipAndZlibAreCachedUnderTheirName) {
         const std::string name = gzip ? "inside-gz.png" : "inside-z.png";
         vxPlistPtr list = vxParticleList(name);
         list->setObjectForKey("textureImageData", plStr(embedded(16, 8, VXRGBA{0, 255, 0, 255}, gzip)));
-        for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
+        for (vxp::vxPlistFormat format : {vxp::vxPlistFormat::XML, vxp::vxPlistFormat::Binary}) {
             VXParticleSystemQuad* p = load("embedded.plist", *list, format);
             ASSERT_NE(p, nullptr);
             ASSERT_NE(p->texture(), nullptr);
@@ -123,7 +123,7 @@ TEST_F(ParticleFileTest, EmbeddedImagesGzipAndZlibAreCachedUnderTheirName) {
     // (here broken) data.
     vxPlistPtr again = vxParticleList("inside-gz.png");
     again->setObjectForKey("textureImageData", plStr("not base64 at all"));
-    VXParticleSystemQuad* p = load("again.plist", *again, vxPlistFormat::XML);
+    VXParticleSystemQuad* p = load("again.plist", *again, vxp::vxPlistFormat::XML);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->texture(), VXTextureCache::sharedTextureCache()->textureForKey("inside-gz.png"));
     p->cleanup();
@@ -134,7 +134,7 @@ TEST_F(ParticleFileTest, ANamedTextureThatLoadsWinsOverEmbeddedData) {
     vxPlistPtr list = vxParticleList("named.png");
     list->setObjectForKey("textureImageData", plStr("%%% never decoded %%%"));
     VXLogCapture log;
-    VXParticleSystemQuad* p = load("named.plist", *list, vxPlistFormat::XML);
+    VXParticleSystemQuad* p = load("named.plist", *list, vxp::vxPlistFormat::XML);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->texture()->contentSizeInPixels().width, 4.0f);
     EXPECT_FALSE(log.contains("textureImageData"));
@@ -149,7 +149,7 @@ TEST_F(ParticleFileTest, KeysLeftOutReadAsZero) {
     vxPlistPtr list = plDict("maxParticles", plStr("12"), "particleLifespan", plStr(" 0.5"), "textureFileName",
                              plStr("plain.png"), "speed", plReal(3), "radialAcceleration", plDict());
     list->setObjectForKey("emitterType", plInt(1));  // radius: the gravity keys are not read at all
-    VXParticleSystemQuad* p = load("sparse.plist", *list, vxPlistFormat::XML);
+    VXParticleSystemQuad* p = load("sparse.plist", *list, vxp::vxPlistFormat::XML);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->totalParticles(), 12u);
     EXPECT_EQ(p->blendFunc().src, 0u);
@@ -165,7 +165,7 @@ TEST_F(ParticleFileTest, KeysLeftOutReadAsZero) {
     list->setObjectForKey("particleLifespan", plReal(0));
     list->setObjectForKey("particleLifespanVariance", plReal(1));
     list->setObjectForKey("duration", plReal(-1));
-    p = load("endless.plist", *list, vxPlistFormat::Binary);
+    p = load("endless.plist", *list, vxp::vxPlistFormat::Binary);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(std::isinf(p->emissionRate()));
     p->update(0.01f);
@@ -228,8 +228,8 @@ TEST_F(ParticleFileTest, AtScale2ANameOfOnlyTheSuffixIsRefusedOrTakesItsEmbedded
 namespace {
 
 // The list without one of its keys.
-vxPlistPtr without(const vxPlistValue& list, const std::string& key) {
-    vxPlistPtr d = vxPlistValue::dictionary();
+vxPlistPtr without(const vxp::vxPlistValue& list, const std::string& key) {
+    vxPlistPtr d = vxp::vxPlistValue::dictionary();
     for (const std::string& k : list.allKeys())
         if (k != key) d->setObjectForKey(k, list.objectForKey(k)->clone());
     return d;
@@ -248,7 +248,7 @@ vxPlistPtr embeddingBytes(const VXBytes& fileBytes, bool gzip) {
 // The bytes of a PNG of 8 x 8 opaque pixels.
 VXBytes smallPNG() {
     std::vector<uint8_t> px(8 * 8 * 4, 200);
-    std::unique_ptr<vxImage> img = vxImage::imageWithPixels(px.data(), 8, 8, 0, vxImageAlpha::Straight);
+    std::unique_ptr<vxp::vxImage> img = vxp::vxImage::imageWithPixels(px.data(), 8, 8, 0, vxp::vxImageAlpha::Straight);
     std::vector<uint8_t> png;
     EXPECT_TRUE(img && img->encodePNG(&png));
     return VXBytes(png.begin(), png.end());
@@ -333,7 +333,7 @@ const HostileList kHostileLists[] = {
      "error decoding textureImageData", nullptr},
     {"DataANumber", [](const std::string&) { return embedding(plInt(5)); },
      "error decoding textureImageData: the value is not a string", nullptr},
-    {"DataBytes", [](const std::string&) { return embedding(vxPlistValue::data({0x1f, 0x8b, 8, 0})); },
+    {"DataBytes", [](const std::string&) { return embedding(vxp::vxPlistValue::data({0x1f, 0x8b, 8, 0})); },
      "error decoding textureImageData: the value is not a string", nullptr},
     {"DataNotCompressed", [](const std::string&) { return embedding(plStr(vxTestBase64(vxBytes("plain bytes")))); },
      "error ungzipping textureImageData", "ZipUtils"},
@@ -400,8 +400,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, HostileListTest, ::testing::ValuesIn(kHostileLis
 
 TEST_F(ParticleFileTest, HostileFilesAreRefusedWithALogLine) {
     std::vector<uint8_t> xml, binary;
-    ASSERT_TRUE(vxPropertyListEncode(*vxParticleList("ok.png"), vxPlistFormat::XML, &xml));
-    ASSERT_TRUE(vxPropertyListEncode(*vxParticleList("ok.png"), vxPlistFormat::Binary, &binary));
+    ASSERT_TRUE(vxp::vxPropertyListEncode(*vxParticleList("ok.png"), vxp::vxPlistFormat::XML, &xml));
+    ASSERT_TRUE(vxp::vxPropertyListEncode(*vxParticleList("ok.png"), vxp::vxPlistFormat::Binary, &binary));
     writePNG("ok.png", 4, 4, VXRGBA{255, 255, 255, 255});
     writePlist("array.plist", *plArray(vxParticleList("ok.png")));
     dir_.write("garbage.plist", std::string("\x00\x01 not a property list at all", 30));
@@ -476,7 +476,7 @@ VXBytes greyPNG(uint32_t side) {
 }  // namespace
 
 TEST_F(ParticleFileTest, EmbeddedImagesAreRefusedBeyondAParticleImagesSize) {
-    auto load = [](const vxPlistValue& list) {
+    auto load = [](const vxp::vxPlistValue& list) {
         auto* p = new VXParticleSystemQuad();
         const bool made = p->initWithDictionary(&list);
         VXTexture2D* texture = made ? p->texture() : nullptr;
@@ -490,7 +490,7 @@ TEST_F(ParticleFileTest, EmbeddedImagesAreRefusedBeyondAParticleImagesSize) {
     // image file's header.
     vxPlistPtr huge = embeddingBytes(greyPNG(16384), true);
     std::vector<uint8_t> xml;
-    ASSERT_TRUE(vxPropertyListEncode(*huge, vxPlistFormat::XML, &xml));
+    ASSERT_TRUE(vxp::vxPropertyListEncode(*huge, vxp::vxPlistFormat::XML, &xml));
     EXPECT_LT(xml.size(), 4096u);
     {
         VXLogCapture log;

@@ -26,6 +26,12 @@
 #include "vxStoredFile.h"
 #include "vxUserDefaults.h"
 
+using vxp::vxImage;
+using vxp::vxPlistFormat;
+using vxp::vxPlistValue;
+using vxp::vxPropertyListReadFile;
+using vxp::vxPropertyListWriteFile;
+
 namespace {
 
 std::string contents(const std::string& path) {

@@ -16,6 +16,14 @@
 #include "vxImage.h"
 #include "vxMemoryTestSupport.h"
 
+using vxp::vxCanvasFormat;
+using vxp::vxImage;
+using vxp::vxImageAlpha;
+using vxp::vxImageColorSpace;
+using vxp::vxImageFileFormat;
+using vxp::vxImageLimits;
+using vxp::vxImageMaxSide;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

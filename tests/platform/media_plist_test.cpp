@@ -13,6 +13,15 @@
 #include "vxPlatformBase.h"
 #include "vxPropertyList.h"
 
+using vxp::vxPlistFormat;
+using vxp::vxPlistKeyComparisons;
+using vxp::vxPlistType;
+using vxp::vxPlistValue;
+using vxp::vxPropertyListEncode;
+using vxp::vxPropertyListReadData;
+using vxp::vxPropertyListReadFile;
+using vxp::vxPropertyListWriteFile;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

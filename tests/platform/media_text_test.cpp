@@ -15,6 +15,20 @@
 
 #include "vxText.h"
 
+using vxp::vxFont;
+using vxp::vxFontMaxSize;
+using vxp::vxLineBreakClip;
+using vxp::vxLineBreakTailTruncation;
+using vxp::vxLineBreakWordWrap;
+using vxp::vxTextAlignCenter;
+using vxp::vxTextAlignLeft;
+using vxp::vxTextAlignRight;
+using vxp::vxTextLoadFontConfiguration;
+using vxp::vxTextRegisterFontFile;
+using vxp::vxTextResetFontConfiguration;
+using vxp::vxTextSetFontFileResolver;
+using vxp::vxTextSize;
+
 namespace {
 
 const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

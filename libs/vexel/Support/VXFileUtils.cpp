@@ -70,7 +70,7 @@ std::string deletingPathExtension(const std::string& p) {
 bool isScale2() { return __vxContentScaleFactor == 2.0f; }
 
 std::string lookUpInResources(const std::string& path) {
-    return vxPathForResource(lastPathComponent(path), deletingLastPathComponent(path));
+    return vxp::vxPathForResource(lastPathComponent(path), deletingLastPathComponent(path));
 }
 
 // The path with its links resolved: the real path of its longest part that
@@ -95,7 +95,7 @@ std::string resolvedPath(const std::string& path) {
 // Whether the full path of a resource, once its links are resolved, still
 // lies inside the resources (a link among them may point anywhere).
 bool staysInsideResources(const std::string& fullPath) {
-    const std::string root = resolvedPath(vxResourceRoot());
+    const std::string root = resolvedPath(vxp::vxResourceRoot());
     const std::string real = resolvedPath(fullPath);
     if (root == "/") return true;
     return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
@@ -119,7 +119,7 @@ std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath) {
     localFileManager();
 
     if (relPath[0] != '/') {
-        if (!vxIsResourceName(relPath)) {
+        if (!vxp::vxIsResourceName(relPath)) {
             vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", relPath);
             return "";
         }
@@ -133,16 +133,16 @@ std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
     VXAssert(!name.empty(), "VXFileUtils: Invalid path");
     if (name.empty()) return "";
     localFileManager();
-    if (!vxIsResourceName(name)) {
+    if (!vxp::vxIsResourceName(name)) {
         vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
         return "";
     }
     std::string candidate = lookUpInResources(name);
-    if (candidate.empty()) candidate = vxNormalizePath(vxResourceRoot() + "/" + name);
+    if (candidate.empty()) candidate = vxp::vxNormalizePath(vxp::vxResourceRoot() + "/" + name);
     return insideResourcesOrNothing(name, candidate);
 }
 
-bool VXFileUtils::isResourceName(const std::string& name) { return vxIsResourceName(name); }
+bool VXFileUtils::isResourceName(const std::string& name) { return vxp::vxIsResourceName(name); }
 
 std::string VXFileUtils::getDoubleResolutionImage(const std::string& path) {
     if (!isScale2()) return path;
