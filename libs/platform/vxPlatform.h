@@ -1,15 +1,42 @@
 // The platform layer: the services the engine and the game expect of the
-// system, written for Linux over SDL2 and Mesa's OpenGL ES 1.1. It knows
-// nothing of the engine.
+// system, written for Linux over SDL2, Mesa's OpenGL ES 1.1 and Debian's
+// libraries. It knows nothing of the engine, and its headers include none
+// of those libraries' headers but GL's: SDL, libpng, Pango and the rest are
+// its sources' own (SDL's window and event are named, never defined).
 //
-//   vxPlatformBase.h  geometry, the platform log, the main thread
-//   vxClock.h         time of day in microseconds (settable in tests)
-//   vxDevice.h        device profiles, screen, system version, status bar,
-//                     accelerometer
-//   vxRunLoop.h       the main run loop: timers, frame source, main-thread
-//                     calls, manual mode
-//   vxWindow.h        windows and OpenGL ES 1.1 contexts, present
-//   vxTouch.h         touches from the mouse and from touch screens
+// This header starts and stops the platform and brings in the core a view
+// and its run loop need:
+//   vxPlatformBase.h        geometry, the platform log, the main thread
+//   vxClock.h               time of day in microseconds (settable in tests)
+//   vxDevice.h              device profiles, screen, system version, status
+//                           bar, accelerometer
+//   vxRunLoop.h             the main run loop: timers, frame source,
+//                           main-thread calls, manual mode
+//   vxWindow.h              windows and OpenGL ES 1.1 contexts, present
+//   vxTouch.h               touches from the mouse and from touch screens
+// Every other service is a header of its own, included where it is used:
+//   vxApplication.h         the application object and its lifecycle
+//   vxNotificationCenter.h  named notifications
+//   vxAudio.h               sound effects and music
+//   vxFiles.h               whole files read and written in one piece
+//   vxStoredFile.h          the game's stored files in the data folder
+//   vxUserDefaults.h        the user-defaults store
+//   vxResources.h           the resource folder and its file lookup
+//   vxImage.h               PNG and JPEG decoding and encoding
+//   vxText.h                fonts, text measuring and drawing
+//   vxPropertyList.h        property lists read and written
+//   vxXML.h                 the XML parser
+//   vxGameCenter.h          the leaderboard and achievements, kept locally
+//   vxAdServices.h          the ad services and rating prompt (none here)
+//   vxBrowser.h             opening a web address
+//   vxGameRandom.h          the game's random numbers
+//   vxScreen.h              the main screen's portrait bounds
+//   vxNumbers.h             number reading and saturating cuts (header only,
+//                           shared by every layer)
+//   vxProgramOptions.h      the program's command line
+//   vxHeadless.h            the driver of a headless run
+// vxPresent.h is the present path behind vxWindow.h, for the platform's own
+// sources.
 #pragma once
 
 #include <string>
