@@ -8,10 +8,11 @@
 #pragma once
 
 #include "VXDirectorIOS.h"
+#include "vxClock.h"
 
 class FixedStepDirector : public VXDirectorDisplayLink {
 public:
-    static constexpr float kStep = 1 / 60.0f;
+    static constexpr float kStep = vxp::kFrameSecondsFloat;
 
     // The shared director, made as a fixed-step one when none exists yet.
     static VXDirectorIOS* sharedDirector();

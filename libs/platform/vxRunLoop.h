@@ -19,6 +19,8 @@
 
 #include <SDL.h>
 
+#include "vxClock.h"
+
 namespace vxp {
 
 class RunLoop {
@@ -30,7 +32,7 @@ public:
     using CallWrapper = std::function<void(const Callback& work)>;
     using EventObserver = std::function<void(const SDL_Event&)>;
 
-    static constexpr int kFramesPerSecond = 60;
+    static constexpr int kFramesPerSecond = vxp::kFramesPerSecond;  // vxClock.h
 
     // The main run loop; the first call records the calling thread as the
     // main thread.
