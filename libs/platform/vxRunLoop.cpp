@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "vxClock.h"
 #include "vxPlatformBase.h"
@@ -163,6 +164,13 @@ bool RunLoop::pumpEvents() {
         invoke([&copy] { Window::routeEvent(copy); });
     }
     return handled;
+}
+
+void RunLoop::postQuitRequest() {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
 }
 
 bool RunLoop::drainCalls() {

@@ -78,6 +78,10 @@ public:
     void setCallWrapper(CallWrapper wrapper) { wrapper_ = std::move(wrapper); }
     // What a quit request (the last window closed) does; stop() by default.
     void setQuitHandler(Callback fn) { quitHandler_ = std::move(fn); }
+    // Queues a quit request among the window system's events, as closing
+    // the last window does: the quit handler runs at the pass that reaches
+    // it, after the events queued before it.
+    static void postQuitRequest();
     // Sees every window-system event before it is routed.
     SourceId addEventObserver(EventObserver fn);
     void removeEventObserver(SourceId id);

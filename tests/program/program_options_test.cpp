@@ -39,21 +39,21 @@ protected:
         return path;
     }
     // The options of a command line ("farmrunner" first).
-    vxp::OptionsResult parse(std::vector<std::string> args, vxp::ProgramOptions* o) {
+    farmrunner::OptionsResult parse(std::vector<std::string> args, farmrunner::ProgramOptions* o) {
         args.insert(args.begin(), "farmrunner");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        return vxp::parseProgramOptions(static_cast<int>(args.size()), argv.data(), o);
+        return farmrunner::parseProgramOptions(static_cast<int>(args.size()), argv.data(), o);
     }
 
     std::string dir_;
     std::vector<std::string> files_;
 };
 
-std::string describe(const std::vector<vxp::ScriptEvent>& events) {
+std::string describe(const std::vector<farmrunner::ScriptEvent>& events) {
     std::string s;
-    for (const vxp::ScriptEvent& e : events) {
+    for (const farmrunner::ScriptEvent& e : events) {
         const char* a = e.action == MouseAction::Press ? "press" : e.action == MouseAction::Move ? "move" : "release";
         char buf[80];
         std::snprintf(buf, sizeof buf, "%s%ld %s %g %g", s.empty() ? "" : ", ", e.frame, a, e.point.x, e.point.y);
@@ -63,9 +63,9 @@ std::string describe(const std::vector<vxp::ScriptEvent>& events) {
 }
 
 TEST_F(ProgramOptionsTest, ScriptLinesBecomeTheEventsOfTheirFrames) {
-    std::vector<vxp::ScriptEvent> events;
+    std::vector<farmrunner::ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(vxp::readScript(script("# a comment\n"
+    ASSERT_TRUE(farmrunner::readScript(script("# a comment\n"
                                        "\n"
                                        "20 drag 0 10 40 30 4   # four frames of moves\n"
                                        "5 tap 416 140.5\n"
@@ -80,7 +80,7 @@ TEST_F(ProgramOptionsTest, ScriptLinesBecomeTheEventsOfTheirFrames) {
 
     // A drag without a count moves for ten frames.
     events.clear();
-    ASSERT_TRUE(vxp::readScript(script("1 drag 0 0 100 0\n"), &events, &error)) << error;
+    ASSERT_TRUE(farmrunner::readScript(script("1 drag 0 0 100 0\n"), &events, &error)) << error;
     ASSERT_EQ(events.size(), 12u);
     EXPECT_EQ(events.back().frame, 12);
     EXPECT_EQ(events[1].point.x, 10.0f);
@@ -100,26 +100,26 @@ TEST_F(ProgramOptionsTest, ABadScriptLineIsNamedByItsNumber) {
         "5",
     };
     for (const char* line : bad) {
-        std::vector<vxp::ScriptEvent> events;
+        std::vector<farmrunner::ScriptEvent> events;
         std::string error;
         const std::string path = script(std::string("1 tap 3 4\n") + line + "  # why\n");
-        EXPECT_FALSE(vxp::readScript(path, &events, &error)) << line;
+        EXPECT_FALSE(farmrunner::readScript(path, &events, &error)) << line;
         EXPECT_EQ(error, path + ":2: not a script line: " + line + "  ") << line;
     }
-    std::vector<vxp::ScriptEvent> events;
+    std::vector<farmrunner::ScriptEvent> events;
     std::string error;
-    EXPECT_FALSE(vxp::readScript(dir_ + "/missing.script", &events, &error));
+    EXPECT_FALSE(farmrunner::readScript(dir_ + "/missing.script", &events, &error));
     EXPECT_EQ(error, "cannot read " + dir_ + "/missing.script");
 }
 
 TEST_F(ProgramOptionsTest, OptionsComeOutAsGivenAndAnUnknownDeviceIsRefused) {
-    vxp::ProgramOptions o;
+    farmrunner::ProgramOptions o;
     const std::string path = script("3 tap 10 20\n");
     ASSERT_EQ(parse({"--device=tablet-hd", "--frames", "30", "--seconds", "2.5", "--seed", "18446744073709551615",
                      "--fixed-step", "--script", path, "--screenshot", "7:a.png", "--screenshot", "9:b.png",
                      "--data-dir", "/tmp/d", "--system-version", "5.1"},
                     &o),
-              vxp::OptionsResult::Run);
+              farmrunner::OptionsResult::Run);
     EXPECT_EQ(o.device, "tablet-hd");
     EXPECT_EQ(o.frames, 30);
     EXPECT_EQ(o.seconds, 2.5);
@@ -134,13 +134,13 @@ TEST_F(ProgramOptionsTest, OptionsComeOutAsGivenAndAnUnknownDeviceIsRefused) {
     EXPECT_EQ(o.systemVersion, "5.1");
 
     for (const char* name : {"phone", "phone-hd", "phone-4in", "tablet", "tablet-hd"}) {
-        vxp::ProgramOptions each;
-        EXPECT_EQ(parse({"--device", name}, &each), vxp::OptionsResult::Run) << name;
+        farmrunner::ProgramOptions each;
+        EXPECT_EQ(parse({"--device", name}, &each), farmrunner::OptionsResult::Run) << name;
         EXPECT_EQ(each.device, name);
     }
     for (const char* name : {"watch", "", "Phone", "phone "}) {
-        vxp::ProgramOptions each;
-        EXPECT_EQ(parse({"--device", name}, &each), vxp::OptionsResult::Bad) << '"' << name << '"';
+        farmrunner::ProgramOptions each;
+        EXPECT_EQ(parse({"--device", name}, &each), farmrunner::OptionsResult::Bad) << '"' << name << '"';
         EXPECT_EQ(each.device, "") << '"' << name << '"';
     }
 }

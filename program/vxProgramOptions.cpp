@@ -13,7 +13,7 @@
 #include "vxDevice.h"
 #include "vxPlatform.h"
 
-namespace vxp {
+namespace farmrunner {
 
 namespace {
 
@@ -33,7 +33,8 @@ const char* const kUsageTail =
     "  --data-dir DIR          the folder of the stored values (default\n"
     "                          $XDG_DATA_HOME/farmrunner or ~/.local/share/farmrunner)\n"
     "  --system-version TEXT   the system version the device reports (4.0 or later)\n"
-    "  --help                  this text\n";
+    "  --help                  this text\n"
+    "Without a display, set SDL_VIDEODRIVER=offscreen or give --frames or --seconds.\n";
 
 // The script's frames and points stay well inside a long and a float.
 constexpr long kLastFrame = 100000000L - 1;
@@ -68,6 +69,9 @@ bool parseSeed(const char* text, uint64_t* out) {
     *out = v;
     return true;
 }
+
+using vxp::MouseAction;
+using vxp::Point;
 
 bool parsePoint(std::istringstream& in, Point* p) {
     double vx, vy;
@@ -172,7 +176,7 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
     opterr = 0;  // our own one-line messages
     optind = 1;
     auto bad = [](const std::string& what) {
-        std::fprintf(stderr, "farmrunner: %s (see --help)\n", what.c_str());
+        std::fprintf(stderr, "%s: %s (see --help)\n", kProgramName, what.c_str());
         return OptionsResult::Bad;
     };
     for (;;) {
@@ -182,7 +186,7 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
         const char* value = optarg;
         switch (c) {
             case kDevice:
-                if (!findDeviceProfile(value)) return bad("--device needs " + deviceProfileNames());
+                if (!vxp::findDeviceProfile(value)) return bad("--device needs " + vxp::deviceProfileNames());
                 o->device = value;
                 break;
             case kSystemVersion: o->systemVersion = value; break;
@@ -214,7 +218,7 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
                 o->dataDir = value;
                 break;
             case kHelp:
-                std::fputs((kUsageHead + deviceProfileNames() + kUsageTail).c_str(), stdout);
+                std::fputs((kUsageHead + vxp::deviceProfileNames() + kUsageTail).c_str(), stdout);
                 return OptionsResult::HelpShown;
             case ':': return bad(std::string("option ") + argv[optind - 1] + " needs a value");
             default: return bad(std::string("unknown option ") + (optind > 0 && optind <= argc ? argv[optind - 1] : "?"));
@@ -224,4 +228,4 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
     return OptionsResult::Run;
 }
 
-}  // namespace vxp
+}  // namespace farmrunner

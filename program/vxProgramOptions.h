@@ -24,12 +24,17 @@
 #include "vxPlatformBase.h"
 #include "vxWindow.h"
 
-namespace vxp {
+namespace farmrunner {
+
+// The program's name, which starts each of its own lines ("farmrunner: ..."),
+// and the name of its folder under the user's data folder.
+inline constexpr char kProgramName[] = "farmrunner";
+inline constexpr char kDataFolderName[] = "farmrunner";
 
 struct ScriptEvent {
     long frame = 0;
-    MouseAction action = MouseAction::Press;
-    Point point;  // view points
+    vxp::MouseAction action = vxp::MouseAction::Press;
+    vxp::Point point;  // view points
 };
 
 // "FRAME:FILE.png": the pixels of that frame go to that file.
@@ -62,4 +67,4 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* options
 // "cannot read FILE" in `error`.
 bool readScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error);
 
-}  // namespace vxp
+}  // namespace farmrunner
