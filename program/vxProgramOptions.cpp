@@ -2,15 +2,13 @@
 
 #include <getopt.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "vxDevice.h"
+#include "vxNumbers.h"
 #include "vxPlatform.h"
 
 namespace farmrunner {
@@ -29,6 +27,8 @@ const char* const kUsageTail =
     "  --script FILE           taps and drags at given frames, one a line:\n"
     "                            FRAME tap X Y | FRAME press|move|release X Y |\n"
     "                            FRAME drag X1 Y1 X2 Y2 [FRAMES]   (view points, top left)\n"
+    "                          a regular file of at most 1 MiB, lines of at most 4096 bytes,\n"
+    "                          at most 1000000 events in all and 100000 frames a drag\n"
     "  --screenshot F:FILE.png writes the pixels of frame F as PNG (may repeat)\n"
     "  --data-dir DIR          the folder of the stored values (default\n"
     "                          $XDG_DATA_HOME/farmrunner or ~/.local/share/farmrunner)\n"
@@ -36,90 +36,44 @@ const char* const kUsageTail =
     "  --help                  this text\n"
     "Without a display, set SDL_VIDEODRIVER=offscreen or give --frames or --seconds.\n";
 
-// The script's frames and points stay well inside a long and a float.
-constexpr long kLastFrame = 100000000L - 1;
-constexpr double kFarthestPoint = 1e5;
-constexpr long kMostDragFrames = 100000;
+// The longest run --seconds may ask for.
+constexpr double kMostSeconds = 1e7;
+// A system version's components: the packed version holds 8 bits of each
+// of the first four.
+constexpr uint64_t kMostVersionComponent = 255;
+constexpr size_t kMostVersionComponents = 4;
 
-bool parseLong(const char* text, long lowest, long* out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (errno != 0 || !end || *end != '\0' || v < lowest) return false;
-    *out = v;
+bool parseCount(const char* text, long* out) {
+    uint64_t v = 0;
+    if (!text || !vxParseWholeNumber(text, 1, LONG_MAX, &v)) return false;
+    *out = static_cast<long>(v);
     return true;
 }
 
 bool parseSeconds(const char* text, double* out) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    if (!end || *end != '\0' || !(v > 0.0) || v > 1e7) return false;
+    double v = 0.0;
+    if (!text || !vxParseDecimal(text, 0.0, kMostSeconds, &v) || !(v > 0.0)) return false;
     *out = v;
     return true;
 }
 
-bool parseSeed(const char* text, uint64_t* out) {
-    if (!text || !*text || *text == '-') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno != 0 || !end || *end != '\0') return false;
-    *out = v;
-    return true;
-}
-
-using vxp::MouseAction;
-using vxp::Point;
-
-bool parsePoint(std::istringstream& in, Point* p) {
-    double vx, vy;
-    if (!(in >> vx >> vy)) return false;
-    if (!(vx >= 0.0) || !(vy >= 0.0) || vx > kFarthestPoint || vy > kFarthestPoint) return false;
-    *p = Point{static_cast<float>(vx), static_cast<float>(vy)};
-    return true;
-}
-
-// One line's events (none for a blank or comment line); false when the
-// line is not a script line.
-bool readScriptLine(std::string line, std::vector<ScriptEvent>* events) {
-    size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::string first;
-    if (!(words >> first)) return true;
-    long frame = 0;
-    std::string verb;
-    if (!parseLong(first.c_str(), 1, &frame) || frame > kLastFrame || !(words >> verb)) return false;
-    Point from, to;
-    if (verb == "tap") {
-        if (!parsePoint(words, &from)) return false;
-        events->push_back({frame, MouseAction::Press, from});
-        events->push_back({frame + 1, MouseAction::Release, from});
-    } else if (verb == "press" || verb == "move" || verb == "release") {
-        if (!parsePoint(words, &from)) return false;
-        const MouseAction a =
-            verb == "press" ? MouseAction::Press : verb == "move" ? MouseAction::Move : MouseAction::Release;
-        events->push_back({frame, a, from});
-    } else if (verb == "drag") {
-        if (!parsePoint(words, &from) || !parsePoint(words, &to)) return false;
-        long steps = 10;
-        std::string more;
-        if ((words >> more) && (!parseLong(more.c_str(), 1, &steps) || steps > kMostDragFrames)) return false;
-        events->push_back({frame, MouseAction::Press, from});
-        for (long i = 1; i <= steps; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(steps);
-            events->push_back(
-                {frame + i, MouseAction::Move, Point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
-        }
-        events->push_back({frame + steps + 1, MouseAction::Release, to});
-        return true;  // whatever follows the frame count is not read
-    } else {
-        return false;
+// Digits and dots ("6.1.3"), 4.0 or later.
+bool parseSystemVersion(const char* text, std::string* out) {
+    if (!text) return false;
+    const std::string_view version(text);
+    size_t count = 0;
+    for (size_t start = 0;;) {
+        const size_t dot = version.find('.', start);
+        uint64_t component = 0;
+        const std::string_view part = version.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (++count > kMostVersionComponents || !vxParseWholeNumber(part, 0, kMostVersionComponent, &component))
+            return false;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
     }
-    std::string extra;
-    return !(words >> extra);
+    if (vxp::compareVersions(text, "4.0") < 0) return false;
+    *out = text;
+    return true;
 }
 
 // "F:FILE.png".
@@ -128,35 +82,13 @@ bool parseScreenshot(const char* text, ScreenshotRequest* shot) {
     if (!colon) return false;
     std::string frame(text, static_cast<size_t>(colon - text));
     std::string file(colon + 1);
-    if (!parseLong(frame.c_str(), 1, &shot->frame)) return false;
+    if (!parseCount(frame.c_str(), &shot->frame)) return false;
     if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0) return false;
     shot->file = file;
     return true;
 }
 
 }  // namespace
-
-bool readScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read " + path;
-        return false;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!readScriptLine(line, events)) {
-            size_t hash = line.find('#');
-            if (hash != std::string::npos) line.erase(hash);
-            *error = path + ":" + std::to_string(number) + ": not a script line: " + line;
-            return false;
-        }
-    }
-    std::stable_sort(events->begin(), events->end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-    return true;
-}
 
 OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
     enum { kDevice = 1000, kFrames, kSeconds, kSeed, kFixedStep, kScript, kScreenshot, kDataDir, kSystemVersion, kHelp };
@@ -181,7 +113,8 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
     };
     for (;;) {
         int index = 0;
-        int c = getopt_long(argc, argv, "", longOptions, &index);
+        // (":" first: a missing value is told apart from an unknown option)
+        int c = getopt_long(argc, argv, ":", longOptions, &index);
         if (c == -1) break;
         const char* value = optarg;
         switch (c) {
@@ -189,15 +122,20 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
                 if (!vxp::findDeviceProfile(value)) return bad("--device needs " + vxp::deviceProfileNames());
                 o->device = value;
                 break;
-            case kSystemVersion: o->systemVersion = value; break;
+            case kSystemVersion:
+                if (!parseSystemVersion(value, &o->systemVersion))
+                    return bad("--system-version needs a version of 4.0 or later: numbers from 0 to 255 "
+                               "joined by dots, at most four (such as 6.1.3)");
+                break;
             case kFrames:
-                if (!parseLong(value, 1, &o->frames)) return bad("--frames needs a positive whole number");
+                if (!parseCount(value, &o->frames)) return bad("--frames needs a positive whole number");
                 break;
             case kSeconds:
                 if (!parseSeconds(value, &o->seconds)) return bad("--seconds needs a positive number");
                 break;
             case kSeed:
-                if (!parseSeed(value, &o->seed)) return bad("--seed needs a whole number from 0 to 18446744073709551615");
+                if (!value || !vxParseWholeNumber(value, 0, UINT64_MAX, &o->seed))
+                    return bad("--seed needs a whole number from 0 to 18446744073709551615");
                 o->seeded = true;
                 break;
             case kFixedStep: o->fixedStep = true; break;
