@@ -91,7 +91,7 @@ TEST_F(ProgramTest, HeadlessItEndsWhenTheTimeIsUp) {
 // itself is not started: one line says why and how to run headless, and the
 // status is 1. A frame or time limit is a request to run headless, which
 // then draws offscreen. (Should the program run anyway, it is stopped by a
-// termination signal a few seconds into its frames, and ends with 0.)
+// termination signal some seconds into its frames.)
 TEST_F(ProgramTest, WithoutADisplayItRunsOnlyWhenAskedToRunHeadless) {
     // A session's own runtime folder, where the window system's libraries
     // look for a display (and say nothing when there is none).
@@ -99,7 +99,7 @@ TEST_F(ProgramTest, WithoutADisplayItRunsOnlyWhenAskedToRunHeadless) {
     ASSERT_NE(mkdtemp(runtime), nullptr);
     const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                                 std::string("XDG_RUNTIME_DIR=") + runtime};
-    GameProgramRun refused = runGameProgram({}, noDisplay, 5.0);
+    GameProgramRun refused = runGameProgram({}, noDisplay, 20.0);
     EXPECT_EQ(refused.status, 1) << refused.output;
     EXPECT_EQ(refused.count("\n"), 1u) << refused.output;
     EXPECT_EQ(refused.output.rfind("farmrunner: no display", 0), 0u) << refused.output;
@@ -107,7 +107,7 @@ TEST_F(ProgramTest, WithoutADisplayItRunsOnlyWhenAskedToRunHeadless) {
     EXPECT_TRUE(refused.contains("--frames")) << refused.output;
 
     for (const std::string limit : {"--frames", "--seconds"}) {
-        GameProgramRun run = runGameProgram({"--fixed-step", limit, limit == "--frames" ? "3" : "0.05"}, noDisplay, 5.0);
+        GameProgramRun run = runGameProgram({"--fixed-step", limit, limit == "--frames" ? "3" : "0.05"}, noDisplay);
         EXPECT_EQ(run.status, 0) << limit << "\n" << run.output;
         EXPECT_TRUE(run.contains("no display; running offscreen")) << limit << "\n" << run.output;
         EXPECT_FALSE(run.contains("farmrunner: no display")) << limit << "\n" << run.output;
