@@ -4,15 +4,18 @@
 //
 // Headless runs (SDL_VIDEODRIVER=offscreen) are driven by options: a frame
 // or time limit, a seed for the game's random numbers, a fixed time step, a
-// script of taps and drags, and screenshots of chosen frames
-// (vxProgramOptions.h reads them, vxHeadless.h drives the run). The last
-// line says how many frames were drawn in how long, on the game's clock
-// under a fixed step and on the wall clock otherwise.
-#include <chrono>
+// script of taps and drags, and screenshots of chosen frames (the program's
+// own code in program/: vxProgramOptions.h reads them, vxHeadless.h drives
+// the run). The last line says how many frames were drawn in how long, on
+// the game's clock under a fixed step and on the wall clock otherwise.
+//
+// Without a display the program runs only when asked to run headless (a
+// video driver named in SDL_VIDEODRIVER, or a frame or time limit); else it
+// says so in one line and ends with status 1, rather than drawing a game no
+// one sees.
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -31,7 +34,7 @@
 namespace {
 
 // The pixels the view presented last.
-bool readViewFrame(vxp::FramePixels* frame, std::string* error) {
+bool readViewFrame(farmrunner::FramePixels* frame, std::string* error) {
     EAGLView* view = VXDirector::sharedDirector()->openGLView();
     if (!view || !view->renderer()) {
         *error = "no view";
@@ -56,14 +59,28 @@ bool readViewFrame(vxp::FramePixels* frame, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    vxp::ProgramOptions options;
-    switch (vxp::parseProgramOptions(argc, argv, &options)) {
-        case vxp::OptionsResult::HelpShown: return 0;
-        case vxp::OptionsResult::Bad: return 2;
-        case vxp::OptionsResult::Run: break;
+    using farmrunner::kProgramName;
+    farmrunner::ProgramOptions options;
+    switch (farmrunner::parseProgramOptions(argc, argv, &options)) {
+        case farmrunner::OptionsResult::HelpShown: return 0;
+        case farmrunner::OptionsResult::Bad: return 2;
+        case farmrunner::OptionsResult::Run: break;
     }
-    if (!vxp::initialize(vxp::StartOptions{options.device, options.systemVersion})) {
-        std::fprintf(stderr, "farmrunner: the platform did not start\n");
+    vxp::StartOptions start;
+    start.device = options.device;
+    start.systemVersion = options.systemVersion;
+    start.applicationName = kProgramName;
+    start.dataFolderName = farmrunner::kDataFolderName;
+    // A run that ends by itself may draw offscreen when there is no display.
+    start.offscreenWithoutDisplay = options.frames > 0 || options.seconds > 0.0;
+    if (!vxp::initialize(start)) {
+        if (vxp::startFoundNoDisplay())
+            std::fprintf(stderr,
+                         "%s: no display to show the game on; to run headless, set SDL_VIDEODRIVER=offscreen "
+                         "or give --frames N or --seconds S\n",
+                         kProgramName);
+        else
+            std::fprintf(stderr, "%s: the platform did not start\n", kProgramName);
         return 1;
     }
 
@@ -74,7 +91,7 @@ int main(int argc, char** argv) {
         std::string error;
         const std::string fonts = VXFileUtils::fullPathFromRelativePath("fonts.conf");
         if (!vxp::vxTextLoadFontConfiguration(fonts, &error))
-            vxLog("farmrunner: no font configuration: %s", error.c_str());
+            vxLog("%s: no font configuration: %s", kProgramName, error.c_str());
     }
     if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);
     if (options.seeded) vxp::seedRandom(options.seed);
@@ -95,7 +112,7 @@ int main(int argc, char** argv) {
         application.launch(&delegate);
 
         const uint32_t firstFrame = VXDirector::sharedDirector()->totalFrames();
-        vxp::HeadlessDriver driver(
+        farmrunner::HeadlessDriver driver(
             options, {[firstFrame] { return static_cast<long>(VXDirector::sharedDirector()->totalFrames() - firstFrame); },
                       [] {
                           AppDelegate* app = AppDelegate::get();
@@ -107,15 +124,9 @@ int main(int argc, char** argv) {
         if (application.state() != vxp::Application::State::Terminated) {
             if (options.fixedStep) {
                 // Frames back to back; in a window, no faster than 60 a second.
-                const bool paced = vxp::videoDriver() != "offscreen";
-                auto next = std::chrono::steady_clock::now();
-                while (application.state() != vxp::Application::State::Terminated) {
-                    FixedStepDirector::advanceFrame();
-                    if (paced) {
-                        next += std::chrono::microseconds(16667);
-                        std::this_thread::sleep_until(next);
-                    }
-                }
+                FixedStepDirector::setPaced(vxp::videoDriver() != "offscreen");
+                while (application.state() != vxp::Application::State::Terminated) FixedStepDirector::advanceFrame();
+                FixedStepDirector::setPaced(false);
             } else {
                 loop.run();
             }
@@ -125,13 +136,13 @@ int main(int argc, char** argv) {
         framesDrawn = VXDirector::sharedDirector()->totalFrames() - firstFrame;
         elapsed = driver.secondsRunning();
         if (VXDirector::sharedDirector()->openGLView()) {
-            std::fprintf(stderr, "farmrunner: the director did not end\n");
+            std::fprintf(stderr, "%s: the director did not end\n", kProgramName);
             status = 1;
         }
         if (!driver.reportUnwritten()) status = 1;
     }
 
-    std::printf("farmrunner: %u frames in %.2f s of %s clock (%.1f frames a second)\n", framesDrawn, elapsed,
+    std::printf("%s: %u frames in %.2f s of %s clock (%.1f frames a second)\n", kProgramName, framesDrawn, elapsed,
                 options.fixedStep ? "game" : "wall", elapsed > 0.0 ? framesDrawn / elapsed : 0.0);
     std::fflush(stdout);
 

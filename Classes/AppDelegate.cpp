@@ -10,6 +10,7 @@
 #include "VXSprite.h"
 #include "VXTexture2D.h"
 #include "vxGL.h"
+#include "vxClock.h"
 #include "vxDevice.h"
 #include "vxUserDefaults.h"
 
@@ -24,7 +25,7 @@ constexpr double kRatingDaysUntilPrompt = 5.0;       // days of use before it fi
 constexpr int kRatingUsesUntilPrompt = 5;            // launches before it first asks
 constexpr double kRatingDaysBeforeReminding = 10.0;  // days after "remind me later"
 // The director's frame interval, seconds.
-constexpr double kFrameInterval = 1.0 / 60;
+constexpr double kFrameInterval = vxp::kFrameSeconds;
 // The error code of a simulator without push notifications.
 constexpr int kPushUnsupportedCode = 3010;
 

@@ -13,6 +13,8 @@ double g_budgetSeconds = 10.0;
 bool g_budgetStarted = false;
 Clock::time_point g_deadline;
 float g_nextStep = -1.0f;  // none
+bool g_paced = false;
+Clock::time_point g_nextFrame;  // paced: when the next frame may end
 
 }  // namespace
 
@@ -49,4 +51,13 @@ void FixedStepDirector::advanceFrame() {
         }
     }
     loop.advanceFrames(1);
+    if (g_paced) {
+        g_nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(vxp::kFrameSeconds));
+        std::this_thread::sleep_until(g_nextFrame);
+    }
+}
+
+void FixedStepDirector::setPaced(bool paced) {
+    if (paced && !g_paced) g_nextFrame = Clock::now();
+    g_paced = paced;
 }

@@ -8,10 +8,11 @@
 #pragma once
 
 #include "VXDirectorIOS.h"
+#include "vxClock.h"
 
 class FixedStepDirector : public VXDirectorDisplayLink {
 public:
-    static constexpr float kStep = 1 / 60.0f;
+    static constexpr float kStep = vxp::kFrameSecondsFloat;
 
     // The shared director, made as a fixed-step one when none exists yet.
     static VXDirectorIOS* sharedDirector();
@@ -28,6 +29,13 @@ public:
     // next frame and the run loop makes a pass. The report thus comes at the
     // same frame every run.
     static void advanceFrame();
+    // Whether advanceFrame keeps to the real clock too, a frame at most every
+    // 1/60 s of it (a run shown in a window, which would otherwise race), or
+    // lets frames follow back to back (headless: off, as at start). The
+    // pacing is here, with the run driven frame by frame, and not in the run
+    // loop: its manual mode is the tests' clock and never waits on the real
+    // one.
+    static void setPaced(bool paced);
     // The real time all frames together may spend waiting (10 s at start);
     // the budget starts again when set.
     static void setWaitBudget(double seconds);

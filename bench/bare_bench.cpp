@@ -3,7 +3,7 @@
 // on X11), clears it and presents one frame, then logs when that frame was
 // shown (the monotonic clock, milliseconds) as the engine's platform does
 // with VEXEL_FIRST_PRESENT_LOG set, and quits. Nothing of the engine is
-// linked in.
+// linked in (the benches' option reader is a header over the C library).
 //
 //   bare_bench [--width W] [--height H] [--glx]
 //
@@ -13,18 +13,19 @@
 #include <GLES/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 
+#include "benchOptions.h"
+
 int main(int argc, char** argv) {
-    int width = 480, height = 320;
+    uint32_t widthPixels = 480, heightPixels = 320;
     bool glx = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--glx") == 0) glx = true;
-        else if (i + 1 < argc && std::strcmp(argv[i], "--width") == 0) width = std::atoi(argv[++i]);
-        else if (i + 1 < argc && std::strcmp(argv[i], "--height") == 0) height = std::atoi(argv[++i]);
-    }
+    vxbench::Options options("bare_bench", "[--width W] [--height H] [--glx]");
+    options.count("width", &widthPixels, 1, vxbench::kMostViewSide);
+    options.count("height", &heightPixels, 1, vxbench::kMostViewSide);
+    options.flag("glx", &glx);
+    if (!options.read(argc, argv)) return 2;
+    const int width = static_cast<int>(widthPixels), height = static_cast<int>(heightPixels);
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, glx ? "0" : "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare: %s\n", SDL_GetError());

@@ -26,6 +26,7 @@
 #include "VXPixelFormat.h"
 #include "VXScene.h"
 #include "VXTexture2D.h"
+#include "vxClock.h"
 #include "vxGL.h"
 #include "vxPlatform.h"
 #include "vxRunLoop.h"
@@ -110,7 +111,7 @@ public:
         view_->window()->setTitle(title);
         director_->setOpenGLView(view_);
         director_->setDeviceOrientation(VXDeviceOrientationPortrait);
-        director_->setAnimationInterval(1.0 / 60);
+        director_->setAnimationInterval(vxp::kFrameSeconds);
         director_->setDisplayFPS(false);
         VXTexture2D::setDefaultAlphaPixelFormat(VXPixelFormatRGBA8888);
         view_->window()->show();

@@ -14,8 +14,6 @@
 // fixed cost every case carries (clearing and presenting the window).
 //
 // One RESULT line a case (see benchSupport.h).
-#include <getopt.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,13 +27,14 @@
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
 #include "VXTextureCache.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 #include "vxImage.h"
 
 namespace {
 
 constexpr float kWidth = 480.0f, kHeight = 320.0f;
-constexpr float kStep = 1.0f / 60.0f;  // the sprites' motion per frame, seconds
+constexpr float kStep = vxp::kFrameSecondsFloat;  // the sprites' motion per frame, seconds
 
 struct Options {
     std::string kase = "rt";
@@ -48,27 +47,17 @@ struct Options {
 };
 
 bool parse(int argc, char** argv, Options* o) {
-    static const option longOptions[] = {
-        {"case", required_argument, nullptr, 'c'},   {"n", required_argument, nullptr, 'n'},
-        {"readback", no_argument, nullptr, 'r'},     {"batch", no_argument, nullptr, 'b'},
-        {"frames", required_argument, nullptr, 'f'},
-        {"warmup", required_argument, nullptr, 'w'}, {"max-seconds", required_argument, nullptr, 's'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "", longOptions, nullptr)) != -1) {
-        switch (c) {
-            case 'c': o->kase = optarg; break;
-            case 'n': o->n = static_cast<uint32_t>(std::strtoul(optarg, nullptr, 10)); break;
-            case 'r': o->readback = true; break;
-            case 'b': o->batch = true; break;
-            case 'f': o->frames = static_cast<uint32_t>(std::strtoul(optarg, nullptr, 10)); break;
-            case 'w': o->warmup = static_cast<uint32_t>(std::strtoul(optarg, nullptr, 10)); break;
-            case 's': o->maxSeconds = std::strtod(optarg, nullptr); break;
-            default: return false;
-        }
-    }
-    return (o->kase == "rt" || o->kase == "streaks" || o->kase == "empty") && o->n > 0 && o->frames > 0;
+    vxbench::Options options("effects_bench",
+                             "--case rt|streaks|empty [--readback] [--batch] [--n N] [--frames F] [--warmup W] "
+                             "[--max-seconds S]");
+    options.text("case", &o->kase, {"rt", "streaks", "empty"});
+    options.count("n", &o->n, 1, vxbench::kMostObjects);
+    options.flag("readback", &o->readback);
+    options.flag("batch", &o->batch);
+    options.count("frames", &o->frames, 1, vxbench::kMostFrames);
+    options.count("warmup", &o->warmup, 0, vxbench::kMostFrames);
+    options.positive("max-seconds", &o->maxSeconds, vxbench::kMostSeconds);
+    return options.read(argc, argv);
 }
 
 // 32 x 32, an opaque square with a darker border, like the peer's.
@@ -203,12 +192,7 @@ private:
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr,
-                     "usage: effects_bench --case rt|streaks|empty [--readback] [--batch] [--n N] [--frames F] [--warmup W] "
-                     "[--max-seconds S]\n");
-        return 2;
-    }
+    if (!parse(argc, argv, &o)) return 2;
     vxbench::BenchView bench;
     if (!bench.open(argc, argv, kWidth, kHeight, "effects bench")) return 1;
     int status = 0;

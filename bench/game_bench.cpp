@@ -32,9 +32,11 @@
 #include "Player.h"
 #include "VXFileUtils.h"
 #include "VXScheduler.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 #include "runAutopilot.h"
 #include "vxApplication.h"
+#include "vxDevice.h"
 #include "vxGameRandom.h"
 #include "vxResources.h"
 #include "vxStoredFile.h"
@@ -65,21 +67,14 @@ struct Options {
 };
 
 bool parse(int argc, char** argv, Options* o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--device" && hasValue)
-            o->device = argv[++i];
-        else if (a == "--frames" && hasValue)
-            o->frames = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--seed" && hasValue)
-            o->seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--callgrind" && hasValue)
-            o->callgrind = argv[++i];
-        else
-            return false;
-    }
-    return o->frames > 0 && (o->callgrind.empty() || o->callgrind == "tick" || o->callgrind == "frame");
+    vxbench::Options options("game_bench", "[--device NAME] [--frames N] [--seed N] [--callgrind tick|frame]");
+    options.text("device", &o->device);
+    options.count("frames", &o->frames, 1, vxbench::kMostFrames);
+    options.count("seed", &o->seed, 0, UINT32_MAX);
+    options.text("callgrind", &o->callgrind, {"tick", "frame"});
+    if (!options.read(argc, argv)) return false;
+    if (!vxp::findDeviceProfile(o->device)) return options.refuse("--device needs " + vxp::deviceProfileNames());
+    return true;
 }
 
 GameLayer* runLayer() {
@@ -94,16 +89,11 @@ GameLayer* runLayer() {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr, "usage: game_bench [--device NAME] [--frames N] [--seed N] [--callgrind tick|frame]\n");
-        return 2;
-    }
+    if (!parse(argc, argv, &o)) return 2;
 
-    std::vector<std::string> args = {"game_bench", "--device", o.device};
-    std::vector<char*> argvPlatform;
-    for (auto& a : args) argvPlatform.push_back(&a[0]);
-    argvPlatform.push_back(nullptr);
-    if (!vxp::initialize(static_cast<int>(args.size()), argvPlatform.data())) {
+    vxp::StartOptions start;
+    start.device = o.device;
+    if (!vxp::initialize(start)) {
         std::fprintf(stderr, "game_bench: the platform did not start\n");
         return 1;
     }

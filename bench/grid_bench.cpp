@@ -24,6 +24,7 @@
 #include "VXActionGrid3D.h"
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 
 namespace {
@@ -42,26 +43,16 @@ struct Options {
 };
 
 bool parse(int argc, char** argv, Options* o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--grid" && hasValue) {
-            if (std::sscanf(argv[++i], "%dx%d", &o->gx, &o->gy) != 2) return false;
-        } else if (a == "--frames" && hasValue) {
-            o->frames = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (a == "--warmup" && hasValue) {
-            o->warmup = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (a == "--max-seconds" && hasValue) {
-            o->maxSeconds = std::strtod(argv[++i], nullptr);
-        } else if (a == "--callgrind" && hasValue) {
-            o->callgrind = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (a == "--no-grid") {
-            o->grid = false;
-        } else {
-            return false;
-        }
-    }
-    return o->gx > 0 && o->gy > 0;
+    vxbench::Options options("grid_bench",
+                             "--grid GXxGY [--frames F] [--warmup W] [--max-seconds S] [--no-grid] [--callgrind K]");
+    // (the grid itself refuses more than it can index)
+    options.size("grid", &o->gx, &o->gy, 1, 1000);
+    options.count("frames", &o->frames, 1, vxbench::kMostFrames);
+    options.count("warmup", &o->warmup, 0, vxbench::kMostFrames);
+    options.positive("max-seconds", &o->maxSeconds, vxbench::kMostSeconds);
+    options.count("callgrind", &o->callgrind, 0, vxbench::kMostFrames);
+    options.flag("no-grid", &o->grid, false);
+    return options.read(argc, argv);
 }
 
 // A 32 x 32 tile: a light square with a dark border and a diagonal, so the
@@ -114,12 +105,7 @@ VXNode* buildCanvas(VXTexture2D* tile) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr,
-                     "usage: grid_bench --grid GXxGY [--frames F] [--warmup W] [--max-seconds S] [--no-grid] "
-                     "[--callgrind K]\n");
-        return 2;
-    }
+    if (!parse(argc, argv, &o)) return 2;
 
     vxbench::BenchView view;
     if (!view.open(argc, argv, kWidth, kHeight, "grid bench")) return 1;

@@ -28,6 +28,7 @@
 
 #include "VXParticleSystemPoint.h"
 #include "VXParticleSystemQuad.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 #include "vxImage.h"
 #include "vxRandom.h"
@@ -88,22 +89,23 @@ T* makeEmitter(uint32_t n, float px, VXTexture2D* texture) {
     return p;
 }
 
-const char* arg(int argc, char** argv, const char* name, const char* fallback) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-    return fallback;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string renderer = arg(argc, argv, "--renderer", "quad");
-    const uint32_t n = static_cast<uint32_t>(std::atoi(arg(argc, argv, "--n", "1000")));
-    const float px = static_cast<float>(std::atof(arg(argc, argv, "--px", "8")));
-    const uint32_t frames = static_cast<uint32_t>(std::atoi(arg(argc, argv, "--frames", "300")));
-    const uint32_t callgrind = static_cast<uint32_t>(std::atoi(arg(argc, argv, "--callgrind", "0")));
+    std::string renderer = "quad";
+    uint32_t n = 1000, frames = 300, callgrind = 0;
+    float px = 8.0f;
+    vxbench::Options options("particles_bench",
+                             "--renderer quad|point|none --n N --px PX [--frames F] [--callgrind K]");
+    options.text("renderer", &renderer, {"quad", "point", "none"});
+    options.count("n", &n, 1, vxbench::kMostObjects);
+    options.positive("px", &px, 1024.0f);
+    options.count("frames", &frames, 1, vxbench::kMostFrames);
+    options.count("callgrind", &callgrind, 0, vxbench::kMostFrames);
+    if (!options.read(argc, argv)) return 2;
     const uint32_t warmup = 20;
-    const vxTime dt = 1.0f / 60;
+    const vxTime dt = vxp::kFrameSecondsFloat;
 
     vxbench::BenchView bench;
     if (!bench.open(argc, argv, kWidth, kHeight, "particles bench")) return 1;

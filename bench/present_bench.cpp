@@ -24,6 +24,7 @@
 
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 
 namespace {
@@ -56,21 +57,15 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    uint32_t n = 1000, frames = 200;
-    float width = 480.0f, height = 320.0f;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string a = argv[i];
-        const double v = std::strtod(argv[i + 1], nullptr);
-        if (a == "--n") n = static_cast<uint32_t>(v);
-        else if (a == "--frames") frames = static_cast<uint32_t>(v);
-        else if (a == "--width") width = static_cast<float>(v);
-        else if (a == "--height") height = static_cast<float>(v);
-        else {
-            std::fprintf(stderr, "usage: present_bench [--n N] [--width W] [--height H] [--frames F]\n");
-            return 2;
-        }
-    }
+    uint32_t n = 1000, frames = 200, widthPoints = 480, heightPoints = 320;
+    vxbench::Options options("present_bench", "[--n N] [--width W] [--height H] [--frames F]");
+    options.count("n", &n, 1, vxbench::kMostObjects);
+    options.count("width", &widthPoints, 1, vxbench::kMostViewSide);
+    options.count("height", &heightPoints, 1, vxbench::kMostViewSide);
+    options.count("frames", &frames, 1, vxbench::kMostFrames);
+    if (!options.read(argc, argv)) return 2;
     if (frames < 10) frames = 10;
+    const float width = static_cast<float>(widthPoints), height = static_cast<float>(heightPoints);
 
     vxbench::BenchView bench;
     if (!bench.open(argc, argv, width, height, "present bench")) return 1;

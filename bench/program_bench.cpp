@@ -22,6 +22,7 @@
 #include "VXDirectorIOS.h"
 #include "VXLayer.h"
 #include "VXScene.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 #include "vxClock.h"
 #include "vxPlatform.h"
@@ -55,11 +56,10 @@ VXScene* benchScene(FrameClockLayer** clock) {
 int main(int argc, char** argv) {
     std::string driver = "displaylink";
     double seconds = 5.0;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--driver") == 0) driver = argv[++i];
-        else if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[++i]);
-    }
-    if (!(seconds > 0.0)) seconds = 5.0;
+    vxbench::Options options("program_bench", "[--driver displaylink|timer] [--seconds S]");
+    options.text("driver", &driver, {"displaylink", "timer"});
+    options.positive("seconds", &seconds, vxbench::kMostSeconds);
+    if (!options.read(argc, argv)) return 2;
 
     if (!vxp::initialize(1, argv)) {
         std::fprintf(stderr, "program_bench: the platform did not start\n");
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         director->setOpenGLView(view);
         director->enableRetinaDisplay(true);
         director->setDeviceOrientation(VXDeviceOrientationPortrait);
-        director->setAnimationInterval(1.0 / 60);
+        director->setAnimationInterval(vxp::kFrameSeconds);
         view->window()->show();
         FrameClockLayer* clock = nullptr;
         director->runWithScene(benchScene(&clock));

@@ -32,6 +32,7 @@
 #include "../tests/tilemaps/vxTMXTestData.h"
 #include "VXTMXTiledMap.h"
 #include "VXTextureCache.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 #include "vxImage.h"
 #include "vxResources.h"
@@ -147,28 +148,19 @@ void scrollCase(vxbench::BenchView& view, const Options& o, bool withMap) {
 }
 
 bool parse(int argc, char** argv, Options* o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!v) return false;
-        if (a == "--case") o->kase = v;
-        else if (a == "--frames") o->frames = uint32_t(std::strtoul(v, nullptr, 10));
-        else if (a == "--warmup") o->warmup = uint32_t(std::strtoul(v, nullptr, 10));
-        else if (a == "--max-seconds") o->maxSeconds = std::strtod(v, nullptr);
-        else return false;
-        ++i;
-    }
-    return o->kase == "all" || o->kase == "scroll" || o->kase == "load";
+    vxbench::Options options("tilemaps_bench", "[--case scroll|load|all] [--frames F] [--warmup W] [--max-seconds S]");
+    options.text("case", &o->kase, {"scroll", "load", "all"});
+    options.count("frames", &o->frames, 1, vxbench::kMostFrames);
+    options.count("warmup", &o->warmup, 0, vxbench::kMostFrames);
+    options.positive("max-seconds", &o->maxSeconds, vxbench::kMostSeconds);
+    return options.read(argc, argv);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr, "usage: tilemaps_bench [--case scroll|load|all] [--frames F] [--warmup W] [--max-seconds S]\n");
-        return 2;
-    }
+    if (!parse(argc, argv, &o)) return 2;
     VXTempDir dir;
     if (!writeMap(dir.path)) {
         std::fprintf(stderr, "tilemaps_bench: could not write the map\n");

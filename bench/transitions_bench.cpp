@@ -27,6 +27,7 @@
 #include "VXTransition.h"
 #include "VXTransitionPageTurn.h"
 #include "VXTransitionRadial.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 
 namespace {
@@ -41,26 +42,15 @@ struct Options {
 };
 
 bool parse(int argc, char** argv, Options* o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--size" && hasValue) {
-            if (std::sscanf(argv[++i], "%dx%d", &o->width, &o->height) != 2) return false;
-        } else if (a == "--case" && hasValue) {
-            o->only = argv[++i];
-        } else if (a == "--rounds" && hasValue) {
-            o->rounds = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (a == "--duration" && hasValue) {
-            o->duration = std::strtof(argv[++i], nullptr);
-        } else if (a == "--frames" && hasValue) {
-            o->frames = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (a == "--warmup" && hasValue) {
-            o->warmup = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else {
-            return false;
-        }
-    }
-    return o->width > 0 && o->height > 0 && o->rounds > 0 && o->duration > 0.0f;
+    vxbench::Options options("transitions_bench",
+                             "--size WxH [--case NAME] [--rounds R] [--duration D] [--frames F] [--warmup W]");
+    options.size("size", &o->width, &o->height, 1, static_cast<int>(vxbench::kMostViewSide));
+    options.text("case", &o->only);
+    options.count("rounds", &o->rounds, 1, 1000);
+    options.positive("duration", &o->duration, 3600.0f);
+    options.count("frames", &o->frames, 1, vxbench::kMostFrames);
+    options.count("warmup", &o->warmup, 0, vxbench::kMostFrames);
+    return options.read(argc, argv);
 }
 
 using Make = std::function<VXTransitionScene*(vxTime, VXScene*)>;
@@ -193,12 +183,7 @@ int runWavesTiles(vxbench::BenchView& view, const Options& o) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr,
-                     "usage: transitions_bench --size WxH [--case NAME] [--rounds R] [--duration D] [--frames F] "
-                     "[--warmup W]\n");
-        return 2;
-    }
+    if (!parse(argc, argv, &o)) return 2;
     vxbench::BenchView view;
     if (!view.open(argc, argv, static_cast<float>(o.width), static_cast<float>(o.height), "transitions bench")) return 1;
     // The grids draw under the director's default projection.

@@ -62,6 +62,7 @@
 #include "vxGL.h"
 #include "vxImage.h"
 #include "vxPlatform.h"
+#include "benchOptions.h"
 #include "benchSupport.h"
 
 namespace {
@@ -428,55 +429,28 @@ void warmUpDriver(VXDirector* director, VXTexture2D* tex) {
 }
 
 bool parse(int argc, char** argv, Options* o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto num = [&](uint32_t* out) {
-            if (!v) return false;
-            *out = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
-            ++i;
-            return true;
-        };
-        if (a == "--case" && v) {
-            o->kase = v;
-            ++i;
-        } else if (a == "--n") {
-            if (!num(&o->n)) return false;
-        } else if (a == "--texels") {
-            if (!num(&o->texels)) return false;
-        } else if (a == "--frames") {
-            if (!num(&o->frames)) return false;
-        } else if (a == "--warmup") {
-            if (!num(&o->warmup)) return false;
-        } else if (a == "--callgrind") {
-            if (!num(&o->callgrind)) return false;
-        } else if (a == "--max-seconds" && v) {
-            o->maxSeconds = std::strtod(v, nullptr);
-            ++i;
-        } else if (a == "--no-floor") {
-            o->floor = false;
-        } else {
-            std::fprintf(stderr, "vexel_bench: unknown option %s\n", a.c_str());
-            return false;
-        }
-    }
-    if (o->texels != 1 && o->texels != 32) return false;
-    if (o->kase != "batch" && o->kase != "self" && o->kase != "actions" && o->kase != "label" && o->kase != "floor")
-        return false;
+    vxbench::Options options("vexel_bench",
+                             "--case batch|self|actions|label|floor --n N --texels 1|32 [--frames F] [--warmup W] "
+                             "[--max-seconds S] [--no-floor] [--callgrind K]");
+    options.text("case", &o->kase, {"batch", "self", "actions", "label", "floor"});
+    options.count("n", &o->n, 1, vxbench::kMostObjects);
+    options.count("texels", &o->texels, 1, 32);
+    options.count("frames", &o->frames, 1, vxbench::kMostFrames);
+    options.count("warmup", &o->warmup, 0, vxbench::kMostFrames);
+    options.count("callgrind", &o->callgrind, 0, vxbench::kMostFrames);
+    options.positive("max-seconds", &o->maxSeconds, vxbench::kMostSeconds);
+    options.flag("no-floor", &o->floor, false);
+    if (!options.read(argc, argv)) return false;
+    if (o->texels != 1 && o->texels != 32) return options.refuse("--texels needs 1 or 32");
     if (o->kase == "label") o->n = 1;
-    return o->n > 0 && o->frames > 0;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse(argc, argv, &o)) {
-        std::fprintf(stderr,
-                     "usage: vexel_bench --case batch|self|actions|label|floor --n N --texels 1|32 [--frames F] "
-                     "[--warmup W] [--max-seconds S] [--no-floor] [--callgrind K]\n");
-        return 2;
-    }
+    if (!parse(argc, argv, &o)) return 2;
     if (!vxp::initialize(argc > 0 ? 1 : 0, argv)) {
         std::fprintf(stderr, "vexel_bench: the platform did not start\n");
         return 1;
@@ -494,7 +468,7 @@ int main(int argc, char** argv) {
         view->window()->setTitle("vexel bench");
         director->setOpenGLView(view);
         director->setDeviceOrientation(VXDeviceOrientationPortrait);
-        director->setAnimationInterval(1.0 / 60);
+        director->setAnimationInterval(vxp::kFrameSeconds);
         director->setDisplayFPS(false);
         VXTexture2D::setDefaultAlphaPixelFormat(VXPixelFormatRGBA8888);
         view->window()->show();

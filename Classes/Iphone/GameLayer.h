@@ -42,6 +42,7 @@
 #include "VXScene.h"
 #include "VXSprite.h"
 #include "VXTexture2D.h"
+#include "vxClock.h"
 
 class Player;
 class FullLayer;
@@ -222,7 +223,7 @@ public:
     static double& timeAccumulator();
     static double& lastTapTime();
     static constexpr double kMaxCyclesPerFrame = 5.0;
-    static constexpr double kUpdateInterval = static_cast<double>(1.0f / 60.0f);
+    static constexpr double kUpdateInterval = static_cast<double>(vxp::kFrameSecondsFloat);
 
 protected:
     // Stops observing, drops unused cached frames and textures, lets go of

@@ -35,6 +35,13 @@ public:
     static constexpr int64_t kReferenceDateMicroseconds = 978307200LL * 1000000LL;
 };
 
+// The frame clock's rate: the run loop paces frames at 60 a second, and an
+// ordinary frame's time step is one period of it, 1/60 s (the double and the
+// float nearest it).
+inline constexpr int kFramesPerSecond = 60;
+inline constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
+inline constexpr float kFrameSecondsFloat = 1.0f / kFramesPerSecond;
+
 // Sleeps for the given microseconds of real time (the manual clock does not
 // move).
 void sleepMicroseconds(int64_t microseconds);

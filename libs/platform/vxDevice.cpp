@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
+
+#include "vxNumbers.h"
 
 namespace vxp {
 
@@ -62,21 +65,28 @@ void setSystemVersion(const std::string& text) {
     g_systemVersion = text;
 }
 
+std::vector<int32_t> versionComponents(const std::string& text) {
+    std::vector<int32_t> components;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = text.find('.', start);
+        const std::string_view part =
+            std::string_view(text).substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        // Only spaces and tabs may stand before the number; other white
+        // space ends the part.
+        const size_t lead = part.find_first_not_of(" \t");
+        const bool none = lead == std::string_view::npos || vxIsSpace(part[lead]);
+        components.push_back(none ? 0 : vxClampTo<int32_t>(vxLeadingInteger(part.substr(lead))));
+        if (dot == std::string::npos) return components;
+        start = dot + 1;
+    }
+}
+
 int compareVersions(const std::string& a, const std::string& b) {
-    size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        unsigned long long x = 0, y = 0;
-        while (i < a.size() && a[i] != '.') {
-            if (a[i] >= '0' && a[i] <= '9' && x < 100000000ull) x = x * 10 + static_cast<unsigned>(a[i] - '0');
-            ++i;
-        }
-        while (j < b.size() && b[j] != '.') {
-            if (b[j] >= '0' && b[j] <= '9' && y < 100000000ull) y = y * 10 + static_cast<unsigned>(b[j] - '0');
-            ++j;
-        }
-        if (x != y) return x < y ? -1 : 1;
-        if (i < a.size()) ++i;
-        if (j < b.size()) ++j;
+    const std::vector<int32_t> x = versionComponents(a), y = versionComponents(b);
+    for (size_t i = 0; i < x.size() || i < y.size(); ++i) {
+        const int32_t u = i < x.size() ? x[i] : 0, v = i < y.size() ? y[i] : 0;
+        if (u != v) return u < v ? -1 : 1;
     }
     return 0;
 }

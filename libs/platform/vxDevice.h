@@ -3,6 +3,7 @@
 // text, the status bar and the accelerometer.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ DeviceIdiom deviceIdiom();
 // 4.0 on a running device, but tests may set any text.
 std::string systemVersion();
 void setSystemVersion(const std::string& text);
+// The numbers of a version text, one for each part between dots ("6.1.3"
+// gives 6, 1, 3; "" one part, 0): each part's leading integer as a number
+// reader takes it (spaces and tabs before it, an optional sign, digits,
+// whatever follows ignored; 0 without digits), held within the 32-bit range.
+// Comparing versions and the engine's packed system version both read a
+// version text through this.
+std::vector<int32_t> versionComponents(const std::string& text);
 // Compares two version texts numerically, component by component ("3.1" is
 // below "10.0"); missing components count 0. Returns -1, 0 or 1.
 int compareVersions(const std::string& a, const std::string& b);

@@ -91,6 +91,37 @@ inline int64_t vxLeadingInteger(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------
+// Reading a whole text as one number (command-line values, script words)
+//
+// Stricter than the readers above: the text must be the number and nothing
+// else, with no white space, no sign and nothing after it, so that " -5" or
+// "5x" is refused rather than read as something else.
+
+// A whole text of decimal digits, from `lowest` to `highest`.
+inline bool vxParseWholeNumber(std::string_view text, uint64_t lowest, uint64_t highest, uint64_t* out) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    uint64_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+    if (value < lowest || value > highest) return false;
+    *out = value;
+    return true;
+}
+
+// A whole text that is a decimal number ("2", "2.5", ".5", "1e3"; never
+// "inf", "nan" or hexadecimal), from `lowest` to `highest`.
+inline bool vxParseDecimal(std::string_view text, double lowest, double highest, double* out) {
+    if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return false;
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    double value = 0.0;
+    if (!vxReadNumber(&p, end, &value) || p != end) return false;
+    if (!(value >= lowest && value <= highest)) return false;
+    *out = value;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Cutting numbers
 
 // A 64-bit integer held within Int's range.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "vxPresent.h"
+#include "vxStoredFile.h"
 
 namespace vxp {
 
@@ -29,6 +30,7 @@ std::thread::id g_mainThread;
 std::mutex g_initLock;
 bool g_initialized = false;
 bool g_initResult = false;
+bool g_noDisplay = false;
 
 }  // namespace
 
@@ -144,8 +146,11 @@ bool initialize(const StartOptions& options) {
     std::lock_guard<std::mutex> lock(g_initLock);
     if (g_initialized) return g_initResult;
     g_initialized = true;
+    g_noDisplay = false;
     adoptMainThread();
     keepFreedMemoryForReuse();
+    if (!options.dataFolderName.empty()) setDataFolderName(options.dataFolderName);
+    if (!options.applicationName.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options.applicationName.c_str());
 
     if (!options.device.empty() && !setCurrentDevice(options.device))
         logf("vexel platform: unknown device \"%s\"; using phone", options.device.c_str());
@@ -164,10 +169,22 @@ bool initialize(const StartOptions& options) {
     // Closing the window is a quit request, and the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosen && *chosen;
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // Where no display answers, SDL itself may settle on its offscreen
+    // driver; unasked for, that is no display either.
+    const bool noDisplay = !driverChosen && (!started || videoDriver() == "offscreen");
+    if (noDisplay && !options.offscreenWithoutDisplay) {
+        // The program says what to do.
+        if (started) SDL_Quit();
+        g_noDisplay = true;
+        g_initResult = false;
+        return false;
+    }
+    if (!started) {
         logf("vexel platform: cannot start the video system: %s", SDL_GetError());
-        if (chosen && *chosen) {
+        if (driverChosen) {
             g_initResult = false;
             return false;
         }
@@ -177,8 +194,8 @@ bool initialize(const StartOptions& options) {
             g_initResult = false;
             return false;
         }
-        log("vexel platform: no display; running offscreen");
     }
+    if (noDisplay) log("vexel platform: no display; running offscreen");
     // The window-system interface for OpenGL ES 1.1 (GLX or EGL) and its
     // library, which stays loaded for the whole run: SDL would otherwise
     // unload the driver with the last GL window and load it again with the
@@ -186,6 +203,11 @@ bool initialize(const StartOptions& options) {
     present::chooseApi();
     g_initResult = true;
     return true;
+}
+
+bool startFoundNoDisplay() {
+    std::lock_guard<std::mutex> lock(g_initLock);
+    return g_noDisplay;
 }
 
 bool isInitialized() {

@@ -51,11 +51,23 @@
 namespace vxp {
 
 // What the platform starts with: the device profile's name ("" keeps the
-// phone; an unknown name is logged and the phone kept) and the system
-// version text ("" keeps 4.0; a text below 4.0 is logged and not taken).
+// phone; an unknown name is logged and the phone kept), the system version
+// text ("" keeps 4.0; a text below 4.0 is logged and not taken), the
+// program's own names, and what to do without a display.
 struct StartOptions {
     std::string device;
     std::string systemVersion;
+    // The application's name, as SDL gives it to the sound server and the
+    // window system ("" leaves SDL's default, the program file's name).
+    std::string applicationName;
+    // The name of the folder of the stored values under the user's data
+    // folder (vxStoredFile.h); "" keeps the one set before.
+    std::string dataFolderName;
+    // Without a display to show a window on: true falls back to offscreen
+    // drawing (after one log line), false fails the start without a line,
+    // startFoundNoDisplay() then saying so, for the program to tell its user
+    // what to do.
+    bool offscreenWithoutDisplay = true;
 };
 
 // The free memory the heap keeps for reuse once the platform has started
@@ -65,10 +77,14 @@ inline constexpr int kKeptFreeMemory = 64 << 20;
 // Starts the platform with those options, has the heap keep freed memory
 // for reuse (kKeptFreeMemory), turns off SDL's synthesised
 // mouse-from-touch and touch-from-mouse events, and starts SDL's video and
-// events. Without a usable display it falls back to the offscreen video
-// driver. Records the calling thread as the main thread. Later calls only
-// return the result of the first.
+// events. Without a usable display (and no video driver named in
+// SDL_VIDEODRIVER) it falls back to the offscreen video driver, or fails
+// (see offscreenWithoutDisplay). Records the calling thread as the main
+// thread. Later calls only return the result of the first.
 bool initialize(const StartOptions& options);
+// Whether the last start failed only for want of a display, the options not
+// allowing offscreen drawing instead.
+bool startFoundNoDisplay();
 // The same with the options read from a command line (`--device NAME` or
 // `--device=NAME`, `--system-version TEXT`; a `--device` without a name is
 // logged and the phone kept).

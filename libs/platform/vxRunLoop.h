@@ -20,6 +20,8 @@
 // The window system's event, known here only by name.
 union SDL_Event;
 
+#include "vxClock.h"
+
 namespace vxp {
 
 class RunLoop {
@@ -31,7 +33,7 @@ public:
     using CallWrapper = std::function<void(const Callback& work)>;
     using EventObserver = std::function<void(const SDL_Event&)>;
 
-    static constexpr int kFramesPerSecond = 60;
+    static constexpr int kFramesPerSecond = vxp::kFramesPerSecond;  // vxClock.h
 
     // The main run loop; the first call records the calling thread as the
     // main thread.
@@ -125,8 +127,9 @@ private:
     Callback quitHandler_;
 };
 
-// A quit request as closing the last window makes one, through the event
-// queue: the main loop's quit handler runs at its next pass.
+// Queues a quit request among the window system's events, as closing the
+// last window does: the run loop's quit handler runs at the pass that
+// reaches it, after the events queued before it.
 void deliverQuitRequest();
 
 }  // namespace vxp

@@ -18,7 +18,9 @@ namespace {
 std::mutex g_dirLock;
 std::string g_dataDirectory;
 
-const char* const kFolderName = "farmrunner";
+// Until the program names its own.
+const char* const kDefaultFolderName = "vexel";
+std::string g_folderName = kDefaultFolderName;
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -27,13 +29,24 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
+void setDataFolderName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_dirLock);
+    g_folderName = name.empty() ? kDefaultFolderName : name;
+}
+
+std::string dataFolderName() {
+    std::lock_guard<std::mutex> lock(g_dirLock);
+    return g_folderName;
+}
+
 std::string defaultDataDirectory() {
+    const std::string folder = dataFolderName();
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // XDG base directories must be absolute: a relative XDG_DATA_HOME is ignored.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + kFolderName;
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + folder;
     const char* home = std::getenv("HOME");
     std::string base = home && *home ? home : ".";
-    return base + "/.local/share/" + kFolderName;
+    return base + "/.local/share/" + folder;
 }
 
 std::string dataDirectory() {

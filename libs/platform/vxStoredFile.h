@@ -2,8 +2,9 @@
 // where they live, and reading and writing them so that nothing is lost.
 //
 // They live in one data folder: the one set with setDataDirectory (the
-// program's --data-dir), else $XDG_DATA_HOME/farmrunner, else
-// ~/.local/share/farmrunner.
+// program's --data-dir), else $XDG_DATA_HOME/NAME, else
+// ~/.local/share/NAME, where NAME is the data folder's name the program
+// gives at start (setDataFolderName; "vexel" until it does).
 //
 // Writing goes through writeFileAtomically (vxFiles.h): a private temporary
 // file beside the target, written, flushed and synced before it is renamed
@@ -28,9 +29,12 @@ namespace vxp {
 std::string dataDirectory();
 // "" goes back to the environment's folder.
 void setDataDirectory(const std::string& directory);
-// The folder the environment names: $XDG_DATA_HOME/farmrunner (when that is
-// an absolute path), else $HOME/.local/share/farmrunner.
+// The folder the environment names: $XDG_DATA_HOME/NAME (when that is an
+// absolute path), else $HOME/.local/share/NAME.
 std::string defaultDataDirectory();
+// NAME above: the program's own folder name ("" goes back to "vexel").
+void setDataFolderName(const std::string& name);
+std::string dataFolderName();
 
 // The outcome of reading a stored property list.
 enum class StoredFileStatus {

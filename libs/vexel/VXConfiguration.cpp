@@ -2,12 +2,11 @@
 
 #include <cstdio>
 #include <mutex>
-#include <string_view>
+#include <vector>
 
 #include "VXDebug.h"
 #include "vxDevice.h"
 #include "vxGL.h"
-#include "vxNumbers.h"
 
 namespace {
 
@@ -22,29 +21,14 @@ const char* yesNo(bool b) { return b ? "YES" : "NO"; }
 
 const char* glText(GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); }
 
-// The leading integer of a component, as a number reader takes it: optional
-// sign, digits, anything after them ignored, saturating at the int range.
-// Only spaces and tabs may stand before it; other white space ends it.
-int32_t componentValue(const std::string& s) {
-    const size_t start = s.find_first_not_of(" \t");
-    if (start == std::string::npos || vxIsSpace(s[start])) return 0;
-    return vxClampTo<int32_t>(vxLeadingInteger(std::string_view(s).substr(start)));
-}
-
 }  // namespace
 
 uint32_t VXConfiguration::packVersion(const std::string& text) {
     static const uint32_t factors[4] = {1u << 24, 1u << 16, 1u << 8, 1u};
+    const std::vector<int32_t> components = vxp::versionComponents(text);
     uint32_t packed = 0;
-    size_t start = 0;
-    for (int i = 0; i < 4; ++i) {
-        size_t dot = text.find('.', start);
-        std::string component = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        // Unsigned arithmetic: an out-of-range component wraps, never overflows.
-        packed += static_cast<uint32_t>(componentValue(component)) * factors[i];
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
+    // Unsigned arithmetic: an out-of-range component wraps, never overflows.
+    for (size_t i = 0; i < 4 && i < components.size(); ++i) packed += static_cast<uint32_t>(components[i]) * factors[i];
     return packed;
 }
 

@@ -24,7 +24,7 @@ namespace {
 VXDirector* g_sharedDirector = nullptr;
 
 // 1/60 s, the double closest to it.
-constexpr double kDefaultAnimationInterval = 1.0 / 60;
+constexpr double kDefaultAnimationInterval = vxp::kFrameSeconds;
 
 }  // namespace
 
@@ -296,7 +296,7 @@ void VXDirector::calculateDeltaTime() {
     }
 
     // A long stall counts as one ordinary frame, not as a jump.
-    if (dt > 0.2f) dt = 1 / 60.0f;
+    if (dt > 0.2f) dt = vxp::kFrameSecondsFloat;
 
     lastUpdate_ = now;
 }

@@ -1,7 +1,8 @@
 // The program itself, run headless: it ends cleanly when asked to quit (by
 // its frame or time limit, or by a termination signal, which takes the path
-// of closing the window); and its director's pacing through the manual
-// clock: 60 frames an advanced second, never more.
+// of closing the window); without a display it runs only when asked to run
+// headless; and its director's pacing through the manual clock: 60 frames an
+// advanced second, never more.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -84,6 +85,34 @@ TEST_F(ProgramTest, HeadlessItEndsWhenTheTimeIsUp) {
     EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("the director did not end"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("OpenGL error"), std::string::npos) << r.output;
+}
+
+// With no display and no video driver named, a run that would not end by
+// itself is not started: one line says why and how to run headless, and the
+// status is 1. A frame or time limit is a request to run headless, which
+// then draws offscreen. (Should the program run anyway, it is stopped by a
+// termination signal some seconds into its frames.)
+TEST_F(ProgramTest, WithoutADisplayItRunsOnlyWhenAskedToRunHeadless) {
+    // A session's own runtime folder, where the window system's libraries
+    // look for a display (and say nothing when there is none).
+    char runtime[] = "/tmp/farmrunner-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                                std::string("XDG_RUNTIME_DIR=") + runtime};
+    GameProgramRun refused = runGameProgram({}, noDisplay, 20.0);
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(refused.count("\n"), 1u) << refused.output;
+    EXPECT_EQ(refused.output.rfind("farmrunner: no display", 0), 0u) << refused.output;
+    EXPECT_TRUE(refused.contains("SDL_VIDEODRIVER=offscreen")) << refused.output;
+    EXPECT_TRUE(refused.contains("--frames")) << refused.output;
+
+    for (const std::string limit : {"--frames", "--seconds"}) {
+        GameProgramRun run = runGameProgram({"--fixed-step", limit, limit == "--frames" ? "3" : "0.05"}, noDisplay);
+        EXPECT_EQ(run.status, 0) << limit << "\n" << run.output;
+        EXPECT_TRUE(run.contains("no display; running offscreen")) << limit << "\n" << run.output;
+        EXPECT_FALSE(run.contains("farmrunner: no display")) << limit << "\n" << run.output;
+    }
+    rmdir(runtime);
 }
 
 // The program's pacing, through the manual clock: its director (the display

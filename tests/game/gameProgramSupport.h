@@ -56,7 +56,8 @@ struct GameProgramRun {
 // data folder, unless the arguments name one, is a fresh one of its own
 // ($XDG_DATA_HOME), removed afterwards, so no run touches the user's. With
 // `terminateAfter` above 0, SIGTERM comes that many seconds after the program
-// started its frames (it says "vexel: Frame interval"), or after a minute.
+// started its frames (it says "vexel: Frame interval"), or after a minute,
+// unless the program has ended by then.
 inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
                                      const std::vector<std::string>& environment = {},
                                      double terminateAfter = 0.0) {
@@ -99,15 +100,14 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
     std::mutex lock;
     std::condition_variable startedCv;
     bool started = false;
+    bool ended = false;  // the program's output has ended
     std::thread killer;
     if (terminateAfter > 0.0) {
         killer = std::thread([&, pid, terminateAfter] {
-            {
-                std::unique_lock<std::mutex> l(lock);
-                startedCv.wait_for(l, std::chrono::seconds(60), [&] { return started; });
-            }
-            std::this_thread::sleep_for(std::chrono::duration<double>(terminateAfter));
-            kill(pid, SIGTERM);
+            std::unique_lock<std::mutex> l(lock);
+            startedCv.wait_for(l, std::chrono::seconds(60), [&] { return started || ended; });
+            if (!ended && !startedCv.wait_for(l, std::chrono::duration<double>(terminateAfter), [&] { return ended; }))
+                kill(pid, SIGTERM);
         });
     }
     char buf[4096];
@@ -123,6 +123,7 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
     {
         std::lock_guard<std::mutex> l(lock);
         started = true;
+        ended = true;
         startedCv.notify_all();
     }
     close(pipefd[0]);

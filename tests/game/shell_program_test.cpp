@@ -3,7 +3,8 @@
 // and the screenshots show the main menu and then the how-to-play page;
 // runs with the same seed and script draw the same frames; the command line
 // is checked (usage, unknown options and bad values, a device that is no
-// profile among them, exit with status 2).
+// profile among them, and hostile scripts: a device, a script of a million
+// events and more, a line of terminal escapes; exit with status 2).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -144,6 +145,13 @@ TEST_F(ShellProgram, TheCommandLineIsCheckedBeforeAnythingStarts) {
 
     const std::string badScript = dataDir() + "/bad.script";
     ASSERT_TRUE(writeGameScript(badScript, "10 tap 1 2\n12 wave 3 4\n"));
+    // 10 KB of 22-byte drags, each 100,002 events.
+    const std::string bombScript = dataDir() + "/bomb.script";
+    std::string drags;
+    while (drags.size() < 10000) drags += "1 drag 0 0 1 1 100000\n";
+    ASSERT_TRUE(writeGameScript(bombScript, drags));
+    const std::string escapeScript = dataDir() + "/escape.script";
+    ASSERT_TRUE(writeGameScript(escapeScript, "5 tap \x1b[2J\x1b]0;farm\x07\n"));
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},
         {"--frames", "0"},
@@ -156,6 +164,14 @@ TEST_F(ShellProgram, TheCommandLineIsCheckedBeforeAnythingStarts) {
         {"--screenshot", "5:x.jpg"},
         {"--script", dataDir() + "/missing.script"},
         {"--script", badScript},
+        {"--script", "/dev/zero", "--frames", "1"},
+        {"--script", bombScript, "--frames", "1"},
+        {"--script", escapeScript, "--frames", "1"},
+        {"--seed", " -5", "--frames", "1"},
+        {"--system-version", "abc", "--frames", "1"},
+        {"--system-version", "", "--frames", "1"},
+        {"--system-version", "-1", "--frames", "1"},
+        {"--system-version", "3.9", "--frames", "1"},
         {"--data-dir", ""},
         // (with a frame limit, should it run)
         {"--device", "watch", "--frames", "1"},
@@ -174,6 +190,9 @@ TEST_F(ShellProgram, TheCommandLineIsCheckedBeforeAnythingStarts) {
     }
     GameProgramRun line = runGameProgram({"--script", badScript});
     EXPECT_TRUE(line.contains(":2: not a script line")) << line.output;
+    GameProgramRun escaped = runGameProgram({"--script", escapeScript, "--frames", "1"});
+    EXPECT_TRUE(escaped.contains(":1: not a script line: 5 tap \\x1b[2J\\x1b]0;farm\\x07")) << escaped.output;
+    EXPECT_FALSE(escaped.contains("\x1b")) << escaped.output;
     GameProgramRun device = runGameProgram({"--device", "watch", "--frames", "1"});
     EXPECT_TRUE(device.contains("--device needs phone, phone-hd, phone-4in, tablet or tablet-hd")) << device.output;
 

@@ -12,6 +12,7 @@
 
 #include "RootViewController.h"
 #include "gameTestSupport.h"
+#include "vxProgramOptions.h"
 
 namespace {
 
@@ -124,7 +125,10 @@ TEST_F(ShellServices, AnAtomicWriteLeavesTheWholeNewFileOrTheOldOne) {
     EXPECT_NE(error, "");
     EXPECT_NE(access((dataDir() + "/taken.tmp").c_str(), F_OK), 0);
 
-    // The default folder follows XDG_DATA_HOME, else HOME.
+    // The default folder follows XDG_DATA_HOME, else HOME, and is named as
+    // the program names it at start.
+    const std::string savedFolder = vxp::dataFolderName();
+    vxp::setDataFolderName(farmrunner::kDataFolderName);
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const std::string savedXdg = xdg ? xdg : "";
     setenv("XDG_DATA_HOME", "/srv/data", 1);
@@ -136,6 +140,7 @@ TEST_F(ShellServices, AnAtomicWriteLeavesTheWholeNewFileOrTheOldOne) {
         setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+    vxp::setDataFolderName(savedFolder);
 }
 
 TEST_F(ShellServices, TheRootViewControllerReportsByItsRulesAndStaysInLandscape) {

@@ -64,7 +64,7 @@ int VXDirectorDisplayLink::frameIntervalForAnimationInterval(double interval) {
     // floor(interval x 60): 1 at 1/60 s, 2 at 1/30 s, 15 at 0.25 s. The frame
     // source takes no interval of 0, so anything shorter than a frame (and
     // anything that is not a number) asks for every frame.
-    double frames = std::floor(interval * 60.0);
+    double frames = std::floor(interval * vxp::kFramesPerSecond);
     if (!(frames >= 1.0)) return 1;
     if (frames > 3600.0) return 3600;  // a minute between frames at most
     return static_cast<int>(frames);

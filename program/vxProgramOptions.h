@@ -4,33 +4,25 @@
 // frame or time limit, a fixed time step, a script of taps and drags, the
 // screenshots to write). `--help` prints the usage text; a bad option or
 // value prints one line naming what is wanted ("farmrunner: ... (see
-// --help)") and the program ends with status 2.
+// --help)") and the program ends with status 2. Numbers are whole texts of
+// digits (a number with a point for --seconds): a sign, white space or
+// anything after the number is a bad value.
 //
-// Script lines (view points, origin at the top left; "#" starts a comment):
-//   FRAME tap X Y                 press before frame FRAME, release one frame later
-//   FRAME press X Y               the button goes down
-//   FRAME move X Y                moves with the button held
-//   FRAME release X Y             the button comes up
-//   FRAME drag X1 Y1 X2 Y2 [N]    press, N frames of moves (default 10), release
-// Frames count from 1 (the first frame the running game draws); points lie
-// within 0 to 100000. The events come out in frame order, those of one
-// frame in the order of their lines.
+// The script's lines and bounds are in vxProgramScript.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "vxPlatformBase.h"
-#include "vxWindow.h"
+#include "vxProgramScript.h"
 
-namespace vxp {
+namespace farmrunner {
 
-struct ScriptEvent {
-    long frame = 0;
-    MouseAction action = MouseAction::Press;
-    Point point;  // view points
-};
+// The program's name, which starts each of its own lines ("farmrunner: ..."),
+// and the name of its folder under the user's data folder.
+inline constexpr char kProgramName[] = "farmrunner";
+inline constexpr char kDataFolderName[] = "farmrunner";
 
 // "FRAME:FILE.png": the pixels of that frame go to that file.
 struct ScreenshotRequest {
@@ -40,7 +32,7 @@ struct ScreenshotRequest {
 
 struct ProgramOptions {
     std::string device;         // a device profile's name; "" for the phone
-    std::string systemVersion;  // "" for the platform's own
+    std::string systemVersion;  // "" for the platform's own; else digits and dots, 4.0 or later
     long frames = 0;            // 0: no limit
     double seconds = 0.0;       // 0: no limit (the game's clock with fixedStep)
     bool seeded = false;
@@ -58,8 +50,4 @@ enum class OptionsResult { Run, HelpShown, Bad };
 // output and a bad option's line to standard error.
 OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* options);
 
-// Reads a script file; false with "FILE:LINE: not a script line: TEXT" or
-// "cannot read FILE" in `error`.
-bool readScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error);
-
-}  // namespace vxp
+}  // namespace farmrunner

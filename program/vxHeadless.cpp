@@ -1,25 +1,14 @@
 #include "vxHeadless.h"
 
-#include <SDL.h>
-
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "vxClock.h"
 #include "vxImage.h"
 
-namespace vxp {
+namespace farmrunner {
 
 namespace {
-
-// Asks to quit the way closing the window does.
-void requestQuit() {
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
 
 bool writePNG(const FramePixels& frame, const std::string& file, std::string* error) {
     if (frame.width <= 0 || frame.height <= 0 ||
@@ -27,9 +16,9 @@ bool writePNG(const FramePixels& frame, const std::string& file, std::string* er
         *error = "no surface";
         return false;
     }
-    std::unique_ptr<vxImage> image =
-        vxImage::imageWithPixels(frame.rgba.data(), static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height),
-                                 0, vxImageAlpha::None, vxImageColorSpace::RGB, 8, true);
+    std::unique_ptr<vxp::vxImage> image =
+        vxp::vxImage::imageWithPixels(frame.rgba.data(), static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height),
+                                 0, vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8, true);
     if (!image) {
         *error = "cannot make the image";
         return false;
@@ -41,7 +30,7 @@ bool writePNG(const FramePixels& frame, const std::string& file, std::string* er
 
 HeadlessDriver::HeadlessDriver(const ProgramOptions& options, Program program)
     : options_(options), program_(std::move(program)), written_(options.screenshots.size(), false) {
-    start_ = Clock::nowMicroseconds();
+    start_ = vxp::Clock::nowMicroseconds();
 }
 
 HeadlessDriver::~HeadlessDriver() {
@@ -52,7 +41,7 @@ bool HeadlessDriver::active() const {
     return options_.frames > 0 || options_.seconds > 0.0 || !options_.script.empty() || !options_.screenshots.empty();
 }
 
-void HeadlessDriver::attach(RunLoop& loop) {
+void HeadlessDriver::attach(vxp::RunLoop& loop) {
     if (source_) return;
     afterPass();  // the events of frame 1
     loop_ = &loop;
@@ -60,7 +49,7 @@ void HeadlessDriver::attach(RunLoop& loop) {
 }
 
 double HeadlessDriver::secondsRunning() const {
-    return static_cast<double>(Clock::nowMicroseconds() - start_) / 1e6;
+    return static_cast<double>(vxp::Clock::nowMicroseconds() - start_) / 1e6;
 }
 
 void HeadlessDriver::writeScreenshots(long drawn) {
@@ -70,9 +59,9 @@ void HeadlessDriver::writeScreenshots(long drawn) {
         FramePixels frame;
         std::string error;
         if (program_.readFrame && program_.readFrame(&frame, &error) && writePNG(frame, s.file, &error))
-            std::printf("farmrunner: frame %ld written to %s\n", drawn, s.file.c_str());
+            std::printf("%s: frame %ld written to %s\n", kProgramName, drawn, s.file.c_str());
         else
-            std::fprintf(stderr, "farmrunner: frame %ld could not be written to %s: %s\n", drawn, s.file.c_str(),
+            std::fprintf(stderr, "%s: frame %ld could not be written to %s: %s\n", kProgramName, drawn, s.file.c_str(),
                          error.c_str());
         written_[i] = true;
     }
@@ -88,15 +77,16 @@ void HeadlessDriver::afterPass() {
         lastDrawn_ = drawn;
     }
     // Events of the next frame go into the queue now.
-    Window* window = program_.window ? program_.window() : nullptr;
+    vxp::Window* window = program_.window ? program_.window() : nullptr;
     while (next_ < options_.script.size() && options_.script[next_].frame <= drawn + 1) {
         const ScriptEvent& e = options_.script[next_++];
-        deliverMouseEvent(window, e.action, e.point);
+        vxp::deliverMouseEvent(window, e.action, e.point);
     }
     if (quitAsked_) return;
     if ((options_.frames > 0 && drawn >= options_.frames) || (options_.seconds > 0.0 && secondsRunning() >= options_.seconds)) {
         quitAsked_ = true;
-        requestQuit();
+        // As closing the window asks, through the window system's events.
+        vxp::deliverQuitRequest();
     }
 }
 
@@ -105,10 +95,10 @@ bool HeadlessDriver::reportUnwritten() const {
     for (size_t i = 0; i < options_.screenshots.size(); ++i) {
         if (written_[i]) continue;
         const ScreenshotRequest& s = options_.screenshots[i];
-        std::fprintf(stderr, "farmrunner: frame %ld was never drawn; %s was not written\n", s.frame, s.file.c_str());
+        std::fprintf(stderr, "%s: frame %ld was never drawn; %s was not written\n", kProgramName, s.frame, s.file.c_str());
         all = false;
     }
     return all;
 }
 
-}  // namespace vxp
+}  // namespace farmrunner

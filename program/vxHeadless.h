@@ -10,7 +10,7 @@
 // through three questions (`Program`): how many frames it has drawn, which
 // window takes the events, and what the frame it presented last shows.
 //
-//   vxp::HeadlessDriver driver(options, program);
+//   farmrunner::HeadlessDriver driver(options, program);
 //   if (driver.active()) driver.attach(vxp::RunLoop::main());  // after the program's frame source
 //   ... the run ...
 //   bool allWritten = driver.reportUnwritten();
@@ -25,7 +25,7 @@
 #include "vxRunLoop.h"
 #include "vxWindow.h"
 
-namespace vxp {
+namespace farmrunner {
 
 // A frame's pixels: RGBA, 8 bits a channel, rows from the bottom (as
 // OpenGL reads them back).
@@ -39,7 +39,7 @@ class HeadlessDriver {
 public:
     struct Program {
         std::function<long()> framesDrawn;  // since the run began
-        std::function<Window*()> window;    // null: the events are dropped
+        std::function<vxp::Window*()> window;  // null: the events are dropped
         // The frame presented last; false with the reason.
         std::function<bool(FramePixels* frame, std::string* error)> readFrame;
     };
@@ -56,7 +56,7 @@ public:
     // Queues the events of frame 1, then works after every frame: its frame
     // source joins `loop` now, after the program's, so it runs after the
     // frame is drawn. Taken off again by the destructor.
-    void attach(RunLoop& loop);
+    void attach(vxp::RunLoop& loop);
     // The work of one pass (what the frame source runs).
     void afterPass();
 
@@ -76,8 +76,8 @@ private:
     long lastDrawn_ = -1;
     size_t next_ = 0;            // the script's next event
     bool quitAsked_ = false;
-    RunLoop* loop_ = nullptr;
-    RunLoop::SourceId source_ = 0;
+    vxp::RunLoop* loop_ = nullptr;
+    vxp::RunLoop::SourceId source_ = 0;
 };
 
-}  // namespace vxp
+}  // namespace farmrunner
