@@ -157,9 +157,23 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
 }
 void jpegOutputMessage(j_common_ptr) {}
 
+// Called by libjpeg between the steps of its decoding, the start of each
+// scan among them: a file of more than vxImageMaxJPEGScans scans is refused
+// there. Each scan of a progressive file costs a pass over the whole image
+// however few bytes it holds, so a small file of thousands of scans would
+// decode for minutes.
+void jpegProgress(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= vxImageMaxJPEGScans) return;
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "more than %d scans", vxImageMaxJPEGScans);
+    longjmp(err->jump, 1);
+}
+
 struct JpegReadContext {
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
+    jpeg_progress_mgr progress;
     const uint8_t* data = nullptr;
     size_t size = 0;
     J_COLOR_SPACE sourceSpace = JCS_UNKNOWN;
@@ -384,6 +398,9 @@ struct vxImageDecoder {
         ctx.cinfo.err = &ctx.err.pub;
         initJpegErrors(&ctx.err);
         jpeg_create_decompress(&ctx.cinfo);
+        ctx.progress = jpeg_progress_mgr();
+        ctx.progress.progress_monitor = jpegProgress;
+        ctx.cinfo.progress = &ctx.progress;
         std::unique_ptr<vxImage> image;
         bool ok = jpegReadHeader(&ctx);
         if (ok && !sizeAcceptable(ctx.cinfo.image_width, ctx.cinfo.image_height, limits)) {

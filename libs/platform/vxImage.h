@@ -44,6 +44,10 @@ enum class vxCanvasFormat : int {
 constexpr uint32_t vxImageMaxSide = 16384;
 constexpr uint64_t vxImageMaxPixels = uint64_t(1) << 28;
 
+// A JPEG of more scans than this is refused as its decoding reaches the
+// next one (a progressive file has about ten).
+constexpr int vxImageMaxJPEGScans = 100;
+
 // Tighter limits a caller sets for its use (a texture, say): the decoder
 // reads only the header and refuses an image wider or taller than `maxSide`
 // or with more than `maxPixels` pixels before any pixel memory is

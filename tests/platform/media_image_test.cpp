@@ -586,3 +586,100 @@ TEST(MediaImage, SmallFileOfAHugeImageIsRefusedWithinLimits) {
     if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
     EXPECT_LT(grown, 8) << error;
 }
+
+namespace {
+
+// A grey progressive JPEG written with libjpeg, of a smooth ramp: with
+// `scans` 0 as jpeg_simple_progression lays it out (6 scans), else of
+// `scans` scans (64 to 127): the DC coefficients in one scan, each AC
+// coefficient in one of its own, and the first `scans` - 64 of those in two
+// (their high bits, then the last).
+uint8_t rampAt(uint32_t x, uint32_t y) { return uint8_t(x * 4 + y * 2); }
+
+Bytes writeProgressiveJpeg(uint32_t w, uint32_t h, int scans) {
+    const int refined = scans - 64;
+    std::vector<jpeg_scan_info> script;
+    script.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k <= 63; ++k) script.push_back({1, {0}, k, k, 0, k <= refined ? 1 : 0});
+    for (int k = 1; k <= refined; ++k) script.push_back({1, {0}, k, k, 1, 0});
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    if (scans == 0) {
+        jpeg_simple_progression(&c);
+    } else {
+        EXPECT_EQ(int(script.size()), scans);
+        c.scan_info = script.data();
+        c.num_scans = int(script.size());
+    }
+    jpeg_start_compress(&c, TRUE);
+    Bytes row(w);
+    while (c.next_scanline < h) {
+        for (uint32_t x = 0; x < w; ++x) row[x] = rampAt(x, c.next_scanline);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes out(buf, buf + size);
+    std::free(buf);
+    return out;
+}
+
+// The file with its last scan given `copies` times more: each copy refines
+// bits already known, which libjpeg reads with a warning.
+Bytes withLastScanRepeated(const Bytes& jpeg, size_t copies) {
+    size_t last = 0;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) last = i;
+    EXPECT_GT(last, 0u);
+    EXPECT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+    const Bytes scan(jpeg.begin() + long(last), jpeg.end() - 2);
+    Bytes out(jpeg.begin(), jpeg.end() - 2);
+    for (size_t i = 0; i < copies; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
+}  // namespace
+
+// Every scan of a progressive JPEG costs a pass over the whole image, so a
+// small file of thousands of them would decode for minutes: a file of more
+// than vxImageMaxJPEGScans is refused when its decoding reaches the next.
+TEST(MediaImage, JpegsOfTooManyScansAreRefused) {
+    static_assert(vxImageMaxJPEGScans == 100, "the cases count on it");
+    const Bytes hundred = writeProgressiveJpeg(32, 16, 100);
+    const struct {
+        const char* what;
+        Bytes jpeg;
+        bool decodes;
+    } cases[] = {
+        {"libjpeg's own progression", writeProgressiveJpeg(32, 16, 0), true},
+        {"100 scans", hundred, true},
+        {"101 scans", writeProgressiveJpeg(32, 16, 101), false},
+        {"20,000 scans", withLastScanRepeated(hundred, 19900), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        std::unique_ptr<vxImage> image = decode(c.jpeg, &error);
+        EXPECT_EQ(image != nullptr, c.decodes) << error;
+        if (image) {
+            EXPECT_EQ(image->width(), 32u);
+            EXPECT_EQ(image->height(), 16u);
+            EXPECT_NEAR(image->pixelAt(5, 3)[0], rampAt(5, 3), 8);
+        } else {
+            EXPECT_EQ(error, "JPEG: more than 100 scans");
+        }
+    }
+}
