@@ -37,14 +37,17 @@ uint8_t unpremultiply(uint8_t c, uint8_t a) {
     return uint8_t(v > 255u ? 255u : v);
 }
 
-constexpr vxImageLimits kDefaultLimits{vxImageMaxSide, vxImageMaxPixels};
+// What no image may pass, and what the decoders allow where a caller gives
+// no limits.
+constexpr vxImageLimits kLargestLimits{vxImageMaxSide, vxImageMaxPixels};
+constexpr vxImageLimits kDefaultLimits{vxImageMaxSide, vxImageDefaultMaxPixels};
 
 // The caller's limits, never past the decoder's own.
 vxImageLimits effectiveLimits(const vxImageLimits& limits) {
     return {std::min(limits.maxSide, vxImageMaxSide), std::min(limits.maxPixels, vxImageMaxPixels)};
 }
 
-bool sizeAcceptable(uint64_t w, uint64_t h, const vxImageLimits& limits = kDefaultLimits) {
+bool sizeAcceptable(uint64_t w, uint64_t h, const vxImageLimits& limits = kLargestLimits) {
     return w > 0 && h > 0 && w <= limits.maxSide && h <= limits.maxSide && w * h <= limits.maxPixels;
 }
 

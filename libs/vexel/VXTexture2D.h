@@ -15,9 +15,8 @@
 #include "CGGeometry.h"
 #include "VXObject.h"
 #include "VXPixelFormat.h"
+#include "vxImage.h"
 
-class vxImage;
-struct vxImageLimits;
 class vxFont;
 
 // Horizontal alignment of text in its rectangle.
@@ -50,8 +49,9 @@ struct vxTexParams {
 constexpr const char* VXInternalInconsistencyException = "VXInternalInconsistencyException";
 
 // The most pixels an image file may hold to become a texture: 4096 x 4096
-// (64 MiB of pixels, as much again in the texture).
-constexpr uint64_t vxTextureImageMaxPixels = uint64_t(1) << 24;
+// (64 MiB of pixels, as much again in the texture), the image decoder's own
+// default.
+constexpr uint64_t vxTextureImageMaxPixels = vxImageDefaultMaxPixels;
 
 class VXTexture2D : public VXObject {
 public:

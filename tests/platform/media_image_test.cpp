@@ -587,6 +587,34 @@ TEST(MediaImage, SmallFileOfAHugeImageIsRefusedWithinLimits) {
     EXPECT_LT(grown, 8) << error;
 }
 
+// Without limits of a caller's own the decoders allow what a texture may
+// take from an image file: the same 1-bit file of 16384 x 16384 pixels is
+// refused from its header, one of 8192 x 2048 (as many pixels as 4096 x
+// 4096) decodes.
+TEST(MediaImage, DefaultLimitsAreATexturesWorth) {
+    const struct {
+        uint32_t width, height;
+        bool decodes;
+    } cases[] = {{vxImageMaxSide, vxImageMaxSide, false}, {4096, 4097, false}, {8192, 2048, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        PngSpec spec{c.width, c.height, 1, 0, 0, {}, {}, {}};
+        spec.scanlines.assign(size_t(c.height) * (1 + (c.width + 7) / 8), 0);
+        const Bytes png = makePng(spec);
+        std::string error;
+        std::unique_ptr<vxImage> image = decode(png, &error);
+        EXPECT_EQ(image != nullptr, c.decodes) << error;
+        if (image) {
+            EXPECT_EQ(image->width(), c.width);
+            EXPECT_EQ(uint64_t(image->width()) * image->height(), vxImageDefaultMaxPixels);
+        } else {
+            EXPECT_NE(error.find("unsupported image size " + std::to_string(c.width) + "x" + std::to_string(c.height)),
+                      std::string::npos)
+                << error;
+        }
+    }
+}
+
 namespace {
 
 // A grey progressive JPEG written with libjpeg, of a smooth ramp: with
