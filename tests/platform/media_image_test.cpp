@@ -617,13 +617,14 @@ TEST(MediaImage, DefaultLimitsAreATexturesWorth) {
 
 namespace {
 
-// A grey progressive JPEG written with libjpeg, of a smooth ramp: with
-// `scans` 0 as jpeg_simple_progression lays it out (6 scans), else of
-// `scans` scans (64 to 127): the DC coefficients in one scan, each AC
-// coefficient in one of its own, and the first `scans` - 64 of those in two
-// (their high bits, then the last).
+// The grey of a smooth ramp at (x, y).
 uint8_t rampAt(uint32_t x, uint32_t y) { return uint8_t(x * 4 + y * 2); }
 
+// A grey progressive JPEG of the ramp written with libjpeg: with `scans` 0
+// as jpeg_simple_progression lays it out (6 scans), else of `scans` scans
+// (64 to 127): the DC coefficients in one scan, each AC coefficient in one
+// of its own, and the first `scans` - 64 of those in two (their high bits,
+// then the last).
 Bytes writeProgressiveJpeg(uint32_t w, uint32_t h, int scans) {
     const int refined = scans - 64;
     std::vector<jpeg_scan_info> script;
