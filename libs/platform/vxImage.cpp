@@ -39,14 +39,17 @@ uint8_t unpremultiply(uint8_t c, uint8_t a) {
     return uint8_t(v > 255u ? 255u : v);
 }
 
-constexpr vxImageLimits kDefaultLimits{vxImageMaxSide, vxImageMaxPixels};
+// What no image may pass, and what the decoders allow where a caller gives
+// no limits.
+constexpr vxImageLimits kLargestLimits{vxImageMaxSide, vxImageMaxPixels};
+constexpr vxImageLimits kDefaultLimits{vxImageMaxSide, vxImageDefaultMaxPixels};
 
 // The caller's limits, never past the decoder's own.
 vxImageLimits effectiveLimits(const vxImageLimits& limits) {
     return {std::min(limits.maxSide, vxImageMaxSide), std::min(limits.maxPixels, vxImageMaxPixels)};
 }
 
-bool sizeAcceptable(uint64_t w, uint64_t h, const vxImageLimits& limits = kDefaultLimits) {
+bool sizeAcceptable(uint64_t w, uint64_t h, const vxImageLimits& limits = kLargestLimits) {
     return w > 0 && h > 0 && w <= limits.maxSide && h <= limits.maxSide && w * h <= limits.maxPixels;
 }
 
@@ -159,9 +162,23 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
 }
 void jpegOutputMessage(j_common_ptr) {}
 
+// Called by libjpeg between the steps of its decoding, the start of each
+// scan among them: a file of more than vxImageMaxJPEGScans scans is refused
+// there. Each scan of a progressive file costs a pass over the whole image
+// however few bytes it holds, so a small file of thousands of scans would
+// decode for minutes.
+void jpegProgress(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= vxImageMaxJPEGScans) return;
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "more than %d scans", vxImageMaxJPEGScans);
+    longjmp(err->jump, 1);
+}
+
 struct JpegReadContext {
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
+    jpeg_progress_mgr progress;
     const uint8_t* data = nullptr;
     size_t size = 0;
     J_COLOR_SPACE sourceSpace = JCS_UNKNOWN;
@@ -386,6 +403,9 @@ struct vxImageDecoder {
         ctx.cinfo.err = &ctx.err.pub;
         initJpegErrors(&ctx.err);
         jpeg_create_decompress(&ctx.cinfo);
+        ctx.progress = jpeg_progress_mgr();
+        ctx.progress.progress_monitor = jpegProgress;
+        ctx.cinfo.progress = &ctx.progress;
         std::unique_ptr<vxImage> image;
         bool ok = jpegReadHeader(&ctx);
         if (ok && !sizeAcceptable(ctx.cinfo.image_width, ctx.cinfo.image_height, limits)) {

@@ -46,6 +46,15 @@ enum class vxCanvasFormat : int {
 constexpr uint32_t vxImageMaxSide = 16384;
 constexpr uint64_t vxImageMaxPixels = uint64_t(1) << 28;
 
+// The decoders' pixel limit where a caller gives no limits of its own: what
+// a texture may take from an image file, 4096 x 4096 pixels (64 MiB
+// decoded). A caller that needs more says so through vxImageLimits.
+constexpr uint64_t vxImageDefaultMaxPixels = uint64_t(1) << 24;
+
+// A JPEG of more scans than this is refused as its decoding reaches the
+// next one (a progressive file has about ten).
+constexpr int vxImageMaxJPEGScans = 100;
+
 // Tighter limits a caller sets for its use (a texture, say): the decoder
 // reads only the header and refuses an image wider or taller than `maxSide`
 // or with more than `maxPixels` pixels before any pixel memory is
@@ -60,7 +69,8 @@ public:
     // Decoders. The format is told by the data's signature, not by a file
     // extension. Failure (missing or unreadable file, unknown format,
     // malformed, truncated or oversized data) returns null and, when `error`
-    // is given, a short reason.
+    // is given, a short reason. Without limits an image may have at most
+    // vxImageDefaultMaxPixels pixels.
     static std::unique_ptr<vxImage> imageWithContentsOfFile(const std::string& path, std::string* error = nullptr);
     static std::unique_ptr<vxImage> imageWithData(const void* data, size_t length, std::string* error = nullptr);
     // The same within `limits`.

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <locale.h>
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include <plist/plist.h>
 
@@ -47,6 +49,7 @@ void setError(std::string* error, const std::string& text) {
 }
 
 thread_local uint64_t t_keyComparisons = 0;
+thread_local uint64_t t_binaryCheckWork = 0;
 // Dictionaries up to this many keys are searched in order.
 constexpr size_t kLinearKeys = 8;
 
@@ -114,8 +117,17 @@ uint64_t readBigEndian(const uint8_t* p, size_t bytes) {
 
 // Walks the object graph of a binary list: nesting depth, cycles and what
 // the list's tree would take once every reference is expanded
-// (*expandedBytes, counted up to `limit`). False also for a structure too
-// broken to walk (libplist would refuse it as well).
+// (*expandedBytes). Each object is read once, however many entries of the
+// offset table name it and however many references lead to it, and the walk
+// stops as soon as its running total passes `limit` (*expandedBytes is then
+// that total, above the limit). False also for a structure too broken to
+// walk (libplist would refuse it as well).
+//
+// The running total is an object's own bytes when it is first reached, and a
+// whole copy of its tree for each further reference to it: it only grows,
+// ends equal to the expanded size, and each reference followed adds at least
+// kBytesPerValue to it. So the walk follows at most limit / kBytesPerValue
+// references, and reads each key's text once, whatever the file holds.
 bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint64_t* expandedBytes) {
     *expandedBytes = 0;
     if (n < 8 + 32) return false;
@@ -129,6 +141,8 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint6
     if (count == 0 || top >= count || count > n) return false;
     if (tableOffset < 8 || tableOffset > n - 32 || count * offsetSize > n - 32 - tableOffset) return false;
     const size_t objectsEnd = size_t(tableOffset);
+
+    auto offsetOf = [&](uint64_t index) { return readBigEndian(p + tableOffset + index * offsetSize, offsetSize); };
 
     // The count in an object's marker at *at (or in the integer after it,
     // when the marker says 0xF); *at moves past both.
@@ -147,8 +161,7 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint6
 
     // A dictionary key must be a string without NUL characters: libplist
     // hands keys out as C strings and aborts on one whose length differs.
-    auto keyAcceptable = [&](uint64_t index) -> bool {
-        const uint64_t offset = readBigEndian(p + tableOffset + index * offsetSize, offsetSize);
+    auto keyAcceptable = [&](uint64_t offset) -> bool {
         if (offset < 8 || offset >= objectsEnd) return false;
         size_t at = size_t(offset);
         const unsigned kind = p[at] >> 4;
@@ -157,6 +170,7 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint6
         if (!readCount(&at, &length)) return false;
         const size_t unit = kind == 0x6 ? 2 : 1;
         if (length > (objectsEnd - at) / unit) return false;
+        t_binaryCheckWork += length;
         for (uint64_t k = 0; k < length; ++k) {
             const uint8_t* c = p + at + k * unit;
             if (c[0] == 0 && (unit == 1 || c[1] == 0)) return false;
@@ -164,77 +178,109 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint6
         return true;
     };
 
-    // The children (object references) of object `index`, and what the
-    // object itself takes (its text or data held twice).
-    auto children = [&](uint64_t index, std::vector<uint64_t>* out, uint64_t* ownBytes) -> bool {
-        out->clear();
-        *ownBytes = kBytesPerValue;
-        const uint64_t offset = readBigEndian(p + tableOffset + index * offsetSize, offsetSize);
+    // What the walk knows of an object, told apart by its offset.
+    enum : uint8_t { Open = 0, Done = 1 };
+    enum : uint8_t { KeyUnchecked = 0, KeyGood = 1, KeyBad = 2 };
+    struct Object {
+        uint64_t size = 0;   // its expanded size, once done
+        uint16_t depth = 0;  // its nesting depth, once done
+        uint8_t state = Open;
+        uint8_t key = KeyUnchecked;
+    };
+    std::vector<Object> objects;
+    std::unordered_map<uint64_t, uint32_t> objectAt;  // offset -> its place in `objects`
+
+    // An object being walked: where its references lie, how far the walk
+    // has gone through them, and its size and depth so far.
+    struct Frame {
+        uint32_t object;
+        unsigned kind;
+        size_t refsAt;
+        uint64_t keys;  // dictionaries: the first half of the references
+        uint64_t refs;
+        uint64_t next;
+        uint64_t size;
+        uint32_t deepestChild;
+    };
+    std::vector<Frame> stack;
+    uint64_t total = 0;
+
+    // Starts walking the object at `offset`: its own bytes (its text or data
+    // held twice) join the total.
+    auto open = [&](uint64_t offset, uint32_t object) -> bool {
         if (offset < 8 || offset >= objectsEnd) return false;
         size_t at = size_t(offset);
         const unsigned kind = p[at] >> 4;
+        Frame f{object, kind, 0, 0, 0, 0, kBytesPerValue, 0};
         if (kind == 0x4 || kind == 0x5 || kind == 0x6) {
             // Data, ASCII text, UTF-16 text (up to three UTF-8 bytes a unit).
             uint64_t length = 0;
             if (!readCount(&at, &length) || length > n) return false;
-            *ownBytes += 2 * length * (kind == 0x6 ? 3 : 1);
-            return true;
+            f.size += 2 * length * (kind == 0x6 ? 3 : 1);
+        } else if (kind == 0xA || kind == 0xC || kind == 0xD) {
+            uint64_t items = 0;
+            if (!readCount(&at, &items)) return false;
+            const uint64_t refs = kind == 0xD ? items * 2 : items;
+            if (items > n || refs * refSize > objectsEnd - at) return false;
+            f.refsAt = at;
+            f.keys = kind == 0xD ? items : 0;
+            f.refs = refs;
         }
-        if (kind != 0xA && kind != 0xC && kind != 0xD) return true;  // no references
-        uint64_t items = 0;
-        if (!readCount(&at, &items)) return false;
-        const uint64_t refs = kind == 0xD ? items * 2 : items;
-        if (items > n || refs * refSize > objectsEnd - at) return false;
-        for (uint64_t r = 0; r < refs; ++r) {
-            const uint64_t child = readBigEndian(p + at + r * refSize, refSize);
-            if (child >= count) return false;
-            if (kind == 0xD && r < items && !keyAcceptable(child)) return false;
-            out->push_back(child);
-        }
+        total += f.size;
+        stack.push_back(f);
         return true;
     };
 
-    // Depth-first, each object once: its depth and its expanded size (which
-    // stops growing once past the limit).
-    enum : uint8_t { Unseen = 0, Open = 1, Done = 2 };
-    std::vector<uint8_t> mark(size_t(count), Unseen);
-    std::vector<uint16_t> depth(size_t(count), 0);
-    std::vector<uint64_t> size(size_t(count), 0);
-    struct Frame {
-        uint64_t index;
-        std::vector<uint64_t> kids;
-        size_t next;
-        uint64_t ownBytes;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({top, {}, 0, 0});
-    if (!children(top, &stack.back().kids, &stack.back().ownBytes)) return false;
-    mark[size_t(top)] = Open;
+    const uint64_t topOffset = offsetOf(top);
+    objects.emplace_back();
+    objectAt.emplace(topOffset, 0);
+    if (!open(topOffset, 0)) return false;
     while (!stack.empty()) {
+        if (total > limit) {
+            *expandedBytes = total;
+            return true;
+        }
         Frame& f = stack.back();
-        if (f.next < f.kids.size()) {
-            const uint64_t kid = f.kids[f.next++];
-            if (mark[size_t(kid)] == Open) return false;  // a cycle
-            if (mark[size_t(kid)] == Done) continue;
+        if (f.next < f.refs) {
+            const uint64_t r = f.next++;
+            ++t_binaryCheckWork;
+            const uint64_t child = readBigEndian(p + f.refsAt + r * refSize, refSize);
+            if (child >= count) return false;
+            const uint64_t offset = offsetOf(child);
+            const auto seen = objectAt.try_emplace(offset, uint32_t(objects.size()));
+            if (seen.second) objects.emplace_back();
+            Object& o = objects[seen.first->second];
+            if (r < f.keys) {
+                if (o.key == KeyUnchecked) o.key = keyAcceptable(offset) ? KeyGood : KeyBad;
+                if (o.key == KeyBad) return false;
+            }
+            if (!seen.second) {
+                if (o.state == Open) return false;  // a cycle
+                // Another copy of a tree already walked.
+                f.size += o.size;
+                f.deepestChild = std::max<uint32_t>(f.deepestChild, o.depth);
+                total += o.size;
+                continue;
+            }
             if (stack.size() >= size_t(vxPlistMaxDepth)) return false;
-            mark[size_t(kid)] = Open;
-            stack.push_back({kid, {}, 0, 0});
-            if (!children(kid, &stack.back().kids, &stack.back().ownBytes)) return false;
+            if (!open(offset, seen.first->second)) return false;
             continue;
         }
-        uint32_t d = 0;
-        uint64_t total = f.ownBytes;
-        for (uint64_t kid : f.kids) {
-            d = std::max<uint32_t>(d, depth[size_t(kid)]);
-            total = std::min(total + size[size_t(kid)], limit + 1);
-        }
-        if (d + 1 > uint32_t(vxPlistMaxDepth)) return false;
-        depth[size_t(f.index)] = uint16_t(d + 1);
-        size[size_t(f.index)] = total;
-        mark[size_t(f.index)] = Done;
+        const Frame done = f;
         stack.pop_back();
+        const uint32_t depth = done.deepestChild + 1;
+        if (depth > uint32_t(vxPlistMaxDepth)) return false;
+        Object& o = objects[done.object];
+        o.state = Done;
+        o.depth = uint16_t(depth);
+        o.size = done.size;
+        if (stack.empty()) {
+            *expandedBytes = done.size;
+        } else {
+            stack.back().size += done.size;
+            stack.back().deepestChild = std::max(stack.back().deepestChild, depth);
+        }
     }
-    *expandedBytes = size[size_t(top)];
     return true;
 }
 
@@ -863,6 +909,7 @@ std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
 }
 
 uint64_t vxPlistKeyComparisons() { return t_keyComparisons; }
+uint64_t vxPlistBinaryCheckWork() { return t_binaryCheckWork; }
 
 // ------------------------------------------------------------ files
 

@@ -122,6 +122,12 @@ private:
 // size of a list).
 uint64_t vxPlistKeyComparisons();
 
+// Test seam: the references that the calling thread's checks of binary
+// lists have followed and the key characters they have read, so far (work
+// that must stay in proportion to the size of a list, however its objects
+// refer to each other).
+uint64_t vxPlistBinaryCheckWork();
+
 // Reads a property list (XML or binary, told by its content). A missing or
 // unreadable file, malformed data or nesting beyond vxPlistMaxDepth gives
 // null and, with `error`, a reason.

@@ -15,10 +15,9 @@
 #include "CGGeometry.h"
 #include "VXObject.h"
 #include "VXPixelFormat.h"
+#include "vxImage.h"
 
 namespace vxp {
-class vxImage;
-struct vxImageLimits;
 class vxFont;
 }
 
@@ -52,8 +51,9 @@ struct vxTexParams {
 constexpr const char* VXInternalInconsistencyException = "VXInternalInconsistencyException";
 
 // The most pixels an image file may hold to become a texture: 4096 x 4096
-// (64 MiB of pixels, as much again in the texture).
-constexpr uint64_t vxTextureImageMaxPixels = uint64_t(1) << 24;
+// (64 MiB of pixels, as much again in the texture), the image decoder's own
+// default.
+constexpr uint64_t vxTextureImageMaxPixels = vxp::vxImageDefaultMaxPixels;
 
 class VXTexture2D : public VXObject {
 public:

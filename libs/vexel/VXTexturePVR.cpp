@@ -10,6 +10,7 @@
 #include "VXConfiguration.h"
 #include "VXDebug.h"
 #include "VXFileUtils.h"
+#include "VXTexture2D.h"
 #include "vxGL.h"
 #include "vxPoint.h"
 #include "vxZip.h"
@@ -72,6 +73,62 @@ enum : unsigned int {
 };
 
 bool isPOT(uint32_t v) { return vxNextPOT(v) == v; }
+
+// Sides a texture can have: within the largest side, and no more pixels
+// than an image file may give a texture (however small the file).
+bool sidesWithinLargest(uint32_t width, uint32_t height, const VXPVRConfigFlags& flags) {
+    return width > 0 && height > 0 && flags.maxTextureSize > 0 && width <= uint32_t(flags.maxTextureSize) &&
+           height <= uint32_t(flags.maxTextureSize);
+}
+bool pixelsWithinCap(uint32_t width, uint32_t height) {
+    return uint64_t(width) * height <= vxTextureImageMaxPixels;
+}
+
+// The bytes of a w x h level: blocks across, blocks down (never fewer than
+// 2 each) and the bytes of a block.
+uint64_t levelSize(uint32_t formatFlags, uint32_t bpp, uint32_t w, uint32_t h) {
+    uint32_t blockSize = 1, widthBlocks = w, heightBlocks = h;
+    if (formatFlags == kPVRTextureFlagTypePVRTC4) {
+        blockSize = 4 * 4;
+        widthBlocks = w / 4;
+        heightBlocks = h / 4;
+    } else if (formatFlags == kPVRTextureFlagTypePVRTC2) {
+        blockSize = 8 * 4;
+        widthBlocks = w / 8;
+        heightBlocks = h / 4;
+    }
+    if (widthBlocks < 2) widthBlocks = 2;
+    if (heightBlocks < 2) heightBlocks = 2;
+    return uint64_t(widthBlocks) * heightBlocks * ((blockSize * bpp) / 8);
+}
+
+// How much of a gzip or VXZ file's inflated data the reader can use, judged
+// from its header before the rest is inflated: the header and the data
+// length it states, when its sides and format are acceptable and that length
+// is within what the most levels of its size can hold. Otherwise the header
+// alone, which unpackPVRData then refuses with its reason.
+unsigned int usableWrappedLength(const unsigned char* header, unsigned int length, const VXPVRConfigFlags& flags) {
+    if (length < VX_PVR_HEADER_LENGTH || std::memcmp(header + kHeaderTag, "PVR!", 4) != 0) return length;
+    const uint32_t formatFlags = readLE32(header, kHeaderFlags) & kPVRTextureFlagTypeMask;
+    uint32_t w = readLE32(header, kHeaderWidth), h = readLE32(header, kHeaderHeight);
+    if (!sidesWithinLargest(w, h, flags) || !pixelsWithinCap(w, h)) return VX_PVR_HEADER_LENGTH;
+    const VXPVRTexturePixelFormatInfo* row = nullptr;
+    for (const VXPVRTexturePixelFormatInfo& r : tableFormats)
+        if (r.pixelType == formatFlags) {
+            row = &r;
+            break;
+        }
+    if (!row) return VX_PVR_HEADER_LENGTH;
+    uint64_t levels = 0;
+    for (int i = 0; i < VX_PVRMIPMAP_MAX - 1; ++i) {
+        levels += levelSize(formatFlags, row->bpp, w, h);
+        w = w / 2 > 1 ? w / 2 : 1;
+        h = h / 2 > 1 ? h / 2 : 1;
+    }
+    const uint32_t dataLength = readLE32(header, kHeaderDataLength);
+    if (dataLength > levels || dataLength > VX_INFLATE_MAX_LENGTH - VX_PVR_HEADER_LENGTH) return VX_PVR_HEADER_LENGTH;
+    return VX_PVR_HEADER_LENGTH + dataLength;
+}
 
 std::string lowercase(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -145,10 +202,15 @@ bool VXTexturePVR::initWithContentsOfFile(const std::string& path) {
     unsigned char* pvrdata = nullptr;
     int pvrlen = 0;
     std::string lowerCase = lowercase(path);
+    // A wrapped file is inflated no further than its header says the texture
+    // goes: a small file of a huge texture is refused from its header.
+    const vxInflateHeaderLimit usable = [](const unsigned char* header, unsigned int length) {
+        return usableWrappedLength(header, length, VXPVRConfigFlags::fromConfiguration());
+    };
     if (endsWith(lowerCase, ".vxz")) {
-        pvrlen = vxInflateVXZFile(path.c_str(), &pvrdata);
+        pvrlen = vxInflateVXZFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable);
     } else if (endsWith(lowerCase, ".gz")) {
-        pvrlen = vxInflateGZipFile(path.c_str(), &pvrdata);
+        pvrlen = vxInflateGZipFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable);
     } else {
         pvrlen = vxLoadFileIntoMemory(path.c_str(), &pvrdata);
     }
@@ -206,10 +268,14 @@ bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len, co
     const uint32_t width = readLE32(data, kHeaderWidth);
     const uint32_t height = readLE32(data, kHeaderHeight);
     // Sides must be usable before anything is computed from them.
-    if (width == 0 || height == 0 || flags.maxTextureSize <= 0 || width > uint32_t(flags.maxTextureSize) ||
-        height > uint32_t(flags.maxTextureSize)) {
+    if (!sidesWithinLargest(width, height, flags)) {
         vxLog("vexel: TexturePVR: Unsupported texture size %ux%u (the largest side is %d)", width, height,
               flags.maxTextureSize);
+        return false;
+    }
+    if (!pixelsWithinCap(width, height)) {
+        vxLog("vexel: TexturePVR: Unsupported texture size %ux%u (more than %llu pixels)", width, height,
+              static_cast<unsigned long long>(vxTextureImageMaxPixels));
         return false;
     }
 
@@ -254,37 +320,11 @@ bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len, co
     uint32_t w = width, h = height;
     uint32_t dataOffset = 0;
     while (dataOffset < dataLength) {
-        uint32_t blockSize, widthBlocks, heightBlocks;
-        switch (formatFlags) {
-            case kPVRTextureFlagTypeBGRA8888:
-                if (!flags.supportsBGRA8888) {
-                    vxLog("vexel: TexturePVR. BGRA8888 not supported on this device");
-                    return false;
-                }
-                blockSize = 1;
-                widthBlocks = w;
-                heightBlocks = h;
-                break;
-            case kPVRTextureFlagTypePVRTC4:
-                blockSize = 4 * 4;
-                widthBlocks = w / 4;
-                heightBlocks = h / 4;
-                break;
-            case kPVRTextureFlagTypePVRTC2:
-                blockSize = 8 * 4;
-                widthBlocks = w / 8;
-                heightBlocks = h / 4;
-                break;
-            default:
-                blockSize = 1;
-                widthBlocks = w;
-                heightBlocks = h;
-                break;
+        if (formatFlags == kPVRTextureFlagTypeBGRA8888 && !flags.supportsBGRA8888) {
+            vxLog("vexel: TexturePVR. BGRA8888 not supported on this device");
+            return false;
         }
-        if (widthBlocks < 2) widthBlocks = 2;
-        if (heightBlocks < 2) heightBlocks = 2;
-
-        const uint64_t dataSize = uint64_t(widthBlocks) * heightBlocks * ((blockSize * bpp) / 8);
+        const uint64_t dataSize = levelSize(formatFlags, bpp, w, h);
         const uint32_t left = dataLength - dataOffset;
         const uint32_t packetLength = dataSize < left ? static_cast<uint32_t>(dataSize) : left;
 

@@ -6,6 +6,7 @@
 #include "vxGLTestContext.h"
 #include "vxPVRTestSupport.h"
 #include "vxTestSupport.h"
+#include "vxZip.h"
 
 namespace {
 
@@ -277,6 +278,75 @@ TEST_F(PVRConfiguredTest, SidesBeyondTheLargestTextureAreRefused) {
     pvr.width = pvr.height = 2;
     pvr.payload = vxTestPattern(16);
     EXPECT_NE(load(pvr, "small.pvr"), nullptr);
+}
+
+// A gzip or VXZ file is inflated only as far as its header says the texture
+// goes: a header of more pixels than an image file may give a texture, or
+// stating more data than the levels of its size can hold, is refused before
+// the rest is inflated, and bytes past the stated data are never inflated.
+TEST_F(PVRConfiguredTest, WrappedFilesAreJudgedByTheirHeaderBeforeTheRestIsInflated) {
+    VXConfiguration::setInjectedMaxTextureSize(16384);
+    {
+        VXLogCapture quiet;
+        VXConfiguration::sharedConfiguration();
+    }
+    // Mostly zeros, with a byte of a pattern every 256: about 100 to 1 in
+    // either wrapper (within what a VXZ header may state).
+    auto filler = [](size_t n) {
+        VXBytes b(n, 0);
+        const VXBytes pattern = vxTestPattern(n / 256 + 1);
+        for (size_t i = 0; i < n; i += 256) b[i] = pattern[i / 256];
+        return b;
+    };
+    auto header = [](uint32_t width, uint32_t height, uint32_t type, uint32_t dataLength) {
+        VXTestPVR pvr;
+        pvr.width = width;
+        pvr.height = height;
+        pvr.pixelType = type;
+        pvr.dataLengthOverride = long(dataLength);
+        return pvr.bytes();
+    };
+    auto join = [](VXBytes a, const VXBytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    VXBytes texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    struct Case {
+        const char* what;
+        VXBytes contents;
+        std::string line;  // empty: it loads
+        size_t inflated;   // the buffer the inflation held at most
+    };
+    const Case cases[] = {
+        {"8192 x 4096 A8, its 32 MiB held in a few hundred kilobytes",
+         join(header(8192, 4096, 0x1B, 8192 * 4096), filler(8192 * 4096)),
+         "vexel: TexturePVR: Unsupported texture size 8192x4096 (more than 16777216 pixels)", 52},
+        {"64 x 64 A8 stating 200 MiB of data, 4 MiB given",
+         join(header(64, 64, 0x1B, 200u << 20), filler(4u << 20)),
+         "vexel: TexturePVR: Data length 209715200 runs past the end of the file (0 bytes after the header)", 52},
+        {"2 x 2 RGBA8888 and a megabyte after its data", join(join(header(2, 2, 0x12, 16), texels), filler(1u << 20)),
+         "", 52 + 16},
+    };
+    for (const Case& c : cases) {
+        for (bool gzip : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (gzip ? ", gzip" : ", VXZ"));
+            const std::string path = dir_.write(gzip ? "image.pvr.gz" : "image.pvr.vxz",
+                                                gzip ? vxTestDeflate(c.contents, true) : vxTestVXZ(c.contents));
+            VXLogCapture log;
+            VXTexturePVR* reader = VXTexturePVR::pvrTextureWithContentsOfFile(path);
+            EXPECT_EQ(reader != nullptr, c.line.empty());
+            EXPECT_EQ(vxZipLastBufferCapacity(), c.inflated);
+            if (reader) {
+                EXPECT_TRUE(log.lines.empty());
+                EXPECT_EQ(reader->width(), 2u);
+                glClear(GL_COLOR_BUFFER_BIT);
+                drawTexture(reader->name());
+                EXPECT_TRUE(vxPixelNear(48, 16, VXRGBA{0, 255, 0, 255}, 2));
+            } else {
+                EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+            }
+        }
+    }
 }
 
 }  // namespace

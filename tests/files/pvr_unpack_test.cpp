@@ -223,6 +223,32 @@ TEST_F(PVRUnpackTest, MalformedFilesAreRefusedWithALine) {
     }
 }
 
+// No more pixels than an image file may give a texture (4096 x 4096),
+// whatever the largest side.
+TEST_F(PVRUnpackTest, NoMorePixelsThanAnImageFileMayGiveATexture) {
+    struct Case {
+        uint32_t width, height;
+        bool unpacks;
+    } cases[] = {{4096, 4096, true}, {16384, 1024, true}, {8192, 4096, false}, {16384, 1025, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        VXTestPVR pvr;
+        pvr.width = c.width;
+        pvr.height = c.height;
+        pvr.pixelType = 0x1B;  // A8: a byte a pixel
+        pvr.payload.assign(c.unpacks ? size_t(c.width) * c.height : 64, 0);
+        VXLogCapture log;
+        EXPECT_EQ(unpack(pvr, vxAllFlags(16384)), c.unpacks);
+        if (c.unpacks) {
+            EXPECT_EQ(levelLengths(), std::vector<uint32_t>{c.width * c.height});
+        } else {
+            EXPECT_EQ(log.lines, std::vector<std::string>{vxFormat(
+                                     "vexel: TexturePVR: Unsupported texture size %ux%u (more than 16777216 pixels)",
+                                     c.width, c.height)});
+        }
+    }
+}
+
 TEST_F(PVRUnpackTest, ALevelShorterThanItsPixelsIsRefusedBeforeAnyGLWork) {
     VXTestPVR pvr;
     pvr.width = pvr.height = 64;

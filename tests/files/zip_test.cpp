@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -384,6 +385,105 @@ TEST(VXZFile, StatedLengthsNoStreamCanGiveAreRefusedBeforeAllocating) {
         EXPECT_EQ(log.lines, std::vector<std::string>{vxFormat("vexel: VXZ: Invalid uncompressed length %u for %u compressed bytes",
                                                                 n, static_cast<unsigned>(compressed))});
     }
+}
+
+// Wrapped data read only as far as its own header says: the limit handed
+// back for the first bytes is all that is inflated and allocated, the rest
+// goes unread, and data that ends or breaks within the limit is refused as
+// without one.
+TEST(InflateWithHeaderLimit, NoMoreIsInflatedThanTheHeaderAllows) {
+    const VXBytes payload = vxTestPattern(100000);
+    const VXBytes gz = vxTestDeflate(payload, true), vxz = vxTestVXZ(payload);
+    struct Case {
+        const char* what;
+        unsigned int headerLength;
+        unsigned int limit;
+        int length;  // -1: refused
+    } cases[] = {
+        {"a limit within the data", 8, 1000, 1000},
+        {"a limit at the data's end", 8, 100000, 100000},
+        {"a limit past the data", 8, 0xFFFFFFFFu, 100000},
+        {"a limit within the header", 8, 3, 3},
+        {"no header", 0, 5000, 5000},
+        {"a header longer than the data", 200000, 0xFFFFFFFFu, 100000},
+    };
+    for (bool isGzip : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (isGzip ? "gzip: " : "VXZ: ") << c.what);
+            std::vector<VXBytes> headers;
+            auto limitOf = [&](const unsigned char* header, unsigned int length) {
+                headers.emplace_back(header, header + length);
+                return c.limit;
+            };
+            VXLogCapture log;
+            unsigned char* out = nullptr;
+            const int n = isGzip ? vxInflateGZipDataWithHeaderLimit(gz.data(), gz.size(), "data.gz", &out,
+                                                                    c.headerLength, limitOf)
+                                 : vxInflateVXZDataWithHeaderLimit(vxz.data(), vxz.size(), &out, c.headerLength, limitOf);
+            EXPECT_EQ(n, c.length);
+            EXPECT_TRUE(log.lines.empty());
+            const size_t firstBytes = std::min<size_t>(c.headerLength, payload.size());
+            ASSERT_EQ(headers.size(), 1u);
+            EXPECT_EQ(headers[0], VXBytes(payload.begin(), payload.begin() + long(firstBytes)));
+            ASSERT_NE(out, nullptr);
+            EXPECT_EQ(0, std::memcmp(out, payload.data(), size_t(n)));
+            // The header's buffer, and reads that stay within the limit.
+            EXPECT_LE(vxZipLastBufferCapacity(), size_t(c.headerLength) + std::min<size_t>(c.limit, VX_GZIP_FIRST_READ));
+            std::free(out);
+        }
+    }
+
+    // 64 MiB of zeros in about 64 KB: the header's say is all that is
+    // inflated.
+    VXBytes zeros(size_t(64) << 20, 0);
+    const VXBytes hugeGz = vxTestDeflate(zeros, true), hugeVxz = vxTestVXZ(zeros);
+    zeros = VXBytes();
+    for (const VXBytes* data : {&hugeGz, &hugeVxz}) {
+        unsigned char* out = nullptr;
+        auto fiftyTwo = [](const unsigned char*, unsigned int) { return 52u; };
+        const int n = data == &hugeGz ? vxInflateGZipDataWithHeaderLimit(data->data(), data->size(), "zeros.gz", &out,
+                                                                         52, fiftyTwo)
+                                      : vxInflateVXZDataWithHeaderLimit(data->data(), data->size(), &out, 52, fiftyTwo);
+        EXPECT_EQ(n, 52);
+        EXPECT_EQ(vxZipLastBufferCapacity(), 52u);
+        std::free(out);
+    }
+
+    // Cut or broken within the limit: refused with the line of a read
+    // without one; past the limit it goes unread.
+    const VXBytes gzCut(gz.begin(), gz.begin() + long(gz.size() / 2));
+    VXBytes vxzCut(vxz.begin(), vxz.begin() + long(vxz.size() / 2));
+    VXTempDir dir;
+    const std::string gzPath = dir.write("cut.gz", gzCut), vxzPath = dir.write("cut.vxz", vxzCut);
+    for (unsigned int limit : {1000u, 100000u}) {
+        SCOPED_TRACE(limit);
+        auto limitOf = [limit](const unsigned char*, unsigned int) { return limit; };
+        const bool refused = limit == 100000u;
+        VXLogCapture log;
+        unsigned char* out = nullptr;
+        EXPECT_EQ(vxInflateGZipFileWithHeaderLimit(gzPath.c_str(), &out, 8, limitOf), refused ? -1 : 1000);
+        EXPECT_EQ(out == nullptr, refused);
+        std::free(out);
+        out = nullptr;
+        EXPECT_EQ(vxInflateVXZFileWithHeaderLimit(vxzPath.c_str(), &out, 8, limitOf), refused ? -1 : 1000);
+        EXPECT_EQ(out == nullptr, refused);
+        std::free(out);
+        if (refused) {
+            EXPECT_EQ(log.lines, (std::vector<std::string>{"vexel: ZipUtils: gzip file is truncated: " + gzPath,
+                                                           "vexel: VXZ: Failed to uncompress data"}));
+        } else {
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+    VXLogCapture log;
+    unsigned char* out = nullptr;
+    const std::string missing = dir.file("missing.gz");
+    auto any = [](const unsigned char*, unsigned int) { return 100u; };
+    EXPECT_EQ(vxInflateGZipFileWithHeaderLimit(missing.c_str(), &out, 8, any), -1);
+    EXPECT_EQ(vxInflateVXZFileWithHeaderLimit(missing.c_str(), &out, 8, any), -1);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"vexel: ZipUtils: error open gzip file: " + missing,
+                                                   "vexel: Error loading VXZ compressed file"}));
 }
 
 TEST(VXZFile, MissingFilesAndNoOutAddress) {

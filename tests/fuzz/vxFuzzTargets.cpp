@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,41 @@ VX_FUZZ_UNTRACED bool inflatesPast(const uint8_t* data, size_t size, size_t limi
     return passes;
 }
 
+// The limit a header gives in the reads that a header limits: the first two
+// bytes the data inflates to, times 16 (up to 1 MiB), or what there is when
+// it gives fewer. *limit keeps what was handed back.
+vxInflateHeaderLimit fuzzHeaderLimit(unsigned int* limit) {
+    return [limit](const unsigned char* header, unsigned int length) {
+        *limit = length < 2 ? length : (unsigned(header[0]) | unsigned(header[1]) << 8) * 16u;
+        return *limit;
+    };
+}
+
+// What a read that its header limits promises: no more than the limit, in a
+// buffer no larger than the two header bytes and the limit; a refusal with
+// one log line and no buffer; and, where the whole data reads (wholeLength
+// not negative), its first bytes, which can't then be refused.
+void checkHeaderLimited(const char* target, int n, unsigned char* out, unsigned int limit, size_t linesBefore,
+                        const unsigned char* whole, int wholeLength) {
+    if (n < 0) {
+        check(n == -1, target, "a negative length other than -1 (header limit)");
+        check(out == nullptr, target, "no output pointer cleared on failure (header limit)");
+        check(g_logLines == linesBefore + 1, target, "a failure without exactly one log line (header limit)");
+        check(wholeLength < 0, target, "the first bytes of data that reads whole refused (header limit)");
+        return;
+    }
+    check(out != nullptr, target, "a length without a buffer (header limit)");
+    check(g_logLines == linesBefore, target, "a success with a log line (header limit)");
+    check(unsigned(n) <= limit, target, "more than the header's limit");
+    check(vxZipLastBufferCapacity() <= size_t(limit) + 2, target, "a buffer past the header's limit");
+    if (wholeLength >= 0) {
+        check(unsigned(n) == std::min(unsigned(wholeLength), limit) && std::memcmp(out, whole, size_t(n)) == 0, target,
+              "not the first bytes of the whole (header limit)");
+    }
+    g_sink = g_sink + vxFuzzTouch(out, static_cast<size_t>(n));
+    std::free(out);
+}
+
 }  // namespace
 
 bool vxFuzzInflate(const uint8_t* data, size_t size) {
@@ -161,6 +197,8 @@ bool vxFuzzGzip(const uint8_t* data, size_t size) {
     // The gzip file reader, on the file's bytes in memory (what it reads a
     // file into), for data that inflates to no more than the target's limit.
     bool ok = false;
+    unsigned char* whole = nullptr;
+    int wholeLength = -1;
     if (!inflatesPast(data, size, kLargestOutput, InflatedBy::GzipReader)) {
         unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
         size_t before = g_logLines;
@@ -178,8 +216,19 @@ bool vxFuzzGzip(const uint8_t* data, size_t size) {
                 check(size_t(n) == size && std::memcmp(out, data, size) == 0, "gzip", "plain data not read as it is");
             }
             g_sink = g_sink + vxFuzzTouch(out, static_cast<size_t>(n));
-            std::free(out);
+            whole = out;
+            wholeLength = n;
         }
+    }
+
+    // Read only as far as a header says.
+    {
+        unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
+        unsigned int limit = 0;
+        const size_t before = g_logLines;
+        const int n = vxInflateGZipDataWithHeaderLimit(data, size, "fuzz input", &out, 2, fuzzHeaderLimit(&limit));
+        checkHeaderLimited("gzip", n, out, limit, before, whole, wholeLength);
+        std::free(whole);
     }
 
     // The same bytes for the memory inflater (one zlib or gzip stream); where
@@ -209,15 +258,23 @@ bool vxFuzzVXZ(const uint8_t* data, size_t size) {
         check(n == -1, "vxz", "a negative length other than -1");
         check(out == nullptr, "vxz", "no output pointer cleared on failure");
         check(g_logLines == before + 1, "vxz", "a failure without exactly one log line");
-        return false;
+    } else {
+        check(out != nullptr, "vxz", "a length without a buffer");
+        check(size >= 16, "vxz", "success on a file without a header");
+        const uint32_t stated =
+            (uint32_t(data[12]) << 24) | (uint32_t(data[13]) << 16) | (uint32_t(data[14]) << 8) | data[15];
+        check(uint32_t(n) == stated, "vxz", "a length other than the header's");
+        g_sink = g_sink + vxFuzzTouch(out, static_cast<size_t>(n));
     }
-    check(out != nullptr, "vxz", "a length without a buffer");
-    check(size >= 16, "vxz", "success on a file without a header");
-    const uint32_t stated = (uint32_t(data[12]) << 24) | (uint32_t(data[13]) << 16) | (uint32_t(data[14]) << 8) | data[15];
-    check(uint32_t(n) == stated, "vxz", "a length other than the header's");
-    g_sink = g_sink + vxFuzzTouch(out, static_cast<size_t>(n));
+
+    // Read only as far as a header says (a limit of at most 1 MiB).
+    unsigned char* limited = reinterpret_cast<unsigned char*>(&g_logLines);
+    unsigned int limit = 0;
+    before = g_logLines;
+    const int k = vxInflateVXZDataWithHeaderLimit(data, size, &limited, 2, fuzzHeaderLimit(&limit));
+    checkHeaderLimited("vxz", k, limited, limit, before, out, n);
     std::free(out);
-    return true;
+    return n >= 0;
 }
 
 bool vxFuzzBase64(const uint8_t* data, size_t size) {
@@ -302,6 +359,6 @@ const VXFuzzTarget vxFuzzTargets[] = {
     {"spritesheet", vxFuzzSpriteSheet}, {"bmfont", vxFuzzBMFont},
     {"particles", vxFuzzParticles},
     {"tmx", vxFuzzTMX}, {"tilemapatlas", vxFuzzTileMapAtlas},
-    {"gamestore", vxFuzzGameStore},
+    {"gamestore", vxFuzzGameStore}, {"plist", vxFuzzPropertyList},
 };
 const size_t vxFuzzTargetCount = sizeof(vxFuzzTargets) / sizeof(vxFuzzTargets[0]);

@@ -21,6 +21,7 @@ bool vxFuzzParticles(const uint8_t* data, size_t size);    // a particle propert
 bool vxFuzzTMX(const uint8_t* data, size_t size);          // a TMX map and its tileset files
 bool vxFuzzTileMapAtlas(const uint8_t* data, size_t size); // a TGA tile map
 bool vxFuzzGameStore(const uint8_t* data, size_t size);    // the game's stored defaults and leaderboard
+bool vxFuzzPropertyList(const uint8_t* data, size_t size); // an XML or binary property list of up to 2 MB
 
 struct VXFuzzTarget {
     const char* name;

@@ -23,6 +23,8 @@ using vxp::vxImageColorSpace;
 using vxp::vxImageFileFormat;
 using vxp::vxImageLimits;
 using vxp::vxImageMaxSide;
+using vxp::vxImageDefaultMaxPixels;
+using vxp::vxImageMaxJPEGScans;
 
 namespace {
 
@@ -593,4 +595,130 @@ TEST(MediaImage, SmallFileOfAHugeImageIsRefusedWithinLimits) {
     EXPECT_NE(error.find("unsupported image size 16384x16384"), std::string::npos) << error;
     if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
     EXPECT_LT(grown, 8) << error;
+}
+
+// Without limits of a caller's own the decoders allow what a texture may
+// take from an image file: the same 1-bit file of 16384 x 16384 pixels is
+// refused from its header, one of 8192 x 2048 (as many pixels as 4096 x
+// 4096) decodes.
+TEST(MediaImage, DefaultLimitsAreATexturesWorth) {
+    const struct {
+        uint32_t width, height;
+        bool decodes;
+    } cases[] = {{vxImageMaxSide, vxImageMaxSide, false}, {4096, 4097, false}, {8192, 2048, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        PngSpec spec{c.width, c.height, 1, 0, 0, {}, {}, {}};
+        spec.scanlines.assign(size_t(c.height) * (1 + (c.width + 7) / 8), 0);
+        const Bytes png = makePng(spec);
+        std::string error;
+        std::unique_ptr<vxImage> image = decode(png, &error);
+        EXPECT_EQ(image != nullptr, c.decodes) << error;
+        if (image) {
+            EXPECT_EQ(image->width(), c.width);
+            EXPECT_EQ(uint64_t(image->width()) * image->height(), vxImageDefaultMaxPixels);
+        } else {
+            EXPECT_NE(error.find("unsupported image size " + std::to_string(c.width) + "x" + std::to_string(c.height)),
+                      std::string::npos)
+                << error;
+        }
+    }
+}
+
+namespace {
+
+// The grey of a smooth ramp at (x, y).
+uint8_t rampAt(uint32_t x, uint32_t y) { return uint8_t(x * 4 + y * 2); }
+
+// A grey progressive JPEG of the ramp written with libjpeg: with `scans` 0
+// as jpeg_simple_progression lays it out (6 scans), else of `scans` scans
+// (64 to 127): the DC coefficients in one scan, each AC coefficient in one
+// of its own, and the first `scans` - 64 of those in two (their high bits,
+// then the last).
+Bytes writeProgressiveJpeg(uint32_t w, uint32_t h, int scans) {
+    const int refined = scans - 64;
+    std::vector<jpeg_scan_info> script;
+    script.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k <= 63; ++k) script.push_back({1, {0}, k, k, 0, k <= refined ? 1 : 0});
+    for (int k = 1; k <= refined; ++k) script.push_back({1, {0}, k, k, 1, 0});
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    if (scans == 0) {
+        jpeg_simple_progression(&c);
+    } else {
+        EXPECT_EQ(int(script.size()), scans);
+        c.scan_info = script.data();
+        c.num_scans = int(script.size());
+    }
+    jpeg_start_compress(&c, TRUE);
+    Bytes row(w);
+    while (c.next_scanline < h) {
+        for (uint32_t x = 0; x < w; ++x) row[x] = rampAt(x, c.next_scanline);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes out(buf, buf + size);
+    std::free(buf);
+    return out;
+}
+
+// The file with its last scan given `copies` times more: each copy refines
+// bits already known, which libjpeg reads with a warning.
+Bytes withLastScanRepeated(const Bytes& jpeg, size_t copies) {
+    size_t last = 0;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) last = i;
+    EXPECT_GT(last, 0u);
+    EXPECT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+    const Bytes scan(jpeg.begin() + long(last), jpeg.end() - 2);
+    Bytes out(jpeg.begin(), jpeg.end() - 2);
+    for (size_t i = 0; i < copies; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
+}  // namespace
+
+// Every scan of a progressive JPEG costs a pass over the whole image, so a
+// small file of thousands of them would decode for minutes: a file of more
+// than vxImageMaxJPEGScans is refused when its decoding reaches the next.
+TEST(MediaImage, JpegsOfTooManyScansAreRefused) {
+    static_assert(vxImageMaxJPEGScans == 100, "the cases count on it");
+    const Bytes hundred = writeProgressiveJpeg(32, 16, 100);
+    const struct {
+        const char* what;
+        Bytes jpeg;
+        bool decodes;
+    } cases[] = {
+        {"libjpeg's own progression", writeProgressiveJpeg(32, 16, 0), true},
+        {"100 scans", hundred, true},
+        {"101 scans", writeProgressiveJpeg(32, 16, 101), false},
+        {"20,000 scans", withLastScanRepeated(hundred, 19900), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        std::unique_ptr<vxImage> image = decode(c.jpeg, &error);
+        EXPECT_EQ(image != nullptr, c.decodes) << error;
+        if (image) {
+            EXPECT_EQ(image->width(), 32u);
+            EXPECT_EQ(image->height(), 16u);
+            EXPECT_NEAR(image->pixelAt(5, 3)[0], rampAt(5, 3), 8);
+        } else {
+            EXPECT_EQ(error, "JPEG: more than 100 scans");
+        }
+    }
 }

@@ -17,6 +17,7 @@ using vxp::vxPlistFormat;
 using vxp::vxPlistKeyComparisons;
 using vxp::vxPlistType;
 using vxp::vxPlistValue;
+using vxp::vxPlistBinaryCheckWork;
 using vxp::vxPropertyListEncode;
 using vxp::vxPropertyListReadData;
 using vxp::vxPropertyListReadFile;
@@ -106,27 +107,34 @@ std::string tempPath(const char* name) {
     return std::string(::testing::TempDir()) + "vx_plist_" + std::to_string(::getpid()) + "_" + name;
 }
 
-// Binary lists built object by object: 4-byte references and offsets.
-Bytes bplist(const std::vector<Bytes>& objects, uint64_t top) {
+// Binary lists built object by object: 4-byte references and offsets. The
+// offset table names the objects in order, or, with `table`, object
+// table[i] for index i (so that many indices can name one object).
+Bytes bplistWithTable(const std::vector<Bytes>& objects, uint64_t top, const std::vector<uint32_t>& table) {
     Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
     std::vector<uint32_t> offsets;
     for (const auto& o : objects) {
         offsets.push_back(uint32_t(out.size()));
         out.insert(out.end(), o.begin(), o.end());
     }
-    const uint64_t table = out.size();
+    const uint64_t tableAt = out.size();
     auto put = [&](uint64_t v, int bytes) {
         for (int s = (bytes - 1) * 8; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
     };
-    for (uint32_t o : offsets) put(o, 4);
+    if (table.empty()) {
+        for (uint32_t o : offsets) put(o, 4);
+    } else {
+        for (uint32_t t : table) put(offsets.at(t), 4);
+    }
     out.insert(out.end(), 6, 0);
     out.push_back(4);
     out.push_back(4);
-    put(objects.size(), 8);
+    put(table.empty() ? objects.size() : table.size(), 8);
     put(top, 8);
-    put(table, 8);
+    put(tableAt, 8);
     return out;
 }
+Bytes bplist(const std::vector<Bytes>& objects, uint64_t top) { return bplistWithTable(objects, top, {}); }
 
 Bytes ref(uint32_t r) { return Bytes{uint8_t(r >> 24), uint8_t(r >> 16), uint8_t(r >> 8), uint8_t(r)}; }
 
@@ -153,6 +161,26 @@ Bytes asciiString(const std::string& text) {
     Bytes o = marker(0x5, text.size());
     o.insert(o.end(), text.begin(), text.end());
     return o;
+}
+
+// A dictionary of `keys.size()` entries: the keys' references, then the
+// values'.
+Bytes dictOf(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& values) {
+    Bytes o = marker(0xD, keys.size());
+    for (const auto* refs : {&keys, &values}) {
+        for (uint32_t r : *refs) {
+            Bytes b = ref(r);
+            o.insert(o.end(), b.begin(), b.end());
+        }
+    }
+    return o;
+}
+
+// 0, 1, ... n - 1, each plus `first`.
+std::vector<uint32_t> run(uint32_t n, uint32_t first = 0) {
+    std::vector<uint32_t> v(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = first + i;
+    return v;
 }
 
 }  // namespace
@@ -489,6 +517,84 @@ TEST(MediaPlist, HostileNestingAndExpansion) {
             EXPECT_EQ(list->allKeys().size(), 1u);
         }
     }
+}
+
+// Objects shared many times over, through many references or many entries
+// of the offset table: the check reads each object once and stops as soon as
+// its running total passes the limit, so its work (references followed, key
+// characters read) stays in proportion to the file, whether the list reads
+// or is refused.
+TEST(MediaPlist, SharedObjectsAreCheckedOnce) {
+    struct Case {
+        const char* what;
+        Bytes list;
+        bool reads;
+    };
+    std::vector<Case> cases;
+    {
+        // Every entry of the offset table but two names one array of 8000
+        // references; the top array refers to each of those entries: 64
+        // million values once expanded.
+        constexpr uint32_t kEntries = 8000;
+        std::vector<uint32_t> table(kEntries + 2, 1);
+        table[0] = 0;
+        table[kEntries + 1] = 2;
+        cases.push_back({"8000 table entries naming one array of 8000",
+                         bplistWithTable({arrayOf(run(kEntries, 1)), arrayOf(std::vector<uint32_t>(kEntries, kEntries + 1)),
+                                 Bytes{0x10, 0x05}},
+                                0, table),
+                         false});
+        // The same with 300 of each reads: 90,000 values.
+        std::vector<uint32_t> small(302, 1);
+        small[0] = 0;
+        small[301] = 2;
+        cases.push_back({"300 table entries naming one array of 300",
+                         bplistWithTable({arrayOf(run(300, 1)), arrayOf(std::vector<uint32_t>(300, 301)), Bytes{0x10, 0x05}}, 0,
+                                small),
+                         true});
+    }
+    // One key of 60,000 characters for each of 5000 entries of a dictionary
+    // (600 MB once expanded), and one of 4000 for each of 2000 dictionaries
+    // (16 MB).
+    cases.push_back({"a long key for 5000 entries",
+                     bplist({dictOf(std::vector<uint32_t>(5000, 1), std::vector<uint32_t>(5000, 2)),
+                             asciiString(std::string(60000, 'k')), Bytes{0x10, 0x05}},
+                            0),
+                     false});
+    {
+        std::vector<Bytes> objects = {arrayOf(run(2000, 3)), asciiString(std::string(4000, 'k')), Bytes{0x10, 0x05}};
+        for (int i = 0; i < 2000; ++i) objects.push_back(dictOf({1}, {2}));
+        cases.push_back({"a long key for 2000 dictionaries", bplist(objects, 0), true});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        std::string error;
+        const uint64_t before = vxPlistBinaryCheckWork();
+        auto list = read(c.list, &error);
+        const uint64_t work = vxPlistBinaryCheckWork() - before;
+        vxp::setLogSink(nullptr);
+        EXPECT_LT(work, 2 * c.list.size()) << c.list.size() << " bytes";
+        EXPECT_EQ(list != nullptr, c.reads) << error;
+        if (!c.reads) {
+            EXPECT_EQ(error, "property list expands too far");
+            EXPECT_EQ(lines, std::vector<std::string>{"vexel platform: property list of " +
+                                                      std::to_string(c.list.size()) +
+                                                      " bytes refused: read, it would take more than 32 MiB"});
+        }
+    }
+    // What the lists that read hold.
+    auto arrays = read(cases[1].list);
+    ASSERT_NE(arrays, nullptr);
+    ASSERT_EQ(arrays->count(), 300u);
+    ASSERT_EQ(arrays->objectAtIndex(299)->count(), 300u);
+    EXPECT_EQ(arrays->objectAtIndex(299)->objectAtIndex(299)->intValue(), 5);
+    auto dicts = read(cases[3].list);
+    ASSERT_NE(dicts, nullptr);
+    ASSERT_EQ(dicts->count(), 2000u);
+    EXPECT_EQ(dicts->objectAtIndex(1999)->intForKey(std::string(4000, 'k')), 5);
 }
 
 // XML values read as they always were: lenient numbers, base64 whatever lies

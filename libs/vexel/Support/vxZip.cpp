@@ -341,36 +341,47 @@ int vxInflateGZipFileDescriptor(int fd, const char* name, unsigned char** out) {
     return vxInflateGZipData(data.data(), data.size(), name, out);
 }
 
-int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** out) {
-    if (!out) return -1;
-    *out = nullptr;
+namespace {
 
-    // Header: "VXZ!", compression type (u16), version (u16), reserved (u32),
-    // uncompressed length (u32), all big-endian.
+// A VXZ container's header: "VXZ!", compression type (u16), version (u16),
+// reserved (u32), uncompressed length (u32), all big-endian. False, with its
+// line, for one that can't be read; a stated length the compressed bytes
+// can't possibly give, or one beyond our limit, is refused here, before
+// anything is allocated.
+bool readVXZHeader(const unsigned char* data, size_t length, uint32_t* uncompressedLength) {
     if (!data || length < 16 || std::memcmp(data, "VXZ!", 4) != 0) {
         vxLog("vexel: Invalid VXZ file");
-        return -1;
+        return false;
     }
     const uint16_t compressionType = readBE16(data + 4);
     const uint16_t version = readBE16(data + 6);
     const uint32_t len = readBE32(data + 12);
     if (version >= 3) {
         vxLog("vexel: Unsupported VXZ header format");
-        return -1;
+        return false;
     }
     if (compressionType != 0) {
         vxLog("vexel: VXZ Unsupported compression method");
-        return -1;
+        return false;
     }
-
-    // A stated length the compressed bytes can't possibly give, or one beyond
-    // our limit, is refused before anything is allocated.
     const size_t compressedLength = length - 16;
     if (len > VX_INFLATE_MAX_LENGTH || uint64_t(len) > uint64_t(compressedLength) * kDeflateMaxRatio) {
         vxLog("vexel: VXZ: Invalid uncompressed length %u for %u compressed bytes", len,
               static_cast<unsigned int>(compressedLength > UINT_MAX ? UINT_MAX : compressedLength));
-        return -1;
+        return false;
     }
+    *uncompressedLength = len;
+    return true;
+}
+
+}  // namespace
+
+int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** out) {
+    if (!out) return -1;
+    *out = nullptr;
+    uint32_t len = 0;
+    if (!readVXZHeader(data, length, &len)) return -1;
+    const size_t compressedLength = length - 16;
 
     *out = static_cast<unsigned char*>(std::malloc(len ? len : 1));
     t_lastCapacity = *out ? len : 0;
@@ -404,6 +415,173 @@ int vxInflateVXZFile(const char* filename, unsigned char** out) {
         return -1;
     }
     int result = vxInflateVXZData(compressed, static_cast<size_t>(fileLen), out);
+    std::free(compressed);
+    return result;
+}
+
+// ---------------------------------------------------------------- as far as a header says
+
+int vxInflateGZipDataWithHeaderLimit(const unsigned char* data, size_t length, const char* name, unsigned char** out,
+                                     unsigned int headerLength, const vxInflateHeaderLimit& limitOf) {
+    if (!out) return -1;
+    *out = nullptr;
+    if (!data && length > 0) return -1;
+    if (length > UINT_MAX) {
+        vxLog("vexel: ZipUtils: out of memory");
+        return -1;
+    }
+    if (headerLength > VX_INFLATE_MAX_LENGTH) headerLength = VX_INFLATE_MAX_LENGTH;
+    GZipMemoryReader reader(data, length);
+    unsigned int capacity = headerLength ? headerLength : 1;
+    *out = static_cast<unsigned char*>(std::malloc(capacity));
+    t_lastCapacity = *out ? capacity : 0;
+    if (!*out) {
+        vxLog("vexel: ZipUtils: out of memory");
+        return -1;
+    }
+    auto fail = [&](const std::string& line) {
+        vxLogLine(line);
+        std::free(*out);
+        *out = nullptr;
+        return -1;
+    };
+
+    const int headerRead = reader.read(*out, headerLength);
+    if (headerRead < 0) return fail("vexel: ZipUtils: error in gzread");
+    unsigned int offset = static_cast<unsigned int>(headerRead);
+    bool ended = offset < headerLength;
+    unsigned int limit = limitOf ? limitOf(*out, offset) : VX_INFLATE_MAX_LENGTH;
+    if (limit > VX_INFLATE_MAX_LENGTH) limit = VX_INFLATE_MAX_LENGTH;
+    if (offset > limit) offset = limit;
+
+    // The rest in reads that double, the buffer growing with them, up to the
+    // limit.
+    unsigned int readSize = VX_GZIP_FIRST_READ;
+    while (!ended && offset < limit) {
+        const unsigned int ask = readSize < limit - offset ? readSize : limit - offset;
+        if (capacity - offset < ask) {
+            unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, offset + ask));
+            if (!grown) return fail("vexel: ZipUtils: out of memory");
+            *out = grown;
+            capacity = offset + ask;
+            t_lastCapacity = capacity;
+        }
+        const int len = reader.read(*out + offset, ask);
+        if (len < 0) return fail("vexel: ZipUtils: error in gzread");
+        offset += static_cast<unsigned int>(len);
+        ended = static_cast<unsigned int>(len) < ask;
+        if (readSize <= VX_INFLATE_MAX_LENGTH / 2) readSize *= 2;
+    }
+
+    // Data that ends inside a compressed stream is a file cut short.
+    if (ended && reader.truncated())
+        return fail(vxFormat("vexel: ZipUtils: gzip file is truncated: %s", name ? name : "(null)"));
+    return static_cast<int>(offset);
+}
+
+int vxInflateGZipFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
+                                     const vxInflateHeaderLimit& limitOf) {
+    VXAssert(out, "vxInflateGZipFile: invalid 'out' parameter");
+    if (!out) return -1;
+    *out = nullptr;
+    unsigned char* data = nullptr;
+    const int length = filename ? vxLoadFileIntoMemory(filename, &data) : -1;
+    if (length < 0) {
+        vxLog("vexel: ZipUtils: error open gzip file: %s", filename ? filename : "(null)");
+        return -1;
+    }
+    const int n = vxInflateGZipDataWithHeaderLimit(data, static_cast<size_t>(length), filename, out, headerLength, limitOf);
+    std::free(data);
+    return n;
+}
+
+namespace {
+
+// Inflates `stream` into `buffer` until `upTo` bytes of it are out, the
+// stream ends or it can go no further; zlib's last code.
+int inflateUpTo(z_stream* stream, unsigned char* buffer, unsigned int upTo) {
+    stream->next_out = buffer + stream->total_out;
+    stream->avail_out = upTo - static_cast<unsigned int>(stream->total_out);
+    int ret = Z_OK;
+    while (stream->avail_out > 0) {
+        ret = inflate(stream, Z_NO_FLUSH);
+        if (ret != Z_OK) break;
+    }
+    return ret;
+}
+
+}  // namespace
+
+int vxInflateVXZDataWithHeaderLimit(const unsigned char* data, size_t length, unsigned char** out,
+                                    unsigned int headerLength, const vxInflateHeaderLimit& limitOf) {
+    if (!out) return -1;
+    *out = nullptr;
+    uint32_t len = 0;
+    if (!readVXZHeader(data, length, &len)) return -1;
+    const size_t compressedLength = length - 16;
+
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    stream.next_in = const_cast<Bytef*>(data + 16);
+    stream.avail_in = static_cast<uInt>(compressedLength > UINT_MAX ? UINT_MAX : compressedLength);
+    if (inflateInit(&stream) != Z_OK) {
+        vxLog("vexel: VXZ: Failed to allocate memory for texture");
+        return -1;
+    }
+    const unsigned int head = headerLength < len ? headerLength : len;
+    unsigned int capacity = head ? head : 1;
+    *out = static_cast<unsigned char*>(std::malloc(capacity));
+    t_lastCapacity = *out ? capacity : 0;
+    auto finish = [&](const char* line) {
+        inflateEnd(&stream);
+        vxLog(line);
+        std::free(*out);
+        *out = nullptr;
+        return -1;
+    };
+    if (!*out) return finish("vexel: VXZ: Failed to allocate memory for texture");
+
+    int ret = inflateUpTo(&stream, *out, head);
+    const unsigned int headerRead = static_cast<unsigned int>(stream.total_out);
+    unsigned int want = len;
+    if (limitOf) {
+        const unsigned int limit = limitOf(*out, headerRead);
+        if (limit < want) want = limit;
+    }
+    if (want > capacity) {
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, want));
+        if (!grown) return finish("vexel: VXZ: Failed to allocate memory for texture");
+        *out = grown;
+        capacity = want;
+        t_lastCapacity = capacity;
+    }
+    if (want > headerRead && (ret == Z_OK || ret == Z_BUF_ERROR)) ret = inflateUpTo(&stream, *out, want);
+    if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) return finish("vexel: VXZ: Failed to uncompress data");
+    if (stream.total_out < want) return finish("vexel: VXZ: Failed to uncompress data");
+    if (want == len && ret != Z_STREAM_END) {
+        // All the stated length is out: the stream must end there.
+        unsigned char probe = 0;
+        stream.next_out = &probe;
+        stream.avail_out = 1;
+        ret = inflate(&stream, Z_NO_FLUSH);
+        if (ret != Z_STREAM_END || stream.avail_out == 0) return finish("vexel: VXZ: Failed to uncompress data");
+    }
+    inflateEnd(&stream);
+    return static_cast<int>(want);
+}
+
+int vxInflateVXZFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
+                                    const vxInflateHeaderLimit& limitOf) {
+    VXAssert(out, "vxInflateVXZFile: invalid 'out' parameter");
+    if (!out) return -1;
+    *out = nullptr;
+    unsigned char* compressed = nullptr;
+    int fileLen = vxLoadFileIntoMemory(filename, &compressed);
+    if (fileLen < 0) {
+        vxLog("vexel: Error loading VXZ compressed file");
+        return -1;
+    }
+    int result = vxInflateVXZDataWithHeaderLimit(compressed, static_cast<size_t>(fileLen), out, headerLength, limitOf);
     std::free(compressed);
     return result;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 // The most any of these functions will produce (and allocate) for one input:
 // 256 MiB. Larger output is refused as out of memory.
@@ -65,6 +66,26 @@ int vxInflateVXZFile(const char* filename, unsigned char** out);
 
 // The same on a VXZ container already in memory.
 int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** out);
+
+// Reading a wrapped file only as far as its contents' own header says they
+// go (a texture's header states the length of its pixels, say), so that a
+// small file can't inflate to far more than its contents need. `limitOf` is
+// handed the first `headerLength` bytes the data inflates to (fewer when it
+// holds fewer) and returns the most bytes the whole may hand back; no more
+// than that is ever inflated or allocated, and whatever the data holds past
+// it is left unread (a damaged or cut stream there goes unnoticed). Within
+// that, as vxInflateGZipFile and vxInflateVXZFile, with their log lines; the
+// result is the number of bytes handed back.
+using vxInflateHeaderLimit = std::function<unsigned int(const unsigned char* header, unsigned int length)>;
+int vxInflateGZipFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
+                                     const vxInflateHeaderLimit& limitOf);
+int vxInflateVXZFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
+                                    const vxInflateHeaderLimit& limitOf);
+// The same on the file's bytes in memory.
+int vxInflateGZipDataWithHeaderLimit(const unsigned char* data, size_t length, const char* name, unsigned char** out,
+                                     unsigned int headerLength, const vxInflateHeaderLimit& limitOf);
+int vxInflateVXZDataWithHeaderLimit(const unsigned char* data, size_t length, unsigned char** out,
+                                    unsigned int headerLength, const vxInflateHeaderLimit& limitOf);
 
 // The size in bytes of the last output buffer that the calling thread's most
 // recent inflation or gzip read had allocated (its final capacity), for tests
