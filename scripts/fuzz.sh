@@ -26,6 +26,13 @@ if [ -z "$TARGET" ] || [ ! -d "tests/fuzz/corpus/$TARGET" ] || [[ "$TARGET" == *
   exit 2
 fi
 
+# The fuzzers' compiler, and libFuzzer with the sanitizer runtimes of its
+# version, which Debian ships apart from the compiler (libclang-rt-N-dev for
+# clang N): whichever clang the release offers.
+scripts/install-deps.sh clang
+CLANG_MAJOR=$(clang -dumpversion | cut -d. -f1)
+scripts/install-deps.sh "libclang-rt-$CLANG_MAJOR-dev"
+
 BUILD_DIR=build-fuzz
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite.
-#   BUILD_DIR   build folder (default: build)
 #   SANITIZE=1  build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   BUILD_DIR   build folder (default: build, or build-asan with SANITIZE=1,
+#               so that the plain and the sanitized build each keep their own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-BUILD_DIR=${BUILD_DIR:-build}
 SAN=OFF
+DEFAULT_BUILD_DIR=build
 if [ "${SANITIZE:-0}" = 1 ]; then
   SAN=ON
+  DEFAULT_BUILD_DIR=build-asan
   # intercept_tls_get_addr=0: the leak checker's record of a dynamic TLS
   # block (one the GL driver's libraries allocate) can be garbage with this
   # glibc, and its tracer then crashes at exit, always for the same process
@@ -25,6 +27,7 @@ export MESA_SHADER_CACHE_DISABLE=true
 # llvmpipe rasterises on the calling thread: no driver threads for the leak
 # checker to stop at exit, and the small test surfaces do not need them.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+BUILD_DIR=${BUILD_DIR:-$DEFAULT_BUILD_DIR}
 JOBS=$(nproc)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DVEXEL_SANITIZE=$SAN
 cmake --build "$BUILD_DIR" -j "$JOBS"

@@ -113,16 +113,7 @@ protected:
         }
     }
     // The frames this process draws only to play along (all but the shots)
-    // are clipped to one pixel: what the game does is the same, and the
-    // software rasteriser has next to nothing to fill.
-    static void drawOnePixel(bool clipped) {
-        if (clipped) {
-            glScissor(0, 0, 1, 1);
-            glEnable(GL_SCISSOR_TEST);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-    }
+    // are clipped to one pixel (drawOnePixel).
     // "FRAME tap X Y": pressed before frame `frame`, released before the next.
     void tapAtFrame(long frame, CGPoint gl) {
         until(frame - 1);

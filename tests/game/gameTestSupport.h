@@ -16,6 +16,12 @@
 // points (origin at the lower left, as nodes have them), which the next
 // frame's pass delivers through the view and the touch dispatcher. Every
 // log line of the engine and the platform is captured in `logs`.
+//
+// Frames that only pass time (the loading screen and its fade in
+// toMainMenu, or a whole test that reads no pixel) can be drawn clipped to
+// one pixel: the game does all it does, and the software rasteriser, which
+// costs most of a frame, has next to nothing to fill. Reading the pixels of
+// a clipped frame fails the test.
 #pragma once
 
 #include <ftw.h>
@@ -122,6 +128,7 @@ protected:
         if (fixedStepDirector) FixedStepDirector::sharedDirector();
         delegate_.reset(new AppDelegate());
         vxp::Application::sharedApplication().launch(delegate_.get());
+        lastFrameClipped_ = false;  // the launch image, drawn whole in the new view
         ASSERT_NE(VXDirector::sharedDirector()->openGLView(), nullptr) << "the launch made no view";
     }
 
@@ -173,8 +180,10 @@ protected:
     // n frames of exactly 1/60 s, each the run loop's pass with its drawing.
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
+            applyClip();
             FixedStepDirector::advanceFrame();
             drain();
+            lastFrameClipped_ = clipped_;
         }
     }
     // One frame whose time step is `dt` (above 0.2 s it counts as 1/60 s).
@@ -195,8 +204,26 @@ protected:
         return nullptr;
     }
 
-    // Through the loading screen and its fade to the main menu.
-    MainMenu* toMainMenu() { return runUntil<MainMenu>(LoadingLayer::kFadeDuration * 60 + 400); }
+    // Through the loading screen and its fade to the main menu, drawn
+    // clipped: the menu's own frames are drawn whole again.
+    MainMenu* toMainMenu() {
+        const bool clipped = clipped_;
+        drawOnePixel(true);
+        MainMenu* menu = runUntil<MainMenu>(LoadingLayer::kFadeDuration * 60 + 400);
+        drawOnePixel(clipped);
+        return menu;
+    }
+
+    // ---- Drawing.
+
+    // The frames from now on are drawn clipped to one pixel, or whole again.
+    void drawOnePixel(bool clipped) {
+        clipped_ = clipped;
+        applyClip();
+    }
+    bool drawsOnePixel() const { return clipped_; }
+    // The frame the view presented last was drawn clipped.
+    bool lastFrameClipped() const { return lastFrameClipped_; }
 
     // ---- The scene.
 
@@ -248,6 +275,10 @@ protected:
     VXRGBA pixelAt(CGPoint p) {
         EAGLView* view = VXDirector::sharedDirector()->openGLView();
         if (!view) return VXRGBA{};
+        if (lastFrameClipped_) {
+            ADD_FAILURE() << "a pixel read from a frame drawn clipped to one pixel";
+            return VXRGBA{};
+        }
         const float scale = __vxContentScaleFactor;
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
@@ -294,6 +325,18 @@ protected:
     VXLogCapture& logs() { return *logs_; }
 
 private:
+    // The clip as drawOnePixel asked for it, set before every frame: each
+    // launch draws in a new context.
+    void applyClip() {
+        if (!VXDirector::sharedDirector()->openGLView()) return;
+        if (clipped_) {
+            glScissor(0, 0, 1, 1);
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+
     void push(vxp::MouseAction action, CGPoint gl) {
         EAGLView* view = VXDirector::sharedDirector()->openGLView();
         ASSERT_NE(view, nullptr);
@@ -307,4 +350,6 @@ private:
     std::string dataDir_;
     std::string device_ = "phone";
     uint64_t seed_ = 1;
+    bool clipped_ = false;
+    bool lastFrameClipped_ = false;
 };

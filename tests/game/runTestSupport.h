@@ -42,13 +42,20 @@ protected:
     }
 
     // Frames until the running scene's run layer has loaded and the player
-    // stands (the drop onto the first piece).
+    // stands (the drop onto the first piece). The fade into the run is drawn
+    // clipped (drawOnePixel), the run's own frames whole.
     GameLayer* waitForLoadedRun() {
+        const bool clipped = drawsOnePixel();
         for (int i = 0; i < 240; ++i) {
             GameLayer* layer = runningLayer<GameLayer>();
-            if (layer && layer->isLoadedData() && layer->player() && isGrounded) return layer;
+            if (layer && layer->isLoadedData() && layer->player() && isGrounded) {
+                drawOnePixel(clipped);
+                return layer;
+            }
+            drawOnePixel(clipped || !layer);
             frames(1);
         }
+        drawOnePixel(clipped);
         ADD_FAILURE() << "the run did not load and land";
         return nullptr;
     }

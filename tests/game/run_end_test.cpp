@@ -50,6 +50,7 @@ TEST_F(RunTest, ThePauseButtonPausesTheWholeRunAndResumeGoesOnWhereItStopped) {
 }
 
 TEST_F(RunTest, PauseThenMainMenuLeavesTheRunAndTheNextRunStartsUnpaused) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     pressPause();
@@ -68,6 +69,7 @@ TEST_F(RunTest, PauseThenMainMenuLeavesTheRunAndTheNextRunStartsUnpaused) {
 }
 
 TEST_F(RunTest, ASecondPausePressOnThePauseScreenIsIgnored) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     pressPause();
@@ -82,6 +84,7 @@ TEST_F(RunTest, ASecondPausePressOnThePauseScreenIsIgnored) {
 // A fatal hit and a fall in the same tick: one end, one revive spent, one
 // offer, and the run is not frozen beneath it.
 TEST_F(RunTest, AFatalHitAndAFallInOneTickEndTheRunOnce) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     b2Body* scarecrow = spawn(kTagScarecrow);
@@ -145,6 +148,7 @@ TEST_F(RunTest, TheReviveOfferTakenResumesTheRunWhereItStopped) {
 }
 
 TEST_F(RunTest, TheReviveOfferLetRunOutEndsInTheGameOverScreen) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     ReviveLayer* offer = fallWithAReviveLeft();
@@ -159,6 +163,7 @@ TEST_F(RunTest, TheReviveOfferLetRunOutEndsInTheGameOverScreen) {
 // The pause button while the offer is up, or while the countdown to the
 // game-over screen runs: ignored, and the game-over screen still comes.
 TEST_F(RunTest, APausePressWhileTheRunIsEndingIsIgnored) {
+    drawOnePixel(true);  // no pixel is read
     for (int revives : {1, 0}) {
         SCOPED_TRACE(revives ? "revive offer" : "countdown");
         GameLayer* layer = startRun();
@@ -179,6 +184,7 @@ TEST_F(RunTest, APausePressWhileTheRunIsEndingIsIgnored) {
 // A touch that ends while the run is paused pushes nothing: the double jump
 // it would have given stays owed.
 TEST_F(RunTest, ATouchEndingDuringAPauseGivesNoDoubleJump) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     tapAt(CGPointMake(240, 160));
@@ -199,6 +205,7 @@ TEST_F(RunTest, ATouchEndingDuringAPauseGivesNoDoubleJump) {
 // A countdown that starts at 0 (or is driven past it) still reaches the
 // game-over screen: it ends at 0 or below.
 TEST_F(RunTest, ACountdownStartedAtZeroStillEndsInTheGameOverScreen) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     isPaused = true;

@@ -14,6 +14,7 @@ constexpr double kStep = GameLayer::kUpdateInterval;
 }
 
 TEST_F(RunTest, TheWorldStepsOncePerWholeStepOwedAndABacklogAboveFiveCollapsesToOne) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     GameLayer::timeAccumulator() = 0.0;
@@ -51,6 +52,7 @@ VX_PRINT_CASE(GroundCase)
 class GroundForASeed : public RunTest, public ::testing::WithParamInterface<GroundCase> {};
 
 TEST_P(GroundForASeed, FollowsTheTableOfTheDevice) {
+    drawOnePixel(true);  // no pixel is read
     {
         const GroundCase& c = GetParam();
         GameLayer* layer = startRun(c.device, 11);
@@ -139,6 +141,7 @@ TEST_F(RunTest, PhonePiecesShowTheIntegerDivisionOfTheirWidthsAndHeights) {
 }
 
 TEST_F(RunTest, ATapOnTheGroundJumpsASecondWithinHalfASecondJumpsAgainAndATapInTheAirAloneDoesNothing) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     b2Body* body = playerBody();
@@ -180,6 +183,7 @@ TEST_F(RunTest, ATapOnTheGroundJumpsASecondWithinHalfASecondJumpsAgainAndATapInT
 }
 
 TEST_F(RunTest, TheDoubleJumpNeedsTheEndsWithinHalfASecond) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     const CGPoint middle = CGPointMake(240, 160);
@@ -191,6 +195,7 @@ TEST_F(RunTest, TheDoubleJumpNeedsTheEndsWithinHalfASecond) {
 }
 
 TEST_F(RunTest, ATapInThePauseAreaNeverJumps) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     // Inside the area (400, 290, 45, 42), beside the pause button itself.
@@ -205,6 +210,7 @@ TEST_F(RunTest, ATapInThePauseAreaNeverJumps) {
 // Several touches before one tick make one jump (the ground test sees the
 // last tick's landing).
 TEST_F(RunTest, TwoPressesBeforeOneTickJumpOnce) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     b2Body* body = playerBody();
@@ -219,6 +225,7 @@ TEST_F(RunTest, TwoPressesBeforeOneTickJumpOnce) {
 }
 
 TEST_F(RunTest, AHitCostsOneLifeAndASecondOfBlinkingImmunity) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     b2Body* scarecrow = spawn(kTagScarecrow);
@@ -258,6 +265,7 @@ TEST_F(RunTest, AHitCostsOneLifeAndASecondOfBlinkingImmunity) {
 }
 
 TEST_F(RunTest, CornGivesALifeAndGoesWithItsBody) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     b2Body* corn = spawn(kTagCorn);
@@ -280,6 +288,7 @@ TEST_F(RunTest, CornGivesALifeAndGoesWithItsBody) {
 }
 
 TEST_F(RunTest, AFallEndsTheRunWhateverLivesAreLeft) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(lifesLeft, 10);
@@ -304,6 +313,7 @@ TEST_F(RunTest, AFallEndsTheRunWhateverLivesAreLeft) {
 }
 
 TEST_F(RunTest, TheSpeedStepsUpAtEachThresholdAndNeverFalls) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     const struct {
@@ -325,6 +335,7 @@ TEST_F(RunTest, TheSpeedStepsUpAtEachThresholdAndNeverFalls) {
 }
 
 TEST_F(RunTest, TheScoreCountsAFrameAndTheHudShowsLivesAndScore) {
+    drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     HudLayer* h = hud();

@@ -121,6 +121,7 @@ TEST_F(ScreensTest, ANewBestIsStoredShownAndReported) {
 }
 
 TEST_F(ScreensTest, NoNewBestShowsTheOldBestAndReportsNothing) {
+    drawOnePixel(true);  // no pixel is read
     ASSERT_NE(atMainMenu(), nullptr);
     for (int score : {300, 500}) {  // below the best, and equal to it
         SCOPED_TRACE(score);
@@ -154,6 +155,7 @@ TEST_F(ScreensTest, TheAchievementLevelOfANewBestGoesByItsStrictBounds) {
 }
 
 TEST_F(ScreensTest, EveryThirdGameOverAsksBothAdServicesAndStartsCountingAgain) {
+    drawOnePixel(true);  // no pixel is read
     ASSERT_NE(atMainMenu(), nullptr);
     EXPECT_EQ(defaults().integerForKey("GameOverCounter"), 0);
     vxp::FullScreenAdService* first = vxp::FullScreenAdService::runningInstance();
@@ -205,6 +207,7 @@ TEST_F(ScreensTest, TheGameOverButtonsLeadToANewRunTheMainMenuTheShopAndTheLeade
 // The twins are no part of the game: on a tablet every screen of the flow
 // is a phone class on its tablet branch, never an "_ipad" one.
 TEST_F(ScreensTest, OnATabletTheFlowShowsThePhoneClassesAndNoTwin) {
+    drawOnePixel(true);  // no pixel is read
     launch("tablet", 3);
     frames(1);
     ASSERT_NE(runningLayer<LoadingLayer>(), nullptr);
@@ -282,6 +285,7 @@ TEST_F(ScreensTest, TheShopGoesBackWhereItWasOpenedFrom) {
 // opened through the platform's opener with the setting's address,
 // "rateapp" stored, the rating achievement and three revives.
 TEST_F(ScreensTest, RatingOpensTheReviewPageAndGivesThreeRevives) {
+    drawOnePixel(true);  // no pixel is read
     const std::string opened = dataDir() + "/opened.txt";
     const std::string opener = dataDir() + "/opener.sh";
     {

@@ -71,6 +71,7 @@ TEST_P(ShellLoadingOnDevice, TheSheetLoadsAndTheScreenFadesThroughBlackToTheMain
 INSTANTIATE_TEST_SUITE_P(Devices, ShellLoadingOnDevice, ::testing::Values("phone", "phone-4in", "tablet"), VXCaseName());
 
 TEST_F(ShellLoading, FirstLaunchReadsNoBestScoreAndStillReachesTheMenu) {
+    drawOnePixel(true);  // no pixel is read
     bestScore = 99;
     launch("phone-hd");
     frames(1);
@@ -79,6 +80,7 @@ TEST_F(ShellLoading, FirstLaunchReadsNoBestScoreAndStillReachesTheMenu) {
 }
 
 TEST_F(ShellLoading, ALoadThatNeverReportsIsDoneOnTheMainThreadAfterTheTimeOut) {
+    drawOnePixel(true);  // no pixel is read
     launch("phone");
     MainMenu* menu = toMainMenu();
     ASSERT_NE(menu, nullptr);
