@@ -12,7 +12,10 @@
 # build-fuzz/fuzz-artifacts/TARGET/. To keep a finding as a regression test,
 # copy it into tests/fuzz/corpus/TARGET/ as found-<name> (after a fix): the
 # replay test feeds every file there to the target in every test run.
-# Extra libFuzzer options can be given in FUZZ_OPTIONS.
+# Inputs are at most 64 KiB, those of tmx and particles at most 4 KiB: a few
+# KB reach every path of a map or a particle list, while each KB more can
+# inflate to a MB more of tiles or image to work through. Extra libFuzzer
+# options can be given in FUZZ_OPTIONS (a -max_len there wins).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +35,11 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$BUILD_DIR" --target "vxfuzz_$TARGET"
 
+case "$TARGET" in
+  tmx|particles) MAX_LEN=4096 ;;
+  *) MAX_LEN=65536 ;;
+esac
+
 WORK="$BUILD_DIR/fuzz-corpus/$TARGET"
 ARTIFACTS="$BUILD_DIR/fuzz-artifacts/$TARGET"
 mkdir -p "$WORK" "$ARTIFACTS"
@@ -39,6 +47,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # shellcheck disable=SC2086
 exec "$BUILD_DIR/tests/fuzz/vxfuzz_$TARGET" \
-  -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -max_total_time="$SECONDS_TO_RUN" -max_len="$MAX_LEN" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$ARTIFACTS/" ${FUZZ_OPTIONS:-} \
   "$WORK" "tests/fuzz/corpus/$TARGET"

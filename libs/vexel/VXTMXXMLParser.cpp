@@ -220,7 +220,8 @@ bool VXTMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     filename_ = tmxFile;
 
     parseXMLFile(filename_);
-    // The tileset files' documents were for this parse only.
+    // The tileset files' names and documents were for this parse only.
+    tilesetFullPaths_.clear();
     tilesetDocuments_.clear();
     unreadableTilesetFiles_.clear();
     if (orphanProperties_ > 1)
@@ -315,10 +316,18 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
     }
     if (budgetSpent_) return false;
     // Files named inside a file are resource names (pathRelativeToCurrentFile),
-    // resolved and judged on their resolved path here.
+    // resolved and judged on their resolved path here, each name once a map
+    // (a refused one has its line once).
     const bool nested = !fileStack_.empty();
-    const std::string fullPath = nested ? VXFileUtils::fullPathFromResourceName(xmlFilename)
-                                        : VXFileUtils::fullPathFromRelativePath(xmlFilename);
+    std::string fullPath;
+    if (nested) {
+        auto known = tilesetFullPaths_.find(xmlFilename);
+        if (known == tilesetFullPaths_.end())
+            known = tilesetFullPaths_.emplace(xmlFilename, VXFileUtils::fullPathFromResourceName(xmlFilename)).first;
+        fullPath = known->second;
+    } else {
+        fullPath = VXFileUtils::fullPathFromRelativePath(xmlFilename);
+    }
     if (fullPath.empty()) return true;
 
     for (const std::string& open : fullPathStack_) {

@@ -31,8 +31,8 @@
 //    too deep in a chain of tileset files, is one too many for the map, or
 //    is named outside the resources.
 //
-// A tileset file is read once a map, however often the map names it; each
-// reference parses it again. Every nested file (tileset file or image) is a
+// A tileset file is found and read once a map, however often the map names
+// it; each reference parses it again. Every nested file (tileset file or image) is a
 // resource name, judged on its resolved path (a link may not lead out of
 // the resources), whether the map was opened by its resource name or by its
 // absolute path.
@@ -342,9 +342,11 @@ private:
     // map's limit have had their line.
     int64_t layerTiles_ = 0;
     bool layerTilesLogged_ = false;
-    // The tileset files read for this parse, by full path (the documents,
-    // and the files that could not be read), and what the map's budget has
-    // spent of them; once it is past, nothing more is read.
+    // The tileset files of this parse: the full path of each name (""
+    // for one refused), the documents read and the files that could not be
+    // read, by full path, and what the map's budget has spent of them;
+    // once it is past, nothing more is read.
+    std::map<std::string, std::string> tilesetFullPaths_;
     std::map<std::string, std::string> tilesetDocuments_;
     std::set<std::string> unreadableTilesetFiles_;
     int64_t tilesetBytesParsed_ = 0;
