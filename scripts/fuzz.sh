@@ -12,9 +12,12 @@
 # build-fuzz/fuzz-artifacts/TARGET/. To keep a finding as a regression test,
 # copy it into tests/fuzz/corpus/TARGET/ as found-<name> (after a fix): the
 # replay test feeds every file there to the target in every test run.
-# Inputs are at most 64 KB, or 2 MB for the property-list target (plist),
-# whose hostile lists need room. Extra libFuzzer options can be given in
-# FUZZ_OPTIONS.
+# Inputs are at most 64 KiB, those of tmx and particles at most 4 KiB (a few
+# KB reach every path of a map or a particle list, while each KB more can
+# inflate to a MB more of tiles or image to work through), and those of the
+# property-list target (plist) up to 2 MB, since its hostile lists need room.
+# Extra libFuzzer options can be given in FUZZ_OPTIONS (a -max_len there
+# wins).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,8 +44,11 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$BUILD_DIR" --target "vxfuzz_$TARGET"
 
-MAX_LEN=65536
-if [ "$TARGET" = plist ]; then MAX_LEN=2097152; fi
+case "$TARGET" in
+  tmx|particles) MAX_LEN=4096 ;;
+  plist) MAX_LEN=2097152 ;;
+  *) MAX_LEN=65536 ;;
+esac
 
 WORK="$BUILD_DIR/fuzz-corpus/$TARGET"
 ARTIFACTS="$BUILD_DIR/fuzz-artifacts/$TARGET"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "vxApplication.h"
+#include "vxFiles.h"
 #include "vxNotificationCenter.h"
 #include "vxPlatformBase.h"
 #include "vxResources.h"
@@ -25,6 +26,26 @@ int mixVolume(float v) {
 
 // Sound ids are channel + 1, so that 0 means none.
 unsigned soundIdOf(int channel) { return channel < 0 ? 0u : static_cast<unsigned>(channel) + 1u; }
+
+// A sound file's bytes, read whole through the file service (anything but a
+// regular file is refused at once rather than waited on, and nothing past
+// the cap is read), or the reason there are none.
+bool readSound(const std::string& path, size_t cap, FileBytes* bytes, std::string* why) {
+    if (path.empty()) {
+        *why = "no such resource";
+        return false;
+    }
+    const FileReadStatus status = readWholeFile(path, cap, bytes);
+    if (status == FileReadStatus::Read) return true;
+    *why = fileReadFailure(status, path);
+    return false;
+}
+
+// A stream the mixer reads the bytes through (it closes it); null with the
+// reason in SDL's error for no bytes at all.
+SDL_RWops* streamOver(const FileBytes& bytes) {
+    return SDL_RWFromConstMem(bytes.data.get(), static_cast<int>(bytes.size));
+}
 
 }  // namespace
 
@@ -89,10 +110,18 @@ std::string AudioEngine::pathFor(const std::string& file) const {
 Mix_Chunk* AudioEngine::effect(const std::string& file) {
     auto it = effects_.find(file);
     if (it != effects_.end()) return it->second;
-    std::string path = pathFor(file);
-    Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+    // The mixer decodes an effect whole: its file's bytes may go once the
+    // chunk is made.
+    FileBytes bytes;
+    std::string why;
+    Mix_Chunk* chunk = nullptr;
+    if (readSound(pathFor(file), kMaxEffectFileBytes, &bytes, &why)) {
+        SDL_RWops* stream = streamOver(bytes);
+        chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+        if (!chunk) why = Mix_GetError();
+    }
     if (!chunk) {
-        logf("vexel platform: cannot load the sound \"%s\": %s", file.c_str(), path.empty() ? "no such resource" : Mix_GetError());
+        logf("vexel platform: cannot load the sound \"%s\": %s", file.c_str(), why.c_str());
         return nullptr;
     }
     Mix_VolumeChunk(chunk, mixVolume(effectsVolume_));
@@ -136,10 +165,16 @@ void AudioEngine::setEffectsVolume(float volume) {
 bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
     if (silent_) return false;
     if (music_ && musicFile_ == file) return true;
-    std::string path = pathFor(file);
-    Mix_Music* m = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+    FileBytes bytes;
+    std::string why;
+    Mix_Music* m = nullptr;
+    if (readSound(pathFor(file), kMaxMusicFileBytes, &bytes, &why)) {
+        SDL_RWops* stream = streamOver(bytes);
+        m = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
+        if (!m) why = Mix_GetError();
+    }
     if (!m) {
-        logf("vexel platform: cannot load the music \"%s\": %s", file.c_str(), path.empty() ? "no such resource" : Mix_GetError());
+        logf("vexel platform: cannot load the music \"%s\": %s", file.c_str(), why.c_str());
         return false;
     }
     if (music_) {
@@ -147,6 +182,9 @@ bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
         Mix_FreeMusic(music_);
     }
     music_ = m;
+    // The mixer streams the music from its bytes for as long as it is
+    // loaded; the old track's bytes go only now that it is freed.
+    musicBytes_ = std::move(bytes);
     musicFile_ = file;
     musicPaused_ = false;
     return true;

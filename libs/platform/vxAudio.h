@@ -16,12 +16,17 @@
 // every call then does nothing, and the music never counts as playing.
 //
 // File names are resource names (vxResources.h); an absolute path is used
-// as it stands. Main thread only.
+// as it stands. Sound files are read whole through the file service
+// (vxFiles.h) and handed to the mixer from memory: anything in a file's
+// place that is not a regular file, or a file past its cap, is refused with
+// the sound's one log line. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+
+#include "vxFiles.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -47,6 +52,10 @@ public:
     void stopEffect(unsigned soundId);
     void unloadEffect(const std::string& file);
     void setEffectsVolume(float volume);  // 0 to 1
+    // The largest sound files read: an effect's (decoded whole) and the
+    // music's (streamed from memory while it plays).
+    static constexpr size_t kMaxEffectFileBytes = size_t(16) << 20;
+    static constexpr size_t kMaxMusicFileBytes = size_t(64) << 20;
     float effectsVolume() const { return effectsVolume_; }
 
     // ---- Background music.
@@ -89,6 +98,8 @@ private:
     std::string driver_;
     std::map<std::string, Mix_Chunk*> effects_;
     Mix_Music* music_ = nullptr;
+    // The bytes the music plays from: they live as long as music_.
+    FileBytes musicBytes_;
     std::string musicFile_;
     bool musicLoops_ = true;
     bool musicPaused_ = false;

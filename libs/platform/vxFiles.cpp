@@ -140,7 +140,11 @@ std::string fileReadFailure(FileReadStatus status, const std::string& path) {
 
 // ---------------------------------------------------------------- writing
 
-bool makeDirectories(const std::string& directory, std::string* error) {
+namespace {
+
+// Makes the folder and its parents, noting every folder it made (outermost
+// first), so that a failure further on can take them away again.
+bool makeDirectoriesNoting(const std::string& directory, std::string* error, std::vector<std::string>* made) {
     if (directory.empty()) return true;
     struct stat st;
     if (stat(directory.c_str(), &st) == 0) {
@@ -150,12 +154,32 @@ bool makeDirectories(const std::string& directory, std::string* error) {
         return false;
     }
     std::string parent = parentOf(directory);
-    if (parent != directory && !makeDirectories(parent, error)) return false;
-    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (parent != directory && !makeDirectoriesNoting(parent, error, made)) return false;
+    if (mkdir(directory.c_str(), 0700) != 0) {
+        if (errno == EEXIST) return true;
         if (error) *error = errnoText("cannot make", directory, errno);
         return false;
     }
+    made->push_back(directory);
     return true;
+}
+
+// Takes away the folders a failed write made, innermost first; one that
+// meanwhile holds something stays.
+void removeFolders(const std::vector<std::string>& made) {
+    const int saved = errno;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+    errno = saved;
+}
+
+}  // namespace
+
+bool makeDirectories(const std::string& directory, std::string* error) {
+    std::vector<std::string> made;
+    if (makeDirectoriesNoting(directory, error, &made)) return true;
+    // A path the system can't take (too long, say) leaves no folders behind.
+    removeFolders(made);
+    return false;
 }
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, const AtomicWriteOptions& options,
@@ -164,13 +188,18 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
     if (!errorNumber) errorNumber = &dummy;
     *errorNumber = 0;
     const std::string dir = parentOf(path);
-    if (options.makeFolder && !makeDirectories(dir, error)) {
+    std::vector<std::string> made;
+    if (options.makeFolder && !makeDirectoriesNoting(dir, error, &made)) {
         *errorNumber = errno ? errno : EIO;
+        removeFolders(made);
         return false;
     }
-    auto fail = [&](const char* what, const std::string& name, int number) {
+    // Every failure names the file being written (not the temporary one),
+    // and leaves neither a temporary file nor a folder made for it.
+    auto fail = [&](const char* what, int number) {
         *errorNumber = number;
-        if (error) *error = errnoText(what, name, number);
+        if (error) *error = errnoText(what, path, number);
+        removeFolders(made);
         return false;
     };
 
@@ -178,23 +207,21 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
     // a name already (a link, another program's temporary file) is left alone.
     std::string name = path + ".tmp-XXXXXX";
     const int fd = mkostemp(&name[0], O_CLOEXEC);
-    if (fd < 0) return fail("cannot write", path + ".tmp-XXXXXX", errno);
+    if (fd < 0) return fail("cannot write", errno);
 
     bool ok = !options.followUmask || fchmod(fd, 0666 & ~currentUmask()) == 0;
     int number = ok ? 0 : errno;
     const char* what = "cannot write";
+    // Past a file-size limit the write fails with EFBIG (the platform
+    // ignores SIGXFSZ, which would end the process instead).
     if (ok && !writeAll(fd, static_cast<const uint8_t*>(data), size)) ok = false, number = errno;
     // The data is on the disk before the name points at it.
     if (ok && fsync(fd) != 0) ok = false, number = errno, what = "cannot sync";
     if (::close(fd) != 0 && ok) ok = false, number = errno, what = "cannot close";
-    std::string failedName = name;
-    if (ok && std::rename(name.c_str(), path.c_str()) != 0) {
-        ok = false, number = errno, what = "cannot rename to";
-        failedName = path;
-    }
+    if (ok && std::rename(name.c_str(), path.c_str()) != 0) ok = false, number = errno, what = "cannot rename to";
     if (!ok) {
         ::unlink(name.c_str());
-        return fail(what, failedName, number);
+        return fail(what, number);
     }
     if (options.syncFolder) {
         // The rename itself is made durable through the folder.

@@ -79,8 +79,9 @@ struct AtomicWriteOptions {
 };
 
 // Writes the bytes to `path` in one piece (see above). False with a reason
-// in `error` (and the system's error number in `errorNumber`) when any step
-// fails; the file at `path` is then as it was and no temporary file is left.
+// naming `path` in `error` (and the system's error number in `errorNumber`)
+// when any step fails; the file at `path` is then as it was, and neither a
+// temporary file nor a folder made for it is left.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, const AtomicWriteOptions& options,
                          std::string* error, int* errorNumber = nullptr);
 // The same with the default options: a private file (0600) in a folder made
@@ -90,7 +91,7 @@ inline bool writeFileAtomically(const std::string& path, const std::vector<uint8
 }
 
 // Makes the folder and its parents (mode 0700). False with a reason when it
-// can't.
+// can't; the folders it made on the way are then taken away again.
 bool makeDirectories(const std::string& directory, std::string* error);
 
 }  // namespace vxp

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,10 @@ bool initialize(const StartOptions& options) {
     keepFreedMemoryForReuse();
     if (!options.dataFolderName.empty()) setDataFolderName(options.dataFolderName);
     if (!options.applicationName.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options.applicationName.c_str());
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
+    // the file service reports and survives (the old file kept), instead of
+    // the signal ending the process in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (!options.device.empty() && !setCurrentDevice(options.device))
         logf("vexel platform: unknown device \"%s\"; using phone", options.device.c_str());

@@ -17,6 +17,7 @@
 #include "VXDebug.h"
 #include "VXFileUtils.h"
 #include "vxBase64.h"
+#include "vxFiles.h"
 #include "vxNumbers.h"
 #include "vxResources.h"
 #include "vxZip.h"
@@ -92,21 +93,34 @@ unsigned char* withMemoryForItsTiles(unsigned char* tiles, size_t length) {
     return sparse;
 }
 
+// Why a parse was stopped once the tileset files are past their budget.
+const char* const kBudgetSpent = "the map's tileset files are past their budget";
+
 std::mutex g_readerMutex;
 VXTMXMapInfo::FileReader g_reader;
 
-bool readWholeFile(const std::string& fullPath, std::string* contents) {
+// Reads a file the map needs, through the reader a test set or the file
+// service; false when there is none, with *tooLarge set when it holds more
+// than `cap` bytes.
+bool readWholeFile(const std::string& fullPath, size_t cap, std::string* contents, bool* tooLarge) {
+    *tooLarge = false;
     VXTMXMapInfo::FileReader reader;
     {
         std::lock_guard<std::mutex> lock(g_readerMutex);
         reader = g_reader;
     }
-    if (reader) return reader(fullPath, contents);
-    unsigned char* bytes = nullptr;
-    const int n = vxLoadFileIntoMemory(fullPath.c_str(), &bytes);
-    if (n < 0) return false;
-    contents->assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
-    std::free(bytes);
+    if (reader) {
+        if (!reader(fullPath, contents)) return false;
+        if (contents->size() <= cap) return true;
+        contents->clear();
+        *tooLarge = true;
+        return false;
+    }
+    vxp::FileBytes bytes;
+    const vxp::FileReadStatus status = vxp::readWholeFile(fullPath, cap, &bytes);
+    *tooLarge = status == vxp::FileReadStatus::TooLarge;
+    if (status != vxp::FileReadStatus::Read) return false;
+    contents->assign(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
     return true;
 }
 
@@ -206,6 +220,12 @@ bool VXTMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     filename_ = tmxFile;
 
     parseXMLFile(filename_);
+    // The tileset files' names and documents were for this parse only.
+    tilesetFullPaths_.clear();
+    tilesetDocuments_.clear();
+    unreadableTilesetFiles_.clear();
+    if (orphanProperties_ > 1)
+        vxLog("vexel: TMXFormat: %u more properties had no owner and were dropped", orphanProperties_ - 1);
     // A file without a map (one that could not be read among them) gives
     // the tiled map nothing to build.
     if (mapSize_.width <= 0.0f || mapSize_.height <= 0.0f || tileSize_.width <= 0.0f || tileSize_.height <= 0.0f)
@@ -218,6 +238,23 @@ void VXTMXMapInfo::refuse(const std::string& line) {
     refused_ = true;
 }
 
+void VXTMXMapInfo::spendBudget(const std::string& file, int64_t limit, const char* what) {
+    if (budgetSpent_) return;
+    budgetSpent_ = true;
+    refuse(vxFormat("vexel: TMXFormat: %@ takes the map's tileset files past %lld %s; the map is refused", file,
+                    static_cast<long long>(limit), what));
+}
+
+bool VXTMXMapInfo::countFromTilesetFile(vxp::XMLParser* parser, int64_t* count, int64_t limit, const char* what) {
+    // Only what tileset files bring counts: the map's own elements cost in
+    // proportion to its own size.
+    if (fileStack_.size() < 2) return true;
+    if (++*count <= limit) return true;
+    spendBudget(fileStack_.back(), limit, what);
+    parser->abortParsing(kBudgetSpent);
+    return false;
+}
+
 std::string VXTMXMapInfo::pathRelativeToCurrentFile(const std::string& source) const {
     const std::string current = fileStack_.empty() ? filename_ : fileStack_.back();
     bool inside = !source.empty() && source[0] != '/';
@@ -227,9 +264,11 @@ std::string VXTMXMapInfo::pathRelativeToCurrentFile(const std::string& source) c
         joined = vxp::vxNormalizePath(folder.empty() ? source : folder + "/" + source);
         if (!current.empty() && current[0] == '/') {
             // A map opened by its absolute path: its files still come from
-            // among the resources.
-            const std::string root = vxp::vxResourceRoot();
-            inside = root == "/" || joined.compare(0, root.size() + 1, root + "/") == 0;
+            // among the resources, named as resources, so that they are
+            // judged (their links resolved) as they are for a map opened by
+            // its resource name.
+            joined = VXFileUtils::resourceNameOfFullPath(joined);
+            inside = !joined.empty();
         } else {
             inside = vxp::vxIsResourceName(joined);
         }
@@ -241,18 +280,53 @@ std::string VXTMXMapInfo::pathRelativeToCurrentFile(const std::string& source) c
     return joined;
 }
 
+const std::string* VXTMXMapInfo::tilesetDocument(const std::string& name, const std::string& fullPath) {
+    if (unreadableTilesetFiles_.count(fullPath)) {
+        vxLog("vexel: TMXFormat: Cannot read %@", name);
+        return nullptr;
+    }
+    const int64_t room = VXTMXMaxTilesetFileBytes - tilesetBytesParsed_;
+    auto found = tilesetDocuments_.find(fullPath);
+    if (found == tilesetDocuments_.end()) {
+        std::string document;
+        bool tooLarge = false;
+        if (!readWholeFile(fullPath, size_t(std::max<int64_t>(room, 0)), &document, &tooLarge)) {
+            if (tooLarge) {
+                spendBudget(name, VXTMXMaxTilesetFileBytes, "bytes");
+            } else {
+                unreadableTilesetFiles_.insert(fullPath);
+                vxLog("vexel: TMXFormat: Cannot read %@", name);
+            }
+            return nullptr;
+        }
+        found = tilesetDocuments_.emplace(fullPath, std::move(document)).first;
+    }
+    if (int64_t(found->second.size()) > room) {
+        spendBudget(name, VXTMXMaxTilesetFileBytes, "bytes");
+        return nullptr;
+    }
+    tilesetBytesParsed_ += int64_t(found->second.size());
+    return &found->second;
+}
+
 bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
     if (xmlFilename.empty()) {
         VXAssert(false, "VXFileUtils: Invalid path");
         return false;
     }
+    if (budgetSpent_) return false;
+    // Files named inside a file are resource names (pathRelativeToCurrentFile),
+    // resolved and judged on their resolved path here, each name once a map
+    // (a refused one has its line once).
     const bool nested = !fileStack_.empty();
     std::string fullPath;
-    if (!nested || xmlFilename[0] != '/') {
-        fullPath = nested ? VXFileUtils::fullPathFromResourceName(xmlFilename)
-                          : VXFileUtils::fullPathFromRelativePath(xmlFilename);
+    if (nested) {
+        auto known = tilesetFullPaths_.find(xmlFilename);
+        if (known == tilesetFullPaths_.end())
+            known = tilesetFullPaths_.emplace(xmlFilename, VXFileUtils::fullPathFromResourceName(xmlFilename)).first;
+        fullPath = known->second;
     } else {
-        fullPath = vxp::vxNormalizePath(xmlFilename);
+        fullPath = VXFileUtils::fullPathFromRelativePath(xmlFilename);
     }
     if (fullPath.empty()) return true;
 
@@ -267,10 +341,19 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         return true;
     }
 
-    std::string document;
-    if (!readWholeFile(fullPath, &document)) {
-        vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
-        return true;
+    // The map is read here; a tileset file once a map, however often it is
+    // named, each reference parsing it again within the map's budget.
+    std::string mapDocument;
+    const std::string* document = &mapDocument;
+    if (nested) {
+        document = tilesetDocument(xmlFilename, fullPath);
+        if (!document) return !budgetSpent_;
+    } else {
+        bool tooLarge = false;
+        if (!readWholeFile(fullPath, size_t(INT_MAX), &mapDocument, &tooLarge)) {
+            vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
+            return true;
+        }
     }
 
     // The open files, popped however the parse ends.
@@ -288,9 +371,10 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
 
     vxp::XMLParser parser;
     parser.setDelegate(this);
-    const bool ok = parser.parse(document);
+    const bool ok = parser.parse(*document);
     if (!ok) {
-        vxLog("Error parsing file: %@.", xmlFilename);
+        // A parse stopped for the budget has had its line.
+        if (!budgetSpent_) vxLog("Error parsing file: %@.", xmlFilename);
         refused_ = true;
     }
     return ok;
@@ -299,11 +383,17 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
 // ---------------------------------------------------------------------------
 // Start of an element
 
-void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser*, const std::string& elementName, const std::string&,
+void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser* parser, const std::string& elementName, const std::string&,
                                          const std::string&, const vxp::XMLAttributes& attributeDict) {
     // Inside a data element or an element left out: nothing is read.
     if (skipDepth_ > 0) {
         ++skipDepth_;
+        return;
+    }
+    // Past the tileset files' budget the map is refused: nothing more is
+    // read, in any of the files open.
+    if (budgetSpent_) {
+        parser->abortParsing(kBudgetSpent);
         return;
     }
     const vxp::XMLAttributes& a = attributeDict;
@@ -336,8 +426,14 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser*, const std::string& ele
         }
         parentElement_ = VXTMXPropertyMap;
     } else if (elementName == "tileset") {
+        if (!a.find("source") &&
+            !countFromTilesetFile(parser, &tilesetsFromFiles_, VXTMXMaxTilesetFileTilesets, "tilesets"))
+            return;
         startTileset(a);
     } else if (elementName == "tile") {
+        if (!countFromTilesetFile(parser, &propertiesFromFiles_, VXTMXMaxTilesetFileProperties,
+                                  "tiles and properties"))
+            return;
         const uint32_t first = tilesets_.empty() ? 0u : tilesets_.back()->firstGid();
         parentGID_ = first + static_cast<uint32_t>(vxTMXReadInt(a.find("id")));
         VXTMXProperties& dict = tileProperties_[static_cast<int32_t>(parentGID_)];
@@ -361,6 +457,9 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser*, const std::string& ele
         addObject(a);
         parentElement_ = VXTMXPropertyObject;
     } else if (elementName == "property") {
+        if (!countFromTilesetFile(parser, &propertiesFromFiles_, VXTMXMaxTilesetFileProperties,
+                                  "tiles and properties"))
+            return;
         addProperty(a);
     }
 }
@@ -619,8 +718,11 @@ void VXTMXMapInfo::addProperty(const vxp::XMLAttributes& a) {
             store(tileProperties_[static_cast<int32_t>(parentGID_)]);
             break;
         default:
-            vxLog("TMX tile map: Parent element is unsupported. Cannot add property named '%@' with value '%@'", name,
-                  value ? value->c_str() : nullptr);
+            // The first has its line; the rest are counted, and the count
+            // told once the map is read.
+            if (orphanProperties_++ == 0)
+                vxLog("TMX tile map: Parent element is unsupported. Cannot add property named '%@' with value '%@'",
+                      name, value ? value->c_str() : nullptr);
             break;
     }
 }
@@ -651,7 +753,7 @@ void VXTMXMapInfo::parserFoundCharacters(vxp::XMLParser*, const std::string& str
 }
 
 void VXTMXMapInfo::parserParseErrorOccurred(vxp::XMLParser*, const std::string& parseError) {
-    vxLog("vexel: Error on XML Parse: %@", parseError);
+    if (!budgetSpent_) vxLog("vexel: Error on XML Parse: %@", parseError);
 }
 
 std::string VXTMXMapInfo::description() const {

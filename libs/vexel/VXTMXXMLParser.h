@@ -21,7 +21,8 @@
 // with a log line:
 //  - the whole map (formatWithTMXFile gives null) for a document that is
 //    not well-formed XML, a map or tileset whose sizes are not positive or
-//    too large;
+//    too large, or tileset files that together bring more than the map's
+//    budget (below);
 //  - one layer, left out of `layers`, whose tile data is missing, not
 //    base64 (plain or gzip- or zlib-compressed), undecodable, or not
 //    exactly width x height GIDs, or that would take the map's layers past
@@ -29,10 +30,17 @@
 //  - one external tileset file that is already being read (a cycle), lies
 //    too deep in a chain of tileset files, is one too many for the map, or
 //    is named outside the resources.
+//
+// A tileset file is found and read once a map, however often the map names
+// it; each reference parses it again. Every nested file (tileset file or image) is a
+// resource name, judged on its resolved path (a link may not lead out of
+// the resources), whether the map was opened by its resource name or by its
+// absolute path.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +88,13 @@ constexpr int64_t VXTMXMaxMapSidePixels = int64_t(1) << 24;
 // and how many tileset file references one map may follow in all.
 constexpr int VXTMXMaxTilesetNesting = 4;
 constexpr int VXTMXMaxTilesetFiles = 256;
+// The budget of one map over all its tileset files, every reference
+// counting what its file holds (a file named twice counts twice): bytes of
+// tileset documents parsed, tilesets, and tile and property elements. The
+// map that would pass any of them is refused with one line.
+constexpr int64_t VXTMXMaxTilesetFileBytes = int64_t(8) << 20;
+constexpr int64_t VXTMXMaxTilesetFileTilesets = 4096;
+constexpr int64_t VXTMXMaxTilesetFileProperties = int64_t(1) << 17;
 
 // Attribute numbers as the file writes them: leading white space and a
 // sign, then decimal digits (and for a fraction a point and an exponent);
@@ -264,10 +279,20 @@ protected:
 private:
     // Logs the reason and marks the map unusable.
     void refuse(const std::string& line);
-    // The name of `source`, written in the file being read, relative to the
-    // folder of that file; "" (after a log line) when it would leave the
-    // resources.
+    // The resource name of `source`, written in the file being read,
+    // relative to the folder of that file; "" (after a log line) when it
+    // would leave the resources.
     std::string pathRelativeToCurrentFile(const std::string& source) const;
+    // The document of a tileset file, read on its first reference and kept
+    // for the parse; each reference counts its bytes. Null, after a line,
+    // when it can't be read or would pass the budget.
+    const std::string* tilesetDocument(const std::string& name, const std::string& fullPath);
+    // Counts one more of what the tileset file being read brings (nothing is
+    // counted for the map's own document); false when the count passes its
+    // limit, once the map is refused and the parse stopped.
+    bool countFromTilesetFile(vxp::XMLParser* parser, int64_t* count, int64_t limit, const char* what);
+    // Refuses the map for passing its budget (one line, naming the file).
+    void spendBudget(const std::string& file, int64_t limit, const char* what);
     void startTileset(const vxp::XMLAttributes& attributes);
     void startLayer(const vxp::XMLAttributes& attributes);
     void startData(const vxp::XMLAttributes& attributes);
@@ -317,5 +342,18 @@ private:
     // map's limit have had their line.
     int64_t layerTiles_ = 0;
     bool layerTilesLogged_ = false;
+    // The tileset files of this parse: the full path of each name (""
+    // for one refused), the documents read and the files that could not be
+    // read, by full path, and what the map's budget has spent of them;
+    // once it is past, nothing more is read.
+    std::map<std::string, std::string> tilesetFullPaths_;
+    std::map<std::string, std::string> tilesetDocuments_;
+    std::set<std::string> unreadableTilesetFiles_;
+    int64_t tilesetBytesParsed_ = 0;
+    int64_t tilesetsFromFiles_ = 0;
+    int64_t propertiesFromFiles_ = 0;
+    bool budgetSpent_ = false;
+    // Properties with no owner: the first is logged, the rest counted.
+    uint32_t orphanProperties_ = 0;
     bool refused_ = false;
 };

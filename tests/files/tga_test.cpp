@@ -154,6 +154,39 @@ TEST(TGA, RefusedFilesGiveTheirStatusAndNoPixels) {
     tgaDestroy(nullptr);
 }
 
+// Through the file service: a FIFO in a map's place (which a plain open
+// would wait on for ever, here given a good image by its writer) and a
+// folder are not files to open; a file past what an image's file may hold
+// is refused from its size, before a byte of it is read.
+TEST(TGA, OnlyRegularFilesWithinTheCapAreRead) {
+    VXTempDir dir;
+    const VXBytes good = cat(tgaHeader(2, 1, 1, 24), VXBytes{1, 2, 3});
+    {
+        FifoWithWriter writer(dir.file("fifo.tga"), std::string(good.begin(), good.end()));
+        ASSERT_TRUE(writer.made);
+        sImageTGA* tga = tgaLoad(dir.file("fifo.tga").c_str());
+        writer.release(dir.file("fifo.tga"));
+        ASSERT_NE(tga, nullptr);
+        EXPECT_EQ(tga->status, VX_TGA_ERROR_FILE_OPEN);
+        EXPECT_EQ(tga->imageData, nullptr);
+        tgaDestroy(tga);
+    }
+    sImageTGA* folder = tgaLoad(dir.path.c_str());
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->status, VX_TGA_ERROR_FILE_OPEN);
+    tgaDestroy(folder);
+
+    // A good 1 x 1 image followed by nothing but a hole up to one byte past
+    // the cap (a sparse file: no disk, and no memory as it is never read).
+    const std::string large = dir.write("large.tga", good);
+    ASSERT_EQ(::truncate(large.c_str(), off_t(VX_TGA_MAX_FILE_BYTES + 1)), 0);
+    sImageTGA* tga = tgaLoad(large.c_str());
+    ASSERT_NE(tga, nullptr);
+    EXPECT_EQ(tga->status, VX_TGA_ERROR_READING_FILE);
+    EXPECT_EQ(tga->imageData, nullptr);
+    tgaDestroy(tga);
+}
+
 TEST(TGA, TheStepsWorkOnAnOpenStream) {
     VXBytes file = cat(tgaHeader(2, 1, 2, 24, 0x20), VXBytes{1, 2, 3, 4, 5, 6});
     FILE* f = fmemopen(file.data(), file.size(), "rb");

@@ -2,6 +2,7 @@
 // scoped settings and zlib encoders for making test data.
 #pragma once
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vxMacros.h"
@@ -47,6 +49,38 @@ public:
     }
     std::string write(const std::string& name, const std::string& text) const { return write(name, vxBytes(text)); }
     std::string path;
+};
+
+// A FIFO whose writer waits for a reader: a read that opens it and blocks
+// gets `bytes` and an end of file instead of hanging the test, so that such a
+// read shows as a wrong result. release() lets the writer go wherever the
+// FIFO has been moved to. The bytes must fit into a pipe (64 KiB), as no
+// one may read them.
+class FifoWithWriter {
+public:
+    FifoWithWriter(const std::string& path, std::string bytes) {
+        made = ::mkfifo(path.c_str(), 0600) == 0;
+        if (made)
+            writer_ = std::thread([path, bytes] {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd < 0) return;
+                ssize_t n = ::write(fd, bytes.data(), bytes.size());
+                (void)n;
+                ::close(fd);
+            });
+    }
+    ~FifoWithWriter() { release(""); }
+    void release(const std::string& path) {
+        if (!writer_.joinable()) return;
+        // Opening it for reading lets a writer still waiting open it.
+        const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer_.join();
+        if (fd >= 0) ::close(fd);
+    }
+    bool made = false;
+
+private:
+    std::thread writer_;
 };
 
 // Sets the content scale factor for the scope.

@@ -104,20 +104,40 @@ def tmx_seeds():
         tileset(1) + ' <layer name="bomb" width="1" height="1"><data encoding="base64" compression="zlib">%s'
         '</data></layer>\n' % bomb + layer("ground", 4, 3, grid)))
     write("tmx", "ok-many-tilesets", tmx(
-        "".join(tileset(1 + 16 * k, name="t%d" % k) for k in range(300)) + layer("ground", 4, 3, grid)))
+        "".join(tileset(1 + 16 * k, name="t%d" % k) for k in range(24)) + layer("ground", 4, 3, grid)))
     write("tmx", "ok-layers-past-the-maps-tiles", tmx(
         tileset(1) + layer("ground", 4, 3, grid) +
         "".join(' <layer name="big%d" width="2048" height="2048"><data encoding="base64">AAAA</data></layer>\n' % i
                 for i in range(6)) + layer("late", 4, 3, grid), w=2048, h=2048))
+    # Two references to t1, which names t2 130 times: 262 references.
     write("tmx", "ok-tileset-references-past-the-limit", tmx(
-        ' <tileset firstgid="1" source="t1.tsx"/>\n' * 300 + layer("g", 4, 3, grid)) +
+        '<tileset source="t1.tsx"/>\n' * 2 + layer("g", 4, 3, grid)) +
+        SEP + "<s>" + '<tileset source="t2.tsx"/>\n' * 130 + "</s>" +
         SEP + '<tileset name="ext" tilewidth="16" tileheight="16"><image source="tiles.png"/></tileset>\n')
-    sparse = [0] * (1024 * 1024)
+    # 256 x 256 GIDs are the smallest array kept only by its pages that
+    # hold a tile.
+    sparse = [0] * (256 * 256)
     sparse[5] = 3
-    sparse[700 * 1024 + 9] = 16
+    sparse[200 * 256 + 9] = 16
     write("tmx", "ok-large-sparse-layer", tmx(
-        tileset(1) + layer("sparse", 1024, 1024, sparse, "zlib") + layer("empty", 1024, 1024, [0] * (1024 * 1024), "gzip"),
-        w=1024, h=1024))
+        tileset(1) + layer("sparse", 256, 256, sparse, "zlib") + layer("empty", 256, 256, [0] * (256 * 256), "gzip"),
+        w=256, h=256))
+    # One tileset file named often (read once, each reference giving its
+    # tileset and tile properties), tileset files past the map's budget of
+    # tilesets, and properties without an owner (one line and a count).
+    one = '<tileset name="ext" tilewidth="16" tileheight="16"><image source="tiles.png"/>' \
+          '<tile id="2"><properties><property name="k" value="v"/></properties></tile></tileset>\n'
+    write("tmx", "ok-tileset-file-named-often", tmx(
+        "".join('<tileset firstgid="%d" source="t1.tsx"/>\n' % (1 + 16 * k) for k in range(60)) +
+        layer("g", 4, 3, grid)) + SEP + one)
+    # Nine references to t1, which names t2 16 times, which holds 32
+    # tilesets: 4,608 tilesets.
+    write("tmx", "bad-tileset-budget-tilesets", tmx(
+        '<tileset source="t1.tsx"/>\n' * 9 + layer("g", 4, 3, grid)) +
+        SEP + "<s>" + '<tileset source="t2.tsx"/>\n' * 16 + "</s>" +
+        SEP + "<s>" + '<tileset tilewidth="16" tileheight="16"/>' * 32 + "</s>\n")
+    write("tmx", "ok-orphan-properties", tmx(
+        tileset(1) + layer("g", 4, 3, grid) + "".join('<property name="p%d" value="v"/>\n' % i for i in range(100))))
     write("tmx", "bad-attribute-defaults", '<?xml version="1.0"?><!DOCTYPE map [<!ATTLIST layer a CDATA "1" '
           'b CDATA "2">]>' + tmx(tileset(1) + layer("g", 4, 3, grid)).split("\n", 1)[1])
     write("tmx", "bad-not-xml", "this is no map")

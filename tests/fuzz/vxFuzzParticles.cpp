@@ -14,9 +14,11 @@
 // reached on the way is a finding, as in every target; so is an emitter made
 // from a list the reading step refused, an emitter without its texture or
 // pool, or a refusal without a log line. What the load added to the texture
-// cache is removed again.
+// cache is removed again. A list the reading step accepted with a pool of
+// more than kLargestPoolLoaded particles is not loaded whole (see there).
 //
-// It answers whether the list gave an emitter.
+// It answers whether the list gave an emitter (for a list not loaded whole,
+// whether the reading step accepted it).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -98,8 +100,15 @@ const std::string& resources() {
     return folder;
 }
 
-// The reading step; whether it accepted the list.
-bool readingStep(const vxp::vxPlistValue* list, LogCount& log) {
+// The largest pool of a list that is loaded whole. A list's count only sizes
+// the pool, through the same code at any size, while a pool of the 100,000
+// particles a list may ask for costs some 15 MB of zeroed memory an input:
+// such inputs held the fuzzer to a few hundred a second.
+constexpr int32_t kLargestPoolLoaded = 1024;
+
+// The reading step; whether it accepted the list, with the pool it asks for
+// in `particles`.
+bool readingStep(const vxp::vxPlistValue* list, LogCount& log, int32_t* particles) {
     VXParticleFileValues v;
     VXParticleFileError error = VXParticleFileError::None;
     const bool read = VXParticleSystem::readDictionary(list, &v, &error);
@@ -109,6 +118,7 @@ bool readingStep(const vxp::vxPlistValue* list, LogCount& log) {
         return false;
     }
     check(error == VXParticleFileError::None, "a reason given with success");
+    *particles = v.maxParticles;
     check(v.maxParticles >= 1 && uint32_t(v.maxParticles) <= VXParticleFileMaxParticles, "a count out of range");
     check(v.emitterType == VXEmitterModeGravity || v.emitterType == VXEmitterModeRadius, "an unknown emitter mode");
     check(!v.textureFileName.empty(), "no texture name");
@@ -181,6 +191,8 @@ bool vxFuzzParticles(const uint8_t* data, size_t size) {
     resources();
     std::unique_ptr<vxp::vxPlistValue> list = vxp::vxPropertyListReadData(data, size);
     LogCount log;
-    const bool read = readingStep(list.get(), log);
+    int32_t particles = 0;
+    const bool read = readingStep(list.get(), log, &particles);
+    if (read && particles > kLargestPoolLoaded) return true;
     return wholeLoad(data, size, read, log);
 }

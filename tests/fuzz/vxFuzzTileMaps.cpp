@@ -3,13 +3,16 @@
 // tmx: the input is a TMX map followed by tileset files, each after a line
 // "=====" (the first file is "map.tmx", then "t1.tsx", "t2.tsx", ...), all
 // served from memory to the TMX reader, so that external tilesets, their
-// chains and their cycles are fuzzed with the map. The record is checked,
-// then the map is built as a tiled map over a tileset image "tiles.png" of
-// 4 x 4 tiles of 16 x 16 pixels (GL-less: the texture has no GL name) and
-// every layer's tiles are read, set and removed. It aborts when a promise
-// breaks: a layer without exactly width x height GIDs, sizes that are not
-// positive, quads that don't match the GIDs, tiles outside their tileset.
-// It answers whether a tiled map was built.
+// chains, their cycles and the map's budget over them are fuzzed with the
+// map. The record is checked; then, where its layers and tilesets are few
+// enough (kLargestTiledMapBuilt, kMostTilesetsBuilt), the map is built as a
+// tiled map over a tileset image "tiles.png" of 4 x 4 tiles of 16 x 16
+// pixels (GL-less: the texture has no GL name) and every layer's tiles are
+// read, set and removed. It aborts when a promise breaks: a layer without
+// exactly width x height GIDs, sizes that are not positive, a tileset file
+// read twice, quads that don't match the GIDs, tiles outside their tileset.
+// It answers whether the map was accepted: a tiled map built, or a larger
+// map's record read with a tileset.
 //
 // tilemapatlas: the input is a TGA file read as a tile map over the same
 // kind of tile image (maps larger than 64 x 64 cells only where the node
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,7 @@
 #include "VXTileMapAtlas.h"
 #include "vxFuzzTargets.h"
 #include "vxImage.h"
+#include "vxResources.h"
 
 namespace {
 
@@ -95,6 +100,16 @@ VX_FUZZ_UNTRACED void checkLayer(VXTMXLayer* layer) {
     }
 }
 
+// The most tiles of all layers together, and the most tilesets, of a map
+// the target builds a tiled map of (reading the files a second time). A
+// larger map's record is read and checked, but building its layers runs
+// through no code that a small map's does not, while every cell costs, and
+// so does every tileset file reference read again (a 2048 x 2048 layer of a
+// few KB of input, or a few hundred references, held the fuzzer to a few
+// dozen inputs a second).
+constexpr double kLargestTiledMapBuilt = 64 * 64;
+constexpr size_t kMostTilesetsBuilt = 64;
+
 }  // namespace
 
 bool vxFuzzTMX(const uint8_t* data, size_t size) {
@@ -109,9 +124,15 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
         if (at == std::string::npos || files.size() >= 16) break;
         start = at + separator.size();
     }
+    // Files come from memory; a resource root given as a plain path spares
+    // every name's lookup the search for the executable's folder.
+    vxp::vxSetResourceRoot("/vexel-fuzz-tmx");
     size_t reads = 0;
+    std::set<std::string> read;
     VXTMXMapInfo::setFileReader([&](const std::string& fullPath, std::string* contents) {
         ++reads;
+        // A tileset file is read once a map, however often it is named.
+        check(read.insert(fullPath).second, "tmx", "a file read twice for one map");
         const std::string name = lastComponent(fullPath);
         for (size_t i = 0; i < files.size(); ++i) {
             if (name == (i == 0 ? std::string("map.tmx") : "t" + std::to_string(i) + ".tsx")) {
@@ -124,6 +145,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
 
     VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("map.tmx");
     check(reads <= 1 + size_t(VXTMXMaxTilesetFiles), "tmx", "tileset files read without end");
+    double tiles = 0;
     if (info) {
         check(info->mapSize().width > 0 && info->mapSize().height > 0, "tmx", "a map of no size");
         check(info->tileSize().width > 0 && info->tileSize().height > 0, "tmx", "tiles of no size");
@@ -137,12 +159,22 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
             // Every GID is there to be read.
             const size_t n = size_t(s.width) * size_t(s.height);
             g_sink = g_sink + vxFuzzTouch(l->tiles(), n * sizeof(uint32_t));
+            tiles += double(n);
         }
+        // Tileset files bring no more than the budget; the map's own
+        // tilesets take more than 8 bytes of it each.
+        check(info->tilesets().size() <= size_t(VXTMXMaxTilesetFileTilesets) + size / 8, "tmx",
+              "more tilesets than the map's budget gives");
         for (const VXRef<VXTMXObjectGroup>& g : info->objectGroups())
             for (const VXTMXObject& o : g->objects()) g_sink = g_sink + uint32_t(o.size());
     }
 
-    reads = 0;
+    if (!info || tiles > kLargestTiledMapBuilt || info->tilesets().size() > kMostTilesetsBuilt) {
+        VXTMXMapInfo::setFileReader(nullptr);
+        vxp::vxSetResourceRoot("");
+        return info && !info->tilesets().empty();
+    }
+    read.clear();
     VXTMXTiledMap* map = VXTMXTiledMap::tiledMapWithTMXFile("map.tmx");
     check(!map || info, "tmx", "a map built from a refused record");
     if (map && map->children()) {
@@ -174,6 +206,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
     }
 
     VXTMXMapInfo::setFileReader(nullptr);
+    vxp::vxSetResourceRoot("");
     return map != nullptr;
 }
 

@@ -5,9 +5,17 @@
 // a device.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../files/vxFileTestSupport.h"
 #include "gameProgramSupport.h"
 #include "gameTestSupport.h"
 
@@ -89,6 +97,72 @@ TEST_F(ShellAudio, WithoutADeviceTheGamePlaysSilentlyAfterOneLine) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.count("no audio device"), 1u) << r.output;
     EXPECT_TRUE(r.contains("loading stage4.plist")) << r.output;
+}
+
+// Sound files reach the mixer through the file service: a FIFO in place of
+// a sound (which the mixer, opening the path itself, would wait on for
+// ever; here its writer gives it a real sound, smaller than a pipe holds), a folder, or a file past
+// the cap is refused with the sound's one line and nothing plays. The real
+// files still play from memory.
+TEST_F(ShellAudio, OnlyRegularSoundFilesWithinTheirCapReachTheMixer) {
+    vxp::AudioEngine* audio = engineWithDriver("dummy");
+    ASSERT_FALSE(audio->isSilent());
+    VXTempDir dir;
+    std::string real;
+    {
+        std::ifstream in(std::string(VEXEL_GAME_RESOURCES) + "/button.mp3", std::ios::binary);
+        real.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(real.empty());
+    const std::string largeSound = dir.write("large-sound.mp3", real);
+    ASSERT_EQ(::truncate(largeSound.c_str(), off_t(vxp::AudioEngine::kMaxEffectFileBytes + 1)), 0);
+    const std::string largeMusic = dir.write("large-music.mp3", real);
+    ASSERT_EQ(::truncate(largeMusic.c_str(), off_t(vxp::AudioEngine::kMaxMusicFileBytes + 1)), 0);
+    ::mkdir(dir.file("folder.mp3").c_str(), 0700);
+
+    const struct {
+        const char* what;
+        std::string path;
+        bool fifo;
+        bool asMusic;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO as an effect", dir.file("fifo.mp3"), true, false, "not a regular file: "},
+        {"a FIFO as music", dir.file("fifo.mp3"), true, true, "not a regular file: "},
+        {"a folder as an effect", dir.file("folder.mp3"), false, false, "not a regular file: "},
+        {"a folder as music", dir.file("folder.mp3"), false, true, "not a regular file: "},
+        {"an effect past its cap", largeSound, false, false, "file too large: "},
+        {"music past its cap", largeMusic, false, true, "file too large: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<FifoWithWriter> writer;
+        if (c.fifo) writer = std::make_unique<FifoWithWriter>(c.path, real);
+        logs().lines.clear();
+        if (c.asMusic) {
+            audio->playBackgroundMusic(c.path, true);
+            EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+        } else {
+            EXPECT_EQ(audio->playEffect(c.path), 0u);
+        }
+        if (writer) {
+            writer->release(c.path);
+            ::unlink(c.path.c_str());
+        }
+        const std::string line = std::string("vexel platform: cannot load the ") + (c.asMusic ? "music" : "sound") +
+                                 " \"" + c.path + "\": " + c.reason + c.path;
+        EXPECT_EQ(logs().lines, std::vector<std::string>{line});
+    }
+    EXPECT_EQ(audio->loadedEffectCount(), 0u);
+
+    // The game's own files play from their bytes.
+    EXPECT_NE(audio->playEffect("jump.mp3"), 0u);
+    audio->playBackgroundMusic("gameplay.mp3", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->playBackgroundMusic("revive.mp3", false);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio->currentMusic(), "revive.mp3");
+    EXPECT_EQ(audio->musicStarts(), 2u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // a folder that can't be written is logged once and the game goes on.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "gameProgramSupport.h"
 #include "gameTestSupport.h"
@@ -206,6 +209,39 @@ TEST_F(ShellStorage, AFolderThatCantBeWrittenIsLoggedOnceAndTheValuesLiveOn) {
     EXPECT_EQ(r.count("the user defaults cannot be saved"), 1u) << r.output;
     EXPECT_FALSE(r.contains("could not be read")) << r.output;
     EXPECT_TRUE(r.contains("loading stage4.plist")) << r.output;
+}
+
+// Under a file-size limit of no bytes every save fails with EFBIG rather
+// than the signal such a write raises ending the program: the launch's save
+// is logged once, the stored file stays as it was, and no temporary file is
+// left beside it. The test runs the program with the signal's default
+// action, whatever this process does with it.
+TEST_F(ShellStorage, AFileSizeLimitFailsTheSavesButNotTheProgram) {
+    const std::string folder = dataDir() + "/limited";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string stored =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bestscore</key><integer>77</integer></dict></plist>";
+    write(folder + "/defaults.plist", stored);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit none = saved;
+    none.rlim_cur = 0;
+    void (*savedSignal)(int) = signal(SIGXFSZ, SIG_DFL);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    GameProgramRun r = runGameProgram({"--fixed-step", "--frames", "30", "--data-dir", folder});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.count("the user defaults cannot be saved"), 1u) << r.output;
+    EXPECT_TRUE(r.contains("cannot write " + folder + "/defaults.plist: File too large")) << r.output;
+    EXPECT_EQ(contents(folder + "/defaults.plist"), stored);
+    std::vector<std::string> entries;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') entries.push_back(e->d_name);
+        closedir(d);
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"defaults.plist"});
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -43,37 +47,6 @@ mode_t modeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
 }
-
-// A FIFO whose writer waits for a reader: a read that opens it and blocks
-// gets `bytes` and an end of file instead of hanging the test, so that such a
-// read shows as a wrong result. release() lets the writer go wherever the
-// FIFO has been moved to.
-class FifoWithWriter {
-public:
-    FifoWithWriter(const std::string& path, std::string bytes) {
-        made = ::mkfifo(path.c_str(), 0600) == 0;
-        if (made)
-            writer_ = std::thread([path, bytes] {
-                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-                if (fd < 0) return;
-                ssize_t n = ::write(fd, bytes.data(), bytes.size());
-                (void)n;
-                ::close(fd);
-            });
-    }
-    ~FifoWithWriter() { release(""); }
-    void release(const std::string& path) {
-        if (!writer_.joinable()) return;
-        // Opening it for reading lets a writer still waiting open it.
-        const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        writer_.join();
-        if (fd >= 0) ::close(fd);
-    }
-    bool made = false;
-
-private:
-    std::thread writer_;
-};
 
 }  // namespace
 
@@ -212,6 +185,74 @@ TEST(Files, AtomicWritesNeverFollowALinkNorLeaveATemporaryFile) {
         ::closedir(d);
     }
     EXPECT_EQ(entries, 4u);  // elsewhere, defaults.plist, defaults.plist.tmp (the link), taken
+}
+
+// Names in a folder: what is there besides "." and "..".
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A write that fails names the file it was writing, whatever step failed,
+// and leaves behind neither its temporary file nor the folders it made: a
+// temporary name too long for the folder, a write past the file-size limit
+// (EFBIG, with the signal ignored as the platform does), a folder path
+// longer than the system takes.
+TEST(Files, FailedWritesNameTheirFileAndLeaveNothingBehind) {
+    VXTempDir dir;
+    const std::string longName = dir.file(std::string(250, 'n'));  // fits; with ".tmp-XXXXXX" it doesn't
+    std::string longFolder = dir.path;
+    while (longFolder.size() < PATH_MAX) longFolder += "/" + std::string(200, 'f');
+    const std::string deep = longFolder + "/defaults.plist";
+    const std::string kept = dir.write("kept.plist", "old");
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const struct {
+        const char* what;
+        std::string path;
+        bool limitSize;
+        std::string error;
+    } cases[] = {
+        {"temporary name too long", longName, false, "cannot write " + longName + ": File name too long"},
+        {"past the file-size limit", kept, true, "cannot write " + kept + ": File too large"},
+        {"folder too long", deep, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        void (*savedSignal)(int) = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = saved;
+        none.rlim_cur = 0;
+        if (c.limitSize) {
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        }
+        std::string error;
+        int number = 0;
+        const bool written =
+            vxp::writeFileAtomically(c.path, "new", 3, vxp::AtomicWriteOptions(), &error, &number);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, savedSignal);
+        EXPECT_FALSE(written);
+        EXPECT_NE(number, 0);
+        if (!c.error.empty()) {
+            EXPECT_EQ(error, c.error);
+        } else {
+            EXPECT_EQ(error.find("tmp-"), std::string::npos) << error;
+        }
+        EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"kept.plist"});
+        EXPECT_EQ(contents(kept), "old");
+    }
+    // Making the folder alone leaves nothing either.
+    std::string error;
+    EXPECT_FALSE(vxp::makeDirectories(longFolder, &error));
+    EXPECT_NE(error.find("File name too long"), std::string::npos) << error;
+    EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"kept.plist"});
 }
 
 // Writers in one folder each keep to their own temporary file: concurrent

@@ -1,12 +1,17 @@
 // What a TMX map may cost: tile data inflated no further than its layer's
 // size, one pass over a layer to choose its tileset however many tilesets
 // there are, a cap on the tiles of all layers together with memory that
-// follows the tiles that exist, and one line for all the tileset files past
-// the limit.
+// follows the tiles that exist, one line for all the tileset files past the
+// limit, each tileset file read once and all of them within one budget, and
+// one line and a count for properties without an owner.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "../support/vxMemoryTestSupport.h"
 #include "tileMapTestSupport.h"
@@ -251,6 +256,149 @@ TEST_F(TMXCost, TilesetFilesPastTheLimitHaveOneLine) {
     EXPECT_EQ(info->tilesets().size(), size_t(VXTMXMaxTilesetFiles));
     EXPECT_EQ(log.count("vexel: TMXFormat: a.tsx is one tileset file too many; it and any later one are left out"), 1u);
     EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+}
+
+// Reads the map's files from the disk as the reader does, counting the
+// reads of every file, for as long as it lives.
+class CountedReads {
+public:
+    CountedReads() {
+        VXTMXMapInfo::setFileReader([this](const std::string& fullPath, std::string* contents) {
+            ++reads[fullPath];
+            std::ifstream in(fullPath, std::ios::binary);
+            if (!in) return false;
+            contents->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return true;
+        });
+    }
+    ~CountedReads() { VXTMXMapInfo::setFileReader(nullptr); }
+    std::map<std::string, int> reads;
+};
+
+// A map of one 1 x 1 layer that names the tileset file `count` times, the
+// k-th reference at first GID 1 + k x `gidStep`.
+std::string mapNaming(const std::string& file, int count, uint32_t gidStep = 0) {
+    std::string body;
+    for (int k = 0; k < count; ++k)
+        body += " <tileset firstgid=\"" + std::to_string(1 + uint32_t(k) * gidStep) + "\" source=\"" + file + "\"/>\n";
+    return vxMapDocument("orthogonal", 1, 1, 8, 8, body + vxLayerElement("l", 1, 1, {1}));
+}
+
+// A tileset file of `tilesets` tilesets, the first with `tiles` tile
+// elements of one property each.
+std::string tilesetFile(int tilesets, int tiles = 0, bool withProperties = true) {
+    std::string text = "<?xml version=\"1.0\"?>\n<tilesets>\n";
+    for (int i = 0; i < tilesets; ++i) {
+        text += "<tileset name=\"t" + std::to_string(i) + "\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/>";
+        for (int t = 0; i == 0 && t < tiles; ++t)
+            text += withProperties ? "<tile id=\"" + std::to_string(t) + "\"><property name=\"k\" value=\"v\"/></tile>"
+                                   : "<tile id=\"" + std::to_string(t) + "\"/>";
+        text += "</tileset>\n";
+    }
+    return text + "</tilesets>\n";
+}
+
+TEST_F(TMXCost, ATilesetFileIsReadOnceAMapHoweverOftenItIsNamed) {
+    // Named 200 times, at first GIDs 1, 11, 21, ...: each reference still
+    // gives its tileset and its tiles' properties.
+    // A file that isn't there, named twice, is tried once as well.
+    writeFile("sets/a.tsx", tilesetFile(1, 2));
+    std::string doc = mapNaming("sets/a.tsx", 200, 10);
+    doc.insert(doc.find(" <layer"), " <tileset firstgid=\"5000\" source=\"sets/gone.tsx\"/>\n"
+                                    " <tileset firstgid=\"5000\" source=\"sets/gone.tsx\"/>\n");
+    writeFile("m.tmx", doc);
+    CountedReads counted;
+    VXLogCapture log;
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->tilesets().size(), 200u);
+    EXPECT_EQ(info->tilesets()[199]->firstGid(), 1991u);
+    EXPECT_EQ(info->tileProperties().at(1992).at("k"), "v");
+    EXPECT_EQ(info->tileProperties().size(), 400u);
+    EXPECT_EQ(counted.reads[dir_.file("sets/a.tsx")], 1);
+    // Each reference to the missing file has its line.
+    EXPECT_EQ(counted.reads[dir_.file("sets/gone.tsx")], 1);
+    EXPECT_EQ(log.count("vexel: TMXFormat: Cannot read sets/gone.tsx"), 2u);
+    EXPECT_EQ(counted.reads[dir_.file("m.tmx")], 1);
+}
+
+// The fixtures generated here are small shapes of the hostile ones found: a
+// 12 KB map naming a 1.9 MB file of 20,000 tilesets 256 times (772 MB and
+// 17 s), or a file of 20,000 tile property blocks the same way (2.17 GB).
+TEST_F(TMXCost, AllTheTilesetFilesOfAMapHaveOneBudget) {
+    writeTileset("t.png", 2, 2, 8, 8);
+    const std::string pastTilesets = vxFormat(
+        "vexel: TMXFormat: %@ takes the map's tileset files past %lld tilesets; the map is refused", "many.tsx",
+        static_cast<long long>(VXTMXMaxTilesetFileTilesets));
+    const std::string pastProperties = vxFormat(
+        "vexel: TMXFormat: %@ takes the map's tileset files past %lld tiles and properties; the map is refused",
+        "tiles.tsx", static_cast<long long>(VXTMXMaxTilesetFileProperties));
+    const std::string pastBytes =
+        vxFormat("vexel: TMXFormat: %@ takes the map's tileset files past %lld bytes; the map is refused", "big.tsx",
+                 static_cast<long long>(VXTMXMaxTilesetFileBytes));
+    // A document of one tileset padded with white space to `bytes`.
+    auto padded = [](size_t bytes) {
+        std::string text = tilesetFile(1);
+        text.insert(text.size() - 12, bytes - text.size(), ' ');
+        return text;
+    };
+    const int tilesets = int(VXTMXMaxTilesetFileTilesets);
+    const int properties = int(VXTMXMaxTilesetFileProperties);
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string document;
+        int references;
+        const std::string* line;  // null: the map loads
+    } cases[] = {
+        {"as many tilesets as the budget, in one file", "many.tsx", tilesetFile(tilesets), 1, nullptr},
+        {"one tileset more", "many.tsx", tilesetFile(tilesets + 1), 1, &pastTilesets},
+        {"a file of 2,000 tilesets named 256 times", "many.tsx", tilesetFile(2000), 256, &pastTilesets},
+        {"as many tiles and properties as the budget", "tiles.tsx", tilesetFile(1, properties / 2), 1, nullptr},
+        {"tiles without properties named 256 times", "tiles.tsx", tilesetFile(1, properties / 3, false), 256,
+         &pastProperties},
+        {"tiles with properties named 256 times", "tiles.tsx", tilesetFile(1, properties / 5), 256, &pastProperties},
+        {"a file of half the bytes named twice", "big.tsx", padded(size_t(VXTMXMaxTilesetFileBytes) / 2), 2, nullptr},
+        {"a byte more named twice", "big.tsx", padded(size_t(VXTMXMaxTilesetFileBytes) / 2 + 1), 2, &pastBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.file, c.document);
+        writeFile("m.tmx", mapNaming(c.file, c.references, 100000));
+        CountedReads counted;
+        VXLogCapture log;
+        VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+        EXPECT_EQ(counted.reads[dir_.file(c.file)], 1);
+        if (!c.line) {
+            ASSERT_NE(info, nullptr);
+            EXPECT_FALSE(info->tilesets().empty());
+            EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+            continue;
+        }
+        EXPECT_EQ(info, nullptr);
+        EXPECT_EQ(log.lines, std::vector<std::string>{*c.line});
+    }
+
+    // A file past the budget by itself is refused from its size, before a
+    // byte of it is read (a sparse file: no disk, no memory).
+    const std::string big = writeFile("big.tsx", tilesetFile(1));
+    ASSERT_EQ(::truncate(big.c_str(), off_t(VXTMXMaxTilesetFileBytes) + 1), 0);
+    writeFile("m.tmx", mapNaming("big.tsx", 1));
+    VXLogCapture log;
+    EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{pastBytes});
+}
+
+TEST_F(TMXCost, PropertiesWithoutAnOwnerHaveOneLineAndACount) {
+    // 20,000 properties after the layer, where nothing owns them.
+    std::string body = vxTilesetElement("t", 1, 8, 8, "t.png") + vxLayerElement("l", 1, 1, {1});
+    for (int i = 0; i < 20000; ++i) body += "<property name=\"p" + std::to_string(i) + "\" value=\"v\"/>\n";
+    writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8, body));
+    VXLogCapture log;
+    ASSERT_NE(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "TMX tile map: Parent element is unsupported. Cannot add property named 'p0' with value 'v'",
+                             "vexel: TMXFormat: 19999 more properties had no owner and were dropped"}));
 }
 
 }  // namespace

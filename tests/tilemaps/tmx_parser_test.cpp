@@ -3,6 +3,12 @@
 // external tileset files, and the hostile maps it refuses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "VXTextureCache.h"
 #include "tileMapTestSupport.h"
 
 namespace {
@@ -298,6 +304,60 @@ TEST_F(TMXParser, TilesetFileCyclesDepthAndEscapesAreLeftOut) {
     ASSERT_EQ(info->tilesets().size(), 1u);
     EXPECT_EQ(info->tilesets()[0]->name(), "near");
     EXPECT_EQ(info->tilesets()[0]->firstGid(), 3u);
+}
+
+// A tileset file or image that is a link among the resources leading out of
+// them is refused whether the map is opened by its resource name or by its
+// absolute path: every nested file is named as a resource and judged on its
+// resolved path. Files that stay inside load either way, named alike.
+TEST_F(TMXParser, NestedLinksOutOfTheResourcesAreRefusedHoweverTheMapIsNamed) {
+    VXTempDir outside;
+    outside.write("secret.tsx", "<tileset name=\"secret\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/>"
+                                "</tileset>");
+    // The image outside is a good one: only where it lies refuses it.
+    writeTileset("t.png", 2, 2, 8, 8);
+    std::ifstream png(dir_.file("t.png"), std::ios::binary);
+    outside.write("secret.png", VXBytes(std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>()));
+    writeFile("maps/.keep", "");
+    ASSERT_EQ(::symlink(outside.file("secret.tsx").c_str(), dir_.file("maps/link.tsx").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.file("secret.png").c_str(), dir_.file("maps/link.png").c_str()), 0);
+    writeFile("maps/inside.tsx", "<tileset name=\"inside\" tilewidth=\"8\" tileheight=\"8\"><image source=\"../t.png\"/>"
+                                 "</tileset>");
+
+    const struct {
+        const char* what;
+        std::string body;
+        const char* refusal;  // a line the log holds, or null
+        const char* tileset;  // the tileset's name once read
+        const char* image;    // its image's resource name
+    } cases[] = {
+        {"a tileset file leading out", " <tileset firstgid=\"1\" source=\"link.tsx\"/>\n",
+         "vexel: VXFileUtils: Refusing a path outside the resources: maps/link.tsx", nullptr, nullptr},
+        {"an image leading out", vxTilesetElement("t", 1, 8, 8, "link.png"),
+         "vexel: VXFileUtils: Refusing a path outside the resources: maps/link.png", "t", "maps/link.png"},
+        {"files that stay inside", " <tileset firstgid=\"1\" source=\"inside.tsx\"/>\n", nullptr, "inside", "t.png"},
+    };
+    for (const auto& c : cases) {
+        writeFile("maps/m.tmx", vxMapDocument("orthogonal", 2, 1, 8, 8, c.body + vxLayerElement("l", 2, 1, {1, 2})));
+        for (const std::string& name : {std::string("maps/m.tmx"), dir_.file("maps/m.tmx")}) {
+            SCOPED_TRACE(std::string(c.what) + ", the map named " + name);
+            VXLogCapture log;
+            VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile(name);
+            ASSERT_NE(info, nullptr);
+            ASSERT_EQ(info->tilesets().size(), c.tileset ? 1u : 0u);
+            if (c.tileset) {
+                EXPECT_EQ(info->tilesets()[0]->name(), c.tileset);
+                EXPECT_EQ(info->tilesets()[0]->sourceImage(), c.image);
+            }
+            VXTMXTiledMap* map = VXTMXTiledMap::tiledMapWithTMXFile(name);
+            const bool drawn = map && map->layerNamed("l");
+            EXPECT_EQ(drawn, c.refusal == nullptr);
+            if (c.refusal) {
+                EXPECT_GE(log.count(c.refusal), 1u) << ::testing::PrintToString(log.lines);
+            }
+            VXTextureCache::sharedTextureCache()->removeAllTextures();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -92,6 +92,15 @@ std::string resolvedPath(const std::string& path) {
     }
 }
 
+// The part of `path` below the folder `root` ("" when it is not below it);
+// both are absolute and normalised.
+std::string belowFolder(const std::string& path, const std::string& root) {
+    if (root == "/") return path.size() > 1 ? path.substr(1) : "";
+    if (path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/')
+        return path.substr(root.size() + 1);
+    return "";
+}
+
 // Whether the full path of a resource, once its links are resolved, still
 // lies inside the resources (a link among them may point anywhere).
 bool staysInsideResources(const std::string& fullPath) {
@@ -143,6 +152,15 @@ std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
 }
 
 bool VXFileUtils::isResourceName(const std::string& name) { return vxp::vxIsResourceName(name); }
+
+std::string VXFileUtils::resourceNameOfFullPath(const std::string& fullPath) {
+    if (fullPath.empty() || fullPath[0] != '/') return "";
+    const std::string path = vxp::vxNormalizePath(fullPath);
+    const std::string root = vxp::vxResourceRoot();
+    const std::string name = belowFolder(path, root);
+    if (!name.empty()) return name;
+    return belowFolder(resolvedPath(path), resolvedPath(root));
+}
 
 std::string VXFileUtils::getDoubleResolutionImage(const std::string& path) {
     if (!isScale2()) return path;

@@ -36,6 +36,13 @@ public:
     // the resources.
     static bool isResourceName(const std::string& name);
 
+    // The resource name (relative to the resources' folder) of an absolute
+    // path that lies among the resources, as written or once its links are
+    // resolved; "" for any other path. A file named in a file that was opened
+    // by its absolute path is named by this, so that it is judged like any
+    // other resource name (fullPathFromResourceName).
+    static std::string resourceNameOfFullPath(const std::string& fullPath);
+
     // At content scale 2: the "-hd" variant of the path when such a file
     // exists, else the path (after a warning line). Unchanged at other scales.
     static std::string getDoubleResolutionImage(const std::string& path);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vxFiles.h"
+
 namespace {
 
 bool readU8(FILE* f, unsigned char* v) {
@@ -223,10 +225,28 @@ sImageTGA* tgaLoadStream(FILE* file) {
 }
 
 sImageTGA* tgaLoad(const char* filename) {
-    FILE* file = filename ? std::fopen(filename, "rb") : nullptr;
+    // Through the file service: a FIFO or a device in the file's place is
+    // refused at once instead of being waited on, and nothing past what a
+    // readable image's file may hold is read.
+    vxp::FileBytes bytes;
+    const vxp::FileReadStatus read =
+        filename ? vxp::readWholeFile(filename, VX_TGA_MAX_FILE_BYTES, &bytes) : vxp::FileReadStatus::CannotOpen;
+    if (read != vxp::FileReadStatus::Read) {
+        sImageTGA* info = static_cast<sImageTGA*>(std::calloc(1, sizeof(sImageTGA)));
+        if (info)
+            info->status = read == vxp::FileReadStatus::CannotOpen || read == vxp::FileReadStatus::NotRegular
+                               ? VX_TGA_ERROR_FILE_OPEN
+                               : VX_TGA_ERROR_READING_FILE;
+        return info;
+    }
+    // A stream over the bytes (it needs at least one; an empty file ends
+    // inside its header all the same).
+    static unsigned char none = 0;
+    FILE* file = bytes.size ? fmemopen(bytes.data.get(), bytes.size, "rb") : fmemopen(&none, 1, "rb");
+    if (file && bytes.size == 0) std::fseek(file, 0, SEEK_END);
     if (!file) {
         sImageTGA* info = static_cast<sImageTGA*>(std::calloc(1, sizeof(sImageTGA)));
-        if (info) info->status = VX_TGA_ERROR_FILE_OPEN;
+        if (info) info->status = VX_TGA_ERROR_MEMORY;
         return info;
     }
     sImageTGA* info = tgaLoadStream(file);
