@@ -83,9 +83,8 @@ void AppDelegate::applicationDidFinishLaunching(vxp::Application& application) {
     VXDirectorIOS* director = VXDirectorIOS::sharedDirector();
 
     // 7. The root view controller.
-    auto* controller = new RootViewController();
-    if (controller->initWithNibName("", "")) viewController = controller;
-    controller->release();
+    viewController = VXRef<RootViewController>::adopt(
+        vxNewInitialized<RootViewController>([](RootViewController* c) { return c->initWithNibName("", ""); }));
     if (viewController) viewController->setWantsFullScreenLayout(true);
 
     // 8. The OpenGL ES view: 16-bit colour, no depth buffer.

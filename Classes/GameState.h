@@ -49,6 +49,12 @@ extern const char* const kRateAppKey;          // "rateapp"
 constexpr float kTabletFx = 2.1333334f;
 constexpr float kTabletFy = 2.4f;
 
+// A point or size in phone points as this device lays it out: x and width
+// times g_fx, y and height times g_fy.
+inline CGPoint scaledPoint(float x, float y) { return CGPointMake(x * g_fx, y * g_fy); }
+inline CGPoint scaledPoint(CGPoint phonePoint) { return scaledPoint(phonePoint.x, phonePoint.y); }
+inline CGSize scaledSize(float width, float height) { return CGSizeMake(width * g_fx, height * g_fy); }
+
 // ---- Device tests.
 // The tablet test: the device reports the tablet interface idiom (a device
 // that can't answer counts as a phone).

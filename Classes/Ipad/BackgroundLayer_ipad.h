@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // BackgroundLayer_ipad: the tablet run layer's drifting clouds. The run's
 // BackgroundLayer (the same sprites' tags, anchor, z, drift factors and
 // updates) with a tablet layout of its own: the clouds' "-hd" images and

@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // FullLayer_ipad: the tablet run container. The run's FullLayer (the same
 // run-start values, recursive pause and resume, children and z orders) with
 // a tablet layout of its own (the table at the top of FullLayer_ipad.cpp):

@@ -1,5 +1,7 @@
 #include "GameLayer_ipad.h"
 
+#include <iterator>
+
 #include "BackgroundLayer_ipad.h"
 #include "FullLayer_ipad.h"
 #include "GameState.h"
@@ -28,7 +30,7 @@ constexpr GroundRow kGroundRows[] = {
     {8.92f,  -7.92f,  8.92f,  -0.1f,  8.92,   false},
     {3.45f,  -2.45f,  3.45f,  -0.1f,  3.45,   false},
 };
-constexpr int kPieces = 9;
+constexpr int kPieces = static_cast<int>(std::size(kGroundRows));
 constexpr GroundRows kGround = {
     kGroundRows,  // rows
     kPieces,      // count

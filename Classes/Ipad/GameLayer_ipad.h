@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // GameLayer_ipad: the tablet run layer. The run's GameLayer (the same
 // world, fixed step, contacts, hits, pickups, lives, fall, revive offer,
 // jumps and double jumps, ground generator and spawners) with tablet tables

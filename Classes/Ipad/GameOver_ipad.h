@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // GameOver_ipad: the tablet game-over screen. The phone screen's new-best
 // record, achievement levels, "bestscore" storage, touch handling and
 // buttons, with a tablet layout of its own (the table at the top of

@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // HowToPlayLayer_ipad: the tablet how-to-play page. The phone page with a
 // tablet layout of its own (the table at the top of
 // HowToPlayLayer_ipad.cpp): the backdrop "bg1-ipad.png" hung at the top

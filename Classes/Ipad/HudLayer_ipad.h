@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // HudLayer_ipad: the tablet run's head-up display. The run's HudLayer (the
 // same life display, score counting, speed tiers and timers) with a tablet
 // layout of its own (the table at the top of HudLayer_ipad.cpp, points as

@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // LoadingLayer_ipad: the tablet loading screen. The phone screen's best
 // score read, worker load, frames registered, "loading %@" line and fade
 // through black, with a tablet layout of its own: the backdrop

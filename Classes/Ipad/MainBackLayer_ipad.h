@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // MainBackLayer_ipad: the tablet attract-mode world, which the tablet main
 // menu lays behind its buttons. The phone world with the tablet's table (at
 // the top of MainBackLayer_ipad.cpp: the ground image "stage4-hd.png" and

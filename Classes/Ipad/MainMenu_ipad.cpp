@@ -61,9 +61,10 @@ bool MainMenu_ipad::init() {
     backSoundoff_ = addOffMark(this, "soundoff-hd.png", kAnchorTopLeft, belowTop(kMusicMark, H), backSoundOn);
     effectSoundoff_ = addOffMark(this, "soundoff-hd.png", kAnchorTopLeft, belowTop(kSoundMark, H), effectsoundOn);
 
-    auto* world = new MainBackLayer_ipad();
-    if (world->init()) addChild(world, kWorldZ);
-    world->release();
+    if (MainBackLayer_ipad* world = newInitializedLayer<MainBackLayer_ipad>()) {
+        addChild(world, kWorldZ);
+        world->release();
+    }
 
     menu_ = VXMenu::menuWithItems({play, more, news, shop, achievements, leaderboard, music, sound});
     addChild(menu_, kScreenMenuZ);

@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // MainMenu_ipad: the tablet main menu. The phone menu's actions (Play and
 // Shop, the switches with their marks, the leaderboard, the achievements),
 // music start and authentication, touch, entry and exit behaviour, with a

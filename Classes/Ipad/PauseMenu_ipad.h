@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // PauseMenu_ipad: the tablet pause overlay. The phone overlay's buttons and
 // their marks' behaviour, with a tablet layout of its own (the table at the
 // top of PauseMenu_ipad.cpp, points as they stand, fixed "-hd" and "-ipad"

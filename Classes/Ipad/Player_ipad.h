@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // Player_ipad: the runner of the tablet twins (the tablet run layer and the
 // tablet attract-mode world). It is the run's Player with a tablet layout of
 // its own, everything else alike (the table at the top of Player_ipad.cpp,

@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // ReviveLayer_ipad: the tablet run's revive offer. The run's ReviveLayer
 // (the same countdown label, revive spent, and revive on a touch ending on
 // the heart while paused) with a tablet layout of its own (the table at the

@@ -1,4 +1,3 @@
-// Never run by the game: no screen creates a tablet twin (tablets take the phone classes); only tests do.
 // ShopMenu_ipad: the tablet shop. The phone shop's scene factory (isFromMain
 // set the same way), back button and rate action, with a tablet layout of
 // its own (the table at the top of ShopMenu_ipad.cpp, points as they stand,

@@ -1,4 +1,3 @@
-// Never run by the game: only the tablet twins use these, and no screen creates a twin; only tests do.
 // The outlines of the tablet twins' dynamic bodies: pixels of their "-hd"
 // images about each body's origin, counter-clockwise, unscaled (the tablet
 // layout names them as they stand), and the one way they become physics
@@ -18,10 +17,10 @@ constexpr float kTabletCrowOutlinePoints[][2] = {{-36.5f, -6.5f}, {-1.5f, -29.5f
 constexpr float kTabletCornOutlinePoints[][2] = {{-19.5f, -14.0f}, {-1.5f, -26.0f}, {13.5f, -18.0f}, {17.5f, 18.0f},
                                                  {3.5f, 40.0f},    {-21.5f, 28.0f}, {-24.5f, 24.0f}};
 
-constexpr RunOutline kTabletPlayerOutline = {kTabletPlayerOutlinePoints, 5};
-constexpr RunOutline kTabletScarecrowOutline = {kTabletScarecrowOutlinePoints, 6};
-constexpr RunOutline kTabletCrowOutline = {kTabletCrowOutlinePoints, 6};
-constexpr RunOutline kTabletCornOutline = {kTabletCornOutlinePoints, 7};
+constexpr RunOutline kTabletPlayerOutline = outlineOf(kTabletPlayerOutlinePoints);
+constexpr RunOutline kTabletScarecrowOutline = outlineOf(kTabletScarecrowOutlinePoints);
+constexpr RunOutline kTabletCrowOutline = outlineOf(kTabletCrowOutlinePoints);
+constexpr RunOutline kTabletCornOutline = outlineOf(kTabletCornOutlinePoints);
 
 // The outline as a polygon in metres, unscaled.
 inline b2PolygonShape unscaledPolygonOfOutline(const RunOutline& outline) { return polygonOfOutline(outline, 1.0f, 1.0f); }

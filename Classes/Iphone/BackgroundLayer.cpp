@@ -53,7 +53,7 @@ bool BackgroundLayer::init() {
 
 BackgroundLayer::CloudPlace BackgroundLayer::cloudPlace(int i, CGSize winSize) const {
     const CloudRow& row = kClouds[i];
-    return CloudPlace{res(row.image), row.tag, CGPointMake(row.x * g_fx, winSize.height - row.belowTop * g_fy)};
+    return CloudPlace{res(row.image), row.tag, belowTop(scaledPoint(row.x, row.belowTop), winSize.height)};
 }
 
 BackgroundLayer::~BackgroundLayer() {

@@ -26,12 +26,11 @@ bool FullLayer::init() {
 
     addBackdropAndLoading();
 
-    GameLayer* run = newRunLayer();
-    if (run->init()) {
+    if (GameLayer* run = vxInitOrRelease(newRunLayer(), [](GameLayer* l) { return l->init(); })) {
         gameLayer_ = run;
         addChild(run, 0);
+        run->release();
     }
-    run->release();
     return true;
 }
 
@@ -39,7 +38,7 @@ void FullLayer::addBackdropAndLoading() {
     addBackdrop(this);
     loading_ = VXSprite::spriteWithFile(res("loading.png"));
     if (loading_) {
-        loading_->setPosition(CGPointMake(kLoadingX * g_fx, kLoadingY * g_fy));
+        loading_->setPosition(scaledPoint(kLoadingX, kLoadingY));
         addChild(loading_, 0);
     }
 }
@@ -63,9 +62,10 @@ FullLayer::~FullLayer() {
 
 void FullLayer::addHudLayer() {
     if (loading_) loading_->setVisible(false);
-    HudLayer* hud = newHud();
-    if (hud->init()) addChild(hud, kHudZ);
-    hud->release();
+    if (HudLayer* hud = vxInitOrRelease(newHud(), [](HudLayer* l) { return l->init(); })) {
+        addChild(hud, kHudZ);
+        hud->release();
+    }
 }
 
 void FullLayer::pauseSchedulerAndActionsRecursive(VXNode* node) {

@@ -125,12 +125,13 @@ uint32_t GameLayer::stepWorld(b2World* world, double& accumulator, vxTime dt) {
     return steps;
 }
 
-void GameLayer::syncSpriteWithBody(b2Body* body) {
+void GameLayer::syncSpriteWithBody(b2Body* body) { syncSpriteWithBody(body, static_cast<float>(ptm_ratio)); }
+
+void GameLayer::syncSpriteWithBody(b2Body* body, float pointsPerMetre) {
     VXSprite* sprite = spriteOfBody(body);
     if (!sprite) return;
-    const float ptm = static_cast<float>(ptm_ratio);
     const b2Vec2 p = body->GetPosition();
-    sprite->setPosition(CGPointMake(p.x * ptm, p.y * ptm));
+    sprite->setPosition(CGPointMake(p.x * pointsPerMetre, p.y * pointsPerMetre));
     sprite->setRotation(body->GetAngle() * kRadiansToClockwiseDegrees);
 }
 
@@ -169,12 +170,11 @@ void GameLayer::loadData(vxTime dt) {
     addHudToContainer();
     createTerrainForDevice();
 
-    Player* player = newPlayer();
-    if (player && player->initWithWorld(world_.get())) {
+    if (Player* player = vxInitOrRelease(newPlayer(), [this](Player* p) { return p->initWithWorld(world_.get()); })) {
         player1_ = player;
         addChild(player, kPlayerZ);
+        player->release();
     }
-    if (player) player->release();
 
     schedule(vxSEL(GameLayer, tick));
     scheduleSpawners();

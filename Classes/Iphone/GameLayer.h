@@ -215,8 +215,10 @@ public:
     // steps (the table's solver iterations, forces cleared). The steps taken.
     static uint32_t stepWorld(b2World* world, double& accumulator, vxTime dt);
     // The body's position times ptm_ratio and its angle as clockwise degrees
-    // onto its user-data sprite, when it has one.
+    // onto its user-data sprite, when it has one; the physics demo gives its
+    // own points per metre.
     static void syncSpriteWithBody(b2Body* body);
+    static void syncSpriteWithBody(b2Body* body, float pointsPerMetre);
 
     // The process-wide physics clock: simulated time owed to the world, and
     // the time (seconds since the reference date) the previous touch ended.

@@ -9,6 +9,7 @@
 // is 2), a float division elsewhere. The phone classes' layout constants are
 // phone points times g_fx (x) and g_fy (y).
 #include <cstdint>
+#include <type_traits>
 
 #include "GameLayer.h"
 #include "GameState.h"
@@ -50,7 +51,7 @@ namespace {
 
 // The first piece of every run.
 constexpr int kFirstPiece = 2;
-constexpr int kPhonePieces = 8;
+constexpr int kPhonePieces = static_cast<int>(std::extent_v<decltype(GroundTable::pieces)>);
 constexpr int32_t kGroundZ = 1;
 constexpr int32_t kScarecrowZ = 0;
 constexpr int32_t kCrowZ = 100;

@@ -46,8 +46,6 @@ struct AchievementBound {
 constexpr AchievementBound kAchievements[] = {{2000000, 6}, {999999, 5}, {666666, 4},
                                               {333333, 3},  {55555, 2},  {25555, 1}};
 
-CGPoint scaled(CGPoint p) { return CGPointMake(p.x * g_fx, p.y * g_fy); }
-
 RootViewController* rootViewController() {
     AppDelegate* app = AppDelegate::get();
     return app ? app->viewController.get() : nullptr;
@@ -105,25 +103,25 @@ bool GameOver::init() {
 
     VXSprite* bestCaption = spriteOfCachedImage(res("bestscore.png"));
     bestCaption->setAnchorPoint(kAnchorTopLeft);
-    bestCaption->setPosition(CGPointMake(kBestCaptionX * g_fx, H - kBestCaptionBelowTop * g_fy));
+    bestCaption->setPosition(belowTop(scaledPoint(kBestCaptionX, kBestCaptionBelowTop), H));
     addChild(bestCaption, 0);
 
     VXSprite* scoreCaption = spriteOfCachedImage(res("score.png"));
-    scoreCaption->setPosition(scaled(kScoreCaption));
+    scoreCaption->setPosition(scaledPoint(kScoreCaption));
     addChild(scoreCaption, 0);
 
     scoreLabel_ = VXLabelAtlas::labelWithString(vxFormat("%d", runMeters), res("score number.png"),
                                                 tablet ? kScoreCellWTablet : kScoreCellW,
                                                 tablet ? kScoreCellHTablet : kScoreCellH, '0');
     if (scoreLabel_) {
-        scoreLabel_->setPosition(scaled(kScore));
+        scoreLabel_->setPosition(scaledPoint(kScore));
         addChild(scoreLabel_, 0);
     }
 
     if (recordBestScore()) {
         VXSprite* badge = spriteOfCachedImage(res("hiscore.png"));
         badge->setAnchorPoint(kAnchorTopLeft);
-        badge->setPosition(CGPointMake(kBadgeX * g_fx, H - kBadgeBelowTop * g_fy));
+        badge->setPosition(belowTop(scaledPoint(kBadgeX, kBadgeBelowTop), H));
         addChild(badge, 0);
         badge_ = badge;
     }
@@ -133,7 +131,7 @@ bool GameOver::init() {
                                                     tablet ? kBestCellHTablet : kBestCellH, '0');
     if (bestscoreLabel_) {
         bestscoreLabel_->setAnchorPoint(CGPointMake(0.0f, 0.5f));
-        bestscoreLabel_->setPosition(scaled(kBest));
+        bestscoreLabel_->setPosition(scaledPoint(kBest));
         addChild(bestscoreLabel_, 0);
     }
 
@@ -149,13 +147,13 @@ bool GameOver::init() {
     // Made like the others, kept outside every node: never shown.
     VXMenuItemSprite* facebook = buttonOfImages(res("facebook button-1.png"), res("facebook button-2.png"), this,
                                                 vxSEL(GameOver, goToFacebook));
-    facebook->setPosition(scaled(kFacebook));
+    facebook->setPosition(scaledPoint(kFacebook));
     VXMenuItemSprite* twitter = buttonOfImages(res("twitter button-1.png"), res("twitter button-2.png"), this,
                                                vxSEL(GameOver, goToTwitter));
-    twitter->setPosition(scaled(kTwitter));
+    twitter->setPosition(scaledPoint(kTwitter));
     VXMenuItemSprite* leaderboard = buttonOfImages(res("game centre button-1.png"), res("game centre button-2.png"),
                                                    this, vxSEL(GameOver, openGameCenter));
-    leaderboard->setPosition(scaled(kLeaderboardButton));
+    leaderboard->setPosition(scaledPoint(kLeaderboardButton));
 
     pulseForever(shop);
 

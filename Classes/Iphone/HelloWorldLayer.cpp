@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 
+#include "GameLayer.h"
 #include "ScreenSupport.h"
 #include "VXDirector.h"
 #include "VXLabelTTF.h"
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
-#include "vxNumbers.h"
+#include "vxRandom.h"
 
 namespace {
 
@@ -23,10 +24,9 @@ constexpr float kBoxDensity = 1.0f;
 constexpr float kBoxFriction = 0.3f;
 constexpr float kLabelFontSize = 32.0f;
 constexpr float kLabelBelowTop = 50.0f;
-constexpr float kRadiansToClockwiseDegrees = -vxDegreesPerRadian;
 
-// A draw of random() as a fraction of 2^31.
-double randomFraction() { return static_cast<double>(random()) / 2147483648.0; }
+// A draw of random() (0 to 2^31 - 1) as a fraction of 2^31.
+double randomFraction() { return vxFractionOfDraw<double>(static_cast<uint32_t>(random())); }
 
 }  // namespace
 
@@ -124,13 +124,8 @@ void HelloWorldLayer::addNewSpriteWithCoords(CGPoint p) {
 
 void HelloWorldLayer::tick(vxTime dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
-    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
-        auto* sprite = reinterpret_cast<VXSprite*>(body->GetUserData().pointer);
-        if (!sprite) continue;
-        const b2Vec2 p = body->GetPosition();
-        sprite->setPosition(CGPointMake(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
-        sprite->setRotation(body->GetAngle() * kRadiansToClockwiseDegrees);
-    }
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext())
+        GameLayer::syncSpriteWithBody(body, kPointsPerMetre);
 }
 
 VXTouchSelectorMask HelloWorldLayer::standardTouchSelectors() { return VXTouchSelectorEndedBit; }

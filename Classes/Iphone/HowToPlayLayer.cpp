@@ -36,13 +36,13 @@ bool HowToPlayLayer::init() {
     addBackdrop(this);
 
     VXSprite* instructions = spriteOfCachedImage(res("howto.png"));
-    instructions->setPosition(CGPointMake(kInstructions.x * g_fx, kInstructions.y * g_fy));
+    instructions->setPosition(scaledPoint(kInstructions));
     addChild(instructions, 0);
 
     // Relative to the menu, which stays at the screen's centre.
     VXMenuItemSprite* close = buttonOfImages(res("delete button-1.png"), res("delete button-2.png"), this,
                                              vxSEL(HowToPlayLayer, goToPlay));
-    close->setPosition(CGPointMake((isTabletIdiom() ? kCloseXTablet : kCloseXPhone) * g_fx, kCloseY * g_fy));
+    close->setPosition(scaledPoint(isTabletIdiom() ? kCloseXTablet : kCloseXPhone, kCloseY));
     menu_ = VXMenu::menuWithItems({close});
     addChild(menu_, kScreenMenuZ);
     return true;

@@ -73,8 +73,7 @@ bool HudLayer::init() {
     }
 
     lifeCnt_ = blackLabel(vxFormat("x%d", lifesLeft), "Palatino", kLifeCountFontSize * g_fy,
-                          CGSizeMake(kLifeCountWidth * g_fx, kLifeCountHeight * g_fy),
-                          CGPointMake(kLifeCountX * g_fx, kLifeCountY * g_fy));
+                          scaledSize(kLifeCountWidth, kLifeCountHeight), scaledPoint(kLifeCountX, kLifeCountY));
     if (lifeCnt_) {
         lifeCnt_->setAnchorPoint(kAnchorBottomLeft);
         addChild(lifeCnt_, 0);
@@ -83,7 +82,7 @@ bool HudLayer::init() {
     if (VXTexture2D* scoreTexture = VXTextureCache::sharedTextureCache()->addImage(res("score.png"))) {
         VXSprite* picture = VXSprite::spriteWithTexture(scoreTexture);
         picture->setAnchorPoint(CGPointZero);
-        picture->setPosition(CGPointMake(kScorePictureX * g_fx, kScorePictureY * g_fy));
+        picture->setPosition(scaledPoint(kScorePictureX, kScorePictureY));
         addChild(picture, 0);
     }
 
@@ -92,7 +91,7 @@ bool HudLayer::init() {
                                               tablet ? kDigitWidthTablet : kDigitWidth,
                                               tablet ? kDigitHeightTablet : kDigitHeight, '0');
     if (scoreCnt_) {
-        scoreCnt_->setPosition(CGPointMake(kScoreX * g_fx, kScoreY * g_fy));
+        scoreCnt_->setPosition(scaledPoint(kScoreX, kScoreY));
         addChild(scoreCnt_, 0);
     }
 

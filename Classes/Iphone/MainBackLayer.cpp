@@ -53,12 +53,11 @@ bool MainBackLayer::init() {
 
     createTerrain();
 
-    Player* runner = newRunner();
-    if (runner->initWithWorld(world_.get())) {
+    if (Player* runner = vxInitOrRelease(newRunner(), [this](Player* p) { return p->initWithWorld(world_.get()); })) {
         player1_ = runner;
         addChild(runner, kRunnerZ);
+        runner->release();
     }
-    runner->release();
 
     schedule(vxSEL(MainBackLayer, tick));
     return true;

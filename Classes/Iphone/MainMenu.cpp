@@ -29,7 +29,7 @@ RootViewController* rootViewController() {
 
 // A switch of one image at (x, kSwitchY) with its "off" mark centred on it.
 VXMenuItemSprite* addSwitch(MainMenu* layer, const char* image, float x, VXSelSender action, bool on, VXSprite** mark) {
-    const CGPoint at = CGPointMake(x * g_fx, kSwitchY * g_fy);
+    const CGPoint at = scaledPoint(x, kSwitchY);
     VXMenuItemSprite* button = oneImageButton(res(image), at, layer, action);
     *mark = addOffMark(layer, res("soundoff.png"), kAnchorCentre, at, on);
     return button;
@@ -71,7 +71,7 @@ bool MainMenu::init() {
 
     VXMenuItemSprite* leaderboard = buttonOfImages(res("game centre button-1.png"), res("game centre button-2.png"),
                                                    this, vxSEL(MainMenu, openGameCenter));
-    leaderboard->setPosition(CGPointMake(kLeaderboardButton.x * g_fx, kLeaderboardButton.y * g_fy));
+    leaderboard->setPosition(scaledPoint(kLeaderboardButton));
 
     VXMenuItemSprite* music = addSwitch(this, "music button-1.png", kMusicX, vxSEL(MainMenu, switchBackSound),
                                         backSoundOn, &backSoundoff_);

@@ -13,16 +13,14 @@ constexpr CGPoint kMainMenu = {171.0f, 128.0f};
 constexpr CGPoint kResume = {310.0f, 128.0f};
 constexpr CGPoint kSound = {444.0f, 290.0f};
 constexpr CGPoint kMusic = {390.0f, 290.0f};
-
-CGPoint scaled(CGPoint p) { return CGPointMake(p.x * g_fx, p.y * g_fy); }
 }  // namespace
 
 VXScene* PauseMenu::scene() { return sceneWithLayer<PauseMenu>(); }
 
-CGPoint PauseMenu::mainMenuButtonPosition() { return scaled(kMainMenu); }
-CGPoint PauseMenu::resumeButtonPosition() { return scaled(kResume); }
-CGPoint PauseMenu::soundButtonPosition() { return scaled(kSound); }
-CGPoint PauseMenu::musicButtonPosition() { return scaled(kMusic); }
+CGPoint PauseMenu::mainMenuButtonPosition() { return scaledPoint(kMainMenu); }
+CGPoint PauseMenu::resumeButtonPosition() { return scaledPoint(kResume); }
+CGPoint PauseMenu::soundButtonPosition() { return scaledPoint(kSound); }
+CGPoint PauseMenu::musicButtonPosition() { return scaledPoint(kMusic); }
 
 bool PauseMenu::init() {
     if (!VXLayer::init()) return false;
@@ -30,25 +28,25 @@ bool PauseMenu::init() {
     (void)VXDirector::sharedDirector()->winSize();
 
     VXSprite* heading = spriteOfCachedImage(res("gamepaused.png"));
-    heading->setPosition(scaled(kHeading));
+    heading->setPosition(scaledPoint(kHeading));
     addChild(heading, 0);
 
     VXMenuItemSprite* mainMenu = buttonOfImages(res("main menu button-1.png"), res("main menu button-2.png"), this,
                                                 vxSEL(PauseMenu, goToMenu));
-    mainMenu->setPosition(scaled(kMainMenu));
+    mainMenu->setPosition(scaledPoint(kMainMenu));
     VXMenuItemSprite* resume = buttonOfImages(res("resume button-1.png"), res("resume button-2.png"), this,
                                               vxSEL(PauseMenu, resumeGame));
-    resume->setPosition(scaled(kResume));
+    resume->setPosition(scaledPoint(kResume));
 
     VXMenuItemSprite* sound = buttonOfImages(res("sound button-1.png"), res("sound button-1.png"), this,
                                              vxSEL(PauseMenu, switchEffectSound));
-    sound->setPosition(scaled(kSound));
-    effectSoundoff_ = addOffMark(this, res("soundoff.png"), kAnchorCentre, scaled(kSound), effectsoundOn);
+    sound->setPosition(scaledPoint(kSound));
+    effectSoundoff_ = addOffMark(this, res("soundoff.png"), kAnchorCentre, scaledPoint(kSound), effectsoundOn);
 
     VXMenuItemSprite* music = buttonOfImages(res("music button-1.png"), res("music button-1.png"), this,
                                              vxSEL(PauseMenu, switchBackSound));
-    music->setPosition(scaled(kMusic));
-    backSoundoff_ = addOffMark(this, res("soundoff.png"), kAnchorCentre, scaled(kMusic), backSoundOn);
+    music->setPosition(scaledPoint(kMusic));
+    backSoundoff_ = addOffMark(this, res("soundoff.png"), kAnchorCentre, scaledPoint(kMusic), backSoundOn);
 
     menu_ = VXMenu::menuWithItems({mainMenu, resume, sound, music});
     menu_->setPosition(CGPointZero);

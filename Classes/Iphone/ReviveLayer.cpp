@@ -26,7 +26,7 @@ constexpr int kFramesPerSecond = 100;
 
 // A black Palatino label of the phone box, its font size scaled.
 VXLabelTTF* countLabel(const std::string& text, float fontSize, CGPoint position) {
-    return blackLabel(text, "Palatino", fontSize * g_fy, CGSizeMake(kLabelWidth * g_fx, kLabelHeight * g_fy), position);
+    return blackLabel(text, "Palatino", fontSize * g_fy, scaledSize(kLabelWidth, kLabelHeight), position);
 }
 
 }  // namespace
@@ -44,12 +44,12 @@ bool ReviveLayer::init() {
     life_->setPosition(CGPointMake(kHeartX * g_fx, 0.0f));
     addChild(life_, 0);
 
-    timerCnt_ = countLabel(vxFormat("%d", 2), kTimerFontSize, CGPointMake(kTimerX * g_fx, kTimerY * g_fy));
+    timerCnt_ = countLabel(vxFormat("%d", 2), kTimerFontSize, scaledPoint(kTimerX, kTimerY));
     if (timerCnt_) {
         timerCnt_->setVisible(false);
         addChild(timerCnt_, 0);
     }
-    reviveCnt_ = countLabel(vxFormat("x%d", revivesLeft), kReviveFontSize, CGPointMake(kReviveX * g_fx, kReviveY * g_fy));
+    reviveCnt_ = countLabel(vxFormat("x%d", revivesLeft), kReviveFontSize, scaledPoint(kReviveX, kReviveY));
     if (reviveCnt_) addChild(reviveCnt_, 0);
 
     spendReviveAndCount();

@@ -29,7 +29,8 @@ VXScene* ShopMenu::scene(bool fromMain) {
 
 CGPoint ShopMenu::backButtonPosition() {
     const CGSize winSize = VXDirector::sharedDirector()->winSize();
-    return CGPointMake(winSize.width / 2.0f + kBackFromCentre.x * g_fx, winSize.height / 2.0f + kBackFromCentre.y * g_fy);
+    const CGPoint fromCentre = scaledPoint(kBackFromCentre);
+    return CGPointMake(winSize.width / 2.0f + fromCentre.x, winSize.height / 2.0f + fromCentre.y);
 }
 
 bool ShopMenu::init() {
@@ -40,15 +41,15 @@ bool ShopMenu::init() {
 
     VXSprite* heading = spriteOfCachedImage(res("shop3.png"));
     heading->setAnchorPoint(kAnchorTopLeft);
-    heading->setPosition(CGPointMake(kHeadingX * g_fx, winSize.height - kHeadingBelowTop * g_fy));
+    heading->setPosition(belowTop(scaledPoint(kHeadingX, kHeadingBelowTop), winSize.height));
     addChild(heading, 0);
 
     VXSprite* dragon = spriteOfCachedImage(res("dragon live.png"));
-    dragon->setPosition(CGPointMake(kDragonLives.x * g_fx, kDragonLives.y * g_fy));
+    dragon->setPosition(scaledPoint(kDragonLives));
     addChild(dragon, 0);
 
     VXSprite* tenLives = spriteOfCachedImage(res("start with 10 lives.png"));
-    tenLives->setPosition(CGPointMake(kTenLives.x * g_fx, kTenLives.y * g_fy));
+    tenLives->setPosition(scaledPoint(kTenLives));
     addChild(tenLives, 0);
 
     VXSprite* revive = spriteOfCachedImage(res("revive.png"));
@@ -58,7 +59,7 @@ bool ShopMenu::init() {
 
     VXMenuItemSprite* back =
         buttonOfImages(res("back.png"), res("back_clicked.png"), this, vxSEL(ShopMenu, backToPrev));
-    back->setPosition(CGPointMake(kBackFromCentre.x * g_fx, kBackFromCentre.y * g_fy));
+    back->setPosition(scaledPoint(kBackFromCentre));
 
     // Read, as the tablet shop reads it to hide its rate button; nothing on
     // this screen depends on it.

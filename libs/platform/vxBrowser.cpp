@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "vxPlatformBase.h"
+#include "vxStrings.h"
 
 extern char** environ;
 
@@ -21,16 +22,14 @@ namespace {
 std::mutex g_openerLock;
 std::string g_opener;
 
-bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
-
 }  // namespace
 
 bool isOpenableURL(const std::string& url) {
     if (url.size() > 2048) return false;
     size_t rest;
-    if (startsWith(url, "https://"))
+    if (vxHasPrefix(url, "https://"))
         rest = 8;
-    else if (startsWith(url, "http://"))
+    else if (vxHasPrefix(url, "http://"))
         rest = 7;
     else
         return false;

@@ -6,8 +6,7 @@
 // VXAction
 
 VXAction* VXAction::action() {
-    auto* a = new VXAction;
-    return vxAutoreleased(a, a->init());
+    return vxNewAutoreleased<VXAction>([](VXAction* a) { return a->init(); });
 }
 
 bool VXAction::init() {
@@ -23,12 +22,8 @@ VXObject* VXAction::copy() {
     // A subclass that keeps state of its own must make its own copy; a plain
     // VXAction here would be a copy of the wrong class.
     VXAssert(typeid(*this) == typeid(VXAction), "%@ must override copy", className());
-    auto* a = new VXAction;
-    if (!a->init()) {
-        a->release();
-        return nullptr;
-    }
-    a->setTag(tag_);
+    auto* a = vxNewInitialized<VXAction>([](VXAction* made) { return made->init(); });
+    if (a) a->setTag(tag_);
     return a;
 }
 
@@ -55,8 +50,7 @@ void VXAction::update(vxTime t) {
 // VXFiniteTimeAction
 
 VXFiniteTimeAction* VXFiniteTimeAction::action() {
-    auto* a = new VXFiniteTimeAction;
-    return vxAutoreleased(a, a->init());
+    return vxNewAutoreleased<VXFiniteTimeAction>([](VXFiniteTimeAction* a) { return a->init(); });
 }
 
 bool VXFiniteTimeAction::init() {
@@ -67,12 +61,8 @@ bool VXFiniteTimeAction::init() {
 
 VXObject* VXFiniteTimeAction::copy() {
     VXAssert(typeid(*this) == typeid(VXFiniteTimeAction), "%@ must override copy", className());
-    auto* a = new VXFiniteTimeAction;
-    if (!a->init()) {
-        a->release();
-        return nullptr;
-    }
-    a->setTag(tag_);
+    auto* a = vxNewInitialized<VXFiniteTimeAction>([](VXFiniteTimeAction* made) { return made->init(); });
+    if (a) a->setTag(tag_);
     return a;
 }
 

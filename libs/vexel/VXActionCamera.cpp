@@ -7,8 +7,6 @@
 #include "VXNode.h"
 #include "vxNumbers.h"
 
-using vxactiondetail::isExactly;
-
 namespace {
 
 // The inverse sine and cosine are defined on [-1, 1] only. Rounding in the
@@ -27,10 +25,7 @@ VXActionCamera* VXActionCamera::actionWithDuration(vxTime d) {
 }
 
 VXObject* VXActionCamera::copy() {
-    if (!isExactly<VXActionCamera>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXActionCamera, "copy");
     vxTime d = duration_;
     return vxNewInitialized<VXActionCamera>([d](VXActionCamera* a) { return a->initWithDuration(d); });
 }
@@ -76,10 +71,7 @@ bool VXOrbitCamera::initWithDuration(vxTime t, float radius, float deltaRadius, 
 }
 
 VXObject* VXOrbitCamera::copy() {
-    if (!isExactly<VXOrbitCamera>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXOrbitCamera, "copy");
     return vxNewInitialized<VXOrbitCamera>([this](VXOrbitCamera* a) {
         return a->initWithDuration(duration_, radius_, deltaRadius_, angleZ_, deltaAngleZ_, angleX_, deltaAngleX_);
     });

@@ -14,20 +14,14 @@ constexpr float kDefaultPeriod = 0.3f;
 // The back eases' overshoot.
 constexpr float kBackOvershoot = 1.70158f;
 
-// An autoreleased ease of class T made by `init`.
-template <class T, class Init>
-T* easeMade(Init&& init) {
-    return vxNewAutoreleased<T>(std::forward<Init>(init));
-}
-
 template <class T>
 T* easeAround(VXActionInterval* action) {
-    return easeMade<T>([action](T* e) { return e->initWithAction(action); });
+    return vxNewAutoreleased<T>([action](T* e) { return e->initWithAction(action); });
 }
 
 template <class T>
 T* easeAround(VXActionInterval* action, float value) {
-    return easeMade<T>([action, value](T* e) { return e->initWithAction(action, value); });
+    return vxNewAutoreleased<T>([action, value](T* e) { return e->initWithAction(action, value); });
 }
 
 // The elastic forms oscillate with this period; 0 would divide by zero.

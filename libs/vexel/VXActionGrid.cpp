@@ -7,7 +7,6 @@
 
 #include "VXNode.h"
 
-using vxgriddetail::actionMade;
 using vxgriddetail::copyMade;
 using vxgriddetail::sameSize;
 
@@ -15,7 +14,7 @@ using vxgriddetail::sameSize;
 // VXGridAction
 
 VXGridAction* VXGridAction::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXGridAction>([&](VXGridAction* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXGridAction>([&](VXGridAction* a) { return a->initWithSize(gridSize, d); });
 }
 
 bool VXGridAction::initWithSize(vxGridSize gridSize, vxTime d) {
@@ -75,7 +74,7 @@ bool VXGridAction::acceptsRange(int32_t range) const {
 // VXGrid3DAction
 
 VXGrid3DAction* VXGrid3DAction::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXGrid3DAction>([&](VXGrid3DAction* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXGrid3DAction>([&](VXGrid3DAction* a) { return a->initWithSize(gridSize, d); });
 }
 
 VXGridBase* VXGrid3DAction::grid() { return VXGrid3D::gridWithSize(gridSize_); }
@@ -114,7 +113,7 @@ void VXGrid3DAction::setVertex(vxGridSize pos, vxVertex3F vertex) {
 // VXTiledGrid3DAction
 
 VXTiledGrid3DAction* VXTiledGrid3DAction::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXTiledGrid3DAction>([&](VXTiledGrid3DAction* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXTiledGrid3DAction>([&](VXTiledGrid3DAction* a) { return a->initWithSize(gridSize, d); });
 }
 
 bool VXTiledGrid3DAction::initWithSize(vxGridSize gridSize, vxTime d) {
@@ -215,7 +214,8 @@ VXFiniteTimeAction* VXAmplitudeWrapper::reverse() {
 }
 
 VXAccelDeccelAmplitude* VXAccelDeccelAmplitude::actionWithAction(VXActionInterval* action, vxTime d) {
-    return actionMade<VXAccelDeccelAmplitude>([&](VXAccelDeccelAmplitude* a) { return a->initWithAction(action, d); });
+    return vxNewAutoreleased<VXAccelDeccelAmplitude>(
+        [&](VXAccelDeccelAmplitude* a) { return a->initWithAction(action, d); });
 }
 
 float VXAccelDeccelAmplitude::amplitudeFactor(vxTime t) const {
@@ -224,13 +224,13 @@ float VXAccelDeccelAmplitude::amplitudeFactor(vxTime t) const {
 }
 
 VXAccelAmplitude* VXAccelAmplitude::actionWithAction(VXActionInterval* action, vxTime d) {
-    return actionMade<VXAccelAmplitude>([&](VXAccelAmplitude* a) { return a->initWithAction(action, d); });
+    return vxNewAutoreleased<VXAccelAmplitude>([&](VXAccelAmplitude* a) { return a->initWithAction(action, d); });
 }
 
 float VXAccelAmplitude::amplitudeFactor(vxTime t) const { return t; }
 
 VXDeccelAmplitude* VXDeccelAmplitude::actionWithAction(VXActionInterval* action, vxTime d) {
-    return actionMade<VXDeccelAmplitude>([&](VXDeccelAmplitude* a) { return a->initWithAction(action, d); });
+    return vxNewAutoreleased<VXDeccelAmplitude>([&](VXDeccelAmplitude* a) { return a->initWithAction(action, d); });
 }
 
 float VXDeccelAmplitude::amplitudeFactor(vxTime t) const { return 1.0f - t; }
@@ -239,7 +239,7 @@ float VXDeccelAmplitude::amplitudeFactor(vxTime t) const { return 1.0f - t; }
 // VXStopGrid, VXReuseGrid
 
 VXStopGrid* VXStopGrid::action() {
-    return actionMade<VXStopGrid>([](VXStopGrid* a) { return a->init(); });
+    return vxNewAutoreleased<VXStopGrid>([](VXStopGrid* a) { return a->init(); });
 }
 
 void VXStopGrid::startWithTarget(VXObject* target) {
@@ -254,7 +254,7 @@ VXObject* VXStopGrid::copy() {
 }
 
 VXReuseGrid* VXReuseGrid::actionWithTimes(int32_t times) {
-    return actionMade<VXReuseGrid>([times](VXReuseGrid* a) { return a->initWithTimes(times); });
+    return vxNewAutoreleased<VXReuseGrid>([times](VXReuseGrid* a) { return a->initWithTimes(times); });
 }
 
 bool VXReuseGrid::initWithTimes(int32_t times) {

@@ -6,6 +6,8 @@
 //     VXGrid3DAction        effects on the continuous VXGrid3D
 //                           (VXActionGrid3D.h, VXActionPageTurn3D.h)
 //     VXTiledGrid3DAction   effects on the tiled VXTiledGrid3D
+//   VXAmplitudeEffect       the amplitude and its rate, on the effects
+//                           that have one
 //   VXAccelAmplitude, VXDeccelAmplitude, VXAccelDeccelAmplitude
 //                           let a wrapped effect's amplitude rise or fall
 //   VXStopGrid              turns the target's grid off
@@ -43,12 +45,6 @@ namespace vxgriddetail {
 inline float wavePhase(float t, int32_t n) { return (t * vxPI * static_cast<float>(n)) * 2.0f; }
 
 inline bool sameSize(vxGridSize a, vxGridSize b) { return a.x == b.x && a.y == b.y; }
-
-// An autoreleased action of class T made by `init` (null when it refuses).
-template <class T, class Init>
-T* actionMade(Init&& init) {
-    return vxNewAutoreleased<T>(std::forward<Init>(init));
-}
 
 // A copy of `self`, of the exact class T, made by `init`; a subclass of T
 // that does not make its own copies fails "%@ must override copy".
@@ -173,6 +169,28 @@ protected:
     ~VXTiledGrid3DAction() override = default;
     bool isGridOfKind(VXGridBase* grid) const override;
     bool holdsTile(vxGridSize pos) const;
+};
+
+// ---------------------------------------------------------------------------
+// VXAmplitudeEffect: what an effect with an amplitude adds to its base
+// (VXGrid3DAction or VXTiledGrid3DAction): the amplitude, and the amplitude
+// rate its update scales it by, 1 at creation. Overriding setAmplitudeRate
+// lets the amplitude wrappers below drive the rate; getAmplitudeRate stays
+// the interval action's, which raises.
+template <class Base>
+class VXAmplitudeEffect : public Base {
+public:
+    float amplitude() const { return amplitude_; }
+    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
+    float amplitudeRate() const { return amplitudeRate_; }
+    void setAmplitudeRate(float amplitudeRate) override { amplitudeRate_ = amplitudeRate; }
+
+protected:
+    VXAmplitudeEffect() = default;
+    ~VXAmplitudeEffect() override = default;
+
+    float amplitude_ = 0.0f;
+    float amplitudeRate_ = 1.0f;
 };
 
 // ---------------------------------------------------------------------------

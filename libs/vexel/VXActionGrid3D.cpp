@@ -6,7 +6,6 @@
 #include "vxNumbers.h"
 #include "vxPoint.h"
 
-using vxgriddetail::actionMade;
 using vxgriddetail::copyMade;
 using vxgriddetail::wavePhase;
 
@@ -79,7 +78,7 @@ void turnQuad(VXGrid3D* grid, float t, bool vertical) {
 // VXWaves3D
 
 VXWaves3D* VXWaves3D::actionWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXWaves3D>([&](VXWaves3D* a) { return a->initWithWaves(waves, amplitude, gridSize, d); });
+    return vxNewAutoreleased<VXWaves3D>([&](VXWaves3D* a) { return a->initWithWaves(waves, amplitude, gridSize, d); });
 }
 
 bool VXWaves3D::initWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d) {
@@ -127,7 +126,7 @@ void VXWaves3D::update(vxTime t) {
 // VXFlipX3D, VXFlipY3D
 
 VXFlipX3D* VXFlipX3D::actionWithDuration(vxTime d) {
-    return actionMade<VXFlipX3D>([d](VXFlipX3D* a) { return a->initWithDuration(d); });
+    return vxNewAutoreleased<VXFlipX3D>([d](VXFlipX3D* a) { return a->initWithDuration(d); });
 }
 
 bool VXFlipX3D::initWithDuration(vxTime d) { return VXGrid3DAction::initWithSize(vxg(1, 1), d); }
@@ -144,7 +143,7 @@ VXObject* VXFlipX3D::copy() {
 void VXFlipX3D::update(vxTime t) { turnQuad(targetGrid(), t, false); }
 
 VXFlipY3D* VXFlipY3D::actionWithDuration(vxTime d) {
-    return actionMade<VXFlipY3D>([d](VXFlipY3D* a) { return a->initWithDuration(d); });
+    return vxNewAutoreleased<VXFlipY3D>([d](VXFlipY3D* a) { return a->initWithDuration(d); });
 }
 
 VXObject* VXFlipY3D::copy() {
@@ -157,7 +156,7 @@ void VXFlipY3D::update(vxTime t) { turnQuad(targetGrid(), t, true); }
 // VXLens3D
 
 VXLens3D* VXLens3D::actionWithPosition(CGPoint position, float radius, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXLens3D>([&](VXLens3D* a) { return a->initWithPosition(position, radius, gridSize, d); });
+    return vxNewAutoreleased<VXLens3D>([&](VXLens3D* a) { return a->initWithPosition(position, radius, gridSize, d); });
 }
 
 bool VXLens3D::initWithPosition(CGPoint position, float radius, vxGridSize gridSize, vxTime d) {
@@ -215,7 +214,7 @@ void VXLens3D::update(vxTime t) {
 
 VXRipple3D* VXRipple3D::actionWithPosition(CGPoint position, float radius, int32_t waves, float amplitude,
                                            vxGridSize gridSize, vxTime d) {
-    return actionMade<VXRipple3D>(
+    return vxNewAutoreleased<VXRipple3D>(
         [&](VXRipple3D* a) { return a->initWithPosition(position, radius, waves, amplitude, gridSize, d); });
 }
 
@@ -260,7 +259,7 @@ void VXRipple3D::update(vxTime t) {
 // VXShaky3D
 
 VXShaky3D* VXShaky3D::actionWithRange(int32_t range, bool shakeZ, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXShaky3D>([&](VXShaky3D* a) { return a->initWithRange(range, shakeZ, gridSize, d); });
+    return vxNewAutoreleased<VXShaky3D>([&](VXShaky3D* a) { return a->initWithRange(range, shakeZ, gridSize, d); });
 }
 
 bool VXShaky3D::initWithRange(int32_t range, bool shakeZ, vxGridSize gridSize, vxTime d) {
@@ -291,7 +290,7 @@ void VXShaky3D::update(vxTime t) {
 // VXLiquid
 
 VXLiquid* VXLiquid::actionWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXLiquid>([&](VXLiquid* a) { return a->initWithWaves(waves, amplitude, gridSize, d); });
+    return vxNewAutoreleased<VXLiquid>([&](VXLiquid* a) { return a->initWithWaves(waves, amplitude, gridSize, d); });
 }
 
 bool VXLiquid::initWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d) {
@@ -329,7 +328,7 @@ void VXLiquid::update(vxTime t) {
 
 VXWaves* VXWaves::actionWithWaves(int32_t waves, float amplitude, bool horizontal, bool vertical,
                                   vxGridSize gridSize, vxTime d) {
-    return actionMade<VXWaves>(
+    return vxNewAutoreleased<VXWaves>(
         [&](VXWaves* a) { return a->initWithWaves(waves, amplitude, horizontal, vertical, gridSize, d); });
 }
 
@@ -366,7 +365,7 @@ void VXWaves::update(vxTime t) {
 
 VXTwirl* VXTwirl::actionWithPosition(CGPoint position, int32_t twirls, float amplitude, vxGridSize gridSize,
                                      vxTime d) {
-    return actionMade<VXTwirl>(
+    return vxNewAutoreleased<VXTwirl>(
         [&](VXTwirl* a) { return a->initWithPosition(position, twirls, amplitude, gridSize, d); });
 }
 

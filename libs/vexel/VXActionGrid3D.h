@@ -9,19 +9,18 @@
 // effect's formula and written as the present one. Positions and radii are
 // in the grid's pixels; a wave's phase is 2 PI t waves.
 //
-// The effects with an amplitude scale it by an amplitude rate (1 at
-// creation) that the amplitude wrappers (VXActionGrid.h) drive. Copies
-// repeat the creation arguments and start again at rate 1.
+// The effects with an amplitude (a VXAmplitudeEffect, VXActionGrid.h) scale
+// it by an amplitude rate (1 at creation) that the amplitude wrappers
+// drive. Copies repeat the creation arguments and start again at rate 1.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-
 #include "VXActionGrid.h"
 
 // z += sinf(phase + (x + y) 0.01) amplitude rate.
-class VXWaves3D : public VXGrid3DAction {
+class VXWaves3D : public VXAmplitudeEffect<VXGrid3DAction> {
 public:
     static VXWaves3D* actionWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d);
     virtual bool initWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d);
@@ -30,10 +29,6 @@ public:
     VXObject* copy() override;
 
     int32_t waves() const { return waves_; }
-    float amplitude() const { return amplitude_; }
-    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-    float amplitudeRate() const { return amplitudeRate_; }
-    void setAmplitudeRate(float amplitudeRate) override { amplitudeRate_ = amplitudeRate; }
 
     VXWaves3D() = default;
 
@@ -41,8 +36,6 @@ protected:
     ~VXWaves3D() override = default;
 
     int32_t waves_ = 0;
-    float amplitude_ = 0.0f;
-    float amplitudeRate_ = 1.0f;
     // The sine and cosine of (x + y) / 100 of every starting point, in
     // pairs, for the grid mesh of meshVersion diagonalVersion_.
     std::vector<float> diagonal_;
@@ -119,7 +112,7 @@ protected:
 
 // Rings that run out from `position` within `radius` pixels, in z, fading
 // towards the rim.
-class VXRipple3D : public VXGrid3DAction {
+class VXRipple3D : public VXAmplitudeEffect<VXGrid3DAction> {
 public:
     static VXRipple3D* actionWithPosition(CGPoint position, float radius, int32_t waves, float amplitude,
                                           vxGridSize gridSize, vxTime d);
@@ -132,10 +125,6 @@ public:
     CGPoint position() const { return position_; }
     // Stored with its pixels.
     void setPosition(CGPoint position);
-    float amplitude() const { return amplitude_; }
-    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-    float amplitudeRate() const { return amplitudeRate_; }
-    void setAmplitudeRate(float amplitudeRate) override { amplitudeRate_ = amplitudeRate; }
 
     VXRipple3D() = default;
 
@@ -146,8 +135,6 @@ protected:
     CGPoint positionInPixels_;
     float radius_ = 0.0f;
     int32_t waves_ = 0;
-    float amplitude_ = 0.0f;
-    float amplitudeRate_ = 1.0f;
 };
 
 // Every point jitters by whole pixels in x and y (and z with shakeZ), by
@@ -174,7 +161,7 @@ protected:
 };
 
 // The inner points sway in x and y; the border stays in place.
-class VXLiquid : public VXGrid3DAction {
+class VXLiquid : public VXAmplitudeEffect<VXGrid3DAction> {
 public:
     static VXLiquid* actionWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d);
     virtual bool initWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d);
@@ -182,24 +169,17 @@ public:
     void update(vxTime t) override;
     VXObject* copy() override;
 
-    float amplitude() const { return amplitude_; }
-    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-    float amplitudeRate() const { return amplitudeRate_; }
-    void setAmplitudeRate(float amplitudeRate) override { amplitudeRate_ = amplitudeRate; }
-
     VXLiquid() = default;
 
 protected:
     ~VXLiquid() override = default;
 
     int32_t waves_ = 0;
-    float amplitude_ = 0.0f;
-    float amplitudeRate_ = 1.0f;
 };
 
 // Waves in the plane: `vertical` moves x along y, `horizontal` moves y
 // along x (using x as already moved).
-class VXWaves : public VXGrid3DAction {
+class VXWaves : public VXAmplitudeEffect<VXGrid3DAction> {
 public:
     static VXWaves* actionWithWaves(int32_t waves, float amplitude, bool horizontal, bool vertical,
                                     vxGridSize gridSize, vxTime d);
@@ -209,26 +189,19 @@ public:
     void update(vxTime t) override;
     VXObject* copy() override;
 
-    float amplitude() const { return amplitude_; }
-    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-    float amplitudeRate() const { return amplitudeRate_; }
-    void setAmplitudeRate(float amplitudeRate) override { amplitudeRate_ = amplitudeRate; }
-
     VXWaves() = default;
 
 protected:
     ~VXWaves() override = default;
 
     int32_t waves_ = 0;
-    float amplitude_ = 0.0f;
-    float amplitudeRate_ = 1.0f;
     bool vertical_ = false;
     bool horizontal_ = false;
 };
 
 // The image turns about `position`, each point by an angle that grows with
 // its distance in cells from the grid's centre.
-class VXTwirl : public VXGrid3DAction {
+class VXTwirl : public VXAmplitudeEffect<VXGrid3DAction> {
 public:
     static VXTwirl* actionWithPosition(CGPoint position, int32_t twirls, float amplitude, vxGridSize gridSize,
                                        vxTime d);
@@ -240,10 +213,6 @@ public:
     CGPoint position() const { return position_; }
     // Stored with its pixels.
     void setPosition(CGPoint position);
-    float amplitude() const { return amplitude_; }
-    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-    float amplitudeRate() const { return amplitudeRate_; }
-    void setAmplitudeRate(float amplitudeRate) override { amplitudeRate_ = amplitudeRate; }
 
     VXTwirl() = default;
 
@@ -253,6 +222,4 @@ protected:
     CGPoint position_;
     CGPoint positionInPixels_;
     int32_t twirls_ = 0;
-    float amplitude_ = 0.0f;
-    float amplitudeRate_ = 1.0f;
 };

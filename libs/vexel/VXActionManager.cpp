@@ -36,12 +36,10 @@ VXActionManager* sharedManager_ = nullptr;
 
 VXActionManager* VXActionManager::sharedManager() {
     if (!sharedManager_) {
-        auto* m = new VXActionManager;
-        sharedManager_ = m;
-        if (!m->init()) {
-            sharedManager_ = nullptr;
-            m->release();
-        }
+        // Shared while it initialises; a refusal (or a throw) releases it,
+        // and its destructor clears the shared instance again.
+        sharedManager_ = new VXActionManager;
+        sharedManager_ = vxInitOrRelease(sharedManager_, [](VXActionManager* m) { return m->init(); });
     }
     return sharedManager_;
 }

@@ -4,7 +4,6 @@
 
 #include "VXNode.h"
 
-using vxgriddetail::actionMade;
 using vxgriddetail::copyMade;
 
 namespace {
@@ -14,7 +13,7 @@ constexpr double kDoublePi = 3.141592653589793;
 }  // namespace
 
 VXPageTurn3D* VXPageTurn3D::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXPageTurn3D>([&](VXPageTurn3D* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXPageTurn3D>([&](VXPageTurn3D* a) { return a->initWithSize(gridSize, d); });
 }
 
 VXObject* VXPageTurn3D::copy() {

@@ -1,7 +1,5 @@
 #include "VXActionProgressTimer.h"
 
-using vxactiondetail::isExactly;
-
 namespace {
 
 constexpr const char* kPercentage = "percentage";
@@ -9,15 +7,6 @@ constexpr const char* kPercentage = "percentage";
 // Both actions: from + (to - from) * t onto the target.
 void setPercentageBetween(VXObject* target, float from, float to, vxTime t) {
     if (target) target->setValueForKey(kPercentage, from + (to - from) * t);
-}
-
-// Operations that make an object of the receiver's class refuse subclasses
-// that did not make their own.
-template <class C>
-bool madeByOwnClass(const VXObject* action, const char* what) {
-    if (isExactly<C>(action)) return true;
-    VXAssert(false, "%@ must override %@", action->className(), what);
-    return false;
 }
 
 }  // namespace
@@ -36,7 +25,7 @@ bool VXProgressTo::initWithDuration(vxTime duration, float percent) {
 }
 
 VXObject* VXProgressTo::copy() {
-    if (!madeByOwnClass<VXProgressTo>(this, "copy")) return nullptr;
+    VX_REQUIRE_EXACT_CLASS(VXProgressTo, "copy");
     return vxNewInitialized<VXProgressTo>([&](VXProgressTo* a) { return a->initWithDuration(duration_, to_); });
 }
 
@@ -65,13 +54,13 @@ bool VXProgressFromTo::initWithDuration(vxTime duration, float fromPercentage, f
 }
 
 VXObject* VXProgressFromTo::copy() {
-    if (!madeByOwnClass<VXProgressFromTo>(this, "copy")) return nullptr;
+    VX_REQUIRE_EXACT_CLASS(VXProgressFromTo, "copy");
     return vxNewInitialized<VXProgressFromTo>(
         [&](VXProgressFromTo* a) { return a->initWithDuration(duration_, from_, to_); });
 }
 
 VXFiniteTimeAction* VXProgressFromTo::reverse() {
-    if (!madeByOwnClass<VXProgressFromTo>(this, "reverse")) return nullptr;
+    VX_REQUIRE_EXACT_CLASS(VXProgressFromTo, "reverse");
     return VXProgressFromTo::actionWithDuration(duration_, to_, from_);
 }
 

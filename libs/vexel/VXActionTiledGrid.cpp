@@ -7,7 +7,6 @@
 #include "vxNumbers.h"
 #include "vxPoint.h"
 
-using vxgriddetail::actionMade;
 using vxgriddetail::copyMade;
 using vxgriddetail::wavePhase;
 
@@ -94,7 +93,8 @@ CGSize windowPixels() { return VXDirector::sharedDirector()->winSizeInPixels(); 
 // VXShakyTiles3D
 
 VXShakyTiles3D* VXShakyTiles3D::actionWithRange(int32_t range, bool shakeZ, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXShakyTiles3D>([&](VXShakyTiles3D* a) { return a->initWithRange(range, shakeZ, gridSize, d); });
+    return vxNewAutoreleased<VXShakyTiles3D>(
+        [&](VXShakyTiles3D* a) { return a->initWithRange(range, shakeZ, gridSize, d); });
 }
 
 bool VXShakyTiles3D::initWithRange(int32_t range, bool shakeZ, vxGridSize gridSize, vxTime d) {
@@ -123,7 +123,7 @@ void VXShakyTiles3D::update(vxTime t) {
 
 VXShatteredTiles3D* VXShatteredTiles3D::actionWithRange(int32_t range, bool shatterZ, vxGridSize gridSize,
                                                         vxTime d) {
-    return actionMade<VXShatteredTiles3D>(
+    return vxNewAutoreleased<VXShatteredTiles3D>(
         [&](VXShatteredTiles3D* a) { return a->initWithRange(range, shatterZ, gridSize, d); });
 }
 
@@ -156,11 +156,11 @@ void VXShatteredTiles3D::update(vxTime t) {
 // VXShuffleTiles
 
 VXShuffleTiles* VXShuffleTiles::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXShuffleTiles>([&](VXShuffleTiles* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXShuffleTiles>([&](VXShuffleTiles* a) { return a->initWithSize(gridSize, d); });
 }
 
 VXShuffleTiles* VXShuffleTiles::actionWithSeed(int32_t seed, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXShuffleTiles>([&](VXShuffleTiles* a) { return a->initWithSeed(seed, gridSize, d); });
+    return vxNewAutoreleased<VXShuffleTiles>([&](VXShuffleTiles* a) { return a->initWithSeed(seed, gridSize, d); });
 }
 
 bool VXShuffleTiles::initWithSeed(int32_t seed, vxGridSize gridSize, vxTime d) {
@@ -226,7 +226,7 @@ void VXShuffleTiles::update(vxTime t) {
 // VXFadeOutTRTiles and its kin
 
 VXFadeOutTRTiles* VXFadeOutTRTiles::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXFadeOutTRTiles>([&](VXFadeOutTRTiles* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXFadeOutTRTiles>([&](VXFadeOutTRTiles* a) { return a->initWithSize(gridSize, d); });
 }
 
 VXObject* VXFadeOutTRTiles::copy() {
@@ -281,7 +281,7 @@ void VXFadeOutTRTiles::turnOnTile(vxGridSize pos) { setTile(pos, originalTile(po
 void VXFadeOutTRTiles::turnOffTile(vxGridSize pos) { setTile(pos, vxQuad3{}); }
 
 VXFadeOutBLTiles* VXFadeOutBLTiles::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXFadeOutBLTiles>([&](VXFadeOutBLTiles* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXFadeOutBLTiles>([&](VXFadeOutBLTiles* a) { return a->initWithSize(gridSize, d); });
 }
 
 VXObject* VXFadeOutBLTiles::copy() {
@@ -296,7 +296,7 @@ float VXFadeOutBLTiles::testFunc(vxGridSize pos, vxTime t) {
 }
 
 VXFadeOutUpTiles* VXFadeOutUpTiles::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXFadeOutUpTiles>([&](VXFadeOutUpTiles* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXFadeOutUpTiles>([&](VXFadeOutUpTiles* a) { return a->initWithSize(gridSize, d); });
 }
 
 VXObject* VXFadeOutUpTiles::copy() {
@@ -323,7 +323,7 @@ void VXFadeOutUpTiles::transformTile(vxGridSize pos, float distance) {
 }
 
 VXFadeOutDownTiles* VXFadeOutDownTiles::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXFadeOutDownTiles>([&](VXFadeOutDownTiles* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXFadeOutDownTiles>([&](VXFadeOutDownTiles* a) { return a->initWithSize(gridSize, d); });
 }
 
 VXObject* VXFadeOutDownTiles::copy() {
@@ -341,11 +341,11 @@ float VXFadeOutDownTiles::testFunc(vxGridSize pos, vxTime t) {
 // VXTurnOffTiles
 
 VXTurnOffTiles* VXTurnOffTiles::actionWithSize(vxGridSize gridSize, vxTime d) {
-    return actionMade<VXTurnOffTiles>([&](VXTurnOffTiles* a) { return a->initWithSize(gridSize, d); });
+    return vxNewAutoreleased<VXTurnOffTiles>([&](VXTurnOffTiles* a) { return a->initWithSize(gridSize, d); });
 }
 
 VXTurnOffTiles* VXTurnOffTiles::actionWithSeed(int32_t seed, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXTurnOffTiles>([&](VXTurnOffTiles* a) { return a->initWithSeed(seed, gridSize, d); });
+    return vxNewAutoreleased<VXTurnOffTiles>([&](VXTurnOffTiles* a) { return a->initWithSeed(seed, gridSize, d); });
 }
 
 bool VXTurnOffTiles::initWithSeed(int32_t seed, vxGridSize gridSize, vxTime d) {
@@ -386,7 +386,7 @@ void VXTurnOffTiles::update(vxTime t) {
 // VXWavesTiles3D, VXJumpTiles3D
 
 VXWavesTiles3D* VXWavesTiles3D::actionWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXWavesTiles3D>(
+    return vxNewAutoreleased<VXWavesTiles3D>(
         [&](VXWavesTiles3D* a) { return a->initWithWaves(waves, amplitude, gridSize, d); });
 }
 
@@ -416,7 +416,8 @@ void VXWavesTiles3D::update(vxTime t) {
 }
 
 VXJumpTiles3D* VXJumpTiles3D::actionWithJumps(int32_t jumps, float amplitude, vxGridSize gridSize, vxTime d) {
-    return actionMade<VXJumpTiles3D>([&](VXJumpTiles3D* a) { return a->initWithJumps(jumps, amplitude, gridSize, d); });
+    return vxNewAutoreleased<VXJumpTiles3D>(
+        [&](VXJumpTiles3D* a) { return a->initWithJumps(jumps, amplitude, gridSize, d); });
 }
 
 bool VXJumpTiles3D::initWithJumps(int32_t jumps, float amplitude, vxGridSize gridSize, vxTime d) {
@@ -447,7 +448,7 @@ void VXJumpTiles3D::update(vxTime t) {
 // VXSplitRows, VXSplitCols
 
 VXSplitRows* VXSplitRows::actionWithRows(int32_t rows, vxTime d) {
-    return actionMade<VXSplitRows>([&](VXSplitRows* a) { return a->initWithRows(rows, d); });
+    return vxNewAutoreleased<VXSplitRows>([&](VXSplitRows* a) { return a->initWithRows(rows, d); });
 }
 
 bool VXSplitRows::initWithRows(int32_t rows, vxTime d) {
@@ -470,7 +471,7 @@ void VXSplitRows::update(vxTime t) {
 }
 
 VXSplitCols* VXSplitCols::actionWithCols(int32_t cols, vxTime d) {
-    return actionMade<VXSplitCols>([&](VXSplitCols* a) { return a->initWithCols(cols, d); });
+    return vxNewAutoreleased<VXSplitCols>([&](VXSplitCols* a) { return a->initWithCols(cols, d); });
 }
 
 bool VXSplitCols::initWithCols(int32_t cols, vxTime d) {

@@ -252,7 +252,7 @@ protected:
 
 // Every corner of a tile at z = sinf(phase + (bl.y + bl.x) 0.01) amplitude
 // rate, from the tile's original bottom-left corner: tiles stay flat.
-class VXWavesTiles3D : public VXTiledGrid3DAction {
+class VXWavesTiles3D : public VXAmplitudeEffect<VXTiledGrid3DAction> {
 public:
     static VXWavesTiles3D* actionWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d);
     virtual bool initWithWaves(int32_t waves, float amplitude, vxGridSize gridSize, vxTime d);
@@ -261,10 +261,6 @@ public:
     VXObject* copy() override;
 
     int32_t waves() const { return waves_; }
-    float amplitude() const { return amplitude_; }
-    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-    float amplitudeRate() const { return amplitudeRate_; }
-    void setAmplitudeRate(float amplitudeRate) override { amplitudeRate_ = amplitudeRate; }
 
     VXWavesTiles3D() = default;
 
@@ -272,13 +268,11 @@ protected:
     ~VXWavesTiles3D() override = default;
 
     int32_t waves_ = 0;
-    float amplitude_ = 0.0f;
-    float amplitudeRate_ = 1.0f;
 };
 
 // Tiles with i + j even rise by sinf(2 PI t jumps) amplitude rate, the
 // others by sinf(PI (2 jumps t + 1)) amplitude rate: the opposite phase.
-class VXJumpTiles3D : public VXTiledGrid3DAction {
+class VXJumpTiles3D : public VXAmplitudeEffect<VXTiledGrid3DAction> {
 public:
     static VXJumpTiles3D* actionWithJumps(int32_t jumps, float amplitude, vxGridSize gridSize, vxTime d);
     virtual bool initWithJumps(int32_t jumps, float amplitude, vxGridSize gridSize, vxTime d);
@@ -287,10 +281,6 @@ public:
     VXObject* copy() override;
 
     int32_t jumps() const { return jumps_; }
-    float amplitude() const { return amplitude_; }
-    void setAmplitude(float amplitude) { amplitude_ = amplitude; }
-    float amplitudeRate() const { return amplitudeRate_; }
-    void setAmplitudeRate(float amplitudeRate) override { amplitudeRate_ = amplitudeRate; }
 
     VXJumpTiles3D() = default;
 
@@ -298,8 +288,6 @@ protected:
     ~VXJumpTiles3D() override = default;
 
     int32_t jumps_ = 0;
-    float amplitude_ = 0.0f;
-    float amplitudeRate_ = 1.0f;
 };
 
 // ---------------------------------------------------------------------------

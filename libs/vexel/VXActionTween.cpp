@@ -1,7 +1,5 @@
 #include "VXActionTween.h"
 
-using vxactiondetail::isExactly;
-
 VXActionTween* VXActionTween::actionWithDuration(vxTime aDuration, const std::string& key, float from, float to) {
     return vxNewAutoreleased<VXActionTween>(
         [&](VXActionTween* a) { return a->initWithDuration(aDuration, key, from, to); });
@@ -16,10 +14,7 @@ bool VXActionTween::initWithDuration(vxTime aDuration, const std::string& key, f
 }
 
 VXObject* VXActionTween::copy() {
-    if (!isExactly<VXActionTween>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXActionTween, "copy");
     return vxNewInitialized<VXActionTween>(
         [this](VXActionTween* a) { return a->initWithDuration(duration_, key_, from_, to_); });
 }
@@ -34,9 +29,6 @@ void VXActionTween::update(vxTime t) {
 }
 
 VXFiniteTimeAction* VXActionTween::reverse() {
-    if (!isExactly<VXActionTween>(this)) {
-        VXAssert(false, "%@ must override reverse", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXActionTween, "reverse");
     return VXActionTween::actionWithDuration(duration_, key_, to_, from_);
 }

@@ -34,14 +34,10 @@ bool VXAnimation::initWithFrames(VXArray* frames) { return initWithFrames(frames
 
 bool VXAnimation::initWithFrames(VXArray* frames, float delay) {
     delay_ = delay;
-    auto* copy = new VXArray();
-    const bool ok = frames ? copy->initWithArray(frames) : copy->init();
-    if (!ok) {
-        copy->release();
-        return false;
-    }
+    VXRef<VXArray> copy = VXRef<VXArray>::adopt(
+        vxNewInitialized<VXArray>([frames](VXArray* a) { return frames ? a->initWithArray(frames) : a->init(); }));
+    if (!copy) return false;
     setFrames(copy);
-    copy->release();
     return true;
 }
 
@@ -72,9 +68,7 @@ std::string VXAnimation::description() const {
 VXAnimationCache* VXAnimationCache::sharedAnimationCache() {
     std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
     if (!g_sharedAnimationCache) {
-        auto* cache = new VXAnimationCache();
-        cache->init();
-        g_sharedAnimationCache = cache;
+        g_sharedAnimationCache = vxNewInitialized<VXAnimationCache>([](VXAnimationCache* c) { return c->init(); });
     }
     return g_sharedAnimationCache;
 }

@@ -2,8 +2,6 @@
 
 #include "VXSprite.h"
 
-using vxactiondetail::isExactly;
-
 namespace {
 
 uint32_t frameCount(const VXAnimation* animation) {
@@ -47,10 +45,7 @@ bool VXAnimate::initWithDuration(vxTime duration, VXAnimation* animation, bool r
 }
 
 VXObject* VXAnimate::copy() {
-    if (!isExactly<VXAnimate>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXAnimate, "copy");
     const vxTime d = duration_;
     VXAnimation* animation = animation_.get();
     const bool restore = restoreOriginalFrame_;
@@ -99,10 +94,7 @@ void VXAnimate::stop() {
 }
 
 VXFiniteTimeAction* VXAnimate::reverse() {
-    if (!isExactly<VXAnimate>(this)) {
-        VXAssert(false, "%@ must override reverse", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXAnimate, "reverse");
     VXArray* frames = animation_ ? animation_->frames() : nullptr;
     const uint32_t n = frames ? frames->count() : 0u;
 

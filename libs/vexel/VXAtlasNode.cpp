@@ -44,13 +44,12 @@ bool VXAtlasNode::initWithTileFile(const std::string& tile, uint32_t tileWidth, 
     blendFunc_.src = GL_ONE;
     blendFunc_.dst = GL_ONE_MINUS_SRC_ALPHA;
 
-    auto* atlas = new VXTextureAtlas();
-    if (!atlas->initWithFile(tile, itemsToRender)) {
-        atlas->release();
+    textureAtlas_ = VXRef<VXTextureAtlas>::adopt(
+        vxNewInitialized<VXTextureAtlas>([&](VXTextureAtlas* a) { return a->initWithFile(tile, itemsToRender); }));
+    if (!textureAtlas_) {
         vxLog("vexel: Could not initialize VXAtlasNode. Invalid Texture");
         return false;
     }
-    textureAtlas_ = VXRef<VXTextureAtlas>::adopt(atlas);
 
     updateBlendFunc();
     updateOpacityModifyRGB();
@@ -96,11 +95,7 @@ vxColor3B VXAtlasNode::color() { return opacityModifyRGB_ ? colorUnmodified_ : c
 
 void VXAtlasNode::setColor(vxColor3B color) {
     color_ = colorUnmodified_ = color;
-    if (opacityModifyRGB_) {
-        color_.r = static_cast<uint8_t>(color.r * opacity_ / 255);
-        color_.g = static_cast<uint8_t>(color.g * opacity_ / 255);
-        color_.b = static_cast<uint8_t>(color.b * opacity_ / 255);
-    }
+    if (opacityModifyRGB_) color_ = vxc3Premultiplied(color, opacity_);
 }
 
 void VXAtlasNode::setOpacity(uint8_t opacity) {

@@ -35,9 +35,7 @@ uint32_t VXConfiguration::packVersion(const std::string& text) {
 VXConfiguration* VXConfiguration::sharedConfiguration() {
     std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
     if (!g_shared) {
-        VXConfiguration* c = new VXConfiguration();
-        c->init();
-        g_shared = c;
+        g_shared = vxNewInitialized<VXConfiguration>([](VXConfiguration* c) { return c->init(); });
     }
     return g_shared;
 }

@@ -60,8 +60,8 @@ bool VXDirector::init() {
     nextScene_ = nullptr;
     notificationNode_ = nullptr;
     oldAnimationInterval_ = animationInterval_ = kDefaultAnimationInterval;
-    scenesStack_ = VXRef<VXArray>::adopt(new VXArray());
-    if (!scenesStack_->initWithCapacity(10)) return false;
+    scenesStack_ = VXRef<VXArray>::adopt(vxNewInitialized<VXArray>([](VXArray* a) { return a->initWithCapacity(10); }));
+    if (!scenesStack_) return false;
     projection_ = VXProjectionDefault;
     projectionDelegate_ = nullptr;
     projectionDelegateRef_ = nullptr;

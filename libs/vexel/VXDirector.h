@@ -200,12 +200,7 @@ protected:
     // new and init() of T; null when init fails.
     template <class T>
     static VXDirector* makeDirector() {
-        T* d = new T();
-        if (!d->init()) {
-            d->release();
-            return nullptr;
-        }
-        return d;
+        return vxNewInitialized<T>([](T* d) { return d->init(); });
     }
     // The shared director, made as a T when none exists yet.
     template <class T>

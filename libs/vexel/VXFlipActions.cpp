@@ -3,8 +3,6 @@
 #include "VXIntervalAction.h"
 #include "VXSprite.h"
 
-using vxactiondetail::isExactly;
-
 // ---------------------------------------------------------------------------
 // VXFlipX
 
@@ -19,10 +17,7 @@ bool VXFlipX::initWithFlipX(bool x) {
 }
 
 VXObject* VXFlipX::copy() {
-    if (!isExactly<VXFlipX>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXFlipX, "copy");
     const bool x = flipX_;
     return vxNewInitialized<VXFlipX>([x](VXFlipX* a) { return a->initWithFlipX(x); });
 }
@@ -48,10 +43,7 @@ bool VXFlipY::initWithFlipY(bool y) {
 }
 
 VXObject* VXFlipY::copy() {
-    if (!isExactly<VXFlipY>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXFlipY, "copy");
     const bool y = flipY_;
     return vxNewInitialized<VXFlipY>([y](VXFlipY* a) { return a->initWithFlipY(y); });
 }

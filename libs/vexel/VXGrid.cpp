@@ -91,8 +91,9 @@ bool VXGridBase::initWithSize(vxGridSize gridSize, VXTexture2D* texture, bool fl
     CGSize pixels = texture->contentSizeInPixels();
     step_ = CGPointMake(pixels.width / static_cast<float>(gridSize.x), pixels.height / static_cast<float>(gridSize.y));
 
-    VXRef<VXGrabber> grabber = VXRef<VXGrabber>::adopt(new VXGrabber);
-    if (!grabber->init()) return false;
+    VXRef<VXGrabber> grabber =
+        VXRef<VXGrabber>::adopt(vxNewInitialized<VXGrabber>([](VXGrabber* g) { return g->init(); }));
+    if (!grabber) return false;
     setGrabber(grabber);
     grabber->grab(texture_);
 
@@ -124,10 +125,10 @@ bool VXGridBase::initWithSize(vxGridSize gridSize) {
         return false;
     }
 
-    VXRef<VXTexture2D> texture = VXRef<VXTexture2D>::adopt(new VXTexture2D);
-    bool made = texture->initWithData(data.get(), format, width, height, size);
+    VXRef<VXTexture2D> texture = VXRef<VXTexture2D>::adopt(vxNewInitialized<VXTexture2D>(
+        [&](VXTexture2D* t) { return t->initWithData(data.get(), format, width, height, size); }));
     data.reset();
-    if (!made) {
+    if (!texture) {
         vxLog("vexel: VXGrid: error creating texture");
         return false;
     }

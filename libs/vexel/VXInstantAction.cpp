@@ -3,19 +3,9 @@
 #include "VXIntervalAction.h"
 #include "VXNode.h"
 
-using vxactiondetail::isExactly;
+using vxactiondetail::nodeOf;
 
 namespace {
-
-VXNode* nodeOf(VXObject* target) { return dynamic_cast<VXNode*>(target); }
-
-#define VX_REQUIRE_EXACT_CLASS(Class, what)                        \
-    do {                                                           \
-        if (!isExactly<Class>(this)) {                             \
-            VXAssert(false, "%@ must override " what, className()); \
-            return nullptr;                                        \
-        }                                                          \
-    } while (0)
 
 // An instant action of class T made with init().
 template <class T>

@@ -3,8 +3,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "VXNode.h"
+
 using vxactiondetail::copyOf;
-using vxactiondetail::isExactly;
+
+VXNode* vxactiondetail::nodeOf(VXObject* target) { return dynamic_cast<VXNode*>(target); }
 
 namespace {
 
@@ -59,10 +62,7 @@ bool VXActionInterval::initWithDuration(vxTime d) {
 }
 
 VXObject* VXActionInterval::copy() {
-    if (!isExactly<VXActionInterval>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXActionInterval, "copy");
     vxTime d = duration_;
     return vxNewInitialized<VXActionInterval>([d](VXActionInterval* a) { return a->initWithDuration(d); });
 }
@@ -132,10 +132,7 @@ bool VXSequence::initOne(VXFiniteTimeAction* one, VXFiniteTimeAction* two) {
 }
 
 VXObject* VXSequence::copy() {
-    if (!isExactly<VXSequence>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXSequence, "copy");
     VXRef<VXFiniteTimeAction> one = VXRef<VXFiniteTimeAction>::adopt(copyOf(actions_[0].get()));
     VXRef<VXFiniteTimeAction> two = VXRef<VXFiniteTimeAction>::adopt(copyOf(actions_[1].get()));
     return vxNewInitialized<VXSequence>([&](VXSequence* s) { return s->initOne(one, two); });
@@ -187,10 +184,7 @@ void VXSequence::stop() {
 }
 
 VXFiniteTimeAction* VXSequence::reverse() {
-    if (!isExactly<VXSequence>(this)) {
-        VXAssert(false, "%@ must override reverse", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXSequence, "reverse");
     if (!actions_[0] || !actions_[1]) return nullptr;
     VXFiniteTimeAction* second = actions_[1]->reverse();
     VXFiniteTimeAction* first = actions_[0]->reverse();
@@ -240,10 +234,7 @@ bool VXSpawn::initOne(VXFiniteTimeAction* one, VXFiniteTimeAction* two) {
 }
 
 VXObject* VXSpawn::copy() {
-    if (!isExactly<VXSpawn>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXSpawn, "copy");
     VXRef<VXFiniteTimeAction> one = VXRef<VXFiniteTimeAction>::adopt(copyOf(one_.get()));
     VXRef<VXFiniteTimeAction> two = VXRef<VXFiniteTimeAction>::adopt(copyOf(two_.get()));
     return vxNewInitialized<VXSpawn>([&](VXSpawn* s) { return s->initOne(one, two); });
@@ -267,10 +258,7 @@ void VXSpawn::stop() {
 }
 
 VXFiniteTimeAction* VXSpawn::reverse() {
-    if (!isExactly<VXSpawn>(this)) {
-        VXAssert(false, "%@ must override reverse", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXSpawn, "reverse");
     if (!one_ || !two_) return nullptr;
     VXFiniteTimeAction* one = one_->reverse();
     VXFiniteTimeAction* two = two_->reverse();
@@ -294,10 +282,7 @@ bool VXRepeat::initWithAction(VXFiniteTimeAction* action, unsigned int times) {
 }
 
 VXObject* VXRepeat::copy() {
-    if (!isExactly<VXRepeat>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXRepeat, "copy");
     VXRef<VXFiniteTimeAction> inner = VXRef<VXFiniteTimeAction>::adopt(copyOf(innerAction_.get()));
     unsigned int times = times_;
     return vxNewInitialized<VXRepeat>([&](VXRepeat* r) { return r->initWithAction(inner, times); });
@@ -345,10 +330,7 @@ void VXRepeat::stop() {
 }
 
 VXFiniteTimeAction* VXRepeat::reverse() {
-    if (!isExactly<VXRepeat>(this)) {
-        VXAssert(false, "%@ must override reverse", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXRepeat, "reverse");
     if (!innerAction_) return nullptr;
     return VXRepeat::actionWithAction(innerAction_->reverse(), times_);
 }
@@ -371,10 +353,7 @@ bool VXReverseTime::initWithAction(VXFiniteTimeAction* action) {
 }
 
 VXObject* VXReverseTime::copy() {
-    if (!isExactly<VXReverseTime>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXReverseTime, "copy");
     VXRef<VXFiniteTimeAction> other = VXRef<VXFiniteTimeAction>::adopt(copyOf(other_.get()));
     return vxNewInitialized<VXReverseTime>([&](VXReverseTime* r) { return r->initWithAction(other); });
 }
@@ -407,10 +386,7 @@ VXDelayTime* VXDelayTime::actionWithDuration(vxTime d) {
 }
 
 VXObject* VXDelayTime::copy() {
-    if (!isExactly<VXDelayTime>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXDelayTime, "copy");
     vxTime d = duration_;
     return vxNewInitialized<VXDelayTime>([d](VXDelayTime* a) { return a->initWithDuration(d); });
 }
@@ -418,9 +394,6 @@ VXObject* VXDelayTime::copy() {
 void VXDelayTime::update(vxTime t) { (void)t; }
 
 VXFiniteTimeAction* VXDelayTime::reverse() {
-    if (!isExactly<VXDelayTime>(this)) {
-        VXAssert(false, "%@ must override reverse", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXDelayTime, "reverse");
     return VXDelayTime::actionWithDuration(duration_);
 }

@@ -12,6 +12,7 @@
 #include "VXSprite.h"
 #include "vxMacros.h"
 #include "vxNumbers.h"
+#include "vxStrings.h"
 
 namespace {
 
@@ -46,10 +47,6 @@ public:
 private:
     std::vector<std::string_view> fields_;
 };
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates
 // or values beyond U+10FFFF); the offset of the first bad byte otherwise.
@@ -237,21 +234,21 @@ bool VXBMFontConfiguration::parseConfigFile(const std::string& controlFile) {
         const std::string line(text.substr(start, end - start));
         start = end + 1;
 
-        if (startsWith(line, "info face")) {
+        if (vxHasPrefix(line, "info face")) {
             // The padding is not read from files.
-        } else if (startsWith(line, "common lineHeight")) {
+        } else if (vxHasPrefix(line, "common lineHeight")) {
             if (!parseCommonArguments(line)) return false;
-        } else if (startsWith(line, "page id")) {
+        } else if (vxHasPrefix(line, "page id")) {
             if (!parseImageFileName(line, controlFile)) return false;
-        } else if (startsWith(line, "chars c")) {
+        } else if (vxHasPrefix(line, "chars c")) {
             // The number of glyphs is not needed.
-        } else if (startsWith(line, "char")) {
+        } else if (vxHasPrefix(line, "char")) {
             _BMFontDef characterDefinition;
             if (parseCharacterDefinition(line, &characterDefinition))
                 BMFontArray_[characterDefinition.charID] = characterDefinition;
-        } else if (startsWith(line, "kernings count")) {
+        } else if (vxHasPrefix(line, "kernings count")) {
             parseKerningCapacity(line);
-        } else if (startsWith(line, "kerning first")) {
+        } else if (vxHasPrefix(line, "kerning first")) {
             parseKerningEntry(line);
         }
     }

@@ -54,16 +54,11 @@ bool VXLabelTTF::initWithString(const std::string& string, const std::string& fo
 void VXLabelTTF::setString(const std::string& string) {
     string_ = string;
 
-    auto* tex = new VXTexture2D();
-    bool ok = false;
-    if (dimensions_.width == 0.0f && dimensions_.height == 0.0f)
-        ok = tex->initWithString(string_, fontName_, fontSize_);
-    else
-        ok = tex->initWithString(string_, dimensions_, alignment_, lineBreakMode_, fontName_, fontSize_);
-    if (!ok) {
-        tex->release();
-        tex = nullptr;
-    }
+    VXTexture2D* tex = vxNewInitialized<VXTexture2D>([this](VXTexture2D* t) {
+        if (dimensions_.width == 0.0f && dimensions_.height == 0.0f)
+            return t->initWithString(string_, fontName_, fontSize_);
+        return t->initWithString(string_, dimensions_, alignment_, lineBreakMode_, fontName_, fontSize_);
+    });
 
     // The sprite holds the texture; the label's own reference goes.
     setTexture(tex);

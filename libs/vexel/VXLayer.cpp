@@ -12,8 +12,7 @@
 // VXLayer
 
 VXLayer* VXLayer::node() {
-    VXLayer* l = new VXLayer();
-    return vxAutoreleased(l, l->init());
+    return vxNewAutoreleased<VXLayer>([](VXLayer* l) { return l->init(); });
 }
 
 bool VXLayer::init() {
@@ -94,13 +93,11 @@ void VXLayer::accelerometer(vxp::Accelerometer* accelerometer, const vxp::Accele
 // VXLayerColor
 
 VXLayerColor* VXLayerColor::layerWithColor(vxColor4B color, float width, float height) {
-    VXLayerColor* l = new VXLayerColor();
-    return vxAutoreleased(l, l->initWithColor(color, width, height));
+    return vxNewAutoreleased<VXLayerColor>([&](VXLayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
 VXLayerColor* VXLayerColor::layerWithColor(vxColor4B color) {
-    VXLayerColor* l = new VXLayerColor();
-    return vxAutoreleased(l, l->initWithColor(color));
+    return vxNewAutoreleased<VXLayerColor>([&](VXLayerColor* l) { return l->initWithColor(color); });
 }
 
 bool VXLayerColor::initWithColor(vxColor4B color, float width, float height) {
@@ -196,13 +193,11 @@ uint8_t vxByteTruncated(double v) {
 }  // namespace
 
 VXLayerGradient* VXLayerGradient::layerWithColor(vxColor4B start, vxColor4B end) {
-    VXLayerGradient* l = new VXLayerGradient();
-    return vxAutoreleased(l, l->initWithColor(start, end));
+    return vxNewAutoreleased<VXLayerGradient>([&](VXLayerGradient* l) { return l->initWithColor(start, end); });
 }
 
 VXLayerGradient* VXLayerGradient::layerWithColor(vxColor4B start, vxColor4B end, CGPoint v) {
-    VXLayerGradient* l = new VXLayerGradient();
-    return vxAutoreleased(l, l->initWithColor(start, end, v));
+    return vxNewAutoreleased<VXLayerGradient>([&](VXLayerGradient* l) { return l->initWithColor(start, end, v); });
 }
 
 bool VXLayerGradient::initWithColor(vxColor4B start, vxColor4B end) {
@@ -302,14 +297,13 @@ protected:
 }  // namespace
 
 VXLayerMultiplex* VXLayerMultiplex::layerWithLayers(std::initializer_list<VXLayer*> layers) {
-    VXLayerMultiplex* l = new VXLayerMultiplex();
-    return vxAutoreleased(l, l->initWithLayers(std::vector<VXLayer*>(layers)));
+    return vxNewAutoreleased<VXLayerMultiplex>(
+        [&](VXLayerMultiplex* l) { return l->initWithLayers(std::vector<VXLayer*>(layers)); });
 }
 
 bool VXLayerMultiplex::initWithLayers(const std::vector<VXLayer*>& layers) {
     if (!VXLayer::init()) return false;
-    VXArray* list = new VXArray();
-    layers_ = VXRef<VXArray>::adopt(vxInitialized(list, list->initWithCapacity(5)));
+    layers_ = VXRef<VXArray>::adopt(vxNewInitialized<VXArray>([](VXArray* list) { return list->initWithCapacity(5); }));
     if (!layers_) return false;
     for (VXLayer* layer : layers) {
         if (!layer) break;

@@ -83,9 +83,8 @@ bool VXMenuItem::initWithTarget(VXObject* target, VXMenuSelector selector) {
 }
 
 void VXMenuItem::copyBlock(VXMenuItemBlock block) {
-    auto* b = new VXCallbackBlock();
-    b->initWithFunctions(nullptr, std::move(block));
-    block_ = VXRef<VXCallbackBlock>::adopt(b);
+    block_ = VXRef<VXCallbackBlock>::adopt(vxNewInitialized<VXCallbackBlock>(
+        [&](VXCallbackBlock* b) { return b->initWithFunctions(nullptr, std::move(block)); }));
 }
 
 bool VXMenuItem::initWithBlock(VXMenuItemBlock block) {
@@ -513,8 +512,8 @@ VXMenuItemToggle* VXMenuItemToggle::itemWithBlock(VXMenuItemBlock block, std::in
 bool VXMenuItemToggle::initWithTarget(VXObject* target, VXMenuSelector selector,
                                       const std::vector<VXMenuItem*>& items) {
     if (!VXMenuItem::initWithTarget(target, selector)) return false;
-    subItems_ = VXRef<VXArray>::adopt(new VXArray());
-    if (!subItems_->initWithCapacity(2)) return false;
+    subItems_ = VXRef<VXArray>::adopt(vxNewInitialized<VXArray>([](VXArray* a) { return a->initWithCapacity(2); }));
+    if (!subItems_) return false;
     for (VXMenuItem* item : items) {
         if (!item) break;
         subItems_->addObject(item);

@@ -8,11 +8,9 @@
 #include "vxNumbers.h"
 #include "vxPoint.h"
 
-using vxactiondetail::isExactly;
+using vxactiondetail::nodeOf;
 
 namespace {
-
-VXNode* nodeOf(VXObject* target) { return dynamic_cast<VXNode*>(target); }
 
 // The colour interface of a fade's or tint's target. A target that does not
 // offer it fails the assertion (when asked to) and is left alone.
@@ -42,14 +40,6 @@ float bezierAt(float a, float b, float c, float d, float t) {
     return std::pow(1.0f - t, 3.0f) * a + 3.0f * t * std::pow(1.0f - t, 2.0f) * b +
            3.0f * std::pow(t, 2.0f) * (1.0f - t) * c + std::pow(t, 3.0f) * d;
 }
-
-#define VX_REQUIRE_EXACT_CLASS(Class, what)                        \
-    do {                                                           \
-        if (!isExactly<Class>(this)) {                             \
-            VXAssert(false, "%@ must override " what, className()); \
-            return nullptr;                                        \
-        }                                                          \
-    } while (0)
 
 }  // namespace
 

@@ -20,8 +20,7 @@ inline VXNode* childAt(VXArray* children, uint32_t i) { return static_cast<VXNod
 // Creation and destruction
 
 VXNode* VXNode::node() {
-    auto* n = new VXNode;
-    return vxAutoreleased(n, n->init());
+    return vxNewAutoreleased<VXNode>([](VXNode* n) { return n->init(); });
 }
 
 bool VXNode::init() {
@@ -73,9 +72,7 @@ VXArray* VXNode::children() const { return children_.get(); }
 VXCamera* VXNode::camera() {
     Extras& e = extras();
     if (!e.camera) {
-        auto* camera = new VXCamera;
-        if (camera->init()) e.camera = VXRef<VXCamera>::adopt(camera);
-        else camera->release();
+        e.camera = VXRef<VXCamera>::adopt(vxNewInitialized<VXCamera>([](VXCamera* c) { return c->init(); }));
     }
     return e.camera.get();
 }
@@ -86,9 +83,8 @@ void VXNode::setVisible(bool visible) { visible_ = visible; }
 // Children
 
 void VXNode::childrenAlloc() {
-    auto* children = new VXArray;
-    if (children->initWithCapacity(4)) children_ = VXRef<VXArray>::adopt(children);
-    else children->release();
+    if (VXArray* children = vxNewInitialized<VXArray>([](VXArray* a) { return a->initWithCapacity(4); }))
+        children_ = VXRef<VXArray>::adopt(children);
 }
 
 VXNode* VXNode::getChildByTag(int32_t tag) {

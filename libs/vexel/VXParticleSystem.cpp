@@ -33,7 +33,9 @@ float perSecond(float start, float end, float timeToLive) {
 // ---------------------------------------------------------------------------
 // Random draws
 
-float VXParticleSystem::vxRandomMinus1To1() { return static_cast<float>(vxRandomInt()) / 1073741824.0f - 1.0f; }
+// Twice the fraction is the draw over 2^30, exactly: a power of two scales a
+// float without rounding.
+float VXParticleSystem::vxRandomMinus1To1() { return vxFractionOfDraw(vxRandomInt()) * 2.0f - 1.0f; }
 
 // ---------------------------------------------------------------------------
 // Making emitters

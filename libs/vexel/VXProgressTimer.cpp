@@ -144,13 +144,9 @@ void VXProgressTimer::updateColor() {
     if (!vertexData_ || !sprite_) return;
     const vxColor3B c = sprite_->color();
     const uint8_t opacity = sprite_->opacity();
-    vxColor4B color = vxc4(c.r, c.g, c.b, opacity);
     VXTexture2D* texture = sprite_->texture();
-    if (texture && texture->hasPremultipliedAlpha()) {
-        color.r = static_cast<uint8_t>(c.r * opacity / 255);
-        color.g = static_cast<uint8_t>(c.g * opacity / 255);
-        color.b = static_cast<uint8_t>(c.b * opacity / 255);
-    }
+    const vxColor3B rgb = texture && texture->hasPremultipliedAlpha() ? vxc3Premultiplied(c, opacity) : c;
+    const vxColor4B color = vxc4(rgb.r, rgb.g, rgb.b, opacity);
     for (int32_t i = 0; i < vertexDataCount_; ++i) vertexData_[i].colors = color;
 }
 

@@ -107,11 +107,12 @@ bool VXRenderTexture::initWithWidth(int32_t width, int32_t height, VXPixelFormat
         return false;
     }
     pixelFormat_ = format;
-    VXRef<VXTexture2D> texture = VXRef<VXTexture2D>::adopt(new VXTexture2D());
-    const bool made = texture->initWithData(block.get(), format, powW, powH,
-                                            CGSizeMake(static_cast<float>(w), static_cast<float>(h)));
+    VXRef<VXTexture2D> texture = VXRef<VXTexture2D>::adopt(vxNewInitialized<VXTexture2D>([&](VXTexture2D* t) {
+        return t->initWithData(block.get(), format, powW, powH,
+                               CGSizeMake(static_cast<float>(w), static_cast<float>(h)));
+    }));
     block.reset();
-    if (!made) return false;
+    if (!texture) return false;
 
     // attach() leaves the binding found in force and deletes the frame
     // buffer when it is incomplete.

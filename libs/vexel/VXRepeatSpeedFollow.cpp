@@ -6,7 +6,6 @@
 #include "vxPoint.h"
 
 using vxactiondetail::copyOf;
-using vxactiondetail::isExactly;
 
 namespace {
 
@@ -37,10 +36,7 @@ VXRepeatForever::~VXRepeatForever() = default;
 void VXRepeatForever::setInnerAction(VXActionInterval* action) { innerAction_ = action; }
 
 VXObject* VXRepeatForever::copy() {
-    if (!isExactly<VXRepeatForever>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXRepeatForever, "copy");
     VXRef<VXActionInterval> inner = VXRef<VXActionInterval>::adopt(copyOf(innerAction_.get()));
     return vxNewInitialized<VXRepeatForever>([&](VXRepeatForever* a) { return a->initWithAction(inner); });
 }
@@ -90,10 +86,7 @@ VXSpeed::~VXSpeed() = default;
 void VXSpeed::setInnerAction(VXActionInterval* action) { innerAction_ = action; }
 
 VXObject* VXSpeed::copy() {
-    if (!isExactly<VXSpeed>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXSpeed, "copy");
     VXRef<VXActionInterval> inner = VXRef<VXActionInterval>::adopt(copyOf(innerAction_.get()));
     float speed = speed_;
     return vxNewInitialized<VXSpeed>([&](VXSpeed* a) { return a->initWithAction(inner, speed); });
@@ -188,10 +181,7 @@ bool VXFollow::initWithTarget(VXNode* followedNode, CGRect rect) {
 }
 
 VXObject* VXFollow::copy() {
-    if (!isExactly<VXFollow>(this)) {
-        VXAssert(false, "%@ must override copy", className());
-        return nullptr;
-    }
+    VX_REQUIRE_EXACT_CLASS(VXFollow, "copy");
     // A copy follows the same node inside the same world, with the window
     // sizes the original was made with.
     VXFollow* c = vxNewInitialized<VXFollow>([&](VXFollow* a) { return a->initFollowing(followedNode_); });

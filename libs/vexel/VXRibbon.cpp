@@ -25,12 +25,7 @@ uint8_t alphaAtAge(float age) {
 VXRibbonSegment* segmentAt(VXArray* array, uint32_t i) { return static_cast<VXRibbonSegment*>(array->objectAtIndex(i)); }
 
 VXArray* newArray() {
-    auto* array = new VXArray();
-    if (!array->init()) {
-        array->release();
-        return nullptr;
-    }
-    return array;
+    return vxNewInitialized<VXArray>([](VXArray* a) { return a->init(); });
 }
 
 }  // namespace

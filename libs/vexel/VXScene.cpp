@@ -3,8 +3,7 @@
 #include "VXDirector.h"
 
 VXScene* VXScene::node() {
-    VXScene* s = new VXScene();
-    return vxAutoreleased(s, s->init());
+    return vxNewAutoreleased<VXScene>([](VXScene* s) { return s->init(); });
 }
 
 bool VXScene::init() {

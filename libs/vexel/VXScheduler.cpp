@@ -72,13 +72,11 @@ struct VXScheduler::_hashSelectorEntry {
 // VXTimer
 
 VXTimer* VXTimer::timerWithTarget(VXObject* target, VXSelTime selector) {
-    VXTimer* t = new VXTimer();
-    return vxAutoreleased(t, t->initWithTarget(target, selector));
+    return vxNewAutoreleased<VXTimer>([&](VXTimer* t) { return t->initWithTarget(target, selector); });
 }
 
 VXTimer* VXTimer::timerWithTarget(VXObject* target, VXSelTime selector, vxTime interval) {
-    VXTimer* t = new VXTimer();
-    return vxAutoreleased(t, t->initWithTarget(target, selector, interval));
+    return vxNewAutoreleased<VXTimer>([&](VXTimer* t) { return t->initWithTarget(target, selector, interval); });
 }
 
 // A false result makes the creating helper release the object.
@@ -130,9 +128,7 @@ void timerUpdateImp(VXTimer* timer, vxTime dt) { timer->VXTimer::update(dt); }
 
 VXScheduler* VXScheduler::sharedScheduler() {
     if (!sharedInstance) {
-        VXScheduler* s = new VXScheduler();
-        s->init();
-        sharedInstance = s;
+        sharedInstance = vxNewInitialized<VXScheduler>([](VXScheduler* s) { return s->init(); });
     }
     return sharedInstance;
 }
@@ -219,11 +215,9 @@ void VXScheduler::scheduleSelector(VXSelTime selector, VXObject* target, vxTime 
         vxArrayEnsureExtraCapacity(element->timers, 1);
     }
 
-    VXTimer* timer = new VXTimer();
-    if (!timer->initWithTarget(target, selector, interval)) {
-        timer->release();
-        return;
-    }
+    VXTimer* timer =
+        vxNewInitialized<VXTimer>([&](VXTimer* t) { return t->initWithTarget(target, selector, interval); });
+    if (!timer) return;
     vxArrayAppendObject(element->timers, timer);
     timer->release();  // the array's reference is the only one
 }

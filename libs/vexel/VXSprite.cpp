@@ -759,11 +759,7 @@ vxColor3B VXSprite::color() { return opacityModifyRGB_ ? colorUnmodified_ : colo
 
 void VXSprite::setColor(vxColor3B color) {
     color_ = colorUnmodified_ = color;
-    if (opacityModifyRGB_) {
-        color_.r = static_cast<uint8_t>(color.r * opacity_ / 255);
-        color_.g = static_cast<uint8_t>(color.g * opacity_ / 255);
-        color_.b = static_cast<uint8_t>(color.b * opacity_ / 255);
-    }
+    if (opacityModifyRGB_) color_ = vxc3Premultiplied(color, opacity_);
     updateColor();
 }
 

@@ -14,12 +14,7 @@ namespace {
 uint32_t nameOf(const VXTexture2D* t) { return t ? t->name() : 0u; }
 
 VXArray* newArray(uint32_t capacity) {
-    auto* array = new VXArray();
-    if (!array->initWithCapacity(capacity)) {
-        array->release();
-        return nullptr;
-    }
-    return array;
+    return vxNewInitialized<VXArray>([capacity](VXArray* a) { return a->initWithCapacity(capacity); });
 }
 
 inline VXSprite* spriteAt(vxArray* a, uint32_t i) { return static_cast<VXSprite*>(a->items[i]); }
@@ -53,12 +48,9 @@ bool VXSpriteBatchNode::initWithTexture(VXTexture2D* texture, uint32_t capacity)
     blendFunc_.src = GL_ONE;
     blendFunc_.dst = GL_ONE_MINUS_SRC_ALPHA;
 
-    auto* atlas = new VXTextureAtlas();
-    if (!atlas->initWithTexture(texture, capacity)) {
-        atlas->release();
-        return false;
-    }
-    textureAtlas_ = VXRef<VXTextureAtlas>::adopt(atlas);
+    textureAtlas_ = VXRef<VXTextureAtlas>::adopt(
+        vxNewInitialized<VXTextureAtlas>([&](VXTextureAtlas* a) { return a->initWithTexture(texture, capacity); }));
+    if (!textureAtlas_) return false;
 
     updateBlendFunc();
 

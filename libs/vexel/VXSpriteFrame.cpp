@@ -3,14 +3,15 @@
 #include "vxMacros.h"
 
 VXSpriteFrame* VXSpriteFrame::frameWithTexture(VXTexture2D* texture, CGRect rect) {
-    auto* frame = new VXSpriteFrame();
-    return vxAutoreleased(frame, frame->initWithTexture(texture, rect));
+    return vxNewAutoreleased<VXSpriteFrame>(
+        [&](VXSpriteFrame* frame) { return frame->initWithTexture(texture, rect); });
 }
 
 VXSpriteFrame* VXSpriteFrame::frameWithTexture(VXTexture2D* texture, CGRect rectInPixels, bool rotated, CGPoint offset,
                                                CGSize originalSize) {
-    auto* frame = new VXSpriteFrame();
-    return vxAutoreleased(frame, frame->initWithTexture(texture, rectInPixels, rotated, offset, originalSize));
+    return vxNewAutoreleased<VXSpriteFrame>([&](VXSpriteFrame* frame) {
+        return frame->initWithTexture(texture, rectInPixels, rotated, offset, originalSize);
+    });
 }
 
 bool VXSpriteFrame::initWithTexture(VXTexture2D* texture, CGRect rect) {
@@ -29,9 +30,9 @@ bool VXSpriteFrame::initWithTexture(VXTexture2D* texture, CGRect rectInPixels, b
 }
 
 VXObject* VXSpriteFrame::copy() {
-    auto* frame = new VXSpriteFrame();
-    return vxInitialized(frame, frame->initWithTexture(texture_, rectInPixels_, rotated_, offsetInPixels_,
-                                                       originalSizeInPixels_));
+    return vxNewInitialized<VXSpriteFrame>([this](VXSpriteFrame* frame) {
+        return frame->initWithTexture(texture_, rectInPixels_, rotated_, offsetInPixels_, originalSizeInPixels_);
+    });
 }
 
 void VXSpriteFrame::setRect(CGRect rect) {

@@ -63,9 +63,8 @@ std::string textureNextToSheet(const std::string& plist, const std::string& text
 VXSpriteFrameCache* VXSpriteFrameCache::sharedSpriteFrameCache() {
     std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
     if (!g_sharedSpriteFrameCache) {
-        auto* cache = new VXSpriteFrameCache();
-        cache->init();
-        g_sharedSpriteFrameCache = cache;
+        g_sharedSpriteFrameCache =
+            vxNewInitialized<VXSpriteFrameCache>([](VXSpriteFrameCache* c) { return c->init(); });
     }
     return g_sharedSpriteFrameCache;
 }
@@ -173,8 +172,10 @@ void VXSpriteFrameCache::addSpriteFramesWithDictionary(const vxp::vxPlistValue* 
             rectInPixels = CGRectMake(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height);
         }
 
-        VXRef<VXSpriteFrame> frame = VXRef<VXSpriteFrame>::adopt(new VXSpriteFrame());
-        if (!frame->initWithTexture(texture, rectInPixels, rotated, offset, originalSize)) continue;
+        VXRef<VXSpriteFrame> frame = VXRef<VXSpriteFrame>::adopt(vxNewInitialized<VXSpriteFrame>([&](VXSpriteFrame* f) {
+            return f->initWithTexture(texture, rectInPixels, rotated, offset, originalSize);
+        }));
+        if (!frame) continue;
         // A sheet loaded again replaces its frames; the cache is the frame's
         // only holder.
         spriteFrames_[frameName] = frame;

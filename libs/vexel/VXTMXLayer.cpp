@@ -349,8 +349,9 @@ VXSprite* VXTMXLayer::tileAt(CGPoint pos) {
 
     const uint32_t slot = atlasIndexForExistantZ(z);
     if (slot == VXNotFound) return nullptr;
-    VXRef<VXSprite> tile = VXRef<VXSprite>::adopt(new VXSprite());
-    if (!tile->initWithBatchNodeRectInPixels(this, tileset_->rectForGID(gid))) return nullptr;
+    VXRef<VXSprite> tile = VXRef<VXSprite>::adopt(vxNewInitialized<VXSprite>(
+        [&](VXSprite* s) { return s->initWithBatchNodeRectInPixels(this, tileset_->rectForGID(gid)); }));
+    if (!tile) return nullptr;
     tile->setPositionInPixels(positionAt(pos));
     tile->setVertexZ(float(vertexZForPos(pos)));
     tile->setAnchorPoint(CGPointZero);

@@ -15,8 +15,7 @@ int32_t VXTMXValue::intValue() const { return isNumber_ ? number_ : vxTMXReadInt
 std::string VXTMXValue::stringValue() const { return isNumber_ ? std::to_string(number_) : text_; }
 
 VXTMXObjectGroup* VXTMXObjectGroup::objectGroup() {
-    auto* g = new VXTMXObjectGroup();
-    return vxAutoreleased(g, g->init());
+    return vxNewAutoreleased<VXTMXObjectGroup>([](VXTMXObjectGroup* g) { return g->init(); });
 }
 
 bool VXTMXObjectGroup::init() {

@@ -16,9 +16,7 @@
 
 #include "CGGeometry.h"
 #include "VXObject.h"
-
-// Named properties of a map, a layer, a group or a tile: names to texts.
-using VXTMXProperties = std::map<std::string, std::string>;
+#include "VXTMXProperties.h"
 
 // One value of an object: a text, or an integer number (the object's "x"
 // and "y"). Either reads as the other: a number as its decimal text, a text

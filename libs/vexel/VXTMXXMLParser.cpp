@@ -16,6 +16,7 @@
 
 #include "VXDebug.h"
 #include "VXFileUtils.h"
+#include "VXTMXObjectGroup.h"
 #include "vxBase64.h"
 #include "vxFiles.h"
 #include "vxNumbers.h"
@@ -130,8 +131,7 @@ bool readWholeFile(const std::string& fullPath, size_t cap, std::string* content
 // VXTMXTilesetInfo
 
 VXTMXTilesetInfo* VXTMXTilesetInfo::tilesetInfo() {
-    auto* t = new VXTMXTilesetInfo();
-    return vxAutoreleased(t, true);
+    return vxNewAutoreleased<VXTMXTilesetInfo>([](VXTMXTilesetInfo*) { return true; });
 }
 
 uint32_t VXTMXTilesetInfo::columns() const { return tilesAlong(imageSize_.width, margin_, spacing_, tileSize_.width); }
@@ -163,8 +163,7 @@ std::string VXTMXTilesetInfo::description() const {
 // VXTMXLayerInfo
 
 VXTMXLayerInfo* VXTMXLayerInfo::layerInfo() {
-    auto* l = new VXTMXLayerInfo();
-    return vxAutoreleased(l, l->init());
+    return vxNewAutoreleased<VXTMXLayerInfo>([](VXTMXLayerInfo* l) { return l->init(); });
 }
 
 bool VXTMXLayerInfo::init() {
@@ -442,8 +441,8 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser* parser, const std::stri
     } else if (elementName == "layer") {
         startLayer(a);
     } else if (elementName == "objectgroup") {
-        VXRef<VXTMXObjectGroup> group = VXRef<VXTMXObjectGroup>::adopt(new VXTMXObjectGroup());
-        group->init();
+        VXRef<VXTMXObjectGroup> group = VXRef<VXTMXObjectGroup>::adopt(
+            vxNewInitialized<VXTMXObjectGroup>([](VXTMXObjectGroup* g) { return g->init(); }));
         group->setGroupName(a.valueFor("name"));
         group->setPositionOffset(CGPointMake(float(vxTMXReadInt(a.find("x"))) * tileSize_.width,
                                              float(vxTMXReadInt(a.find("y"))) * tileSize_.height));
@@ -546,8 +545,8 @@ void VXTMXMapInfo::startLayer(const vxp::XMLAttributes& a) {
         return;
     }
     layerTiles_ += w * h;
-    VXRef<VXTMXLayerInfo> layer = VXRef<VXTMXLayerInfo>::adopt(new VXTMXLayerInfo());
-    layer->init();
+    VXRef<VXTMXLayerInfo> layer =
+        VXRef<VXTMXLayerInfo>::adopt(vxNewInitialized<VXTMXLayerInfo>([](VXTMXLayerInfo* l) { return l->init(); }));
     layer->setName(name);
     layer->setLayerSize(CGSizeMake(float(w), float(h)));
     const std::string* visible = a.find("visible");

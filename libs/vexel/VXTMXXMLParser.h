@@ -47,8 +47,10 @@
 
 #include "CGGeometry.h"
 #include "VXObject.h"
-#include "VXTMXObjectGroup.h"
+#include "VXTMXProperties.h"
 #include "vxXML.h"
+
+class VXTMXObjectGroup;
 
 // Orientations of a map (VXTMXMapInfo::orientation).
 enum {

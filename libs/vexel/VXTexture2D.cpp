@@ -285,8 +285,9 @@ bool VXTexture2D::initWithString(const std::string& text, CGSize dimensions, VXT
 // PVR
 
 bool VXTexture2D::initWithPVRFile(const std::string& path) {
-    VXRef<VXTexturePVR> pvr = VXRef<VXTexturePVR>::adopt(new VXTexturePVR());
-    if (!pvr->initWithContentsOfFile(path)) {
+    VXRef<VXTexturePVR> pvr = VXRef<VXTexturePVR>::adopt(
+        vxNewInitialized<VXTexturePVR>([&](VXTexturePVR* p) { return p->initWithContentsOfFile(path); }));
+    if (!pvr) {
         vxLog("vexel: Couldn't load PVR image: %@", path);
         return false;
     }

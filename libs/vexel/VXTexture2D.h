@@ -60,7 +60,7 @@ public:
     VXTexture2D() = default;
 
     // ---- Construction. Each returns false after logging when the texture
-    // can't be made; the caller releases the object (vxInitialized does).
+    // can't be made; the caller releases the object (vxNewInitialized does).
 
     // The designated initialiser: uploads `data` (may be null) as a
     // width x height texture of `pixelFormat` with the content size given in

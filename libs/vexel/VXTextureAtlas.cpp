@@ -26,13 +26,13 @@ size_t slots(uint32_t count) { return count ? count : 1; }
 }  // namespace
 
 VXTextureAtlas* VXTextureAtlas::textureAtlasWithFile(const std::string& file, uint32_t capacity) {
-    VXTextureAtlas* atlas = new VXTextureAtlas();
-    return vxAutoreleased(atlas, atlas->initWithFile(file, capacity));
+    return vxNewAutoreleased<VXTextureAtlas>(
+        [&](VXTextureAtlas* atlas) { return atlas->initWithFile(file, capacity); });
 }
 
 VXTextureAtlas* VXTextureAtlas::textureAtlasWithTexture(VXTexture2D* texture, uint32_t capacity) {
-    VXTextureAtlas* atlas = new VXTextureAtlas();
-    return vxAutoreleased(atlas, atlas->initWithTexture(texture, capacity));
+    return vxNewAutoreleased<VXTextureAtlas>(
+        [&](VXTextureAtlas* atlas) { return atlas->initWithTexture(texture, capacity); });
 }
 
 bool VXTextureAtlas::initWithFile(const std::string& file, uint32_t capacity) {

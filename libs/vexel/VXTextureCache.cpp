@@ -4,7 +4,6 @@
 #include "VXTextureCache.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "vxImage.h"
 #include "vxPlatformBase.h"
 #include "vxRunLoop.h"
+#include "vxStrings.h"
 #include "vxWindow.h"
 
 namespace {
@@ -38,23 +38,10 @@ void runWorkerLoadedHook(const std::string& key) {
     if (hook) hook(key);
 }
 
-std::string lowercase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool hasSuffix(const std::string& s, const char* suffix) {
-    const std::string x(suffix);
-    return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
-}
-
-// A texture made with new and init, as a held reference (released on every
-// way out, an exception included), or null.
+// A new texture made by `init`, as a held reference, or null.
 template <class Init>
-VXRef<VXTexture2D> makeTexture(Init init) {
-    VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
-    if (!init(t.get())) return nullptr;
-    return t;
+VXRef<VXTexture2D> makeTexture(Init&& init) {
+    return VXRef<VXTexture2D>::adopt(vxNewInitialized<VXTexture2D>(std::forward<Init>(init)));
 }
 
 }  // namespace
@@ -65,9 +52,7 @@ VXRef<VXTexture2D> makeTexture(Init init) {
 VXTextureCache* VXTextureCache::sharedTextureCache() {
     std::lock_guard<std::recursive_mutex> lock(g_sharedLock);
     if (!g_sharedTextureCache) {
-        VXTextureCache* cache = new VXTextureCache();
-        cache->init();
-        g_sharedTextureCache = cache;
+        g_sharedTextureCache = vxNewInitialized<VXTextureCache>([](VXTextureCache* c) { return c->init(); });
     }
     return g_sharedTextureCache;
 }
@@ -149,8 +134,8 @@ VXTexture2D* VXTextureCache::addImage(const std::string& path) {
 VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
 
-    const std::string lowerCase = lowercase(key);
-    if (hasSuffix(lowerCase, ".pvr") || hasSuffix(lowerCase, ".pvr.gz") || hasSuffix(lowerCase, ".pvr.vxz")) {
+    const std::string lowerCase = vxLowercase(key);
+    if (vxHasSuffix(lowerCase, ".pvr") || vxHasSuffix(lowerCase, ".pvr.gz") || vxHasSuffix(lowerCase, ".pvr.vxz")) {
         return addPVRImageLocked(key);
     }
 
@@ -164,7 +149,7 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
             vxp::vxImage::imageWithContentsOfFile(fullpath, VXTexture2D::imageLimits(), &reason);
         if (!image) vxLog("vexel: VXTextureCache: Can't read the image %@: %@", fullpath, reason);
         if (image && VXConfiguration::sharedConfiguration()->OSVersion() >= (4u << 24) &&
-            (hasSuffix(lowerCase, ".jpg") || hasSuffix(lowerCase, ".jpeg"))) {
+            (vxHasSuffix(lowerCase, ".jpg") || vxHasSuffix(lowerCase, ".jpeg"))) {
             // JPEG files go through PNG data and a second decode; the first
             // image goes before the second is made, so that one copy of the
             // pixels is held at a time.

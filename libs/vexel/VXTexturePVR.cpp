@@ -1,7 +1,6 @@
 // The PVR version-2 texture reader.
 #include "VXTexturePVR.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "VXTexture2D.h"
 #include "vxGL.h"
 #include "vxPoint.h"
+#include "vxStrings.h"
 #include "vxZip.h"
 
 namespace {
@@ -130,27 +130,17 @@ unsigned int usableWrappedLength(const unsigned char* header, unsigned int lengt
     return VX_PVR_HEADER_LENGTH + dataLength;
 }
 
-std::string lowercase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool endsWith(const std::string& s, const char* suffix) {
-    size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 // The path of a file URL ("file:///a/b", "file://localhost/a/b", "file:/a/b"),
 // with %XX escapes decoded; false for any other URL.
 bool pathOfFileURL(const std::string& url, std::string* path) {
-    std::string lower = lowercase(url.substr(0, 7));
+    std::string lower = vxLowercase(url.substr(0, 7));
     if (lower.compare(0, 5, "file:") != 0) return false;
     std::string rest = url.substr(5);
     if (rest.compare(0, 2, "//") == 0) {
         rest = rest.substr(2);
         size_t slash = rest.find('/');
         if (slash == std::string::npos) return false;
-        std::string host = lowercase(rest.substr(0, slash));
+        std::string host = vxLowercase(rest.substr(0, slash));
         if (!host.empty() && host != "localhost") return false;
         rest = rest.substr(slash);
     }
@@ -188,8 +178,7 @@ const VXPVRTexturePixelFormatInfo& VXTexturePVR::tableFormat(uint32_t index) {
 uint32_t VXTexturePVR::tableFormatCount() { return kTableFormatCount; }
 
 VXTexturePVR* VXTexturePVR::pvrTextureWithContentsOfFile(const std::string& path) {
-    VXTexturePVR* t = new VXTexturePVR();
-    return vxAutoreleased(t, t->initWithContentsOfFile(path));
+    return vxNewAutoreleased<VXTexturePVR>([&](VXTexturePVR* t) { return t->initWithContentsOfFile(path); });
 }
 
 VXTexturePVR* VXTexturePVR::pvrTextureWithContentsOfURL(const std::string& url) {
@@ -201,15 +190,15 @@ VXTexturePVR* VXTexturePVR::pvrTextureWithContentsOfURL(const std::string& url) 
 bool VXTexturePVR::initWithContentsOfFile(const std::string& path) {
     unsigned char* pvrdata = nullptr;
     int pvrlen = 0;
-    std::string lowerCase = lowercase(path);
+    std::string lowerCase = vxLowercase(path);
     // A wrapped file is inflated no further than its header says the texture
     // goes: a small file of a huge texture is refused from its header.
     const vxInflateHeaderLimit usable = [](const unsigned char* header, unsigned int length) {
         return usableWrappedLength(header, length, VXPVRConfigFlags::fromConfiguration());
     };
-    if (endsWith(lowerCase, ".vxz")) {
+    if (vxHasSuffix(lowerCase, ".vxz")) {
         pvrlen = vxInflateVXZFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable);
-    } else if (endsWith(lowerCase, ".gz")) {
+    } else if (vxHasSuffix(lowerCase, ".gz")) {
         pvrlen = vxInflateGZipFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable);
     } else {
         pvrlen = vxLoadFileIntoMemory(path.c_str(), &pvrdata);

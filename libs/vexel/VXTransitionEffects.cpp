@@ -21,11 +21,6 @@ constexpr int kTileRows = 12;
 constexpr int kSplitStrips = 3;
 constexpr float kSplitEaseRate = 3.0f;
 
-template <class T>
-T* transitionOf(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s); });
-}
-
 CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }
 
 // A window side in whole points, truncated; 0 for anything that is not a
@@ -89,7 +84,8 @@ using vxtransitiondetail::windowSnapshot;
 // Cross-fade
 
 VXTransitionCrossFade* VXTransitionCrossFade::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionCrossFade>(t, s);
+    return vxNewAutoreleased<VXTransitionCrossFade>(
+        [&](VXTransitionCrossFade* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionCrossFade::onEnter() {
@@ -147,7 +143,8 @@ void VXTransitionCrossFade::draw() {
 // Turn-off tiles
 
 VXTransitionTurnOffTiles* VXTransitionTurnOffTiles::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionTurnOffTiles>(t, s);
+    return vxNewAutoreleased<VXTransitionTurnOffTiles>(
+        [&](VXTransitionTurnOffTiles* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionTurnOffTiles::sceneOrder() { inSceneOnTop_ = false; }
@@ -164,7 +161,8 @@ VXActionInterval* VXTransitionTurnOffTiles::easeActionWithAction(VXActionInterva
 // Split columns and rows
 
 VXTransitionSplitCols* VXTransitionSplitCols::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionSplitCols>(t, s);
+    return vxNewAutoreleased<VXTransitionSplitCols>(
+        [&](VXTransitionSplitCols* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionSplitCols::onEnter() {
@@ -191,7 +189,8 @@ VXActionInterval* VXTransitionSplitCols::easeActionWithAction(VXActionInterval* 
 }
 
 VXTransitionSplitRows* VXTransitionSplitRows::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionSplitRows>(t, s);
+    return vxNewAutoreleased<VXTransitionSplitRows>(
+        [&](VXTransitionSplitRows* tr) { return tr->initWithDuration(t, s); });
 }
 
 VXActionInterval* VXTransitionSplitRows::action() { return VXSplitRows::actionWithRows(kSplitStrips, duration_ / 2); }
@@ -200,7 +199,7 @@ VXActionInterval* VXTransitionSplitRows::action() { return VXSplitRows::actionWi
 // Fade tiles
 
 VXTransitionFadeTR* VXTransitionFadeTR::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionFadeTR>(t, s);
+    return vxNewAutoreleased<VXTransitionFadeTR>([&](VXTransitionFadeTR* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionFadeTR::sceneOrder() { inSceneOnTop_ = false; }
@@ -218,7 +217,7 @@ VXActionInterval* VXTransitionFadeTR::actionWithSize(vxGridSize size) {
 VXActionInterval* VXTransitionFadeTR::easeActionWithAction(VXActionInterval* action) { return action; }
 
 VXTransitionFadeBL* VXTransitionFadeBL::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionFadeBL>(t, s);
+    return vxNewAutoreleased<VXTransitionFadeBL>([&](VXTransitionFadeBL* tr) { return tr->initWithDuration(t, s); });
 }
 
 VXActionInterval* VXTransitionFadeBL::actionWithSize(vxGridSize size) {
@@ -226,7 +225,7 @@ VXActionInterval* VXTransitionFadeBL::actionWithSize(vxGridSize size) {
 }
 
 VXTransitionFadeUp* VXTransitionFadeUp::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionFadeUp>(t, s);
+    return vxNewAutoreleased<VXTransitionFadeUp>([&](VXTransitionFadeUp* tr) { return tr->initWithDuration(t, s); });
 }
 
 VXActionInterval* VXTransitionFadeUp::actionWithSize(vxGridSize size) {
@@ -234,7 +233,8 @@ VXActionInterval* VXTransitionFadeUp::actionWithSize(vxGridSize size) {
 }
 
 VXTransitionFadeDown* VXTransitionFadeDown::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionFadeDown>(t, s);
+    return vxNewAutoreleased<VXTransitionFadeDown>(
+        [&](VXTransitionFadeDown* tr) { return tr->initWithDuration(t, s); });
 }
 
 VXActionInterval* VXTransitionFadeDown::actionWithSize(vxGridSize size) {

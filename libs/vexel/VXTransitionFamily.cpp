@@ -15,16 +15,6 @@ namespace {
 // The half point by which the slide-ins overlap the two scenes.
 constexpr float kSlideAdjust = 0.5f;
 
-template <class T>
-T* transitionOf(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s); });
-}
-
-template <class T>
-T* orientedTransitionOf(vxTime t, VXScene* s, int32_t o) {
-    return vxNewAutoreleased<T>([&](T* tr) { return tr->initWithDuration(t, s, o); });
-}
-
 CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }
 
 VXActionInterval* easeOutRate2(VXActionInterval* action) { return VXEaseOut::actionWithAction(action, 2.0f); }
@@ -118,7 +108,8 @@ void runZoomFlip(VXTransitionScene* tr, int32_t orientation, const FlipKind& kin
 // Roto-zoom
 
 VXTransitionRotoZoom* VXTransitionRotoZoom::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionRotoZoom>(t, s);
+    return vxNewAutoreleased<VXTransitionRotoZoom>(
+        [&](VXTransitionRotoZoom* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionRotoZoom::onEnter() {
@@ -148,7 +139,8 @@ void VXTransitionRotoZoom::onEnter() {
 // Jump-zoom
 
 VXTransitionJumpZoom* VXTransitionJumpZoom::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionJumpZoom>(t, s);
+    return vxNewAutoreleased<VXTransitionJumpZoom>(
+        [&](VXTransitionJumpZoom* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionJumpZoom::onEnter() {
@@ -185,7 +177,7 @@ void VXTransitionJumpZoom::onEnter() {
 // Move-in
 
 VXTransitionMoveInL* VXTransitionMoveInL::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionMoveInL>(t, s);
+    return vxNewAutoreleased<VXTransitionMoveInL>([&](VXTransitionMoveInL* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionMoveInL::onEnter() {
@@ -206,19 +198,19 @@ VXActionInterval* VXTransitionMoveInL::easeActionWithAction(VXActionInterval* ac
 void VXTransitionMoveInL::initScenes() { inScene_->setPosition(CGPointMake(-winSize().width, 0)); }
 
 VXTransitionMoveInR* VXTransitionMoveInR::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionMoveInR>(t, s);
+    return vxNewAutoreleased<VXTransitionMoveInR>([&](VXTransitionMoveInR* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionMoveInR::initScenes() { inScene_->setPosition(CGPointMake(winSize().width, 0)); }
 
 VXTransitionMoveInT* VXTransitionMoveInT::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionMoveInT>(t, s);
+    return vxNewAutoreleased<VXTransitionMoveInT>([&](VXTransitionMoveInT* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionMoveInT::initScenes() { inScene_->setPosition(CGPointMake(0, winSize().height)); }
 
 VXTransitionMoveInB* VXTransitionMoveInB::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionMoveInB>(t, s);
+    return vxNewAutoreleased<VXTransitionMoveInB>([&](VXTransitionMoveInB* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionMoveInB::initScenes() { inScene_->setPosition(CGPointMake(0, -winSize().height)); }
@@ -227,7 +219,8 @@ void VXTransitionMoveInB::initScenes() { inScene_->setPosition(CGPointMake(0, -w
 // Slide-in
 
 VXTransitionSlideInL* VXTransitionSlideInL::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionSlideInL>(t, s);
+    return vxNewAutoreleased<VXTransitionSlideInL>(
+        [&](VXTransitionSlideInL* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionSlideInL::onEnter() {
@@ -269,7 +262,8 @@ VXActionInterval* VXTransitionSlideInL::action() {
 VXActionInterval* VXTransitionSlideInL::easeActionWithAction(VXActionInterval* action) { return easeOutRate2(action); }
 
 VXTransitionSlideInR* VXTransitionSlideInR::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionSlideInR>(t, s);
+    return vxNewAutoreleased<VXTransitionSlideInR>(
+        [&](VXTransitionSlideInR* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionSlideInR::sceneOrder() { inSceneOnTop_ = true; }
@@ -281,7 +275,8 @@ VXActionInterval* VXTransitionSlideInR::action() {
 }
 
 VXTransitionSlideInT* VXTransitionSlideInT::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionSlideInT>(t, s);
+    return vxNewAutoreleased<VXTransitionSlideInT>(
+        [&](VXTransitionSlideInT* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionSlideInT::sceneOrder() { inSceneOnTop_ = false; }
@@ -293,7 +288,8 @@ VXActionInterval* VXTransitionSlideInT::action() {
 }
 
 VXTransitionSlideInB* VXTransitionSlideInB::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionSlideInB>(t, s);
+    return vxNewAutoreleased<VXTransitionSlideInB>(
+        [&](VXTransitionSlideInB* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionSlideInB::sceneOrder() { inSceneOnTop_ = true; }
@@ -310,7 +306,8 @@ VXActionInterval* VXTransitionSlideInB::action() {
 // Shrink-grow
 
 VXTransitionShrinkGrow* VXTransitionShrinkGrow::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionShrinkGrow>(t, s);
+    return vxNewAutoreleased<VXTransitionShrinkGrow>(
+        [&](VXTransitionShrinkGrow* tr) { return tr->initWithDuration(t, s); });
 }
 
 void VXTransitionShrinkGrow::onEnter() {
@@ -345,10 +342,10 @@ VXActionInterval* VXTransitionShrinkGrow::easeActionWithAction(VXActionInterval*
 // Flips and zoom-flips
 
 VXTransitionFlipX* VXTransitionFlipX::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionFlipX>(t, s);
+    return vxNewAutoreleased<VXTransitionFlipX>([&](VXTransitionFlipX* tr) { return tr->initWithDuration(t, s); });
 }
 VXTransitionFlipX* VXTransitionFlipX::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return orientedTransitionOf<VXTransitionFlipX>(t, s, o);
+    return vxNewAutoreleased<VXTransitionFlipX>([&](VXTransitionFlipX* tr) { return tr->initWithDuration(t, s, o); });
 }
 void VXTransitionFlipX::onEnter() {
     VXTransitionSceneOriented::onEnter();
@@ -356,10 +353,10 @@ void VXTransitionFlipX::onEnter() {
 }
 
 VXTransitionFlipY* VXTransitionFlipY::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionFlipY>(t, s);
+    return vxNewAutoreleased<VXTransitionFlipY>([&](VXTransitionFlipY* tr) { return tr->initWithDuration(t, s); });
 }
 VXTransitionFlipY* VXTransitionFlipY::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return orientedTransitionOf<VXTransitionFlipY>(t, s, o);
+    return vxNewAutoreleased<VXTransitionFlipY>([&](VXTransitionFlipY* tr) { return tr->initWithDuration(t, s, o); });
 }
 void VXTransitionFlipY::onEnter() {
     VXTransitionSceneOriented::onEnter();
@@ -367,10 +364,12 @@ void VXTransitionFlipY::onEnter() {
 }
 
 VXTransitionFlipAngular* VXTransitionFlipAngular::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionFlipAngular>(t, s);
+    return vxNewAutoreleased<VXTransitionFlipAngular>(
+        [&](VXTransitionFlipAngular* tr) { return tr->initWithDuration(t, s); });
 }
 VXTransitionFlipAngular* VXTransitionFlipAngular::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return orientedTransitionOf<VXTransitionFlipAngular>(t, s, o);
+    return vxNewAutoreleased<VXTransitionFlipAngular>(
+        [&](VXTransitionFlipAngular* tr) { return tr->initWithDuration(t, s, o); });
 }
 void VXTransitionFlipAngular::onEnter() {
     VXTransitionSceneOriented::onEnter();
@@ -378,10 +377,12 @@ void VXTransitionFlipAngular::onEnter() {
 }
 
 VXTransitionZoomFlipX* VXTransitionZoomFlipX::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionZoomFlipX>(t, s);
+    return vxNewAutoreleased<VXTransitionZoomFlipX>(
+        [&](VXTransitionZoomFlipX* tr) { return tr->initWithDuration(t, s); });
 }
 VXTransitionZoomFlipX* VXTransitionZoomFlipX::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return orientedTransitionOf<VXTransitionZoomFlipX>(t, s, o);
+    return vxNewAutoreleased<VXTransitionZoomFlipX>(
+        [&](VXTransitionZoomFlipX* tr) { return tr->initWithDuration(t, s, o); });
 }
 void VXTransitionZoomFlipX::onEnter() {
     VXTransitionSceneOriented::onEnter();
@@ -389,10 +390,12 @@ void VXTransitionZoomFlipX::onEnter() {
 }
 
 VXTransitionZoomFlipY* VXTransitionZoomFlipY::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionZoomFlipY>(t, s);
+    return vxNewAutoreleased<VXTransitionZoomFlipY>(
+        [&](VXTransitionZoomFlipY* tr) { return tr->initWithDuration(t, s); });
 }
 VXTransitionZoomFlipY* VXTransitionZoomFlipY::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return orientedTransitionOf<VXTransitionZoomFlipY>(t, s, o);
+    return vxNewAutoreleased<VXTransitionZoomFlipY>(
+        [&](VXTransitionZoomFlipY* tr) { return tr->initWithDuration(t, s, o); });
 }
 void VXTransitionZoomFlipY::onEnter() {
     VXTransitionSceneOriented::onEnter();
@@ -400,10 +403,12 @@ void VXTransitionZoomFlipY::onEnter() {
 }
 
 VXTransitionZoomFlipAngular* VXTransitionZoomFlipAngular::transitionWithDuration(vxTime t, VXScene* s) {
-    return transitionOf<VXTransitionZoomFlipAngular>(t, s);
+    return vxNewAutoreleased<VXTransitionZoomFlipAngular>(
+        [&](VXTransitionZoomFlipAngular* tr) { return tr->initWithDuration(t, s); });
 }
 VXTransitionZoomFlipAngular* VXTransitionZoomFlipAngular::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return orientedTransitionOf<VXTransitionZoomFlipAngular>(t, s, o);
+    return vxNewAutoreleased<VXTransitionZoomFlipAngular>(
+        [&](VXTransitionZoomFlipAngular* tr) { return tr->initWithDuration(t, s, o); });
 }
 void VXTransitionZoomFlipAngular::onEnter() {
     VXTransitionSceneOriented::onEnter();

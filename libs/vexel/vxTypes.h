@@ -14,6 +14,13 @@ inline vxColor3B vxc3(uint8_t r, uint8_t g, uint8_t b) { return vxColor3B{r, g, 
 inline bool operator==(vxColor3B a, vxColor3B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 inline bool operator!=(vxColor3B a, vxColor3B b) { return !(a == b); }
 
+// The colour as a texture with premultiplied alpha needs it at an opacity:
+// each channel times opacity / 255, truncated.
+inline vxColor3B vxc3Premultiplied(vxColor3B c, uint8_t opacity) {
+    return vxColor3B{static_cast<uint8_t>(c.r * opacity / 255), static_cast<uint8_t>(c.g * opacity / 255),
+                     static_cast<uint8_t>(c.b * opacity / 255)};
+}
+
 static const vxColor3B vxWHITE = {255, 255, 255};
 static const vxColor3B vxYELLOW = {255, 255, 0};
 static const vxColor3B vxBLUE = {0, 0, 255};

@@ -1,7 +1,8 @@
 // Shared pieces of the director and view tests: a fixture that gives every
 // test a fresh director and restores every global a test may change, a
 // scene that records its lifecycle, a node that fills its content with a
-// colour, and a director class that opens its protected state to tests.
+// colour, a director class that opens its protected state to tests, and the
+// fixture with that director showing a phone-sized view.
 #pragma once
 
 #include <cstdlib>
@@ -18,10 +19,12 @@
 #include "VXNode.h"
 #include "VXScene.h"
 #include "VXScheduler.h"
+#include "VXTouchDispatcher.h"
 #include "vxGLTestContext.h"
 #include "vxMacros.h"
 #include "vxPlatform.h"
 #include "vxTestSupport.h"
+#include "vxWindow.h"
 
 // Everything that happens, in order ("A:onEnter", "A:dealloc").
 using VXDirectorLog = std::vector<std::string>;
@@ -39,10 +42,11 @@ inline std::string vxJoinLog(const VXDirectorLog& log) {
 class DirScene : public VXScene {
 public:
     static DirScene* scene(const std::string& name, VXDirectorLog* log) {
-        auto* s = new DirScene();
-        s->name = name;
-        s->log = log;
-        return vxAutoreleased(s, s->init());
+        return vxNewAutoreleased<DirScene>([&](DirScene* s) {
+            s->name = name;
+            s->log = log;
+            return s->init();
+        });
     }
     void onEnter() override {
         note("onEnter");
@@ -194,4 +198,31 @@ protected:
     static void bindViewFramebuffer(EAGLView* view) {
         glBindFramebufferOES(GL_FRAMEBUFFER_OES, view->renderer()->defaultFrameBuffer());
     }
+};
+
+// The same with the shared phone director (DirOpenDirector) showing a 480 x
+// 320 view, and no touch delegates before or after a test.
+class DirectorViewFixture : public DirectorFixture {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        if (HasFatalFailure()) return;
+        VXTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
+        director = DirOpenDirector::shared();
+        ASSERT_NE(director, nullptr);
+        view = attachView(director, CGSizeMake(480, 320));
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        VXTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
+        DirectorFixture::TearDown();
+    }
+    // A left-button press, drag or release at view points, as the window
+    // system reports it to the view's window.
+    void mouse(vxp::MouseAction action, float x, float y) {
+        vxp::deliverMouseEvent(view->window(), action, vxp::Point{x, y}, vxp::MouseDelivery::Now);
+    }
+
+    DirOpenDirector* director = nullptr;
+    EAGLView* view = nullptr;
 };

@@ -46,9 +46,10 @@ protected:
 class TrackedView : public EAGLView {
 public:
     static TrackedView* make(CGSize size, bool* gone) {
-        auto* v = new TrackedView();
-        v->gone = gone;
-        return vxAutoreleased(v, v->initWithFrame(CGRectMake(0, 0, size.width, size.height), kEAGLColorFormatRGBA8));
+        return vxNewAutoreleased<TrackedView>([&](TrackedView* v) {
+            v->gone = gone;
+            return v->initWithFrame(CGRectMake(0, 0, size.width, size.height), kEAGLColorFormatRGBA8);
+        });
     }
     bool* gone = nullptr;
 

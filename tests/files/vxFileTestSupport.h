@@ -17,6 +17,7 @@
 
 #include "vxMacros.h"
 #include "vxResources.h"
+#include "vxTestSupport.h"
 
 using VXBytes = std::vector<unsigned char>;
 
@@ -81,16 +82,6 @@ public:
 
 private:
     std::thread writer_;
-};
-
-// Sets the content scale factor for the scope.
-class VXScaleGuard {
-public:
-    explicit VXScaleGuard(float scale) : old_(__vxContentScaleFactor) { __vxContentScaleFactor = scale; }
-    ~VXScaleGuard() { __vxContentScaleFactor = old_; }
-
-private:
-    float old_;
 };
 
 // Points the resource root at a folder for the scope.

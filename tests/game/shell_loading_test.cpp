@@ -20,8 +20,7 @@ class ShellLoading : public GameTest {};
 class SilentLoadingLayer : public LoadingLayer {
 public:
     static SilentLoadingLayer* make() {
-        auto* l = new SilentLoadingLayer();
-        return vxAutoreleased(l, l->init());
+        return vxNewAutoreleased<SilentLoadingLayer>([](SilentLoadingLayer* l) { return l->init(); });
     }
     int requests = 0;
 

@@ -101,12 +101,3 @@ protected:
     }
     static VXTouchDispatcher* dispatcher() { return VXTouchDispatcher::sharedDispatcher(); }
 };
-
-class VXContentScale {
-public:
-    explicit VXContentScale(float f) : saved_(__vxContentScaleFactor) { __vxContentScaleFactor = f; }
-    ~VXContentScale() { __vxContentScaleFactor = saved_; }
-
-private:
-    float saved_;
-};

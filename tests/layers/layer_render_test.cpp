@@ -100,7 +100,7 @@ TEST_F(LayerRender, CustomBlendIsUsedWhateverTheOpacityThenTheDefaultReturns) {
 }
 
 TEST_F(LayerRender, ColourLayerAtContentScaleTwo) {
-    VXContentScale scale(2.0f);
+    VXScaleGuard scale(2.0f);
     VXLayerColor* l = VXLayerColor::layerWithColor(vxc4(0, 255, 0, 255), 100, 50);
     l->visit();
     EXPECT_TRUE(vxRegionIs(0, 0, 200, 100, VXRGBA{0, 255, 0, 255}, 0));

@@ -183,7 +183,7 @@ TEST_F(Layers, LayerAndSceneGeometry) {
 // Colour layer
 
 TEST_F(Layers, ColourLayerCornersFollowTheContentSize) {
-    VXContentScale scale(2.0f);
+    VXScaleGuard scale(2.0f);
     VXLayerColor* l = VXLayerColor::layerWithColor(vxc4(10, 20, 30, 40), 100, 50);
     ASSERT_NE(l, nullptr);
     const vxVertex2F* v = l->squareVertices();
@@ -403,6 +403,15 @@ TEST_F(Multiplex, ShowsTheFirstLayer) {
 TEST_F(Multiplex, ListEndsAtTheFirstNull) {
     VXLayerMultiplex* two = VXLayerMultiplex::layerWithLayers({RecLayer::make("x", nullptr), nullptr, a});
     EXPECT_EQ(two->layerCount(), 1u);
+}
+
+TEST_F(Multiplex, AFailedInitialisationLeavesNoHalfMadeMultiplexHoldingTheLayers) {
+    // a already shows in m, so a second multiplex fails to make it its child
+    // after its list took a and b.
+    const uint32_t before = b->retainCount();
+    EXPECT_VXASSERT(VXLayerMultiplex::layerWithLayers({a, b}), "child already added. It can't be added again");
+    EXPECT_EQ(b->retainCount(), before);  // the multiplex went, and its list with it
+    EXPECT_EQ(shown(), a);
 }
 
 TEST_F(Multiplex, SwitchRemovesWithCleanup) {

@@ -11,29 +11,12 @@
 
 namespace {
 
-class LayerView : public DirectorFixture {
+class LayerView : public DirectorViewFixture {
 protected:
-    void SetUp() override {
-        DirectorFixture::SetUp();
-        if (HasFatalFailure()) return;
-        VXTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
-        director = DirOpenDirector::shared();
-        ASSERT_NE(director, nullptr);
-        view = attachView(director, CGSizeMake(480, 320));
-        ASSERT_NE(view, nullptr);
-    }
     void TearDown() override {
-        VXTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
-        DirectorFixture::TearDown();
+        DirectorViewFixture::TearDown();
         EXPECT_EQ(RecLayer::live, 0) << "a layer leaked";
     }
-    // A left-button press, drag or release at view points, as the window
-    // system reports it to the view's window.
-    void mouse(vxp::MouseAction action, float x, float y) {
-        vxp::deliverMouseEvent(view->window(), action, vxp::Point{x, y}, vxp::MouseDelivery::Now);
-    }
-    DirOpenDirector* director = nullptr;
-    EAGLView* view = nullptr;
 };
 
 TEST_F(LayerView, LayersAndScenesCoverTheWindow) {

@@ -17,21 +17,8 @@ namespace {
 
 // A 480 x 320 view on the shared phone director; the menu's origin is the
 // window's centre (240, 160). Touch points are in view coordinates (y down).
-class Menus : public DirectorFixture {
+class Menus : public DirectorViewFixture {
 protected:
-    void SetUp() override {
-        DirectorFixture::SetUp();
-        if (HasFatalFailure()) return;
-        VXTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
-        director = DirOpenDirector::shared();
-        ASSERT_NE(director, nullptr);
-        view = attachView(director, CGSizeMake(480, 320));
-        ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override {
-        VXTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
-        DirectorFixture::TearDown();
-    }
     bool began(VXMenu* menu, const vxp::TouchPtr& t) { return menu->vxTouchBegan(t.get(), fingers.event()); }
     void moved(VXMenu* menu, const vxp::TouchPtr& t) { menu->vxTouchMoved(t.get(), fingers.event()); }
     void ended(VXMenu* menu, const vxp::TouchPtr& t) { menu->vxTouchEnded(t.get(), fingers.event()); }
@@ -48,14 +35,6 @@ protected:
         return VXMenu::menuWithItems({a, b});
     }
 
-    // A left-button press, drag or release at view points, as the window
-    // system reports it to the view's window.
-    void mouse(vxp::MouseAction action, float x, float y) {
-        vxp::deliverMouseEvent(view->window(), action, vxp::Point{x, y}, vxp::MouseDelivery::Now);
-    }
-
-    DirOpenDirector* director = nullptr;
-    EAGLView* view = nullptr;
     Fingers fingers;
     VXMenuLog log;
     RecItem* a = nullptr;

@@ -79,16 +79,6 @@ CGPoint apply3(const Mat3& x, double px, double py) {
                                          << e.size.width << ", " << e.size.height << ")";
 }
 
-// Sets the content scale factor for one scope.
-class ContentScale {
-public:
-    explicit ContentScale(float f) : saved_(__vxContentScaleFactor) { __vxContentScaleFactor = f; }
-    ~ContentScale() { __vxContentScaleFactor = saved_; }
-
-private:
-    float saved_;
-};
-
 // Exposes the caches' dirty bits and the stored depth.
 class PeekNode : public VXNode {
 public:
@@ -204,7 +194,7 @@ TEST_F(NodeGeometryTest, AnchorRelativeConversionOfThePositionIsTheOrigin) {
 }
 
 TEST_F(NodeGeometryTest, PointsAndPixelsAtContentScaleTwo) {
-    ContentScale scale(2.0f);
+    VXScaleGuard scale(2.0f);
     PeekNode* n = PeekNode::make();
     n->setPosition(CGPointMake(10, 20));
     EXPECT_TRUE(CGPointEqualToPoint(n->positionInPixels(), CGPointMake(20, 40)));
@@ -237,7 +227,7 @@ TEST_F(NodeGeometryTest, PointsAndPixelsAtContentScaleTwo) {
     CGPoint back2 = n->convertToNodeSpace(CGPointMake(90, 70));
     CGPoint ar2 = n->convertToNodeSpaceAR(CGPointMake(90, 70));
     {
-        ContentScale one(1.0f);
+        VXScaleGuard one(1.0f);
         VXNode* m = VXNode::node();
         m->setPosition(CGPointMake(100, 50));
         m->setContentSize(CGSizeMake(40, 20));
@@ -332,7 +322,7 @@ TEST_F(NodeGeometryTest, SingularTransformsGiveNoNaN) {
     EXPECT_TRUE(std::isfinite(ar.x) && std::isfinite(ar.y));
 
     // A singular ancestor, at content scale 2 as well.
-    ContentScale scale(2.0f);
+    VXScaleGuard scale(2.0f);
     parent->setScale(0);
     n->setScaleX(1);
     CGPoint q = n->convertToNodeSpace(CGPointMake(7, 9));
@@ -373,7 +363,7 @@ TEST_F(NodeGeometryTest, CameraIsMadeOnFirstRequestAndStartsRestored) {
 }
 
 TEST_F(NodeGeometryTest, CameraKeepsPixelsAndReadsBackPoints) {
-    ContentScale scale(2.0f);
+    VXScaleGuard scale(2.0f);
     VXRef<VXCamera> cam = VXRef<VXCamera>::adopt(new VXCamera);
     cam->init();
     cam->setEyeX(0, 0, 100);

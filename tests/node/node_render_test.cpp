@@ -13,15 +13,6 @@
 
 namespace {
 
-class ContentScale {
-public:
-    explicit ContentScale(float f) : saved_(__vxContentScaleFactor) { __vxContentScaleFactor = f; }
-    ~ContentScale() { __vxContentScaleFactor = saved_; }
-
-private:
-    float saved_;
-};
-
 // Column-major 4x4 helpers, in double, independent of the engine.
 VXMatrix4 translate4(float x, float y, float z) {
     VXMatrix4 m = vxIdentityMatrix();
@@ -227,7 +218,7 @@ TEST_F(NodeRenderTest, RotatedScaledSkewedNodeCoversItsPointsAndStaysInsideItsBo
 }
 
 TEST_F(NodeRenderTest, PointsBecomePixelsAtContentScaleTwo) {
-    ContentScale scale(2.0f);
+    VXScaleGuard scale(2.0f);
     QuadNode* n = quad("n", kRed, CGPointMake(10, 10), CGSizeMake(20, 20));
     n->visit();
     // 10..30 points are 20..60 pixels.
@@ -258,7 +249,7 @@ TEST_F(NodeRenderTest, InvisibleNodeHidesItsVisibleChildren) {
 }
 
 TEST_F(NodeRenderTest, DirtyCameraIsLocatedAroundTheAnchorPoint) {
-    ContentScale scale(2.0f);
+    VXScaleGuard scale(2.0f);
     QuadNode* n = quad("n", kGreen, CGPointMake(60, 40), CGSizeMake(50, 30));
     n->setAnchorPoint(CGPointMake(0.5f, 0.5f));  // (50, 30) pixels
     VXCamera* cam = n->camera();

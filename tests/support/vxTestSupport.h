@@ -8,6 +8,7 @@
 
 #include "VXDebug.h"
 #include "VXObject.h"
+#include "vxMacros.h"
 
 // Captures every log line while alive.
 class VXLogCapture {
@@ -42,6 +43,16 @@ public:
         }                                                                            \
         EXPECT_TRUE(vx_asserted_) << "expected the assertion \"" << (msg) << "\""; \
     } while (0)
+
+// Sets the content scale factor for the scope.
+class VXScaleGuard {
+public:
+    explicit VXScaleGuard(float scale) : old_(__vxContentScaleFactor) { __vxContentScaleFactor = scale; }
+    ~VXScaleGuard() { __vxContentScaleFactor = old_; }
+
+private:
+    float old_;
+};
 
 // A test fixture whose body runs inside a deferred-release pool, drained at
 // the end of the test.

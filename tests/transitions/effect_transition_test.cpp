@@ -393,8 +393,7 @@ TEST_F(EffectTransitionTest, ATransitionWithoutItsSnapshotOrEffectFinishesAtOnce
         {"RadialCW", [](VXScene* s) { return VXTransitionRadialCW::transitionWithDuration(1.0f, s); }, true, false},
         {"no effect",
          [](VXScene* s) {
-             auto* t = new NoEffectFade;
-             return vxAutoreleased<VXTransitionScene>(t, t->initWithDuration(1.0f, s));
+             return vxNewAutoreleased<NoEffectFade>([&](NoEffectFade* t) { return t->initWithDuration(1.0f, s); });
          },
          false, false},
         {"TurnOffTiles without an outgoing scene",

@@ -111,18 +111,6 @@ void expectNear(CGPoint actual, CGPoint expected, const char* what) {
     EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
 }
 
-void expectPlain(VXScene* s, const char* what) {
-    SCOPED_TRACE(what);
-    EXPECT_TRUE(s->visible());
-    EXPECT_EQ(s->position().x, 0.0f);
-    EXPECT_EQ(s->position().y, 0.0f);
-    EXPECT_EQ(s->scaleX(), 1.0f);
-    EXPECT_EQ(s->scaleY(), 1.0f);
-    EXPECT_EQ(s->rotation(), 0.0f);
-    ASSERT_NE(s->camera(), nullptr);
-    EXPECT_FALSE(s->camera()->dirty());
-}
-
 TEST_P(TransitionFamily, RunsToItsEnd) {
     const FamilyCase& c = GetParam();
 

@@ -11,6 +11,7 @@
 #include "vxWindow.h"
 #include "../director/directorTestSupport.h"
 #include "../layers/layerTestSupport.h"
+#include "VXCamera.h"
 #include "VXLayer.h"
 #include "VXTouchDispatcher.h"
 #include "VXTransition.h"
@@ -66,14 +67,16 @@ template <class T>
 class Recording : public T {
 public:
     static Recording* make(vxTime t, VXScene* s, FinishRecord* record) {
-        auto* r = new Recording;
-        r->record = record;
-        return vxAutoreleased(r, r->initWithDuration(t, s));
+        return vxNewAutoreleased<Recording>([&](Recording* r) {
+            r->record = record;
+            return r->initWithDuration(t, s);
+        });
     }
     static Recording* make(vxTime t, VXScene* s, int32_t orientation, FinishRecord* record) {
-        auto* r = new Recording;
-        r->record = record;
-        return vxAutoreleased(r, r->initWithDuration(t, s, orientation));
+        return vxNewAutoreleased<Recording>([&](Recording* r) {
+            r->record = record;
+            return r->initWithDuration(t, s, orientation);
+        });
     }
     void finish() override {
         if (record) {
@@ -176,5 +179,19 @@ protected:
     VXDirectorLog log;
     VXLayerLog touches;
 };
+
+// A scene as a finished transition leaves it: shown, at the origin, unscaled,
+// unrotated, its camera restored (not dirty).
+inline void expectPlain(VXScene* s, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(s->visible());
+    EXPECT_EQ(s->position().x, 0.0f);
+    EXPECT_EQ(s->position().y, 0.0f);
+    EXPECT_EQ(s->scaleX(), 1.0f);
+    EXPECT_EQ(s->scaleY(), 1.0f);
+    EXPECT_EQ(s->rotation(), 0.0f);
+    ASSERT_NE(s->camera(), nullptr);
+    EXPECT_FALSE(s->camera()->dirty());
+}
 
 }  // namespace transitiontest

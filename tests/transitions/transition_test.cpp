@@ -105,14 +105,7 @@ TEST_F(TransitionTest, FadeEventOrderAndTheSwapAtHalfTime) {
 
     // Both scenes end in the plain state, cameras restored.
     for (VXScene* s : {static_cast<VXScene*>(a), static_cast<VXScene*>(b)}) {
-        EXPECT_TRUE(s->visible());
-        EXPECT_EQ(s->position().x, 0.0f);
-        EXPECT_EQ(s->position().y, 0.0f);
-        EXPECT_EQ(s->scaleX(), 1.0f);
-        EXPECT_EQ(s->scaleY(), 1.0f);
-        EXPECT_EQ(s->rotation(), 0.0f);
-        ASSERT_NE(s->camera(), nullptr);
-        EXPECT_FALSE(s->camera()->dirty());
+        ASSERT_NO_FATAL_FAILURE(expectPlain(s, s == a ? "outgoing" : "incoming"));
         float ex, ey, ez;
         s->camera()->eyeX(&ex, &ey, &ez);
         EXPECT_EQ(ez, VXCamera::getZEye());

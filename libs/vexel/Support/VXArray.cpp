@@ -8,23 +8,19 @@
 // VXArray
 
 VXArray* VXArray::array() {
-    VXArray* a = new VXArray();
-    return vxAutoreleased(a, a->init());
+    return vxNewAutoreleased<VXArray>([](VXArray* a) { return a->init(); });
 }
 
 VXArray* VXArray::arrayWithCapacity(uint32_t capacity) {
-    VXArray* a = new VXArray();
-    return vxAutoreleased(a, a->initWithCapacity(capacity));
+    return vxNewAutoreleased<VXArray>([&](VXArray* a) { return a->initWithCapacity(capacity); });
 }
 
 VXArray* VXArray::arrayWithArray(VXArray* otherArray) {
-    VXArray* a = new VXArray();
-    return vxAutoreleased(a, a->initWithArray(otherArray));
+    return vxNewAutoreleased<VXArray>([&](VXArray* a) { return a->initWithArray(otherArray); });
 }
 
 VXArray* VXArray::arrayWithNSArray(const std::vector<VXObject*>& otherArray) {
-    VXArray* a = new VXArray();
-    return vxAutoreleased(a, a->initWithNSArray(otherArray));
+    return vxNewAutoreleased<VXArray>([&](VXArray* a) { return a->initWithNSArray(otherArray); });
 }
 
 bool VXArray::init() { return initWithCapacity(2); }
@@ -83,7 +79,7 @@ VXObject* VXArray::randomObject() const {
     if (data->count == 0) return nullptr;
     // The largest draws round to 1.0 in single precision; they take the last
     // element instead of one past it.
-    float r = static_cast<float>(vxRandomInt()) / 2147483648.0f;
+    const float r = vxFractionOfDraw(vxRandomInt());
     uint32_t index = static_cast<uint32_t>(static_cast<float>(data->count) * r);
     if (index >= data->count) index = data->count - 1;
     return data->items[index];
@@ -173,7 +169,7 @@ VXObject* VXArray::copy() {
         VXAssert(false, "%@ must override newArrayOfThisClass", className());
         return nullptr;
     }
-    return vxInitialized(a, a->initWithArray(this));
+    return vxInitOrRelease(a, [this](VXArray* made) { return made->initWithArray(this); });
 }
 
 std::string VXArray::description() const {

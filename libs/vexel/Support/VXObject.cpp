@@ -97,13 +97,13 @@ void VXAutoreleasePool::addObject(VXObject* obj) {
 // VXCallbackBlock
 
 VXCallbackBlock* VXCallbackBlock::blockWithFunction(std::function<void()> fn) {
-    auto* b = new VXCallbackBlock;
-    return vxAutoreleased(b, b->initWithFunctions(std::move(fn), nullptr));
+    return vxNewAutoreleased<VXCallbackBlock>(
+        [&](VXCallbackBlock* b) { return b->initWithFunctions(std::move(fn), nullptr); });
 }
 
 VXCallbackBlock* VXCallbackBlock::blockWithSenderFunction(std::function<void(VXObject*)> fn) {
-    auto* b = new VXCallbackBlock;
-    return vxAutoreleased(b, b->initWithFunctions(nullptr, std::move(fn)));
+    return vxNewAutoreleased<VXCallbackBlock>(
+        [&](VXCallbackBlock* b) { return b->initWithFunctions(nullptr, std::move(fn)); });
 }
 
 bool VXCallbackBlock::initWithFunctions(std::function<void()> fn, std::function<void(VXObject*)> withSender) {
@@ -129,6 +129,6 @@ void VXCallbackBlock::vxCallbackBlockWithSender(VXObject* sender) {
 }
 
 VXObject* VXCallbackBlock::copy() {
-    auto* b = new VXCallbackBlock;
-    return vxInitialized(b, b->initWithFunctions(fn_, withSender_));
+    return vxNewInitialized<VXCallbackBlock>(
+        [&](VXCallbackBlock* b) { return b->initWithFunctions(fn_, withSender_); });
 }

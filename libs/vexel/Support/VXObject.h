@@ -65,35 +65,13 @@ private:
     std::atomic<int32_t> refs_{1};
 };
 
-// Helpers for the two-phase construction: `new T` then `init...()`.
-// vxAutoreleased: on success the object is autoreleased and returned; on
-// failure it is released and the result is null. vxInitialized keeps the
-// caller's reference instead.
-template <class T>
-T* vxAutoreleased(T* obj, bool ok) {
-    if (!obj) return nullptr;
-    if (!ok) {
-        obj->release();
-        return nullptr;
-    }
-    obj->autorelease();
-    return obj;
-}
-template <class T>
-T* vxInitialized(T* obj, bool ok) {
-    if (!obj) return nullptr;
-    if (!ok) {
-        obj->release();
-        return nullptr;
-    }
-    return obj;
-}
-
-// Make, init, release if init fails or throws. vxInitOrRelease runs
-// `init(obj)` on an object not yet initialised whose reference the caller
-// holds: the object when init returns true, else null (released). When init
-// throws (a failed assertion under a throwing handler) the object is released
-// before the exception passes on, so no half-made object leaks.
+// The one way to make an object in two phases, `new T` then `init...()`:
+// vxNewInitialized and vxNewAutoreleased make a new T and run `init(obj)` on
+// it; vxInitOrRelease runs it on an object already made (by a virtual maker,
+// say) whose reference the caller holds. The result is the object when init
+// returns true, else null (the object released). When init throws (a failed
+// assertion under a throwing handler) the object is released before the
+// exception passes on, so no half-made object leaks.
 template <class T, class Init>
 T* vxInitOrRelease(T* obj, Init&& init) {
     if (!obj) return nullptr;
@@ -104,14 +82,18 @@ T* vxInitOrRelease(T* obj, Init&& init) {
         obj->release();
         throw;
     }
-    return vxInitialized(obj, ok);
+    if (!ok) {
+        obj->release();
+        return nullptr;
+    }
+    return obj;
 }
-// `new T` made by vxInitOrRelease: the caller's reference, or null.
+// A new T: the caller's reference, or null.
 template <class T, class Init>
 T* vxNewInitialized(Init&& init) {
     return vxInitOrRelease(new T, std::forward<Init>(init));
 }
-// The same, autoreleased.
+// A new T, autoreleased, or null.
 template <class T, class Init>
 T* vxNewAutoreleased(Init&& init) {
     T* obj = vxNewInitialized<T>(std::forward<Init>(init));

@@ -1,5 +1,6 @@
 // The engine's source of random numbers. Tests replace the source to replay
-// a seeded sequence.
+// a seeded sequence. The step from a draw to a fraction is here too, for
+// this source and for the C library's random(), which draw alike.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +13,11 @@ uint32_t vxRandomInt();
 void vxSetRandomSource(std::function<uint32_t()> source);
 // Reseeds the default generator.
 void vxSeedRandom(uint32_t seed);
+
+// A draw from 0 to 2147483647 divided by 2^31, in single or double
+// precision: from 0 to below 1, except that in single precision the largest
+// draws round to 1.0.
+template <class Real = float>
+constexpr Real vxFractionOfDraw(uint32_t draw) {
+    return static_cast<Real>(draw) / static_cast<Real>(2147483648.0);
+}

@@ -47,26 +47,24 @@ int depthBitsOf(uint32_t depthFormat) {
 // Creation
 
 EAGLView* EAGLView::viewWithFrame(CGRect frame) {
-    auto* v = new EAGLView();
-    return vxAutoreleased(v, v->initWithFrame(frame));
+    return vxNewAutoreleased<EAGLView>([&](EAGLView* v) { return v->initWithFrame(frame); });
 }
 
 EAGLView* EAGLView::viewWithFrame(CGRect frame, const std::string& pixelFormat) {
-    auto* v = new EAGLView();
-    return vxAutoreleased(v, v->initWithFrame(frame, pixelFormat));
+    return vxNewAutoreleased<EAGLView>([&](EAGLView* v) { return v->initWithFrame(frame, pixelFormat); });
 }
 
 EAGLView* EAGLView::viewWithFrame(CGRect frame, const std::string& pixelFormat, uint32_t depthFormat) {
-    auto* v = new EAGLView();
-    return vxAutoreleased(v, v->initWithFrame(frame, pixelFormat, depthFormat));
+    return vxNewAutoreleased<EAGLView>([&](EAGLView* v) { return v->initWithFrame(frame, pixelFormat, depthFormat); });
 }
 
 EAGLView* EAGLView::viewWithFrame(CGRect frame, const std::string& pixelFormat, uint32_t depthFormat,
                                   bool preserveBackbuffer, vxp::GLContext* sharegroup, bool multiSampling,
                                   uint32_t numberOfSamples) {
-    auto* v = new EAGLView();
-    return vxAutoreleased(v, v->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, sharegroup,
-                                              multiSampling, numberOfSamples));
+    return vxNewAutoreleased<EAGLView>([&](EAGLView* v) {
+        return v->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, sharegroup, multiSampling,
+                                numberOfSamples);
+    });
 }
 
 bool EAGLView::initWithFrame(CGRect frame) { return initWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0); }
@@ -117,13 +115,12 @@ bool EAGLView::setupSurfaceWithSharegroup(vxp::GLContext* sharegroup) {
     // the window presents opaquely and never clears the render buffer, so
     // both hold by themselves; its colour format was set when it was made.
 
-    auto* renderer = new ES1Renderer();
-    if (!renderer->initWithDepthFormat(depthFormat_, convertPixelFormat(pixelformat_), sharegroup, multiSampling_,
-                                       requestedSamples_, window_.get())) {
-        renderer->release();
-        return false;
-    }
-    renderer_ = VXRef<ES1Renderer>::adopt(renderer);
+    VXRef<ES1Renderer> renderer = VXRef<ES1Renderer>::adopt(vxNewInitialized<ES1Renderer>([&](ES1Renderer* r) {
+        return r->initWithDepthFormat(depthFormat_, convertPixelFormat(pixelformat_), sharegroup, multiSampling_,
+                                      requestedSamples_, window_.get());
+    }));
+    if (!renderer) return false;
+    renderer_ = renderer;
     context_ = renderer_->context();
     // Off where the implementation offers no multisampling.
     multiSampling_ = renderer_->multiSampling();

@@ -29,8 +29,7 @@ bool callTouchCancelled(VXTargetedTouchDelegate* d, VXTouch* t, const VXTouchEve
 
 // Owned arrays of the dispatcher.
 VXArray* newArray(uint32_t capacity) {
-    VXArray* a = new VXArray();
-    return vxInitialized(a, a->initWithCapacity(capacity));
+    return vxNewInitialized<VXArray>([&](VXArray* a) { return a->initWithCapacity(capacity); });
 }
 
 }  // namespace
@@ -38,11 +37,7 @@ VXArray* newArray(uint32_t capacity) {
 VXTouchDispatcher* VXTouchDispatcher::sharedDispatcher() {
     std::lock_guard<std::recursive_mutex> guard(dispatcherClassLock());
     if (!g_sharedDispatcher) {
-        VXTouchDispatcher* d = new VXTouchDispatcher();
-        if (d->init())
-            g_sharedDispatcher = d;
-        else
-            d->release();
+        g_sharedDispatcher = vxNewInitialized<VXTouchDispatcher>([](VXTouchDispatcher* d) { return d->init(); });
     }
     return g_sharedDispatcher;
 }

@@ -1,22 +1,8 @@
 #include "VXTouchHandler.h"
 
-namespace {
-
-// Autoreleased on success; released (also when the initialisation fails an
-// assertion that throws) otherwise.
-template <class T, class Init>
-T* vxMadeHandler(Init init) {
-    VXRef<T> h = VXRef<T>::adopt(new T());
-    if (!init(h.get())) return nullptr;
-    T* made = h.detach();
-    made->autorelease();
-    return made;
-}
-
-}  // namespace
-
 VXTouchHandler* VXTouchHandler::handlerWithDelegate(VXObject* delegate, int32_t priority) {
-    return vxMadeHandler<VXTouchHandler>([&](VXTouchHandler* h) { return h->initWithDelegate(delegate, priority); });
+    return vxNewAutoreleased<VXTouchHandler>(
+        [&](VXTouchHandler* h) { return h->initWithDelegate(delegate, priority); });
 }
 
 bool VXTouchHandler::initWithDelegate(VXObject* delegate, int32_t priority) {
@@ -36,7 +22,7 @@ std::string VXTouchHandler::description() const {
 // ---------------------------------------------------------------------------
 
 VXStandardTouchHandler* VXStandardTouchHandler::handlerWithDelegate(VXObject* delegate, int32_t priority) {
-    return vxMadeHandler<VXStandardTouchHandler>(
+    return vxNewAutoreleased<VXStandardTouchHandler>(
         [&](VXStandardTouchHandler* h) { return h->initWithDelegate(delegate, priority); });
 }
 
@@ -55,7 +41,7 @@ VXStandardTouchDelegate* VXStandardTouchHandler::standardDelegate() const {
 
 VXTargetedTouchHandler* VXTargetedTouchHandler::handlerWithDelegate(VXObject* delegate, int32_t priority,
                                                                     bool swallowsTouches) {
-    return vxMadeHandler<VXTargetedTouchHandler>(
+    return vxNewAutoreleased<VXTargetedTouchHandler>(
         [&](VXTargetedTouchHandler* h) { return h->initWithDelegate(delegate, priority, swallowsTouches); });
 }
 

@@ -1,0 +1,41 @@
+// The step from a random draw to a fraction, which the object array, the
+// particle systems and the physics demo share.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "VXParticleSystem.h"
+#include "vxRandom.h"
+
+TEST(RandomFraction, IsTheDrawOver2To31InEitherPrecision) {
+    struct Case {
+        uint32_t draw;
+        float single;
+        double twice;
+    };
+    const Case cases[] = {
+        {0u, 0.0f, 0.0},
+        {1u, 1.0f / 2147483648.0f, 1.0 / 2147483648.0},
+        {1073741824u, 0.5f, 0.5},
+        // Rounds down to 2^30 in single precision, stays above it in double.
+        {1073741825u, 0.5f, 1073741825.0 / 2147483648.0},
+        // The largest draws round to 2^31 in single precision.
+        {2147483647u, 1.0f, 2147483647.0 / 2147483648.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        EXPECT_EQ(vxFractionOfDraw(c.draw), c.single);
+        EXPECT_EQ(vxFractionOfDraw<double>(c.draw), c.twice);
+    }
+    EXPECT_LT(vxFractionOfDraw<double>(2147483647u), 1.0);
+    EXPECT_GT(vxFractionOfDraw<double>(1073741825u), 0.5);
+}
+
+TEST(RandomFraction, TheParticlesDrawIsTheDrawOver2To30LessOne) {
+    for (uint32_t draw : {0u, 1u, 3u, 12345677u, 1073741823u, 1073741825u, 1610612737u, 2147483520u, 2147483647u}) {
+        SCOPED_TRACE(draw);
+        vxSetRandomSource([draw] { return draw; });
+        EXPECT_EQ(VXParticleSystem::vxRandomMinus1To1(), static_cast<float>(draw) / 1073741824.0f - 1.0f);
+    }
+    vxSetRandomSource(nullptr);
+}
