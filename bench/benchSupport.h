@@ -9,7 +9,6 @@
 // scripts/bench.sh collects them and each suite's table script prints them.
 #pragma once
 
-#include <SDL.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -30,6 +29,7 @@
 #include "vxGL.h"
 #include "vxPlatform.h"
 #include "vxRunLoop.h"
+#include "vxWindow.h"
 
 namespace vxbench {
 
@@ -139,7 +139,7 @@ public:
     // glFinish so the GL work is inside it; returns milliseconds.
     double frame() {
         VXAutoreleasePool pool;
-        SDL_PumpEvents();
+        vxp::pumpWindowSystemEvents();
         double t0 = nowMs();
         director_->drawScene();
         glFinish();

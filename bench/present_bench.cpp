@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     std::string path;
     for (uint32_t i = 0; i < frames; ++i) {
         VXAutoreleasePool pool;
-        SDL_PumpEvents();
+        vxp::pumpWindowSystemEvents();
         glFinish();
         const double t0 = vxbench::nowMs();
         bench.director()->drawScene();

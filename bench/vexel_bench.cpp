@@ -27,7 +27,6 @@
 // --callgrind K runs K frames of the case between callgrind's zero and dump
 // requests (run it under valgrind --tool=callgrind); scripts/bench.sh
 // divides the engine's instructions by sprites x frames.
-#include <SDL.h>
 #include <malloc.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
@@ -62,6 +61,7 @@
 #include "vxGL.h"
 #include "vxImage.h"
 #include "vxPlatform.h"
+#include "vxWindow.h"
 #include "benchOptions.h"
 #include "benchSupport.h"
 
@@ -239,7 +239,7 @@ void printResult(const char* kase, const Options& o, const Stats& s, double byte
 Stats runEngineFrames(VXDirector* director, const Options& o) {
     for (uint32_t i = 0; i < o.warmup; ++i) {
         VXAutoreleasePool pool;
-        SDL_PumpEvents();
+        vxp::pumpWindowSystemEvents();
         director->drawScene();
         glFinish();
     }
@@ -248,7 +248,7 @@ Stats runEngineFrames(VXDirector* director, const Options& o) {
     const double start = nowMs();
     for (uint32_t i = 0; i < o.frames; ++i) {
         VXAutoreleasePool pool;
-        SDL_PumpEvents();
+        vxp::pumpWindowSystemEvents();
         double t0 = nowMs();
         director->drawScene();
         glFinish();
@@ -362,7 +362,7 @@ void floorFrame(EAGLView* view, Floor& f, double* last) {
     double now = nowMs();
     float dt = static_cast<float>((now - *last) / 1000.0);
     *last = now;
-    SDL_PumpEvents();
+    vxp::pumpWindowSystemEvents();
     f.frame(dt);
     view->swapBuffers();
     glFinish();
@@ -378,7 +378,7 @@ Stats runFloor(EAGLView* view, const Options& o, VXTexture2D* tex, long* memory)
         double now = nowMs();
         float dt = static_cast<float>((now - last) / 1000.0);
         last = now;
-        SDL_PumpEvents();
+        vxp::pumpWindowSystemEvents();
         f.frame(dt);
         view->swapBuffers();
         glFinish();
@@ -532,7 +532,7 @@ int main(int argc, char** argv) {
                     while (engineTimes.size() < o.frames) {
                         for (uint32_t i = 0; i < 20 && engineTimes.size() < o.frames; ++i) {
                             VXAutoreleasePool frame;
-                            SDL_PumpEvents();
+                            vxp::pumpWindowSystemEvents();
                             double t0 = nowMs();
                             director->drawScene();
                             glFinish();

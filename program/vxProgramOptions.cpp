@@ -10,6 +10,7 @@
 #include "vxDevice.h"
 #include "vxNumbers.h"
 #include "vxPlatform.h"
+#include "vxStrings.h"
 
 namespace farmrunner {
 
@@ -83,7 +84,8 @@ bool parseScreenshot(const char* text, ScreenshotRequest* shot) {
     std::string frame(text, static_cast<size_t>(colon - text));
     std::string file(colon + 1);
     if (!parseCount(frame.c_str(), &shot->frame)) return false;
-    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0) return false;
+    // A name before the ".png".
+    if (file.size() < 5 || !vxHasSuffix(file, ".png")) return false;
     shot->file = file;
     return true;
 }

@@ -9,17 +9,13 @@
 #include "VXSpriteFrameCache.h"
 #include "VXTextureCache.h"
 #include "VXTransition.h"
+#include "vxPaths.h"
 #include "vxUserDefaults.h"
 
 namespace {
 
 // "stage4-hd.png" -> "stage4-hd.plist".
-std::string propertyListOf(const std::string& image) {
-    size_t slash = image.rfind('/');
-    size_t dot = image.rfind('.');
-    std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? image.substr(0, dot) : image;
-    return stem + ".plist";
-}
+std::string propertyListOf(const std::string& image) { return vxp::deletingPathExtension(image) + ".plist"; }
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vxPaths.h"
+
 namespace vxp {
 
 namespace {
@@ -18,11 +20,11 @@ std::string errnoText(const char* what, const std::string& path, int number) {
     return std::string(what) + " " + path + ": " + std::strerror(number);
 }
 
+// The folder a file is made in, for the system calls: "." (the working
+// folder) for a bare name, where the path pieces answer "".
 std::string parentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    const std::string folder = deletingLastPathComponent(path);
+    return folder.empty() ? "." : folder;
 }
 
 // Writes all of the bytes, retrying short writes. False with errno set.
@@ -138,6 +140,17 @@ std::string fileReadFailure(FileReadStatus status, const std::string& path) {
     return "cannot read file: " + path;
 }
 
+// ---------------------------------------------------------------- probing
+
+PathKind kindOfPath(const std::string& path, bool followLinks) {
+    struct stat st;
+    if (path.empty() || (followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+        return PathKind::None;
+    if (S_ISREG(st.st_mode)) return PathKind::RegularFile;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    return PathKind::Other;
+}
+
 // ---------------------------------------------------------------- writing
 
 namespace {
@@ -146,9 +159,9 @@ namespace {
 // first), so that a failure further on can take them away again.
 bool makeDirectoriesNoting(const std::string& directory, std::string* error, std::vector<std::string>* made) {
     if (directory.empty()) return true;
-    struct stat st;
-    if (stat(directory.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
+    const PathKind kind = kindOfPath(directory);
+    if (kind == PathKind::Folder) return true;
+    if (kind != PathKind::None) {
         errno = ENOTDIR;
         if (error) *error = errnoText("cannot use", directory, errno);
         return false;

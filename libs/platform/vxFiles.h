@@ -1,6 +1,7 @@
 // Whole files read into memory and written in one piece: the one reader and
 // the one writer that images, property lists, stored values, render
-// textures and the engine's file loads all go through.
+// textures and the engine's file loads all go through; and the one probe of
+// what kind of file stands at a path.
 //
 // Reading takes only regular files, opened without blocking: a FIFO, a
 // device or a folder in a file's place is refused at once rather than
@@ -53,6 +54,22 @@ FileReadStatus readWholeFile(const std::string& path, size_t maxBytes, FileBytes
 // The usual reason for a failed read: "cannot open file: PATH", "not a
 // regular file: PATH", "file too large: PATH", "cannot read file: PATH".
 std::string fileReadFailure(FileReadStatus status, const std::string& path);
+
+// ---------------------------------------------------------------- probing
+
+// What stands at a path, its links followed (or, with `followLinks` false,
+// the link itself): nothing (or nothing the process may look at), a
+// regular file, a folder, or something else (a FIFO, a device, a socket).
+enum class PathKind { None, RegularFile, Folder, Other };
+PathKind kindOfPath(const std::string& path, bool followLinks = true);
+
+// Whether anything stands at the path (a link to nothing counts only when
+// its links are not followed).
+inline bool pathExists(const std::string& path, bool followLinks = true) {
+    return kindOfPath(path, followLinks) != PathKind::None;
+}
+inline bool isRegularFile(const std::string& path) { return kindOfPath(path) == PathKind::RegularFile; }
+inline bool isFolder(const std::string& path) { return kindOfPath(path) == PathKind::Folder; }
 
 // ---------------------------------------------------------------- writing
 

@@ -18,7 +18,10 @@
 //   vxApplication.h         the application object and its lifecycle
 //   vxNotificationCenter.h  named notifications
 //   vxAudio.h               sound effects and music
-//   vxFiles.h               whole files read and written in one piece
+//   vxFiles.h               whole files read and written in one piece, and
+//                           what kind of file stands at a path
+//   vxPaths.h               a path's folder, last component and extension
+//                           (header only, shared by every layer)
 //   vxStoredFile.h          the game's stored files in the data folder
 //   vxUserDefaults.h        the user-defaults store
 //   vxResources.h           the resource folder and its file lookup
@@ -33,8 +36,10 @@
 //   vxScreen.h              the main screen's portrait bounds
 //   vxNumbers.h             number reading and saturating cuts (header only,
 //                           shared by every layer)
-//   vxProgramOptions.h      the program's command line
-//   vxHeadless.h            the driver of a headless run
+//   vxStrings.h             ASCII lower case, prefix and suffix tests (header
+//                           only, shared by every layer)
+//   vxBase64Groups.h        base64 text decoded a group at a time, for the
+//                           property lists and the engine's decoder
 // vxPresent.h is the present path behind vxWindow.h, for the platform's own
 // sources.
 #pragma once

@@ -17,6 +17,7 @@
 
 #include <plist/plist.h>
 
+#include "vxBase64Groups.h"
 #include "vxFiles.h"
 #include "vxNumbers.h"
 #include "vxPlatformBase.h"
@@ -349,32 +350,18 @@ double xmlReal(const std::string& text) {
 }
 
 std::vector<uint8_t> xmlData(const std::string& text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        if (c == '=') return 64;
-        return -1;
-    };
-    std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    int group[4];
-    int n = 0;
-    for (char c : text) {
-        const int v = value(c);
-        if (v < 0) continue;
-        group[n++] = v;
-        if (n < 4) continue;
-        n = 0;
-        if (group[0] == 64 || group[1] == 64) break;
-        out.push_back(uint8_t(group[0] << 2 | group[1] >> 4));
-        if (group[2] == 64) break;
-        out.push_back(uint8_t((group[1] & 15) << 4 | group[2] >> 2));
-        if (group[3] == 64) break;
-        out.push_back(uint8_t((group[2] & 3) << 6 | group[3]));
-    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::vector<uint8_t> out(text.size() / 4 * 3 + 2);
+    const Base64Stop stop = decodeBase64Groups(bytes, text.size(), out.data());
+    size_t written = stop.written;
+    // The group a "=" ends counts once it is whole: after three symbols the
+    // "=" makes it so, after two it takes one more symbol or "=". Any other
+    // unfinished group is dropped.
+    bool whole = stop.pending == 3;
+    for (size_t i = stop.next; stop.pending == 2 && !whole && i < text.size(); ++i)
+        whole = bytes[i] == '=' || isBase64Symbol(bytes[i]);
+    if (stop.atPadding && whole) written += decodeBase64PaddedGroup(stop, out.data() + written);
+    out.resize(written);
     return out;
 }
 

@@ -1,7 +1,6 @@
 // The application's resources on Linux: a folder on disk (see vxResources.h).
 #include "vxResources.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include "vxFiles.h"
+#include "vxPaths.h"
 
 namespace vxp {
 
@@ -31,16 +33,6 @@ std::string workingDirectory() {
 std::string absolutePath(const std::string& p) {
     if (isAbsolute(p)) return vxNormalizePath(p);
     return vxNormalizePath(workingDirectory() + "/" + p);
-}
-
-bool isDirectory(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isExistingFile(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -79,10 +71,7 @@ std::string vxExecutableDirectory() {
     std::vector<char> buf(PATH_MAX + 1);
     ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     if (n <= 0) return "";
-    std::string exe(buf.data(), static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : exe.substr(0, slash);
+    return deletingLastPathComponent(std::string(buf.data(), static_cast<size_t>(n)));
 }
 
 std::string vxResourceRoot() {
@@ -96,7 +85,7 @@ std::string vxResourceRoot() {
     if (exeDir.empty()) return absolutePath(".");
     for (const char* folder : {"/resources", "/Resources"}) {
         std::string beside = vxNormalizePath(exeDir + folder);
-        if (isDirectory(beside)) return beside;
+        if (isFolder(beside)) return beside;
     }
     return vxNormalizePath(exeDir);
 }
@@ -118,7 +107,10 @@ std::string vxPathForResource(const std::string& name, const std::string& direct
     if (!vxIsResourceName(relative)) return "";
     std::string root = vxResourceRoot();
     std::string full = vxNormalizePath(root + "/" + relative);
-    return isExistingFile(full) ? full : "";
+    // Anything but a folder: a FIFO or a device in a resource's place is
+    // found here and refused by the reader that opens it.
+    const PathKind kind = kindOfPath(full);
+    return kind != PathKind::None && kind != PathKind::Folder ? full : "";
 }
 
 }  // namespace vxp

@@ -1,6 +1,5 @@
 #include "vxStoredFile.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "vxFiles.h"
 #include "vxPlatformBase.h"
 
 namespace vxp {
@@ -22,10 +22,8 @@ std::string g_dataDirectory;
 const char* const kDefaultFolderName = "vexel";
 std::string g_folderName = kDefaultFolderName;
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
+// Whether the name is taken, by anything (a link to nothing too).
+bool exists(const std::string& path) { return pathExists(path, false); }
 
 }  // namespace
 

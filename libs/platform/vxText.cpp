@@ -10,7 +10,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 #include <vector>
 
 #include <cairo.h>
@@ -19,6 +18,7 @@
 #include <pango/pangofc-font.h>
 #include <pango/pangofc-fontmap.h>
 
+#include "vxFiles.h"
 #include "vxResources.h"
 
 namespace vxp {
@@ -27,11 +27,6 @@ namespace {
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string defaultResolver(const std::string& name) {

@@ -261,6 +261,8 @@ void deliverWindowEvent(Window* window, WindowEvent event) {
     SDL_PushEvent(&e);
 }
 
+void pumpWindowSystemEvents() { SDL_PumpEvents(); }
+
 void* glProcAddress(const char* name) { return name ? SDL_GL_GetProcAddress(name) : nullptr; }
 
 Window* Window::fromID(uint32_t id) {

@@ -93,6 +93,12 @@ enum class WindowEvent { FocusGained, FocusLost, Minimized, Restored };
 // window.
 void deliverWindowEvent(Window* window, WindowEvent event);
 
+// Lets the window system's waiting events into the event queue, delivering
+// none: for a program that draws frame after frame itself instead of
+// running the run loop (the benchmarks), so that the window system is not
+// kept waiting meanwhile.
+void pumpWindowSystemEvents();
+
 // The address of an OpenGL ES entry point of the driver in use (contexts
 // made), or null when the driver has none of that name.
 void* glProcAddress(const char* name);

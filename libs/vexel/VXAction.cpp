@@ -1,6 +1,5 @@
 #include "VXAction.h"
 
-#include <typeinfo>
 
 // ---------------------------------------------------------------------------
 // VXAction
@@ -21,7 +20,7 @@ std::string VXAction::description() const { return vxFormat("<%@ = %08X | Tag = 
 VXObject* VXAction::copy() {
     // A subclass that keeps state of its own must make its own copy; a plain
     // VXAction here would be a copy of the wrong class.
-    VXAssert(typeid(*this) == typeid(VXAction), "%@ must override copy", className());
+    VX_REQUIRE_EXACT_CLASS(VXAction, "copy");
     auto* a = vxNewInitialized<VXAction>([](VXAction* made) { return made->init(); });
     if (a) a->setTag(tag_);
     return a;
@@ -60,7 +59,7 @@ bool VXFiniteTimeAction::init() {
 }
 
 VXObject* VXFiniteTimeAction::copy() {
-    VXAssert(typeid(*this) == typeid(VXFiniteTimeAction), "%@ must override copy", className());
+    VX_REQUIRE_EXACT_CLASS(VXFiniteTimeAction, "copy");
     auto* a = vxNewInitialized<VXFiniteTimeAction>([](VXFiniteTimeAction* made) { return made->init(); });
     if (a) a->setTag(tag_);
     return a;

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -41,26 +40,7 @@ T* copyOf(T* action) {
 // The target while it is a node, else null.
 VXNode* nodeOf(VXObject* target);
 
-// Whether the receiver's dynamic class is exactly C: operations that make an
-// object of the receiver's class assert this, so a subclass that does not
-// make its own copy or reverse is caught instead of copied as its base.
-template <class C>
-bool isExactly(const VXObject* obj) {
-    return typeid(*obj) == typeid(C);
-}
-
 }  // namespace vxactiondetail
-
-// That assertion as the first statement of Class's copy() or reverse() (what
-// is "copy" or "reverse"): a receiver of a subclass fails "<class> must
-// override <what>" and the operation gives null.
-#define VX_REQUIRE_EXACT_CLASS(Class, what)                         \
-    do {                                                            \
-        if (!::vxactiondetail::isExactly<Class>(this)) {            \
-            VXAssert(false, "%@ must override " what, className()); \
-            return nullptr;                                         \
-        }                                                           \
-    } while (0)
 
 // ---------------------------------------------------------------------------
 // VXActionInterval: an action that runs for `duration` seconds.

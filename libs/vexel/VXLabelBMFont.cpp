@@ -12,6 +12,7 @@
 #include "VXSprite.h"
 #include "vxMacros.h"
 #include "vxNumbers.h"
+#include "vxPaths.h"
 #include "vxStrings.h"
 
 namespace {
@@ -87,15 +88,6 @@ bool isUTF8(const unsigned char* p, size_t n, size_t* bad) {
         i += len;
     }
     return true;
-}
-
-// The folder of a path joined with a file name ("fonts/big.fnt" and
-// "big.png" give "fonts/big.png").
-std::string besideFile(const std::string& file, const std::string& name) {
-    const size_t slash = file.rfind('/');
-    if (slash == std::string::npos) return name;
-    if (slash == 0) return "/" + name;
-    return file.substr(0, slash) + "/" + name;
 }
 
 constexpr int32_t kerningKey(int32_t first, int32_t second) {
@@ -320,7 +312,7 @@ bool VXBMFontConfiguration::parseImageFileName(const std::string& line, const st
         vxLog("LabelBMFont file could not be found");
         return false;
     }
-    atlasName_ = besideFile(fntFile, name);
+    atlasName_ = vxp::pathBeside(fntFile, name);
     sawPage_ = true;
     return true;
 }

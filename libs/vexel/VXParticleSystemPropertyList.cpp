@@ -5,8 +5,6 @@
 // emitter.
 #include "VXParticleSystem.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -15,6 +13,7 @@
 #include "VXFileUtils.h"
 #include "VXTextureCache.h"
 #include "vxBase64.h"
+#include "vxFiles.h"
 #include "vxImage.h"
 #include "vxMacros.h"
 #include "vxNumbers.h"
@@ -292,11 +291,6 @@ std::unique_ptr<vxp::vxImage> VXParticleSystem::decodeTextureImageData(const VXP
 
 namespace {
 
-bool isRegularFile(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The texture a list names: one the cache holds under that name, or one read
 // from that file of the resources. None for a name that is no resource name
 // or names no file, without a line (the caller's refusal says it); the
@@ -305,7 +299,7 @@ VXTexture2D* namedTexture(const VXParticleFileValues& v) {
     if (!v.textureNameIsResourceName) return nullptr;
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
     if (VXTexture2D* cached = cache->textureForKey(VXTextureCache::keyForPath(v.textureFileName))) return cached;
-    if (!isRegularFile(VXFileUtils::fullPathFromResourceName(v.textureFileName))) return nullptr;
+    if (!vxp::isRegularFile(VXFileUtils::fullPathFromResourceName(v.textureFileName))) return nullptr;
     return cache->addImage(v.textureFileName);
 }
 

@@ -8,7 +8,6 @@
 
 #include "VXSpriteFrame.h"
 #include "vxGL.h"
-#include "vxGLU.h"
 #include "vxMacros.h"
 
 static_assert(sizeof(vxV2F_C4B_T2F) == 20, "a particle vertex is 20 packed bytes");

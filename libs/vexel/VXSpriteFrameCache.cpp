@@ -5,52 +5,29 @@
 
 #include "VXFileUtils.h"
 #include "VXTextureCache.h"
+#include "vxPaths.h"
 #include "vxPropertyList.h"
 #include "vxResources.h"
 #include "vxStringGeometry.h"
+#include "vxStrings.h"
 
 namespace {
 
 VXSpriteFrameCache* g_sharedSpriteFrameCache = nullptr;
 std::recursive_mutex g_sharedLock;
 
-// Path pieces: the last component is the text after the last slash; its
-// extension is the text after its last dot, unless that dot starts the
-// component.
-std::string deletingLastPathComponent(const std::string& p) {
-    size_t s = p.rfind('/');
-    if (s == std::string::npos) return "";
-    return s == 0 ? "/" : p.substr(0, s);
-}
-
-std::string deletingPathExtension(const std::string& p) {
-    size_t s = p.rfind('/');
-    size_t start = s == std::string::npos ? 0 : s + 1;
-    size_t d = p.rfind('.');
-    if (d == std::string::npos || d <= start) return p;
-    return p.substr(0, d);
-}
-
-// `component` joined to `folder` with one slash ("" joins to nothing).
-std::string appendingPathComponent(const std::string& folder, std::string component) {
-    while (!component.empty() && component[0] == '/') component.erase(0, 1);
-    if (folder.empty()) return component;
-    if (folder.back() == '/') return folder + component;
-    return folder + "/" + component;
-}
-
 // The texture named by a sheet's metadata, relative to the sheet's folder.
 // A sheet opened by its absolute path keeps its texture inside that folder:
 // a name climbing out of it gives "". (A relative sheet's texture goes
 // through the resource lookup, which refuses names outside the resources.)
 std::string textureNextToSheet(const std::string& plist, const std::string& textureFileName) {
-    const std::string folder = deletingLastPathComponent(plist);
-    const std::string joined = appendingPathComponent(folder, textureFileName);
+    const std::string folder = vxp::deletingLastPathComponent(plist);
+    const std::string joined = vxp::appendingPathComponent(folder, textureFileName);
     if (!plist.empty() && plist[0] == '/') {
         const std::string normalized = vxp::vxNormalizePath(joined);
         const std::string base = vxp::vxNormalizePath(folder.empty() ? "/" : folder);
         const std::string prefix = base == "/" ? base : base + "/";
-        if (normalized.compare(0, prefix.size(), prefix) != 0) return "";
+        if (!vxHasPrefix(normalized, prefix)) return "";
     }
     return joined;
 }
@@ -199,7 +176,7 @@ void VXSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (!textureFileName.empty()) {
         texturePath = textureNextToSheet(plist, textureFileName);
     } else {
-        texturePath = deletingPathExtension(plist) + ".png";
+        texturePath = vxp::deletingPathExtension(plist) + ".png";
         vxLog("vexel: VXSpriteFrameCache: Trying to use file '%@' as texture", texturePath);
     }
 

@@ -20,6 +20,7 @@
 #include "vxBase64.h"
 #include "vxFiles.h"
 #include "vxNumbers.h"
+#include "vxPaths.h"
 #include "vxResources.h"
 #include "vxZip.h"
 
@@ -62,12 +63,6 @@ uint32_t tilesAlong(float length, uint32_t margin, uint32_t spacing, float tile)
     const float n = std::floor((length - 2.0f * float(margin) + float(spacing)) / (tile + float(spacing)));
     if (!(n >= 1.0f)) return 0;
     return vxTruncateClamped<uint32_t>(n);
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A tile array whose memory follows its tiles. Most cells of a large layer
@@ -259,8 +254,7 @@ std::string VXTMXMapInfo::pathRelativeToCurrentFile(const std::string& source) c
     bool inside = !source.empty() && source[0] != '/';
     std::string joined;
     if (inside) {
-        const std::string folder = folderOf(current);
-        joined = vxp::vxNormalizePath(folder.empty() ? source : folder + "/" + source);
+        joined = vxp::vxNormalizePath(vxp::pathBeside(current, source));
         if (!current.empty() && current[0] == '/') {
             // A map opened by its absolute path: its files still come from
             // among the resources, named as resources, so that they are

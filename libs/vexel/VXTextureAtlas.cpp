@@ -9,7 +9,6 @@
 #include "VXDebug.h"
 #include "VXTextureCache.h"
 #include "vxGL.h"
-#include "vxGLU.h"
 
 static_assert(sizeof(vxV3F_C4B_T2F) == 24, "a vertex is 24 packed bytes");
 static_assert(sizeof(vxV3F_C4B_T2F_Quad) == 96, "a quad is 96 bytes");

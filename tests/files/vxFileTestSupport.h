@@ -17,7 +17,6 @@
 
 #include "vxMacros.h"
 #include "vxResources.h"
-#include "vxTestSupport.h"
 
 using VXBytes = std::vector<unsigned char>;
 

@@ -124,6 +124,41 @@ TEST(Files, AnythingButARegularFileIsRefusedWithoutWaiting) {
     }
 }
 
+// The one probe of what stands at a path, as the resource lookup, the font
+// resolver, the stored files and the file utilities ask it.
+TEST(Files, TheProbeTellsEachKindOfPathApart) {
+    VXTempDir dir;
+    const std::string file = dir.write("f", "x");
+    ::mkdir(dir.file("folder").c_str(), 0700);
+    ::mkfifo(dir.file("fifo").c_str(), 0600);
+    ::symlink(file.c_str(), dir.file("to-file").c_str());
+    ::symlink(dir.file("nothing").c_str(), dir.file("to-nothing").c_str());
+    using vxp::PathKind;
+    const struct {
+        std::string path;
+        PathKind followed;  // the links followed
+        PathKind itself;    // the path itself
+    } cases[] = {
+        {file, PathKind::RegularFile, PathKind::RegularFile},
+        {dir.file("folder"), PathKind::Folder, PathKind::Folder},
+        {dir.file("fifo"), PathKind::Other, PathKind::Other},
+        {"/dev/null", PathKind::Other, PathKind::Other},
+        {dir.file("to-file"), PathKind::RegularFile, PathKind::Other},
+        {dir.file("to-nothing"), PathKind::None, PathKind::Other},
+        {dir.file("nothing"), PathKind::None, PathKind::None},
+        {"", PathKind::None, PathKind::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(vxp::kindOfPath(c.path), c.followed);
+        EXPECT_EQ(vxp::kindOfPath(c.path, false), c.itself);
+        EXPECT_EQ(vxp::pathExists(c.path), c.followed != PathKind::None);
+        EXPECT_EQ(vxp::pathExists(c.path, false), c.itself != PathKind::None);
+        EXPECT_EQ(vxp::isRegularFile(c.path), c.followed == PathKind::RegularFile);
+        EXPECT_EQ(vxp::isFolder(c.path), c.followed == PathKind::Folder);
+    }
+}
+
 // A FIFO in place of the stored defaults: kept aside like a corrupt file,
 // with one line, and the game starts from the defaults.
 TEST(Files, AFifoInPlaceOfTheStoredDefaultsIsKeptAsideAndTheDefaultsUsed) {

@@ -635,6 +635,13 @@ TEST(MediaPlist, XmlValuesAndTheirEdges) {
     data("<data>!!AAH/</data>", {0x00, 0x01, 0xFF});
     data("<data>AA==</data>", {0x00});
     data("<data>AAE</data>", {});
+    // A "=" ends the data once its group is whole: after three symbols at
+    // once, after two with one more symbol or "=", after one never.
+    data("<data>AAE=AAAA</data>", {0x00, 0x01});
+    data("<data>AA=</data>", {});
+    data("<data>AA= !A</data>", {0x00});
+    data("<data>A===</data>", {});
+    data("<data>AAAA=AAA</data>", {0x00, 0x00, 0x00});
     data("<data/>", {});
     date("<date>2001-01-01T00:00:10Z</date>", 10.0);
     date("<date>2020-02-29T12:34:56Z</date>", 604672496.0);

@@ -60,7 +60,8 @@ std::string describe(const std::vector<farmrunner::ScriptEvent>& events) {
     for (const farmrunner::ScriptEvent& e : events) {
         const char* a = e.action == MouseAction::Press ? "press" : e.action == MouseAction::Move ? "move" : "release";
         char buf[80];
-        std::snprintf(buf, sizeof buf, "%s%ld %s %g %g", s.empty() ? "" : ", ", e.frame, a, e.point.x, e.point.y);
+        std::snprintf(buf, sizeof buf, "%s%ld %s %g %g", s.empty() ? "" : ", ", e.frame, a, double(e.point.x),
+                      double(e.point.y));
         s += buf;
     }
     return s;

@@ -1,6 +1,7 @@
 #include "vxGL.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -161,6 +162,29 @@ void vxGLReadPixelsRGBA(GLint x, GLint y, GLsizei width, GLsizei height, void* o
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
 }
+
+namespace vexel {
+
+GLsizei glSizeOf(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v > 1048576.0f) return 1048576;
+    return static_cast<GLsizei>(v);
+}
+
+void fillQuadIndices(GLushort* indices, uint32_t quads) {
+    for (uint32_t i = 0; i < quads; ++i) {
+        const uint32_t v = i * 4;
+        GLushort* idx = indices + size_t(i) * 6;
+        idx[0] = static_cast<GLushort>(v + 0);
+        idx[1] = static_cast<GLushort>(v + 1);
+        idx[2] = static_cast<GLushort>(v + 2);
+        idx[3] = static_cast<GLushort>(v + 3);
+        idx[4] = static_cast<GLushort>(v + 2);
+        idx[5] = static_cast<GLushort>(v + 1);
+    }
+}
+
+}  // namespace vexel
 
 bool vxGLExtensionsLoaded() { return g_loaded.load(std::memory_order_acquire); }
 

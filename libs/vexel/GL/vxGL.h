@@ -13,6 +13,8 @@
 // call; vxGLLoadExtensions() may be called early, with a context current.
 #pragma once
 
+#include <cstdint>
+
 #undef GL_GLEXT_PROTOTYPES
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -32,6 +34,19 @@ GLenum vxGLCheckError(const char* operation);
 // (4 * width bytes a row, the bottom row first) into `out`, which holds
 // 4 * width * height bytes; the pack alignment a caller set stays in force.
 void vxGLReadPixelsRGBA(GLint x, GLint y, GLsizei width, GLsizei height, void* out);
+
+namespace vexel {
+
+// A float pixel size to a whole GL size: negative and NaN give 0, huge
+// values are clamped.
+GLsizei glSizeOf(float v);
+
+// The indices of `quads` quads of four vertices each (bottom left, bottom
+// right, top left, top right) drawn as two triangles: 6 a quad. 16-bit
+// indices reach 16,384 quads; the callers keep within that.
+void fillQuadIndices(GLushort* indices, uint32_t quads);
+
+}  // namespace vexel
 
 // Reads the current context's extension string and loads the entry points.
 // Returns false (and loads nothing) when no context is current; later calls

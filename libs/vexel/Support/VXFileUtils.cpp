@@ -1,8 +1,6 @@
 // File names, high-resolution variants and whole-file reads.
 #include "VXFileUtils.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "VXDebug.h"
 #include "vxMacros.h"
 #include "vxFiles.h"
+#include "vxPaths.h"
 #include "vxResources.h"
 
 namespace {
@@ -19,10 +18,7 @@ namespace {
 // first used; it answers existence tests.
 class VXLocalFileManager {
 public:
-    bool fileExistsAtPath(const std::string& path) const {
-        struct stat st;
-        return !path.empty() && stat(path.c_str(), &st) == 0;
-    }
+    bool fileExistsAtPath(const std::string& path) const { return vxp::pathExists(path); }
 };
 
 const VXLocalFileManager* __localFileManager = nullptr;
@@ -33,39 +29,10 @@ const VXLocalFileManager* localFileManager() {
     return __localFileManager;
 }
 
-// Path pieces, with the usual meanings: the last component is the text after
-// the last slash; its extension is the text after its last dot, unless that
-// dot is the component's first character.
-size_t lastSlash(const std::string& p) { return p.rfind('/'); }
-
-std::string lastPathComponent(const std::string& p) {
-    size_t s = lastSlash(p);
-    return s == std::string::npos ? p : p.substr(s + 1);
-}
-
-std::string deletingLastPathComponent(const std::string& p) {
-    size_t s = lastSlash(p);
-    if (s == std::string::npos) return "";
-    return s == 0 ? "/" : p.substr(0, s);
-}
-
-size_t extensionDot(const std::string& p) {
-    size_t s = lastSlash(p);
-    size_t start = s == std::string::npos ? 0 : s + 1;
-    size_t d = p.rfind('.');
-    if (d == std::string::npos || d <= start) return std::string::npos;
-    return d;
-}
-
-std::string pathExtension(const std::string& p) {
-    size_t d = extensionDot(p);
-    return d == std::string::npos ? "" : p.substr(d + 1);
-}
-
-std::string deletingPathExtension(const std::string& p) {
-    size_t d = extensionDot(p);
-    return d == std::string::npos ? p : p.substr(0, d);
-}
+using vxp::deletingLastPathComponent;
+using vxp::deletingPathExtension;
+using vxp::lastPathComponent;
+using vxp::pathExtension;
 
 bool isScale2() { return __vxContentScaleFactor == 2.0f; }
 
@@ -85,7 +52,7 @@ std::string resolvedPath(const std::string& path) {
             if (tail.empty()) return resolved;
             return resolved == "/" ? "/" + tail : resolved + "/" + tail;
         }
-        const size_t slash = lastSlash(head);
+        const size_t slash = head.rfind('/');
         if (slash == std::string::npos || head == "/") return path;
         tail = tail.empty() ? head.substr(slash + 1) : head.substr(slash + 1) + "/" + tail;
         head = slash == 0 ? "/" : head.substr(0, slash);

@@ -1,32 +1,11 @@
-// The base64 decoder.
+// The base64 decoder, over the platform's group decoder.
 #include "vxBase64.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// Whether a byte belongs to the alphabet, and its 6-bit value; filled from
-// the alphabet at the start of every decode.
-bool alphabet[256];
-unsigned char codes[256];
-
-void fillTables() {
-    for (int i = 0; i < 256; ++i) {
-        alphabet[i] = false;
-        codes[i] = 0;
-    }
-    for (int i = 0; i < 64; ++i) {
-        const unsigned char c = static_cast<unsigned char>(kAlphabet[i]);
-        alphabet[c] = true;
-        codes[c] = static_cast<unsigned char>(i);
-    }
-}
-
-}  // namespace
+#include "vxBase64Groups.h"
 
 unsigned int vxBase64DecodeBufferLength(unsigned int inLength) {
     // In integers: a float product loses whole bytes once the length passes
@@ -36,57 +15,20 @@ unsigned int vxBase64DecodeBufferLength(unsigned int inLength) {
 
 int _base64Decode(const unsigned char* input, unsigned int inputLength, unsigned char* output,
                   unsigned int* outputLength) {
-    fillTables();
-
-    uint32_t bits = 0;
-    int charCount = 0;
-    unsigned int written = 0;
-    bool sawPadding = false;
-
-    for (unsigned int i = 0; i < inputLength; ++i) {
-        const unsigned char c = input[i];
-        if (c == '=') {
-            sawPadding = true;
-            break;
-        }
-        if (!alphabet[c]) continue;
-        bits += codes[c];
-        ++charCount;
-        if (charCount == 4) {
-            output[written++] = static_cast<unsigned char>(bits >> 16);
-            output[written++] = static_cast<unsigned char>((bits >> 8) & 0xff);
-            output[written++] = static_cast<unsigned char>(bits & 0xff);
-            bits = 0;
-            charCount = 0;
-        } else {
-            bits <<= 6;
-        }
+    const vxp::Base64Stop stop = vxp::decodeBase64Groups(input, inputLength, output);
+    size_t written = stop.written;
+    int result = 0;
+    if (stop.atPadding && stop.pending == 1) {
+        std::fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing\n");
+        result = 1;
+    } else if (stop.atPadding) {
+        written += vxp::decodeBase64PaddedGroup(stop, output + written);
+    } else if (stop.pending > 0) {
+        std::fprintf(stderr, "base64 encoding incomplete: at least %d bits truncated\n", (4 - stop.pending) * 6);
+        result = 1;
     }
-
-    if (sawPadding) {
-        switch (charCount) {
-            case 1:
-                std::fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing\n");
-                *outputLength = written;
-                return 1;
-            case 2:
-                output[written++] = static_cast<unsigned char>(bits >> 10);
-                break;
-            case 3:
-                output[written++] = static_cast<unsigned char>(bits >> 16);
-                output[written++] = static_cast<unsigned char>((bits >> 8) & 0xff);
-                break;
-            default:
-                break;
-        }
-    } else if (charCount > 0) {
-        std::fprintf(stderr, "base64 encoding incomplete: at least %d bits truncated\n", (4 - charCount) * 6);
-        *outputLength = written;
-        return 1;
-    }
-
-    *outputLength = written;
-    return 0;
+    *outputLength = static_cast<unsigned int>(written);
+    return result;
 }
 
 unsigned int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char** out) {

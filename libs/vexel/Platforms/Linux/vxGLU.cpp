@@ -1,31 +1,11 @@
 #include "vxGLU.h"
 
 #include <cmath>
-#include <cstddef>
 
 #include "vxGL.h"
 #include "vxNumbers.h"
 
 namespace vexel {
-
-GLsizei glSizeOf(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v > 1048576.0f) return 1048576;
-    return static_cast<GLsizei>(v);
-}
-
-void fillQuadIndices(GLushort* indices, uint32_t quads) {
-    for (uint32_t i = 0; i < quads; ++i) {
-        const uint32_t v = i * 4;
-        GLushort* idx = indices + size_t(i) * 6;
-        idx[0] = static_cast<GLushort>(v + 0);
-        idx[1] = static_cast<GLushort>(v + 1);
-        idx[2] = static_cast<GLushort>(v + 2);
-        idx[3] = static_cast<GLushort>(v + 3);
-        idx[4] = static_cast<GLushort>(v + 2);
-        idx[5] = static_cast<GLushort>(v + 1);
-    }
-}
 
 void loadPerspectiveProjection(float width, float height, float zEye) {
     glViewport(0, 0, glSizeOf(width), glSizeOf(height));

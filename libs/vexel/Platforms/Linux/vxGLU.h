@@ -3,15 +3,9 @@
 // current GL matrix, in single precision.
 #pragma once
 
-#include <cstdint>
-
 #include "vxGL.h"
 
 namespace vexel {
-
-// A float pixel size to a whole GL size: negative and NaN give 0, huge
-// values are clamped.
-GLsizei glSizeOf(float v);
 
 // A perspective frustum: `fovy` is the vertical field of view in degrees,
 // `aspect` width over height, and the near and far planes are distances.
@@ -22,11 +16,6 @@ void gluPerspective(float fovy, float aspect, float zNear, float zFar);
 // the centre collapses everything to one point instead of failing).
 void gluLookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY, float centerZ, float upX, float upY,
                float upZ);
-
-// The indices of `quads` quads of four vertices each (bottom left, bottom
-// right, top left, top right) drawn as two triangles: 6 a quad. 16-bit
-// indices reach 16,384 quads; the callers keep within that.
-void fillQuadIndices(GLushort* indices, uint32_t quads);
 
 // The default 3D projection over a surface of `width` x `height` pixels:
 // the viewport, a 60 degree perspective (near 0.5, far 1500) and an eye at
