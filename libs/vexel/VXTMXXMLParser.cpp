@@ -361,8 +361,12 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         if (!document) return !budgetSpent_;
     } else {
         bool tooLarge = false;
-        if (!readWholeFile(fullPath, size_t(INT_MAX), &mapDocument, &tooLarge)) {
-            vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
+        if (!readWholeFile(fullPath, size_t(VXTMXMaxMapFileBytes), &mapDocument, &tooLarge)) {
+            if (tooLarge)
+                refuse(vxFormat("vexel: TMXFormat: %@ holds more than a map may (%lld bytes); the map is refused",
+                                xmlFilename, static_cast<long long>(VXTMXMaxMapFileBytes)));
+            else
+                vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
             return true;
         }
     }

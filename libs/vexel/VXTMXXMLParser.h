@@ -86,6 +86,10 @@ constexpr int64_t VXTMXMaxTiles = int64_t(1) << 22;
 constexpr int64_t VXTMXMaxMapTiles = VXTMXMaxTiles * 4;
 constexpr int64_t VXTMXMaxTilePixels = int64_t(1) << 24;
 constexpr int64_t VXTMXMaxMapSidePixels = int64_t(1) << 24;
+// The most a map's own file may hold: four of the largest layers in plain
+// base64 (85 MiB) and room for the rest. A larger file is refused from its
+// size, unread.
+constexpr int64_t VXTMXMaxMapFileBytes = int64_t(128) << 20;
 // How deep tileset files may name further tileset files (the map is 0),
 // and how many tileset file references one map may follow in all.
 constexpr int VXTMXMaxTilesetNesting = 4;

@@ -389,6 +389,21 @@ TEST_F(TMXCost, AllTheTilesetFilesOfAMapHaveOneBudget) {
     EXPECT_EQ(log.lines, std::vector<std::string>{pastBytes});
 }
 
+// A map's own file past what a map may hold is refused from its size, before
+// a byte of it is read (a sparse file: the map, then zeros).
+TEST_F(TMXCost, AMapFilePastWhatAMapMayHoldIsRefusedUnread) {
+    writeTileset("t.png", 2, 2, 8, 8);
+    const std::string path = writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8,
+                                                              vxTilesetElement("t", 1, 8, 8, "t.png") +
+                                                                  vxLayerElement("l", 1, 1, {1})));
+    ASSERT_NE(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
+    ASSERT_EQ(::truncate(path.c_str(), off_t(VXTMXMaxMapFileBytes) + 1), 0);
+    VXLogCapture log;
+    EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: TMXFormat: m.tmx holds more than a map may (134217728 bytes); "
+                                                  "the map is refused"});
+}
+
 // Lower limits (as the fuzz target sets them) take the place of the usual
 // ones for the maps read next, each refusing or leaving out what passes it
 // with the usual line; a default-made value brings the usual ones back.
