@@ -25,10 +25,19 @@ namespace vxp {
 
 namespace {
 
+// The most a font configuration file may hold: such a file is a few KB of
+// XML.
+constexpr size_t kMaxFontConfigurationBytes = size_t(1) << 20;
+
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
+// Font files are the one kind of file the libraries open by their path
+// (fontconfig and the font map draw from a file, not from memory): only a
+// regular file is handed to them, so that a FIFO in a font's place is
+// passed over rather than waited on (isRegularFile, the file service's
+// probe). FreeType reads no more of it than the tables it needs.
 std::string defaultResolver(const std::string& name) {
     if (name.empty()) return std::string();
     std::string path = vxPathForResource(name, "");
@@ -350,15 +359,21 @@ bool vxFont::drawString(const std::string& text, float width, float height, int 
 }
 
 bool vxTextLoadFontConfiguration(const std::string& path, std::string* error) {
-    if (!isRegularFile(path)) {
-        setError(error, "no font configuration at " + path);
+    // Read through the file service (a regular file within the cap, never
+    // waited on) and parsed from memory; the files it includes are
+    // fontconfig's to read.
+    FileBytes bytes;
+    const FileReadStatus status = readWholeFile(path, kMaxFontConfigurationBytes, &bytes);
+    if (status != FileReadStatus::Read) {
+        setError(error, fileReadFailure(status, path));
         return false;
     }
+    const std::string text(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
     TextState& st = state();
     std::lock_guard<std::recursive_mutex> lock(st.mutex);
-    const FcChar8* file = reinterpret_cast<const FcChar8*>(path.c_str());
+    const FcChar8* file = reinterpret_cast<const FcChar8*>(text.c_str());
     FcConfig* config = FcConfigCreate();
-    if (!config || !FcConfigParseAndLoad(config, file, FcTrue)) {
+    if (!config || !FcConfigParseAndLoadFromMemory(config, file, FcTrue)) {
         if (config) FcConfigDestroy(config);
         setError(error, "can't parse the font configuration " + path);
         return false;
@@ -371,7 +386,7 @@ bool vxTextLoadFontConfiguration(const std::string& path, std::string* error) {
     if (!hasDirs) {
         FcConfigDestroy(config);
         config = FcInitLoadConfig();
-        if (!config || !FcConfigParseAndLoad(config, file, FcTrue)) {
+        if (!config || !FcConfigParseAndLoadFromMemory(config, file, FcTrue)) {
             if (config) FcConfigDestroy(config);
             setError(error, "can't parse the font configuration " + path);
             return false;

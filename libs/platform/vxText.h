@@ -98,7 +98,9 @@ private:
 // includes the system configuration itself is used as it stands; otherwise
 // the system configuration is loaded first and the file on top of it.
 // Fonts found afterwards use the new configuration; fonts found before keep
-// working. False with a reason when the file can't be read or parsed.
+// working. The file is read through the file service: a regular file of at
+// most 1 MiB (a FIFO in its place is refused at once). False with a reason
+// when the file can't be read or parsed.
 bool vxTextLoadFontConfiguration(const std::string& path, std::string* error = nullptr);
 
 // Drops any configuration file loaded with vxTextLoadFontConfiguration and

@@ -201,7 +201,7 @@ bool VXBMFontConfiguration::parseConfigFile(const std::string& controlFile) {
     const std::string fullpath = controlFile.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(controlFile);
 
     unsigned char* data = nullptr;
-    const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data);
+    const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data, kVXBMFontMaxFileBytes);
     if (length < 0) {
         vxLog("vexel: Error parsing FNTfile: %@",
               vxFormat("The file \"%@\" couldn't be read.", fullpath.empty() ? controlFile : fullpath));

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include <cstddef>
+
 #include "CGGeometry.h"
 #include "VXObject.h"
 #include "VXProtocols.h"
@@ -20,6 +22,10 @@
 
 // Character codes a font can define: 0 to 2047.
 constexpr uint32_t kVXBMFontMaxChars = 2048;
+// The most a font's control file may hold: a line of about 100 bytes for
+// each character and some 150,000 kerning pairs. A larger file is refused
+// from its size, unread.
+constexpr size_t kVXBMFontMaxFileBytes = size_t(16) << 20;
 
 // One glyph: its code, its rectangle in the font image in pixels, the pixels
 // from the pen position to its left edge and from the line's top to its top

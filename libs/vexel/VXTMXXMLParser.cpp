@@ -94,6 +94,7 @@ const char* const kBudgetSpent = "the map's tileset files are past their budget"
 
 std::mutex g_readerMutex;
 VXTMXMapInfo::FileReader g_reader;
+VXTMXTilesetFileLimits g_limits;
 
 // Reads a file the map needs, through the reader a test set or the file
 // service; false when there is none, with *tooLarge set when it holds more
@@ -195,6 +196,16 @@ void VXTMXMapInfo::setFileReader(FileReader reader) {
     g_reader = std::move(reader);
 }
 
+void VXTMXMapInfo::setTilesetFileLimits(const VXTMXTilesetFileLimits& limits) {
+    std::lock_guard<std::mutex> lock(g_readerMutex);
+    g_limits = limits;
+}
+
+VXTMXTilesetFileLimits VXTMXMapInfo::tilesetFileLimits() {
+    std::lock_guard<std::mutex> lock(g_readerMutex);
+    return g_limits;
+}
+
 VXTMXMapInfo* VXTMXMapInfo::formatWithTMXFile(const std::string& tmxFile) {
     return vxNewAutoreleased<VXTMXMapInfo>([&](VXTMXMapInfo* info) { return info->initWithTMXFile(tmxFile); });
 }
@@ -212,6 +223,7 @@ bool VXTMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     tilesets_.reserve(4);
     objectGroups_.reserve(4);
     filename_ = tmxFile;
+    limits_ = tilesetFileLimits();
 
     parseXMLFile(filename_);
     // The tileset files' names and documents were for this parse only.
@@ -278,14 +290,14 @@ const std::string* VXTMXMapInfo::tilesetDocument(const std::string& name, const 
         vxLog("vexel: TMXFormat: Cannot read %@", name);
         return nullptr;
     }
-    const int64_t room = VXTMXMaxTilesetFileBytes - tilesetBytesParsed_;
+    const int64_t room = limits_.bytes - tilesetBytesParsed_;
     auto found = tilesetDocuments_.find(fullPath);
     if (found == tilesetDocuments_.end()) {
         std::string document;
         bool tooLarge = false;
         if (!readWholeFile(fullPath, size_t(std::max<int64_t>(room, 0)), &document, &tooLarge)) {
             if (tooLarge) {
-                spendBudget(name, VXTMXMaxTilesetFileBytes, "bytes");
+                spendBudget(name, limits_.bytes, "bytes");
             } else {
                 unreadableTilesetFiles_.insert(fullPath);
                 vxLog("vexel: TMXFormat: Cannot read %@", name);
@@ -295,7 +307,7 @@ const std::string* VXTMXMapInfo::tilesetDocument(const std::string& name, const 
         found = tilesetDocuments_.emplace(fullPath, std::move(document)).first;
     }
     if (int64_t(found->second.size()) > room) {
-        spendBudget(name, VXTMXMaxTilesetFileBytes, "bytes");
+        spendBudget(name, limits_.bytes, "bytes");
         return nullptr;
     }
     tilesetBytesParsed_ += int64_t(found->second.size());
@@ -343,8 +355,12 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         if (!document) return !budgetSpent_;
     } else {
         bool tooLarge = false;
-        if (!readWholeFile(fullPath, size_t(INT_MAX), &mapDocument, &tooLarge)) {
-            vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
+        if (!readWholeFile(fullPath, size_t(VXTMXMaxMapFileBytes), &mapDocument, &tooLarge)) {
+            if (tooLarge)
+                refuse(vxFormat("vexel: TMXFormat: %@ holds more than a map may (%lld bytes); the map is refused",
+                                xmlFilename, static_cast<long long>(VXTMXMaxMapFileBytes)));
+            else
+                vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
             return true;
         }
     }
@@ -419,14 +435,11 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser* parser, const std::stri
         }
         parentElement_ = VXTMXPropertyMap;
     } else if (elementName == "tileset") {
-        if (!a.find("source") &&
-            !countFromTilesetFile(parser, &tilesetsFromFiles_, VXTMXMaxTilesetFileTilesets, "tilesets"))
+        if (!a.find("source") && !countFromTilesetFile(parser, &tilesetsFromFiles_, limits_.tilesets, "tilesets"))
             return;
         startTileset(a);
     } else if (elementName == "tile") {
-        if (!countFromTilesetFile(parser, &propertiesFromFiles_, VXTMXMaxTilesetFileProperties,
-                                  "tiles and properties"))
-            return;
+        if (!countFromTilesetFile(parser, &propertiesFromFiles_, limits_.properties, "tiles and properties")) return;
         const uint32_t first = tilesets_.empty() ? 0u : tilesets_.back()->firstGid();
         parentGID_ = first + static_cast<uint32_t>(vxTMXReadInt(a.find("id")));
         VXTMXProperties& dict = tileProperties_[static_cast<int32_t>(parentGID_)];
@@ -450,9 +463,7 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser* parser, const std::stri
         addObject(a);
         parentElement_ = VXTMXPropertyObject;
     } else if (elementName == "property") {
-        if (!countFromTilesetFile(parser, &propertiesFromFiles_, VXTMXMaxTilesetFileProperties,
-                                  "tiles and properties"))
-            return;
+        if (!countFromTilesetFile(parser, &propertiesFromFiles_, limits_.properties, "tiles and properties")) return;
         addProperty(a);
     }
 }
@@ -461,7 +472,7 @@ void VXTMXMapInfo::startTileset(const vxp::XMLAttributes& a) {
     if (const std::string* source = a.find("source")) {
         // Chains that branch could otherwise read files without end: every
         // reference counts, and past the limit the rest go without a word.
-        if (tilesetFilesRead_ >= VXTMXMaxTilesetFiles) {
+        if (tilesetFilesRead_ >= limits_.files) {
             if (!tooManyTilesetFilesLogged_)
                 vxLog("vexel: TMXFormat: %@ is one tileset file too many; it and any later one are left out",
                       *source);

@@ -86,6 +86,10 @@ constexpr int64_t VXTMXMaxTiles = int64_t(1) << 22;
 constexpr int64_t VXTMXMaxMapTiles = VXTMXMaxTiles * 4;
 constexpr int64_t VXTMXMaxTilePixels = int64_t(1) << 24;
 constexpr int64_t VXTMXMaxMapSidePixels = int64_t(1) << 24;
+// The most a map's own file may hold: four of the largest layers in plain
+// base64 (85 MiB) and room for the rest. A larger file is refused from its
+// size, unread.
+constexpr int64_t VXTMXMaxMapFileBytes = int64_t(128) << 20;
 // How deep tileset files may name further tileset files (the map is 0),
 // and how many tileset file references one map may follow in all.
 constexpr int VXTMXMaxTilesetNesting = 4;
@@ -97,6 +101,17 @@ constexpr int VXTMXMaxTilesetFiles = 256;
 constexpr int64_t VXTMXMaxTilesetFileBytes = int64_t(8) << 20;
 constexpr int64_t VXTMXMaxTilesetFileTilesets = 4096;
 constexpr int64_t VXTMXMaxTilesetFileProperties = int64_t(1) << 17;
+
+// The references one map may follow and its budget over them, as one value:
+// the limits above unless a test or a fuzzer lowers them
+// (VXTMXMapInfo::setTilesetFileLimits), so that its maps reach them at a
+// small cost.
+struct VXTMXTilesetFileLimits {
+    int files = VXTMXMaxTilesetFiles;
+    int64_t bytes = VXTMXMaxTilesetFileBytes;
+    int64_t tilesets = VXTMXMaxTilesetFileTilesets;
+    int64_t properties = VXTMXMaxTilesetFileProperties;
+};
 
 // Attribute numbers as the file writes them: leading white space and a
 // sign, then decimal digits (and for a fraction a point and an exponent);
@@ -272,6 +287,10 @@ public:
     // reading from the disk.
     using FileReader = std::function<bool(const std::string& fullPath, std::string* contents)>;
     static void setFileReader(FileReader reader);
+    // The tileset file limits of the maps read from now on; a default-made
+    // value restores the usual ones.
+    static void setTilesetFileLimits(const VXTMXTilesetFileLimits& limits);
+    static VXTMXTilesetFileLimits tilesetFileLimits();
 
     std::string description() const override;
 
@@ -355,6 +374,8 @@ private:
     int64_t tilesetsFromFiles_ = 0;
     int64_t propertiesFromFiles_ = 0;
     bool budgetSpent_ = false;
+    // The limits in force when the map's reading began.
+    VXTMXTilesetFileLimits limits_;
     // Properties with no owner: the first is logged, the rest counted.
     uint32_t orphanProperties_ = 0;
     bool refused_ = false;

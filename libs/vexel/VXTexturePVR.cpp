@@ -197,11 +197,13 @@ bool VXTexturePVR::initWithContentsOfFile(const std::string& path) {
         return usableWrappedLength(header, length, VXPVRConfigFlags::fromConfiguration());
     };
     if (vxHasSuffix(lowerCase, ".vxz")) {
-        pvrlen = vxInflateVXZFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable);
+        pvrlen = vxInflateVXZFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable,
+                                                 VX_PVR_MAX_WRAPPED_FILE_BYTES);
     } else if (vxHasSuffix(lowerCase, ".gz")) {
-        pvrlen = vxInflateGZipFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable);
+        pvrlen = vxInflateGZipFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable,
+                                                  VX_PVR_MAX_WRAPPED_FILE_BYTES);
     } else {
-        pvrlen = vxLoadFileIntoMemory(path.c_str(), &pvrdata);
+        pvrlen = vxLoadFileIntoMemory(path.c_str(), &pvrdata, VX_PVR_MAX_FILE_BYTES);
     }
     if (pvrlen < 0) return false;
     // Freed on every way out, an assertion included.

@@ -222,6 +222,14 @@ TEST_F(FileUtilsTest, LoadsWholeFiles) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(0, std::memcmp(data, content.data(), content.size()));
     std::free(data);
+    // Within a cap of the caller's: a file of the cap is read, one of a byte
+    // more is not.
+    data = nullptr;
+    ASSERT_EQ(vxLoadFileIntoMemory(path.c_str(), &data, 70000), 70000);
+    std::free(data);
+    data = reinterpret_cast<unsigned char*>(&data);
+    EXPECT_EQ(vxLoadFileIntoMemory(path.c_str(), &data, 69999), -1);
+    EXPECT_EQ(data, nullptr);
 
     // An empty file: length 0 and a buffer all the same.
     path = dir_.write("empty.bin", VXBytes{});

@@ -1,5 +1,6 @@
 // PVR files uploaded into the real GL context and drawn back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "VXConfiguration.h"
 #include "VXTexturePVR.h"
@@ -346,6 +347,44 @@ TEST_F(PVRConfiguredTest, WrappedFilesAreJudgedByTheirHeaderBeforeTheRestIsInfla
                 EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
             }
         }
+    }
+}
+
+// A PVR file holds no more than its header and the levels of the largest
+// texture it may give: past that (here a 2 x 2 texture followed by zeros,
+// which the reader would pass over), plain or wrapped, it is refused from its
+// size, unread. A plain file of the most it may hold still loads.
+TEST_F(PVRGLTest, FilesPastTheMostAPVRFileMayHoldAreRefusedUnread) {
+    VXTestPVR pvr;
+    pvr.width = pvr.height = 2;
+    pvr.payload = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const VXBytes plain = pvr.bytes();
+    const struct Case {
+        const char* name;
+        VXBytes bytes;
+        size_t size;
+        bool loads;
+        std::string line;  // "": none
+    } cases[] = {
+        {"image.pvr", plain, VX_PVR_MAX_FILE_BYTES, true, ""},
+        {"image.pvr", plain, VX_PVR_MAX_FILE_BYTES + 1, false, ""},
+        {"image.pvr.gz", vxTestDeflate(plain, true), VX_PVR_MAX_WRAPPED_FILE_BYTES + 1, false,
+         "vexel: ZipUtils: error open gzip file: " + dir_.file("image.pvr.gz")},
+        {"image.pvr.vxz", vxTestVXZ(plain), VX_PVR_MAX_WRAPPED_FILE_BYTES + 1, false,
+         "vexel: Error loading VXZ compressed file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << c.size << " bytes");
+        const std::string path = dir_.write(c.name, c.bytes);
+        ASSERT_EQ(::truncate(path.c_str(), off_t(c.size)), 0);
+        VXLogCapture log;
+        VXTexturePVR* reader = VXTexturePVR::pvrTextureWithContentsOfFile(path);
+        EXPECT_EQ(reader != nullptr, c.loads);
+        EXPECT_EQ(log.lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+        if (reader) {
+            EXPECT_EQ(reader->width(), 2u);
+        }
+        ::unlink(path.c_str());
     }
 }
 

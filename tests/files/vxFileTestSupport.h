@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -62,11 +64,22 @@ public:
         made = ::mkfifo(path.c_str(), 0600) == 0;
         if (made)
             writer_ = std::thread([path, bytes] {
+                // A reader that opens the FIFO and closes it unread (as one
+                // that refuses it does) fails the write with EPIPE: the
+                // signal it raises is held for this thread and taken here,
+                // rather than ending the test program.
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
                 const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
                 if (fd < 0) return;
                 ssize_t n = ::write(fd, bytes.data(), bytes.size());
                 (void)n;
                 ::close(fd);
+                const timespec none{0, 0};
+                while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+                }
             });
     }
     ~FifoWithWriter() { release(""); }

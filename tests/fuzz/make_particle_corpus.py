@@ -62,6 +62,26 @@ def grey_png(side):
 MAX_IMAGE_FILE_BYTES = 2048 * (2048 * 4 + 1) + (1 << 20)
 
 
+def progressive_jpeg(scans):
+    """A 16 x 16 grey progressive JPEG of `scans` scans: the DC coefficients,
+    then the same AC scan again and again (each one end-of-band run over the
+    four blocks), as a file of thousands of scans may be."""
+    def segment(code, body):
+        return bytes([0xFF, code]) + struct.pack(">H", len(body) + 2) + body
+
+    def scan(ss, se, data):
+        return segment(0xDA, bytes([1, 1, 0x00, ss, se, 0])) + data
+    head = b"\xFF\xD8" + segment(0xDB, b"\x00" + bytes([1] * 64))
+    head += segment(0xC2, bytes([8]) + struct.pack(">HH", 16, 16) + bytes([1, 1, 0x11, 0]))
+    # DC: one code "0" for a difference of 0; AC: one code "0" for a run of
+    # four blocks (EOB2, no extra bits as the run is exactly 4).
+    head += segment(0xC4, bytes([0x00, 1] + [0] * 15 + [0x00]))
+    head += segment(0xC4, bytes([0x10, 1] + [0] * 15 + [0x20]))
+    dc = scan(0, 0, bytes([0x0F]))   # four blocks of "0", padded with ones
+    ac = scan(1, 63, bytes([0x7F]))  # one run, padded with ones
+    return head + dc + ac * (scans - 1) + b"\xFF\xD9"
+
+
 def gravity():
     """Every key of the format, gravity mode."""
     return {
@@ -195,6 +215,10 @@ def main():
     # or when inflating passes what such an image's file may hold.
     write("bad-image-huge", xml(embedded(gz(grey_png(16384)))))
     write("bad-image-wider-than-the-largest", xml(embedded(zlib.compress(png(2049, 1, (9, 9, 9, 255))))))
+    # Progressive JPEGs: 100 scans decode, one more is refused (each scan
+    # is a pass over the whole image).
+    write("ok-image-jpeg-of-100-scans", xml(embedded(gz(progressive_jpeg(100)), name="embedded.jpg")))
+    write("bad-image-jpeg-of-many-scans", xml(embedded(gz(progressive_jpeg(101)), name="embedded.jpg")))
     write("bad-image-inflates-past-the-bound", binary(embedded(zlib.compress(bytes(MAX_IMAGE_FILE_BYTES + 1), 9))))
 
 

@@ -136,6 +136,19 @@ def tmx_seeds():
         '<tileset source="t1.tsx"/>\n' * 9 + layer("g", 4, 3, grid)) +
         SEP + "<s>" + '<tileset source="t2.tsx"/>\n' * 16 + "</s>" +
         SEP + "<s>" + '<tileset tilewidth="16" tileheight="16"/>' * 32 + "</s>\n")
+    # The target's budget is the usual one scaled down (16 references, 16 KiB
+    # parsed, 256 tilesets, 1,024 tile and property elements): sixteen
+    # references to a file of 70 tiles (1,120 elements in 9 KB), and to a
+    # file of 1.3 KB (21 KB parsed).
+    tiles = "<tile/>" * 70
+    write("tmx", "bad-tileset-budget-properties", tmx(
+        '<tileset source="t1.tsx"/>\n' * 16 + layer("g", 4, 3, grid)) +
+        SEP + '<tileset name="ext" tilewidth="16" tileheight="16"><image source="tiles.png"/>' + tiles +
+        '</tileset>\n')
+    write("tmx", "bad-tileset-budget-bytes", tmx(
+        '<tileset source="t1.tsx"/>\n' * 16 + layer("g", 4, 3, grid)) +
+        SEP + '<tileset name="ext" tilewidth="16" tileheight="16"><image source="tiles.png"/>' +
+        "<!--" + " " * 1200 + "--></tileset>\n")
     write("tmx", "ok-orphan-properties", tmx(
         tileset(1) + layer("g", 4, 3, grid) + "".join('<property name="p%d" value="v"/>\n' % i for i in range(100))))
     write("tmx", "bad-attribute-defaults", '<?xml version="1.0"?><!DOCTYPE map [<!ATTLIST layer a CDATA "1" '

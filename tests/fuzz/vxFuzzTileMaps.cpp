@@ -3,8 +3,8 @@
 // tmx: the input is a TMX map followed by tileset files, each after a line
 // "=====" (the first file is "map.tmx", then "t1.tsx", "t2.tsx", ...), all
 // served from memory to the TMX reader, so that external tilesets, their
-// chains, their cycles and the map's budget over them are fuzzed with the
-// map. The record is checked; then, where its layers and tilesets are few
+// chains, their cycles and the map's budget over them (scaled down, see
+// fuzzLimits) are fuzzed with the map. The record is checked; then, where its layers and tilesets are few
 // enough (kLargestTiledMapBuilt, kMostTilesetsBuilt), the map is built as a
 // tiled map over a tileset image "tiles.png" of 4 x 4 tiles of 16 x 16
 // pixels (GL-less: the texture has no GL name) and every layer's tiles are
@@ -110,6 +110,22 @@ VX_FUZZ_UNTRACED void checkLayer(VXTMXLayer* layer) {
 constexpr double kLargestTiledMapBuilt = 64 * 64;
 constexpr size_t kMostTilesetsBuilt = 64;
 
+// The tileset file limits of the target's maps: the usual ones scaled down
+// (references 256 -> 16, bytes 8 MiB -> 16 KiB, tilesets 4,096 -> 256, tile
+// and property elements 131,072 -> 1,024), each within reach of an input.
+// Each reference parses its file again, so a few KB of chained references
+// reached the usual budget (megabytes parsed, thousands of tilesets),
+// holding the fuzzer to a few hundred inputs a second; the smaller budget is
+// reached through the same code at a small cost.
+VXTMXTilesetFileLimits fuzzLimits() {
+    VXTMXTilesetFileLimits limits;
+    limits.files = 16;
+    limits.bytes = 16 << 10;
+    limits.tilesets = 256;
+    limits.properties = 1024;
+    return limits;
+}
+
 }  // namespace
 
 bool vxFuzzTMX(const uint8_t* data, size_t size) {
@@ -127,6 +143,8 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
     // Files come from memory; a resource root given as a plain path spares
     // every name's lookup the search for the executable's folder.
     vxp::vxSetResourceRoot("/vexel-fuzz-tmx");
+    const VXTMXTilesetFileLimits limits = fuzzLimits();
+    VXTMXMapInfo::setTilesetFileLimits(limits);
     size_t reads = 0;
     std::set<std::string> read;
     VXTMXMapInfo::setFileReader([&](const std::string& fullPath, std::string* contents) {
@@ -144,7 +162,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
     });
 
     VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("map.tmx");
-    check(reads <= 1 + size_t(VXTMXMaxTilesetFiles), "tmx", "tileset files read without end");
+    check(reads <= 1 + size_t(limits.files), "tmx", "tileset files read without end");
     double tiles = 0;
     if (info) {
         check(info->mapSize().width > 0 && info->mapSize().height > 0, "tmx", "a map of no size");
@@ -163,7 +181,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
         }
         // Tileset files bring no more than the budget; the map's own
         // tilesets take more than 8 bytes of it each.
-        check(info->tilesets().size() <= size_t(VXTMXMaxTilesetFileTilesets) + size / 8, "tmx",
+        check(info->tilesets().size() <= size_t(limits.tilesets) + size / 8, "tmx",
               "more tilesets than the map's budget gives");
         for (const VXRef<VXTMXObjectGroup>& g : info->objectGroups())
             for (const VXTMXObject& o : g->objects()) g_sink = g_sink + uint32_t(o.size());
@@ -171,6 +189,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
 
     if (!info || tiles > kLargestTiledMapBuilt || info->tilesets().size() > kMostTilesetsBuilt) {
         VXTMXMapInfo::setFileReader(nullptr);
+        VXTMXMapInfo::setTilesetFileLimits(VXTMXTilesetFileLimits());
         vxp::vxSetResourceRoot("");
         return info && !info->tilesets().empty();
     }
@@ -206,6 +225,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
     }
 
     VXTMXMapInfo::setFileReader(nullptr);
+    VXTMXMapInfo::setTilesetFileLimits(VXTMXTilesetFileLimits());
     vxp::vxSetResourceRoot("");
     return map != nullptr;
 }

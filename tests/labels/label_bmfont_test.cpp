@@ -3,6 +3,7 @@
 // of lines, offsets, advances and kerning, glyph reuse, colour and what a
 // viewer sees of it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -158,6 +159,17 @@ TEST_F(LabelBMFont, BrokenFilesGiveNoConfiguration) {
     EXPECT_EQ(FNTConfigLoadFile("absent.fnt"), nullptr);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("vexel: Error parsing FNTfile: ", 0), 0u) << log.lines[0];
+
+    // A font file of the most it may hold is read; one byte more is refused
+    // from its size, unread (sparse files: the font, then zeros).
+    for (const size_t size : {kVXBMFontMaxFileBytes, kVXBMFontMaxFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        const std::string name = "large" + std::to_string(size) + ".fnt";
+        ASSERT_EQ(::truncate(writeFont(name, common + page).c_str(), off_t(size)), 0);
+        log.lines.clear();
+        EXPECT_EQ(FNTConfigLoadFile(name) != nullptr, size == kVXBMFontMaxFileBytes);
+        EXPECT_EQ(log.lines.size(), size == kVXBMFontMaxFileBytes ? 0u : 1u);
+    }
 
     // The label says it has no font and is not made.
     log.lines.clear();

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../files/vxFileTestSupport.h"
 #include "vxText.h"
 
 using vxp::vxFont;
@@ -352,4 +353,51 @@ TEST(MediaTextConfig, ShippedFontFilesAndConfigurations) {
     vxTextResetFontConfiguration();
     EXPECT_EQ(vxFont::fontWithName("Vexel Test Face", 20.0f), nullptr);
     EXPECT_NE(vxFont::fontWithName("DejaVu Sans", 20.0f), nullptr);
+}
+
+// A configuration is read through the file service: a FIFO in its place (its
+// writer holding a good configuration, so that a read that waits on it ends)
+// and a file past 1 MiB are refused at once, each with the file service's
+// reason; a font file in a FIFO's place is passed over as no font file.
+TEST(MediaTextConfig, OnlyRegularFilesWithinTheCapAreRead) {
+    const std::string dir = makeTempDir("fontfiles");
+    const std::string good = "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                             "<match target=\"pattern\"><test name=\"family\"><string>Vexel Fifo Face</string></test>"
+                             "<edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>DejaVu Serif</string>"
+                             "</edit></match>\n</fontconfig>\n";
+    std::string error;
+    {
+        const std::string fifo = dir + "/fifo.conf";
+        FifoWithWriter writer(fifo, good);
+        ASSERT_TRUE(writer.made);
+        EXPECT_FALSE(vxTextLoadFontConfiguration(fifo, &error));
+        EXPECT_EQ(error, "not a regular file: " + fifo);
+        writer.release(fifo);
+    }
+    EXPECT_EQ(vxFont::fontWithName("Vexel Fifo Face", 20.0f), nullptr);
+
+    // A configuration of 1 MiB (padded with a comment) is read, a byte more
+    // is not.
+    const size_t cap = size_t(1) << 20;
+    std::string padded = good;
+    padded.insert(padded.size() - 14, "<!--" + std::string(cap - good.size() - 7, ' ') + "-->");
+    ASSERT_EQ(padded.size(), cap);
+    writeFile(dir + "/cap.conf", padded);
+    EXPECT_TRUE(vxTextLoadFontConfiguration(dir + "/cap.conf", &error)) << error;
+    auto bound = vxFont::fontWithName("Vexel Fifo Face", 20.0f, &error);
+    ASSERT_NE(bound, nullptr) << error;
+    EXPECT_EQ(bound->familyName(), "DejaVu Serif");
+    vxTextResetFontConfiguration();
+    writeFile(dir + "/past.conf", padded + " ");
+    EXPECT_FALSE(vxTextLoadFontConfiguration(dir + "/past.conf", &error));
+    EXPECT_EQ(error, "file too large: " + dir + "/past.conf");
+    EXPECT_EQ(vxFont::fontWithName("Vexel Fifo Face", 20.0f), nullptr);
+
+    const std::string fifoFont = dir + "/Fifo.ttf";
+    FifoWithWriter writer(fifoFont, "not a font");
+    ASSERT_TRUE(writer.made);
+    EXPECT_EQ(vxTextRegisterFontFile(fifoFont, &error), "");
+    EXPECT_EQ(error, "no font file at " + fifoFont);
+    EXPECT_EQ(vxFont::fontWithName(fifoFont, 20.0f), nullptr);
+    writer.release(fifoFont);
 }

@@ -389,6 +389,71 @@ TEST_F(TMXCost, AllTheTilesetFilesOfAMapHaveOneBudget) {
     EXPECT_EQ(log.lines, std::vector<std::string>{pastBytes});
 }
 
+// A map's own file past what a map may hold is refused from its size, before
+// a byte of it is read (a sparse file: the map, then zeros).
+TEST_F(TMXCost, AMapFilePastWhatAMapMayHoldIsRefusedUnread) {
+    writeTileset("t.png", 2, 2, 8, 8);
+    const std::string path = writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8,
+                                                              vxTilesetElement("t", 1, 8, 8, "t.png") +
+                                                                  vxLayerElement("l", 1, 1, {1})));
+    ASSERT_NE(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
+    ASSERT_EQ(::truncate(path.c_str(), off_t(VXTMXMaxMapFileBytes) + 1), 0);
+    VXLogCapture log;
+    EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: TMXFormat: m.tmx holds more than a map may (134217728 bytes); "
+                                                  "the map is refused"});
+}
+
+// Lower limits (as the fuzz target sets them) take the place of the usual
+// ones for the maps read next, each refusing or leaving out what passes it
+// with the usual line; a default-made value brings the usual ones back.
+TEST_F(TMXCost, LowerTilesetFileLimitsTakeThePlaceOfTheUsualOnes) {
+    writeTileset("t.png", 2, 2, 8, 8);
+    VXTMXTilesetFileLimits lower;
+    lower.files = 4;
+    lower.bytes = 1024;
+    lower.tilesets = 8;
+    lower.properties = 16;
+    auto past = [](const char* file, int64_t limit, const char* what) {
+        return vxFormat("vexel: TMXFormat: %@ takes the map's tileset files past %lld %@; the map is refused", file,
+                        static_cast<long long>(limit), what);
+    };
+    std::string big = tilesetFile(1);
+    big.insert(big.size() - 12, 600 - big.size(), ' ');
+    const struct Case {
+        const char* what;
+        const char* file;
+        std::string document;
+        int references;
+        std::string line;
+        size_t tilesetsRead;  // with the lower limits, when the map loads
+    } cases[] = {
+        {"five references", "a.tsx", tilesetFile(1), 5,
+         "vexel: TMXFormat: a.tsx is one tileset file too many; it and any later one are left out", 4},
+        {"nine tilesets", "many.tsx", tilesetFile(9), 1, past("many.tsx", 8, "tilesets"), 0},
+        {"nine tiles of a property each", "tiles.tsx", tilesetFile(1, 9), 1,
+         past("tiles.tsx", 16, "tiles and properties"), 0},
+        {"1,200 bytes", "big.tsx", big, 2, past("big.tsx", 1024, "bytes"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.file, c.document);
+        writeFile("m.tmx", mapNaming(c.file, c.references, 100));
+        VXTMXMapInfo::setTilesetFileLimits(lower);
+        {
+            VXLogCapture log;
+            VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+            EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+            EXPECT_EQ(info ? info->tilesets().size() : 0u, c.tilesetsRead);
+        }
+        VXTMXMapInfo::setTilesetFileLimits(VXTMXTilesetFileLimits());
+        VXLogCapture log;
+        VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+    }
+}
+
 TEST_F(TMXCost, PropertiesWithoutAnOwnerHaveOneLineAndACount) {
     // 20,000 properties after the layer, where nothing owns them.
     std::string body = vxTilesetElement("t", 1, 8, 8, "t.png") + vxLayerElement("l", 1, 1, {1});

@@ -1,6 +1,7 @@
 // File names, high-resolution variants and whole-file reads.
 #include "VXFileUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +181,10 @@ std::string vxRemoveHDSuffixFromFile(const std::string& path) {
 }
 
 int vxLoadFileIntoMemory(const char* filename, unsigned char** out) {
+    return vxLoadFileIntoMemory(filename, out, size_t(INT_MAX));
+}
+
+int vxLoadFileIntoMemory(const char* filename, unsigned char** out, size_t maxBytes) {
     VXAssert(out, "vxLoadFileIntoMemory: invalid 'out' parameter");
     VXAssert(out, "vxLoadFileIntoMemory: invalid 'out' parameter");
     if (!out) return -1;
@@ -189,7 +194,8 @@ int vxLoadFileIntoMemory(const char* filename, unsigned char** out) {
     // Regular files only, read whole (a FIFO is never waited on); a length
     // the int result can't carry is a file we can't read.
     vxp::FileBytes bytes;
-    if (vxp::readWholeFile(filename, size_t(INT_MAX), &bytes) != vxp::FileReadStatus::Read) return -1;
+    if (vxp::readWholeFile(filename, std::min(maxBytes, size_t(INT_MAX)), &bytes) != vxp::FileReadStatus::Read)
+        return -1;
     const int length = static_cast<int>(bytes.size);
     *out = bytes.data.release();
     return length;

@@ -2,6 +2,7 @@
 // variants at content scale 2) and reading whole files into memory.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The suffix of high-resolution variants, placed before the extension
@@ -59,3 +60,6 @@ std::string vxRemoveHDSuffixFromFile(const std::string& path);
 // set to null. Asserts
 // "vxLoadFileIntoMemory: invalid 'out' parameter" when out is null.
 int vxLoadFileIntoMemory(const char* filename, unsigned char** out);
+// The same for a file that may hold at most `maxBytes`: a larger one gives
+// -1 from its size, unread.
+int vxLoadFileIntoMemory(const char* filename, unsigned char** out, size_t maxBytes);

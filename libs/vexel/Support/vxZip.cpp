@@ -480,12 +480,12 @@ int vxInflateGZipDataWithHeaderLimit(const unsigned char* data, size_t length, c
 }
 
 int vxInflateGZipFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
-                                     const vxInflateHeaderLimit& limitOf) {
+                                     const vxInflateHeaderLimit& limitOf, size_t maxFileBytes) {
     VXAssert(out, "vxInflateGZipFile: invalid 'out' parameter");
     if (!out) return -1;
     *out = nullptr;
     unsigned char* data = nullptr;
-    const int length = filename ? vxLoadFileIntoMemory(filename, &data) : -1;
+    const int length = filename ? vxLoadFileIntoMemory(filename, &data, maxFileBytes) : -1;
     if (length < 0) {
         vxLog("vexel: ZipUtils: error open gzip file: %s", filename ? filename : "(null)");
         return -1;
@@ -571,12 +571,12 @@ int vxInflateVXZDataWithHeaderLimit(const unsigned char* data, size_t length, un
 }
 
 int vxInflateVXZFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
-                                    const vxInflateHeaderLimit& limitOf) {
+                                    const vxInflateHeaderLimit& limitOf, size_t maxFileBytes) {
     VXAssert(out, "vxInflateVXZFile: invalid 'out' parameter");
     if (!out) return -1;
     *out = nullptr;
     unsigned char* compressed = nullptr;
-    int fileLen = vxLoadFileIntoMemory(filename, &compressed);
+    int fileLen = vxLoadFileIntoMemory(filename, &compressed, maxFileBytes);
     if (fileLen < 0) {
         vxLog("vexel: Error loading VXZ compressed file");
         return -1;

@@ -6,6 +6,7 @@
 // "vexel: " line is logged.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <functional>
 
@@ -75,12 +76,13 @@ int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** o
 // than that is ever inflated or allocated, and whatever the data holds past
 // it is left unread (a damaged or cut stream there goes unnoticed). Within
 // that, as vxInflateGZipFile and vxInflateVXZFile, with their log lines; the
-// result is the number of bytes handed back.
+// result is the number of bytes handed back. A file of more than
+// `maxFileBytes` is refused from its size, unread.
 using vxInflateHeaderLimit = std::function<unsigned int(const unsigned char* header, unsigned int length)>;
 int vxInflateGZipFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
-                                     const vxInflateHeaderLimit& limitOf);
+                                     const vxInflateHeaderLimit& limitOf, size_t maxFileBytes = INT_MAX);
 int vxInflateVXZFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
-                                    const vxInflateHeaderLimit& limitOf);
+                                    const vxInflateHeaderLimit& limitOf, size_t maxFileBytes = INT_MAX);
 // The same on the file's bytes in memory.
 int vxInflateGZipDataWithHeaderLimit(const unsigned char* data, size_t length, const char* name, unsigned char** out,
                                      unsigned int headerLength, const vxInflateHeaderLimit& limitOf);
