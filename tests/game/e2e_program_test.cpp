@@ -93,14 +93,10 @@ class GameProgram : public RunTest, public ::testing::WithParamInterface<Profile
 protected:
     // ---- Playing in this process as the program would play the script.
 
-    void resetProcessClocks() {
-        // What a fresh process starts with.
-        GameLayer::timeAccumulator() = 0.0;
-        GameLayer::lastTapTime() = 0.0;
-    }
+    // The launch starts the process-wide clocks as the program's fresh
+    // process has them (resetProcessClocks).
     void begin(const std::string& device, uint64_t seed) {
         launch(device, seed);
-        resetProcessClocks();
         drawn_ = 0;
         script_.clear();
         drawOnePixel(true);

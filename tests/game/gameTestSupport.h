@@ -37,8 +37,11 @@
 #include "AppDelegate.h"
 #include "EAGLView.h"
 #include "FixedStepDirector.h"
+#include "GameLayer.h"
 #include "GameState.h"
 #include "LoadingLayer.h"
+#include "MainBackLayer.h"
+#include "MainBackLayer_ipad.h"
 #include "MainMenu.h"
 #include "VXActionManager.h"
 #include "VXDirector.h"
@@ -108,7 +111,8 @@ protected:
     // ---- The game's life.
 
     // Launches on the device profile: the stored values from the data
-    // folder, the random source seeded, a fixed step (unless
+    // folder, the random source seeded, the process-wide clocks as a new
+    // process has them (resetProcessClocks), a fixed step (unless
     // `fixedStepDirector` is false: the launch then chooses the director as
     // it would on its own; frames still come by whole frames of the clock),
     // the delegate's launch.
@@ -119,6 +123,7 @@ protected:
         seed_ = seed;
         __vxContentScaleFactor = 1.0f;
         resetShared();
+        resetProcessClocks();
         vxp::setDataDirectory(dataDir_);
         vxp::UserDefaults::standardUserDefaults().reload();
         vxp::GameCenter::shared().reload();
@@ -173,6 +178,19 @@ protected:
         VXDirector::resetSharedDirectorForTesting();
         VXActionManager::purgeSharedManager();
         VXScheduler::purgeSharedScheduler();
+    }
+
+    // The physics time the run and attract worlds owe and the time the last
+    // touch of a run ended live as long as the process, which the program
+    // launches once. Many launches share a test process (under the
+    // sanitizers a suite's tests run in one), and the clock of each starts
+    // at the real time of its launch: a touch a launch before, stamped
+    // later on its clock than this launch's first, would give a double jump.
+    static void resetProcessClocks() {
+        GameLayer::timeAccumulator() = 0.0;
+        GameLayer::lastTapTime() = 0.0;
+        MainBackLayer::timeAccumulator() = 0.0;
+        MainBackLayer_ipad::timeAccumulator() = 0.0;
     }
 
     // ---- Time.

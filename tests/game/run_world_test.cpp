@@ -194,6 +194,21 @@ TEST_F(RunTest, TheDoubleJumpNeedsTheEndsWithinHalfASecond) {
     EXPECT_TRUE(layer->isPlayerJump()) << "too late for the double jump";
 }
 
+// A launch starts with no touch behind it, as the program's new process
+// does, even when the touch that ended last in the launch before was
+// stamped later on its clock than anything this launch's clock shows yet.
+TEST_F(RunTest, TheFirstTouchOfALaunchGivesNoDoubleJump) {
+    drawOnePixel(true);  // no pixel is read
+    ASSERT_NE(startRun(), nullptr);
+    const CGPoint middle = CGPointMake(240, 160);
+    vxp::Clock::advance(3600LL * 1000000);  // an hour on, then a touch
+    tapAt(middle);
+    GameLayer* layer = startRun();  // its clock starts at the real time
+    ASSERT_NE(layer, nullptr);
+    tapAt(middle);
+    EXPECT_TRUE(layer->isPlayerJump()) << "the first touch's end gave a double jump";
+}
+
 TEST_F(RunTest, ATapInThePauseAreaNeverJumps) {
     drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
