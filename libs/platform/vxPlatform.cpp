@@ -56,12 +56,24 @@ void log(const std::string& line) {
 }
 
 void logf(const char* fmt, ...) {
+    // Most lines fit the buffer; a longer one (a long path in it) is
+    // formatted again at its whole length rather than cut.
     char buf[1024];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_copy(again, ap);
+    const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    log(buf);
+    if (n < 0 || size_t(n) < sizeof buf) {
+        va_end(again);
+        log(n < 0 ? std::string(fmt) : std::string(buf, size_t(n)));
+        return;
+    }
+    std::string line(size_t(n) + 1, '\0');
+    std::vsnprintf(&line[0], line.size(), fmt, again);
+    va_end(again);
+    line.resize(size_t(n));
+    log(line);
 }
 
 void adoptMainThread() {

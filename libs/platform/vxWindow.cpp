@@ -62,6 +62,14 @@ int roundPixels(float points, float scale) {
 thread_local GLContext* t_current = nullptr;
 std::atomic<uint64_t> g_nextShareGroup{1};
 
+// Every context alive, so that a worker's request that names a context
+// (which may be gone by the time the request is served) can be checked.
+std::mutex g_contextsLock;
+std::vector<const GLContext*>& liveContexts() {
+    static std::vector<const GLContext*> all;
+    return all;
+}
+
 bool isRegistered(const Window* w) {
     if (!w) return false;
     const auto& all = windows();
@@ -326,7 +334,16 @@ std::unique_ptr<GLContext> GLContext::create(Window* window, GLContext* share) {
     c->window_ = window;
     c->context_ = ctx;
     c->shareGroup_ = share ? share->shareGroup_ : g_nextShareGroup.fetch_add(1);
+    std::lock_guard<std::mutex> lock(g_contextsLock);
+    liveContexts().push_back(c.get());
     return c;
+}
+
+bool GLContext::isLive(const GLContext* c) {
+    if (!c) return false;
+    std::lock_guard<std::mutex> lock(g_contextsLock);
+    const auto& all = liveContexts();
+    return std::find(all.begin(), all.end(), c) != all.end();
 }
 
 std::unique_ptr<GLContext> GLContext::createShared(GLContext* share) {
@@ -335,7 +352,8 @@ std::unique_ptr<GLContext> GLContext::createShared(GLContext* share) {
         RunLoop::main().performOnMainThread([&] { made = createShared(share); }, true);
         return made;
     }
-    if (!share || !share->window_) return nullptr;
+    // The context to share may have gone since the request named it.
+    if (!isLive(share) || !share->window_) return nullptr;
     WindowOptions o;
     o.title = "vexel worker";
     o.size = Size{1.0f, 1.0f};
@@ -351,6 +369,11 @@ std::unique_ptr<GLContext> GLContext::createShared(GLContext* share) {
 }
 
 GLContext::~GLContext() {
+    {
+        std::lock_guard<std::mutex> lock(g_contextsLock);
+        auto& all = liveContexts();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
     if (presenter_) {
         SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext prevContext = SDL_GL_GetCurrentContext();

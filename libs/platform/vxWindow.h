@@ -188,7 +188,10 @@ public:
     // A context sharing objects with `share`, on a hidden window of its own,
     // for worker threads. Made on the main thread: called from another
     // thread, the creation is delivered to the main thread and waited for.
+    // Null when `share` is no longer alive by then.
     static std::unique_ptr<GLContext> createShared(GLContext* share);
+    // Whether `c` is a context that has been made and not yet destroyed.
+    static bool isLive(const GLContext* c);
     ~GLContext();
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;

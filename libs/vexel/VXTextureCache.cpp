@@ -273,6 +273,7 @@ void VXTextureCache::addImageAsync(const std::string& path, VXObject* target, VX
     async->setData(key);
     vxp::GLContext* share = viewGLContext();
     async->shareContext_ = share ? share : vxp::GLContext::current();
+    async->shareGroup_ = async->shareContext_ ? async->shareContext_->shareGroup() : 0;
 
     // The thread holds the request and the cache until it has reported.
     retain();
@@ -288,7 +289,7 @@ void VXTextureCache::addImageWithAsyncObject(VXAsyncObject* async) {
         vxp::GLContext* share = async->shareContext_;
         // A context of another share group (the view's context was made
         // anew) can't hand its textures to the view: make a new one.
-        if (auxGLcontext_ && share && auxGLcontext_->shareGroup() != share->shareGroup()) {
+        if (auxGLcontext_ && share && auxGLcontext_->shareGroup() != async->shareGroup_) {
             std::shared_ptr<vxp::GLContext> old(auxGLcontext_.release());
             vxp::RunLoop::main().performOnMainThread([old]() mutable { old.reset(); }, true);
         }

@@ -41,8 +41,12 @@ private:
     VXSelSender selector_;
     VXRef<VXObject> target_;
     std::string data_;
-    // The context the worker's context shares with (the view's).
+    // The context the worker's context shares with (the view's), and its
+    // share group, both as they were at the request: the context may be
+    // gone when the worker runs, so the worker never reads it (creating the
+    // shared context checks that it still lives, on the main thread).
     vxp::GLContext* shareContext_ = nullptr;
+    uint64_t shareGroup_ = 0;
     friend class VXTextureCache;
 };
 

@@ -19,8 +19,9 @@ protected:
     }
     static void frames(int n) { vxp::RunLoop::main().advanceFrames(n); }
 
-    // Pumps the run loop in real time until `done` or the time is up.
-    static bool pumpUntil(const std::function<bool()>& done, double seconds = 5.0) {
+    // Pumps the run loop in real time until `done` or the time is up (a
+    // safety net only: a loaded machine can take seconds between frames).
+    static bool pumpUntil(const std::function<bool()>& done, double seconds = 60.0) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;

@@ -194,6 +194,33 @@ TEST(Files, AFifoInPlaceOfTheStoredDefaultsIsKeptAsideAndTheDefaultsUsed) {
     defaults.reload();
 }
 
+// The same line for a data folder deep enough that the line runs past a
+// kilobyte: it reaches the log whole, not cut at a buffer's size.
+TEST(Files, AFailedReadHasItsWholeLineHoweverLongItsPath) {
+    VXTempDir dir;
+    std::string folder = dir.path;
+    while (folder.size() < 700) folder += "/" + std::string(100, 'd');
+    std::string error;
+    ASSERT_TRUE(vxp::makeDirectories(folder, &error)) << error;
+    vxp::setDataDirectory(folder);
+    vxp::UserDefaults& defaults = vxp::UserDefaults::standardUserDefaults();
+    const std::string path = folder + "/" + vxp::UserDefaults::kFileName;
+    FifoWithWriter writer(path, "<plist version=\"1.0\"><dict/></plist>");
+    ASSERT_TRUE(writer.made);
+    std::vector<std::string> lines;
+    vxp::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    defaults.reload();
+    writer.release(path + ".unreadable");
+    writer.release(path);
+    vxp::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GT(lines[0].size(), 2100u);
+    EXPECT_EQ(lines[0], "vexel platform: the user defaults in " + path + " could not be read (not a regular file: " +
+                            path + "); it was kept as " + path + ".unreadable and the defaults are used");
+    vxp::setDataDirectory("");
+    defaults.reload();
+}
+
 // A link at a temporary file's name is never written through, and a save
 // leaves nothing beside the file it writes.
 TEST(Files, AtomicWritesNeverFollowALinkNorLeaveATemporaryFile) {

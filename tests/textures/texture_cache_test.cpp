@@ -29,11 +29,12 @@ protected:
     VXTextureCache* cache() { return VXTextureCache::sharedTextureCache(); }
 
     // Runs whole frames of the main run loop in its manual mode until
-    // `done` holds (or ten seconds have passed).
+    // `done` holds. The deadline only keeps a broken load from hanging the
+    // run: a loaded machine can take seconds to start a worker.
     bool runFramesUntil(const std::function<bool()>& done) {
         vxp::RunLoop& loop = vxp::RunLoop::main();
         loop.setManualMode(true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             loop.advanceFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -500,6 +501,26 @@ TEST_F(TextureCacheTest, WithoutAContextToShareTheWorkerReportsNoTexture) {
     EXPECT_EQ(cache()->count(), 0u);
 }
 
+TEST_F(TextureCacheTest, AWorkerWhoseContextToShareIsGoneReportsNoTexture) {
+    // The view's context named by the request is destroyed before the
+    // worker's own context is made (on the main thread, by the frames below).
+    writePNG("orphan.png", 2, 2, VXRGBA{1, 1, 1, 255});
+    std::unique_ptr<vxp::GLContext> view = vxp::GLContext::create(window());
+    ASSERT_NE(view, nullptr);
+    VXTextureCache::setViewGLContext(view.get());
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    VXLogCapture log;
+    cache()->addImageAsync("orphan.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    VXTextureCache::setViewGLContext(nullptr);
+    view.reset();
+    bool reported = runFramesUntil([&] { return !receiver->textures.empty(); });
+    ASSERT_TRUE(context()->makeCurrent());
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(receiver->textures[0], nullptr);
+    EXPECT_EQ(log.count("vexel: TextureCache: Could not create EAGL context"), 1u);
+    EXPECT_EQ(cache()->count(), 0u);
+}
+
 TEST_F(TextureCacheTest, APurgeWhileAWorkerLoadsKeepsTheCacheUntilItReports) {
     writePNG("late.png", 4, 4, VXRGBA{1, 1, 1, 255});
     VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
@@ -523,7 +544,7 @@ TEST_F(TextureCacheTest, ARemovalRightAfterAWorkersLoadLeavesItsTextureAlive) {
         std::unique_lock<std::mutex> lock(m);
         loaded = true;
         cv.notify_all();
-        cv.wait_for(lock, std::chrono::seconds(10), [&] { return removed; });
+        cv.wait_for(lock, std::chrono::seconds(120), [&] { return removed; });
     });
     VXTexture2D* reported = nullptr;
     bool alive = false, called = false;
