@@ -67,8 +67,8 @@ void prepareTexture(const char* target, const std::string& key) {
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
     if (cache->textureForKey(key)) return;
     std::vector<uint8_t> px(64 * 64 * 4, 255);
-    std::unique_ptr<vxp::vxImage> image =
-        vxp::vxImage::imageWithPixels(px.data(), 64, 64, 0, vxp::vxImageAlpha::Straight, vxp::vxImageColorSpace::RGB, 8);
+    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithPixels(
+        px.data(), 64, 64, 0, vxp::vxImageAlpha::Straight, vxp::vxImageColorSpace::RGB, 8);
     check(image && cache->addCGImage(image.get(), key), target, "no tile image");
 }
 
