@@ -395,7 +395,8 @@ bool VXTexturePVR::createGLTexture(const VXPVRConfigFlags& flags) {
                          bytes);
         }
         if (i > 0 && (w != h || vxNextPOT(w) != w)) {
-            vxLog("vexel: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. width=%u != height=%u",
+            vxLog("vexel: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. "
+                  "width=%u != height=%u",
                   unsigned(i), w, h);
         }
         err = glGetError();
