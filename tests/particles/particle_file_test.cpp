@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "particleTestSupport.h"
+#include "vxPaths.h"
 #include "vxZip.h"
 
 namespace {
@@ -25,8 +26,6 @@ protected:
         return vxTestBase64(vxTestDeflate(pngBytes(w, h, c), gzip));
     }
 };
-
-std::string lastPathPart(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The emitter reads back what vxParticleList wrote.
 void expectTheList(VXParticleSystem* p, bool radius) {
@@ -180,7 +179,7 @@ TEST_F(ParticleFileTest, ANameOutsideTheResourcesIsNeverOpened) {
     dir_.write("inside/up.png", pngBytes(4, 4, VXRGBA{255, 0, 0, 255}));
     VXTempDir resources;
     VXResourceRootGuard root(resources.path);
-    for (const std::string& name : {absolute, std::string("../") + lastPathPart(dir_.path) + "/inside/up.png"}) {
+    for (const std::string& name : {absolute, std::string("../") + vxp::lastPathComponent(dir_.path) + "/inside/up.png"}) {
         SCOPED_TRACE(name);
         vxPlistPtr list = vxParticleList(name);
         list->setObjectForKey("textureImageData", plStr(embedded(16, 8, VXRGBA{0, 255, 0, 255}, true)));
