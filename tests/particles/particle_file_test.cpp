@@ -179,7 +179,8 @@ TEST_F(ParticleFileTest, ANameOutsideTheResourcesIsNeverOpened) {
     dir_.write("inside/up.png", pngBytes(4, 4, VXRGBA{255, 0, 0, 255}));
     VXTempDir resources;
     VXResourceRootGuard root(resources.path);
-    for (const std::string& name : {absolute, std::string("../") + vxp::lastPathComponent(dir_.path) + "/inside/up.png"}) {
+    for (const std::string& name :
+         {absolute, std::string("../") + vxp::lastPathComponent(dir_.path) + "/inside/up.png"}) {
         SCOPED_TRACE(name);
         vxPlistPtr list = vxParticleList(name);
         list->setObjectForKey("textureImageData", plStr(embedded(16, 8, VXRGBA{0, 255, 0, 255}, true)));
