@@ -42,7 +42,8 @@ void FixedStepDirector::advanceFrame() {
     if (LoadingLayer::waitingCount() > 0) {
         if (!g_budgetStarted) {
             g_budgetStarted = true;
-            g_deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g_budgetSeconds));
+            g_deadline = Clock::now() +
+                         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g_budgetSeconds));
         }
         // The clock stands still: only the worker's calls and events run.
         while (LoadingLayer::waitingCount() > 0 && Clock::now() < g_deadline) {

@@ -156,7 +156,8 @@ public:
                 return nullptr;
             }
             Orbit o;
-            o.centre = CGPointMake(40.0f + vxbench::rnd01() * (kWidth - 80.0f), 40.0f + vxbench::rnd01() * (kHeight - 80.0f));
+            o.centre =
+                CGPointMake(40.0f + vxbench::rnd01() * (kWidth - 80.0f), 40.0f + vxbench::rnd01() * (kHeight - 80.0f));
             o.radius = 10.0f + vxbench::rnd01() * 30.0f;
             o.speed = 1.0f + vxbench::rnd01() * 4.0f;
             o.angle = vxbench::rnd01() * 6.2831853f;

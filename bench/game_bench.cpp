@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The build's resources stand beside the bench folder.
-    if (vxp::vxPathForResource("bg1.png", "").empty()) vxp::vxSetResourceRoot(vxp::vxExecutableDirectory() + "/../resources");
+    if (vxp::vxPathForResource("bg1.png", "").empty())
+        vxp::vxSetResourceRoot(vxp::vxExecutableDirectory() + "/../resources");
     if (vxp::vxPathForResource("bg1.png", "").empty()) {
         std::fprintf(stderr, "game_bench: the game's resources are not built (the target assets)\n");
         return 1;
@@ -149,10 +150,12 @@ int main(int argc, char** argv) {
             }
             // The autopilot's tap: press now, release at the next frame.
             if (!released) {
-                vxp::deliverMouseEvent(window, vxp::MouseAction::Release, vxp::Point{win.width / 2.0f, win.height / 2.0f});
+                vxp::deliverMouseEvent(window, vxp::MouseAction::Release,
+                                       vxp::Point{win.width / 2.0f, win.height / 2.0f});
                 released = true;
             } else if (measured && runNearTheEndOfItsGround(layer, runJumpLead())) {
-                vxp::deliverMouseEvent(window, vxp::MouseAction::Press, vxp::Point{win.width / 2.0f, win.height / 2.0f});
+                vxp::deliverMouseEvent(window, vxp::MouseAction::Press,
+                                       vxp::Point{win.width / 2.0f, win.height / 2.0f});
                 released = false;
                 ++jumps;
             }
@@ -213,9 +216,11 @@ int main(int argc, char** argv) {
     };
     const vxbench::Stats tick = vxbench::summarise(tickMs), draw = vxbench::summarise(drawMs);
     const std::string extra = vxFormat(
-        "raster=%s device=%s seed=%u steps=%llu jumps=%d score=%d tick_median_ms=%.3f tick_mean_ms=%.3f draw_median_ms=%.3f "
-        "draw_mean_ms=%.3f cpu_mean_ms=%.3f process_cpu_median_ms=%.3f process_cpu_mean_ms=%.3f rss_mb=%.1f%s",
-        rasterOnGameThread() ? "game-thread" : "own-threads", o.device.c_str(), o.seed, static_cast<unsigned long long>(steps), jumps, score, tick.median, mean(tickMs),
+        "raster=%s device=%s seed=%u steps=%llu jumps=%d score=%d tick_median_ms=%.3f tick_mean_ms=%.3f "
+        "draw_median_ms=%.3f draw_mean_ms=%.3f cpu_mean_ms=%.3f process_cpu_median_ms=%.3f process_cpu_mean_ms=%.3f "
+        "rss_mb=%.1f%s",
+        rasterOnGameThread() ? "game-thread" : "own-threads", o.device.c_str(), o.seed,
+        static_cast<unsigned long long>(steps), jumps, score, tick.median, mean(tickMs),
         draw.median, mean(drawMs), mean(frameMs), vxbench::summarise(processMs).median, mean(processMs),
         static_cast<double>(rss) / (1024.0 * 1024.0),
         o.callgrind.empty() ? "" : (" callgrind=" + o.callgrind).c_str());

@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
         path = s.path;
         // The present began once the director's frame reached it; its first
         // step waited for the drawing to finish.
-        const double presentBegan = vxbench::nowMs() - (s.waitMs + s.copyMs + s.switchMs + s.drawMs + s.swapMs + s.afterMs);
+        const double presentBegan =
+            vxbench::nowMs() - (s.waitMs + s.copyMs + s.switchMs + s.drawMs + s.swapMs + s.afterMs);
         cpu.push_back(presentBegan - t0);
         wait.push_back(s.waitMs);
         copy.push_back(s.copyMs);
@@ -118,7 +119,8 @@ int main(int argc, char** argv) {
         if (c == ' ') c = '_';
 
     const vxbench::Stats plain = bench.run(frames, 10);
-    const double steps[] = {median(cpu), median(wait), median(copy), median(sw), median(draw), median(swap), median(after)};
+    const double steps[] = {median(cpu),  median(wait), median(copy), median(sw),
+                            median(draw), median(swap), median(after)};
     double sum = 0.0;
     for (double s : steps) sum += s;
     char extra[512];

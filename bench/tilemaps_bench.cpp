@@ -75,22 +75,26 @@ bool writeMap(const std::string& dir) {
             p[3] = 255;
         }
     }
-    std::unique_ptr<vxp::vxImage> image =
-        vxp::vxImage::imageWithPixels(px.data(), side, side, 0, vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8);
+    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithPixels(
+        px.data(), side, side, 0, vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8);
     if (!image || !image->writePNGToFile(dir + "/tiles.png")) return false;
 
     std::vector<uint32_t> values(size_t(kTiles) * kTiles);
-    for (int i = 0; i < kTiles * kTiles; ++i) values[size_t(i)] = 1u + uint32_t((i * 7 + i / kTiles) % (kSetSide * kSetSide));
+    for (int i = 0; i < kTiles * kTiles; ++i)
+        values[size_t(i)] = 1u + uint32_t((i * 7 + i / kTiles) % (kSetSide * kSetSide));
     const std::vector<unsigned char> gids = vxGIDBytes(values);
     auto document = [&](const std::string& data) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"" +
-               std::to_string(kTiles) + "\" height=\"" + std::to_string(kTiles) + "\" tilewidth=\"32\" tileheight=\"32\">\n"
+               std::to_string(kTiles) + "\" height=\"" + std::to_string(kTiles) +
+               "\" tilewidth=\"32\" tileheight=\"32\">\n"
                " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"32\" tileheight=\"32\">\n"
                "  <image source=\"tiles.png\" width=\"256\" height=\"256\"/>\n </tileset>\n"
-               " <layer name=\"ground\" width=\"" + std::to_string(kTiles) + "\" height=\"" + std::to_string(kTiles) +
-               "\">\n  " + data + "\n </layer>\n</map>\n";
+               " <layer name=\"ground\" width=\"" +
+               std::to_string(kTiles) + "\" height=\"" + std::to_string(kTiles) + "\">\n  " + data +
+               "\n </layer>\n</map>\n";
     };
-    return writeText(dir + "/plain.tmx", document("<data encoding=\"base64\">\n   " + vxBase64Encode(gids) + "\n  </data>")) &&
+    return writeText(dir + "/plain.tmx",
+                     document("<data encoding=\"base64\">\n   " + vxBase64Encode(gids) + "\n  </data>")) &&
            writeText(dir + "/gzip.tmx", document("<data encoding=\"base64\" compression=\"gzip\">\n   " +
                                                  vxBase64Encode(vxTestDeflate(gids, true)) + "\n  </data>"));
 }

@@ -23,4 +23,6 @@ constexpr RunOutline kTabletCrowOutline = outlineOf(kTabletCrowOutlinePoints);
 constexpr RunOutline kTabletCornOutline = outlineOf(kTabletCornOutlinePoints);
 
 // The outline as a polygon in metres, unscaled.
-inline b2PolygonShape unscaledPolygonOfOutline(const RunOutline& outline) { return polygonOfOutline(outline, 1.0f, 1.0f); }
+inline b2PolygonShape unscaledPolygonOfOutline(const RunOutline& outline) {
+    return polygonOfOutline(outline, 1.0f, 1.0f);
+}

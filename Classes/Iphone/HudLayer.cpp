@@ -68,7 +68,8 @@ bool HudLayer::init() {
     for (int i = 0; i < kLifeIcons; ++i) {
         VXSprite* icon = lifeTexture ? VXSprite::spriteWithTexture(lifeTexture) : emptySprite();
         icon->setAnchorPoint(CGPointZero);
-        icon->setPosition(CGPointMake(kLifeIconX * g_fx + kLifeIconStep * g_fx * static_cast<float>(i), kLifeIconY * g_fy));
+        icon->setPosition(
+            CGPointMake(kLifeIconX * g_fx + kLifeIconStep * g_fx * static_cast<float>(i), kLifeIconY * g_fy));
         addChild(icon, 0, i);
     }
 

@@ -19,7 +19,8 @@ VXTexture2D* newTextureOfImageNamed(const std::string& name) {
         vxLog("image not found: %@", name);
         return nullptr;
     }
-    return vxNewInitialized<VXTexture2D>([&image](VXTexture2D* texture) { return texture->initWithImage(image.get()); });
+    return vxNewInitialized<VXTexture2D>(
+        [&image](VXTexture2D* texture) { return texture->initWithImage(image.get()); });
 }
 
 VXSpriteFrame* frameOfImageNamed(const std::string& name) {

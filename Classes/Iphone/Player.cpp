@@ -144,7 +144,9 @@ void Player::playerJumps() {
     body_->ApplyLinearImpulse(b2Vec2(0.0f, jumpImpulse()), body_->GetWorldCenter(), true);
 }
 
-void Player::playerDoubleJumps() { body_->ApplyLinearImpulse(b2Vec2(0.0f, doubleJumpImpulse()), body_->GetWorldCenter(), true); }
+void Player::playerDoubleJumps() {
+    body_->ApplyLinearImpulse(b2Vec2(0.0f, doubleJumpImpulse()), body_->GetWorldCenter(), true);
+}
 
 void Player::playerHurtJumps() {
     playerSprite_->stopAllActions();

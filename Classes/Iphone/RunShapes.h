@@ -20,10 +20,12 @@ constexpr RunOutline outlineOf(const float (&points)[N][2]) {
 }
 
 // The player's solid and sensor fixtures.
-constexpr float kPlayerOutlinePoints[][2] = {{-21.0f, -5.5f}, {-5.0f, -21.5f}, {19.0f, -10.5f}, {19.0f, 24.5f}, {4.0f, 24.5f}};
+constexpr float kPlayerOutlinePoints[][2] = {
+    {-21.0f, -5.5f}, {-5.0f, -21.5f}, {19.0f, -10.5f}, {19.0f, 24.5f}, {4.0f, 24.5f}};
 constexpr float kScarecrowOutlinePoints[][2] = {{-86.0f, -22.0f}, {86.0f, -22.0f}, {86.0f, 11.5f},
                                                 {80.0f, 22.0f},   {-80.0f, 22.0f}, {-86.0f, 14.5f}};
-constexpr float kCrowOutlinePoints[][2] = {{-23.5f, -3.0f}, {-0.5f, -16.0f}, {22.5f, -3.0f}, {17.5f, 18.0f}, {-8.5f, 19.0f}};
+constexpr float kCrowOutlinePoints[][2] = {
+    {-23.5f, -3.0f}, {-0.5f, -16.0f}, {22.5f, -3.0f}, {17.5f, 18.0f}, {-8.5f, 19.0f}};
 constexpr float kCornOutlinePoints[][2] = {{-11.5f, 9.4f}, {-9.7f, -6.5f}, {-0.9f, -13.3f}, {8.0f, -5.8f},
                                            {8.7f, 7.6f},   {4.1f, 17.9f},  {0.5f, 20.3f},   {-10.8f, 13.3f}};
 

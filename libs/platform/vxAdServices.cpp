@@ -23,9 +23,13 @@ FullScreenAdService* FullScreenAdService::runningInstance() { return g_firstServ
 
 void FullScreenAdService::setUserGender(int code) { logf("vexel platform: full-screen ads: user gender %d", code); }
 
-void FullScreenAdService::setUserAgeMaximum(int age) { logf("vexel platform: full-screen ads: user age at most %d", age); }
+void FullScreenAdService::setUserAgeMaximum(int age) {
+    logf("vexel platform: full-screen ads: user age at most %d", age);
+}
 
-void FullScreenAdService::setUserAgeMinimum(int age) { logf("vexel platform: full-screen ads: user age at least %d", age); }
+void FullScreenAdService::setUserAgeMinimum(int age) {
+    logf("vexel platform: full-screen ads: user age at least %d", age);
+}
 
 void FullScreenAdService::showFullScreenAd() {
     ++requests_;

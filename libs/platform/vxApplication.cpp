@@ -135,7 +135,8 @@ void Application::terminate() {
 }
 
 void Application::registerForRemoteNotificationTypes(int types) {
-    logf("vexel platform: remote notifications (types %d): there is no push service here; nothing is registered", types);
+    logf("vexel platform: remote notifications (types %d): there is no push service here; nothing is registered",
+         types);
 }
 
 bool Application::openURL(const std::string& url) { return vxp::openURL(url); }

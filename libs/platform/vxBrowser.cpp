@@ -35,7 +35,8 @@ bool isOpenableURL(const std::string& url) {
         return false;
     if (url.size() <= rest) return false;
     for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\' || c == '<' || c == '>') return false;
+        if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\' || c == '<' || c == '>')
+            return false;
     return true;
 }
 

@@ -68,8 +68,9 @@ void GameCenter::authenticateLocalPlayer(const Completion& done) {
 bool GameCenter::check(const Completion& done) const {
     if (authenticated_) return true;
     if (done) {
-        GameCenterError e{kNotAuthenticated, "The requested operation could not be completed because local player has not "
-                                             "been authenticated."};
+        GameCenterError e{kNotAuthenticated,
+                          "The requested operation could not be completed because local player has not "
+                          "been authenticated."};
         done(&e);
     }
     return false;

@@ -353,7 +353,8 @@ struct vxImageDecoder {
         }
         // What the file can hold: deflate expands its data at most 1032
         // times, and each row is a filter byte and the file's samples.
-        const uint64_t rowData = 1 + (uint64_t(ctx.width) * uint64_t(ctx.sourceChannels) * uint64_t(ctx.bitDepth) + 7) / 8;
+        const uint64_t rowData =
+            1 + (uint64_t(ctx.width) * uint64_t(ctx.sourceChannels) * uint64_t(ctx.bitDepth) + 7) / 8;
         const uint64_t rowsHeld = (uint64_t(length - ctx.pos) * kDeflateMaxRatio + 1024) / rowData;
         if (ok && rowsHeld < ctx.height) {
             std::snprintf(ctx.message, sizeof ctx.message, "%ux%u image needs more data than the file holds",
@@ -420,8 +421,9 @@ struct vxImageDecoder {
             const jpeg_component_info& first = ctx.cinfo.comp_info[0];
             const uint64_t blocks = uint64_t(first.width_in_blocks) * uint64_t(first.height_in_blocks);
             if (blocks / 8 > length) {
-                std::snprintf(ctx.err.message, sizeof ctx.err.message, "%ux%u image needs more data than the file holds",
-                              unsigned(ctx.cinfo.image_width), unsigned(ctx.cinfo.image_height));
+                std::snprintf(ctx.err.message, sizeof ctx.err.message,
+                              "%ux%u image needs more data than the file holds", unsigned(ctx.cinfo.image_width),
+                              unsigned(ctx.cinfo.image_height));
                 ok = false;
             }
         }
@@ -444,7 +446,8 @@ struct vxImageDecoder {
                 for (uint32_t y = 0; ok && y < h; ++y) {
                     uint8_t* row = growForRow(&image->pixels_, rowBytes, y, firstRows, h);
                     ok = jpegReadRow(&ctx, comps == 4 ? row : gray.data());
-                    for (uint32_t x = 0; ok && comps == 1 && x < w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = gray[x];
+                    for (uint32_t x = 0; ok && comps == 1 && x < w; ++x)
+                        row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = gray[x];
                 }
                 if (ok) ok = jpegFinish(&ctx);
             }

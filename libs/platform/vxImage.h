@@ -84,11 +84,13 @@ public:
     // them back) and are stored top row first. `bitsPerComponent` is the
     // precision the pixels stand for (8 for ordinary images). A zero or
     // oversized side, or a missing buffer, gives null.
-    static std::unique_ptr<vxImage> imageWithPixels(const uint8_t* rgba, uint32_t width, uint32_t height, size_t rowBytes,
-                                                    vxImageAlpha alpha, vxImageColorSpace colorSpace = vxImageColorSpace::RGB,
+    static std::unique_ptr<vxImage> imageWithPixels(const uint8_t* rgba, uint32_t width, uint32_t height,
+                                                    size_t rowBytes, vxImageAlpha alpha,
+                                                    vxImageColorSpace colorSpace = vxImageColorSpace::RGB,
                                                     uint32_t bitsPerComponent = 8, bool flipVertically = false);
     // A mask of `width` * `height` alpha bytes.
-    static std::unique_ptr<vxImage> maskWithBytes(const uint8_t* alpha, uint32_t width, uint32_t height, size_t rowBytes = 0);
+    static std::unique_ptr<vxImage> maskWithBytes(const uint8_t* alpha, uint32_t width, uint32_t height,
+                                                  size_t rowBytes = 0);
 
     // The file format told by the first bytes of a buffer.
     static vxImageFileFormat formatOfData(const void* data, size_t length);

@@ -573,7 +573,8 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
             uint64_t length = 0;
             const char* d = plist_get_data_ptr(node, &length);
             std::vector<uint8_t> bytes;
-            if (d && length) bytes.assign(reinterpret_cast<const uint8_t*>(d), reinterpret_cast<const uint8_t*>(d) + length);
+            if (d && length)
+                bytes.assign(reinterpret_cast<const uint8_t*>(d), reinterpret_cast<const uint8_t*>(d) + length);
             return vxPlistValue::data(bytes);
         }
         case PLIST_DATE: {

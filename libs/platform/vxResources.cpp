@@ -11,6 +11,7 @@
 
 #include "vxFiles.h"
 #include "vxPaths.h"
+#include "vxStrings.h"
 
 namespace vxp {
 
@@ -98,7 +99,7 @@ void vxSetResourceRoot(const std::string& root) {
 bool vxIsResourceName(const std::string& path) {
     if (path.empty() || isAbsolute(path)) return false;
     std::string n = vxNormalizePath(path);
-    return !(n == ".." || n.compare(0, 3, "../") == 0);
+    return !(n == ".." || vxHasPrefix(n, "../"));
 }
 
 std::string vxPathForResource(const std::string& name, const std::string& directory) {

@@ -65,7 +65,8 @@ TextState& state() {
 // Installs `config` (taking over the caller's reference) with a new font map
 // and context over it. Registered application fonts are added to it.
 void installConfig(TextState& st, FcConfig* config) {
-    for (const auto& path : st.appFontOrder) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+    for (const auto& path : st.appFontOrder)
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
     PangoFontMap* fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
     PangoContext* context = pango_font_map_create_context(fontMap);
@@ -117,8 +118,8 @@ bool sameFamily(const std::string& a, const std::string& b) {
         if (c != ' ') x += c;
     for (char c : b)
         if (c != ' ') y += c;
-    return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(x.c_str()), reinterpret_cast<const FcChar8*>(y.c_str())) ==
-           0;
+    return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(x.c_str()),
+                              reinterpret_cast<const FcChar8*>(y.c_str())) == 0;
 }
 
 std::string registerFontFile(TextState& st, const std::string& path, std::string* error) {

@@ -50,7 +50,8 @@ struct TouchEvent {
 };
 
 // Receives the touches of one phase (Began, Moved, Ended or Cancelled).
-using TouchHandler = std::function<void(TouchPhase phase, const std::vector<TouchPtr>& touches, const TouchEvent& event)>;
+using TouchHandler =
+    std::function<void(TouchPhase phase, const std::vector<TouchPtr>& touches, const TouchEvent& event)>;
 
 // Turns the mouse's and the touch screens' events of one view into touches.
 // The view is `viewSize` points large and `windowSize` window units large

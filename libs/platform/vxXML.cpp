@@ -108,7 +108,8 @@ struct XMLParser::Impl {
     // document type with an internal subset is refused as well.
     static void onDoctypeStart(void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
                                int hasInternalSubset) {
-        if (hasInternalSubset) static_cast<Impl*>(userData)->stop("internal document type declarations are not allowed");
+        if (hasInternalSubset)
+            static_cast<Impl*>(userData)->stop("internal document type declarations are not allowed");
     }
 };
 

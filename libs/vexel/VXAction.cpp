@@ -15,7 +15,9 @@ bool VXAction::init() {
     return true;
 }
 
-std::string VXAction::description() const { return vxFormat("<%@ = %08X | Tag = %i>", className(), vxAddr(this), tag_); }
+std::string VXAction::description() const {
+    return vxFormat("<%@ = %08X | Tag = %i>", className(), vxAddr(this), tag_);
+}
 
 VXObject* VXAction::copy() {
     // A subclass that keeps state of its own must make its own copy; a plain

@@ -60,8 +60,8 @@ class VXOrbitCamera : public VXActionCamera {
 public:
     static VXOrbitCamera* actionWithDuration(vxTime t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                              float angleX, float deltaAngleX);
-    virtual bool initWithDuration(vxTime t, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
-                                  float deltaAngleX);
+    virtual bool initWithDuration(vxTime t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+                                  float angleX, float deltaAngleX);
 
     // Same class, duration and six values.
     VXObject* copy() override;

@@ -114,15 +114,16 @@ VXObject* VXEaseRateAction::copy() {
     if (!blank) return nullptr;
     VXRef<VXActionInterval> inner = VXRef<VXActionInterval>::adopt(copyOf(other_.get()));
     float rate = rate_;
-    return initBlank(blank, [&](VXActionEase* e) { return static_cast<VXEaseRateAction*>(e)->initWithAction(inner, rate); });
+    return initBlank(blank,
+                     [&](VXActionEase* e) { return static_cast<VXEaseRateAction*>(e)->initWithAction(inner, rate); });
 }
 
 VXFiniteTimeAction* VXEaseRateAction::reverseWithRate(float rate) {
     VXActionEase* blank = checkedBlank("reverse");
     if (!blank) return nullptr;
     VXActionInterval* reversed = otherReversed();
-    VXActionEase* e =
-        initBlank(blank, [&](VXActionEase* b) { return static_cast<VXEaseRateAction*>(b)->initWithAction(reversed, rate); });
+    VXActionEase* e = initBlank(
+        blank, [&](VXActionEase* b) { return static_cast<VXEaseRateAction*>(b)->initWithAction(reversed, rate); });
     if (e) e->autorelease();
     return e;
 }
@@ -130,14 +131,18 @@ VXFiniteTimeAction* VXEaseRateAction::reverseWithRate(float rate) {
 VXFiniteTimeAction* VXEaseRateAction::reverse() { return reverseWithRate(1 / rate_); }
 
 VXEaseIn* VXEaseIn::actionWithAction(VXActionInterval* action) { return easeAround<VXEaseIn>(action); }
-VXEaseIn* VXEaseIn::actionWithAction(VXActionInterval* action, float rate) { return easeAround<VXEaseIn>(action, rate); }
+VXEaseIn* VXEaseIn::actionWithAction(VXActionInterval* action, float rate) {
+    return easeAround<VXEaseIn>(action, rate);
+}
 
 void VXEaseIn::update(vxTime t) {
     if (other_) other_->update(powf(t, rate_));
 }
 
 VXEaseOut* VXEaseOut::actionWithAction(VXActionInterval* action) { return easeAround<VXEaseOut>(action); }
-VXEaseOut* VXEaseOut::actionWithAction(VXActionInterval* action, float rate) { return easeAround<VXEaseOut>(action, rate); }
+VXEaseOut* VXEaseOut::actionWithAction(VXActionInterval* action, float rate) {
+    return easeAround<VXEaseOut>(action, rate);
+}
 
 void VXEaseOut::update(vxTime t) {
     if (other_) other_->update(powf(t, 1 / rate_));
@@ -252,7 +257,8 @@ VXObject* VXEaseElastic::copy() {
     if (!blank) return nullptr;
     VXRef<VXActionInterval> inner = VXRef<VXActionInterval>::adopt(copyOf(other_.get()));
     float period = period_;
-    return initBlank(blank, [&](VXActionEase* e) { return static_cast<VXEaseElastic*>(e)->initWithAction(inner, period); });
+    return initBlank(blank,
+                     [&](VXActionEase* e) { return static_cast<VXEaseElastic*>(e)->initWithAction(inner, period); });
 }
 
 VXFiniteTimeAction* VXEaseElastic::reverse() {
@@ -265,8 +271,8 @@ VXFiniteTimeAction* VXEaseElastic::reverseSameClass() {
     if (!blank) return nullptr;
     VXActionInterval* reversed = otherReversed();
     float period = period_;
-    VXActionEase* e =
-        initBlank(blank, [&](VXActionEase* b) { return static_cast<VXEaseElastic*>(b)->initWithAction(reversed, period); });
+    VXActionEase* e = initBlank(
+        blank, [&](VXActionEase* b) { return static_cast<VXEaseElastic*>(b)->initWithAction(reversed, period); });
     if (e) e->autorelease();
     return e;
 }
@@ -367,7 +373,9 @@ float VXEaseBounce::bounceTime(float t) {
     return 7.5625f * t * t + 0.984375f;
 }
 
-VXEaseBounceIn* VXEaseBounceIn::actionWithAction(VXActionInterval* action) { return easeAround<VXEaseBounceIn>(action); }
+VXEaseBounceIn* VXEaseBounceIn::actionWithAction(VXActionInterval* action) {
+    return easeAround<VXEaseBounceIn>(action);
+}
 
 void VXEaseBounceIn::update(vxTime t) {
     if (other_) other_->update(1 - bounceTime(1 - t));

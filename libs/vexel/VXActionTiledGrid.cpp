@@ -115,7 +115,8 @@ void VXShakyTiles3D::update(vxTime t) {
     VXTiledGrid3D* grid = targetGrid();
     if (!grid) return;
     const int32_t range = randrange_;
-    changeTiles(grid, [&](int, int, vxQuad3 q) { return jittered(q, shakeZ_, [range] { return randomOffset(range); }); });
+    changeTiles(grid,
+                [&](int, int, vxQuad3 q) { return jittered(q, shakeZ_, [range] { return randomOffset(range); }); });
 }
 
 // ---------------------------------------------------------------------------

@@ -198,7 +198,8 @@ void VXBMFontConfiguration::purgeKerningDictionary() {
 }
 
 bool VXBMFontConfiguration::parseConfigFile(const std::string& controlFile) {
-    const std::string fullpath = controlFile.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(controlFile);
+    const std::string fullpath =
+        controlFile.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(controlFile);
 
     unsigned char* data = nullptr;
     const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data, kVXBMFontMaxFileBytes);

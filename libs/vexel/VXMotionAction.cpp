@@ -589,7 +589,8 @@ uint8_t tintChannel(uint8_t from, uint8_t to, float t) {
 void VXTintTo::update(vxTime t) {
     VXRGBAProtocol* rgba = colorTargetOf(this, target_, false);
     if (!rgba) return;
-    rgba->setColor(vxc3(tintChannel(from_.r, to_.r, t), tintChannel(from_.g, to_.g, t), tintChannel(from_.b, to_.b, t)));
+    rgba->setColor(
+        vxc3(tintChannel(from_.r, to_.r, t), tintChannel(from_.g, to_.g, t), tintChannel(from_.b, to_.b, t)));
 }
 
 // ---------------------------------------------------------------------------

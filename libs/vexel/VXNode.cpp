@@ -262,7 +262,9 @@ VXAction* VXNode::getActionByTag(int32_t tag) {
     return VXActionManager::sharedManager()->getActionByTag(tag, this);
 }
 
-uint32_t VXNode::numberOfRunningActions() { return VXActionManager::sharedManager()->numberOfRunningActionsInTarget(this); }
+uint32_t VXNode::numberOfRunningActions() {
+    return VXActionManager::sharedManager()->numberOfRunningActionsInTarget(this);
+}
 
 // ---------------------------------------------------------------------------
 // Scheduling
@@ -340,8 +342,10 @@ const NodeKey kNodeKeys[] = {
      [](VXNode* n, float v) { n->setContentSize(CGSizeMake(v, n->contentSize().height)); }},
     {"contentSize.height", [](VXNode* n) { return n->contentSize().height; },
      [](VXNode* n, float v) { n->setContentSize(CGSizeMake(n->contentSize().width, v)); }},
-    {"tag", [](VXNode* n) { return static_cast<float>(n->tag()); }, [](VXNode* n, float v) { n->setTag(vxTruncateSaturated<int32_t>(v)); }},
-    {"visible", [](VXNode* n) { return n->visible() ? 1.0f : 0.0f; }, [](VXNode* n, float v) { n->setVisible(v != 0.0f); }},
+    {"tag", [](VXNode* n) { return static_cast<float>(n->tag()); },
+     [](VXNode* n, float v) { n->setTag(vxTruncateSaturated<int32_t>(v)); }},
+    {"visible", [](VXNode* n) { return n->visible() ? 1.0f : 0.0f; },
+     [](VXNode* n, float v) { n->setVisible(v != 0.0f); }},
 };
 
 const NodeKey* findNodeKey(const std::string& key) {

@@ -154,8 +154,8 @@ CGAffineTransform VXNode::nodeToParentTransform() {
 
         // The skew acts on points after the scale and before the rotation.
         if (skewX_ != 0.0f || skewY_ != 0.0f) {
-            CGAffineTransform skew =
-                CGAffineTransformMake(1.0f, std::tan(skewY_ * vxRadiansPerDegree), std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
+            CGAffineTransform skew = CGAffineTransformMake(1.0f, std::tan(skewY_ * vxRadiansPerDegree),
+                                                           std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
             t = CGAffineTransformConcat(skew, t);
         }
 

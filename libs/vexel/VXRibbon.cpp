@@ -22,7 +22,9 @@ uint8_t alphaAtAge(float age) {
     return static_cast<uint8_t>(alpha);
 }
 
-VXRibbonSegment* segmentAt(VXArray* array, uint32_t i) { return static_cast<VXRibbonSegment*>(array->objectAtIndex(i)); }
+VXRibbonSegment* segmentAt(VXArray* array, uint32_t i) {
+    return static_cast<VXRibbonSegment*>(array->objectAtIndex(i));
+}
 
 VXArray* newArray() {
     return vxNewInitialized<VXArray>([](VXArray* a) { return a->init(); });

@@ -13,7 +13,8 @@
 
 VXTMXLayer* VXTMXLayer::layerWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerInfo* layerInfo,
                                              VXTMXMapInfo* mapInfo) {
-    return vxNewAutoreleased<VXTMXLayer>([&](VXTMXLayer* layer) { return layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo); });
+    return vxNewAutoreleased<VXTMXLayer>(
+        [&](VXTMXLayer* layer) { return layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo); });
 }
 
 bool VXTMXLayer::initWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerInfo* layerInfo,

@@ -40,7 +40,8 @@ bool VXTMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
 
         const CGSize childSize = child->contentSize();
         const CGSize current = contentSize();
-        setContentSize(CGSizeMake(std::max(current.width, childSize.width), std::max(current.height, childSize.height)));
+        setContentSize(
+            CGSizeMake(std::max(current.width, childSize.width), std::max(current.height, childSize.height)));
         ++n;
     }
     return true;

@@ -134,9 +134,9 @@ unsigned int usableWrappedLength(const unsigned char* header, unsigned int lengt
 // with %XX escapes decoded; false for any other URL.
 bool pathOfFileURL(const std::string& url, std::string* path) {
     std::string lower = vxLowercase(url.substr(0, 7));
-    if (lower.compare(0, 5, "file:") != 0) return false;
+    if (!vxHasPrefix(lower, "file:")) return false;
     std::string rest = url.substr(5);
-    if (rest.compare(0, 2, "//") == 0) {
+    if (vxHasPrefix(rest, "//")) {
         rest = rest.substr(2);
         size_t slash = rest.find('/');
         if (slash == std::string::npos) return false;
@@ -395,7 +395,8 @@ bool VXTexturePVR::createGLTexture(const VXPVRConfigFlags& flags) {
                          bytes);
         }
         if (i > 0 && (w != h || vxNextPOT(w) != w)) {
-            vxLog("vexel: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. width=%u != height=%u",
+            vxLog("vexel: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. "
+                  "width=%u != height=%u",
                   unsigned(i), w, h);
         }
         err = glGetError();

@@ -13,7 +13,8 @@ std::string keyOf(int x, int y) { return vxFormat("%d,%d", x, y); }
 
 VXTileMapAtlas* VXTileMapAtlas::tileMapAtlasWithTileFile(const std::string& tile, const std::string& mapFile,
                                                          int32_t tileWidth, int32_t tileHeight) {
-    return vxNewAutoreleased<VXTileMapAtlas>([&](VXTileMapAtlas* atlas) { return atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight); });
+    return vxNewAutoreleased<VXTileMapAtlas>(
+        [&](VXTileMapAtlas* atlas) { return atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight); });
 }
 
 bool VXTileMapAtlas::initWithTileFile(const std::string& tile, const std::string& mapFile, int32_t tileWidth,
@@ -161,7 +162,8 @@ void VXTileMapAtlas::setTile(vxColor3B tile, vxGridSize position) {
     VXAssert(tile.r != 0, "R component must be non 0");
     if (!xInside || !yInside || tile.r == 0) return;
 
-    unsigned char* cell = tgaInfo_->imageData + (size_t(position.x) + size_t(position.y) * size_t(tgaInfo_->width)) * 3u;
+    unsigned char* cell =
+        tgaInfo_->imageData + (size_t(position.x) + size_t(position.y) * size_t(tgaInfo_->width)) * 3u;
     if (cell[0] == 0) {
         vxLog("vexel: Value.r must be non 0.");
         return;

@@ -336,7 +336,9 @@ void VXTransitionShrinkGrow::onEnter() {
     }
 }
 
-VXActionInterval* VXTransitionShrinkGrow::easeActionWithAction(VXActionInterval* action) { return easeOutRate2(action); }
+VXActionInterval* VXTransitionShrinkGrow::easeActionWithAction(VXActionInterval* action) {
+    return easeOutRate2(action);
+}
 
 // ---------------------------------------------------------------------------
 // Flips and zoom-flips

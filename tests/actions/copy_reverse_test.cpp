@@ -201,7 +201,8 @@ TEST_F(CopyReverseTest, SequenceAndRepeatReversesReverseTheirParts) {
     EXPECT_TRUE(pointNear(inner->delta(), CGPointMake(-1, 0)));
 
     // A refused part refuses the whole.
-    EXPECT_VXASSERT(VXSequence::actionOne(a, VXMoveTo::actionWithDuration(1.0f, CGPointMake(0, 0)))->reverse(), kRefused);
+    EXPECT_VXASSERT(VXSequence::actionOne(a, VXMoveTo::actionWithDuration(1.0f, CGPointMake(0, 0)))->reverse(),
+                    kRefused);
 }
 
 // A subclass that does not make its own copy is caught instead of being

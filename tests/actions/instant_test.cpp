@@ -38,8 +38,8 @@ TEST_F(InstantTest, ShowTakesEffectInsideAddActionAndIsDroppedAfterTheNextFrame)
 
 TEST_F(InstantTest, HideDelayShowThroughTheManager) {
     VXNode* node = VXNode::node();
-    manager()->addAction(VXSequence::actions({VXHide::action(), VXDelayTime::actionWithDuration(1.0f), VXShow::action()}),
-                         node, false);
+    manager()->addAction(
+        VXSequence::actions({VXHide::action(), VXDelayTime::actionWithDuration(1.0f), VXShow::action()}), node, false);
     EXPECT_TRUE(node->visible());  // the sequence starts no part by itself
     tick(0.1f);                    // the first update: hidden
     EXPECT_FALSE(node->visible());
@@ -192,7 +192,8 @@ TEST_F(InstantTest, CallFuncDescription) {
     Receiver* r = Receiver::make(&log);
     VXCallFunc* f = VXCallFunc::actionWithTarget(r, vxSEL(Receiver, ping));
     f->setTag(5);
-    EXPECT_EQ(f->description(), vxFormat("<VXCallFunc = %08X | Tag = 5 | target = Receiver | selector = ping>", vxAddr(f)));
+    EXPECT_EQ(f->description(),
+              vxFormat("<VXCallFunc = %08X | Tag = 5 | target = Receiver | selector = ping>", vxAddr(f)));
     VXCallFuncN* n = VXCallFuncN::actionWithTarget(r, vxSEL(Receiver, withNode));
     EXPECT_EQ(n->description(),
               vxFormat("<VXCallFuncN = %08X | Tag = -1 | target = Receiver | selector = withNode:>", vxAddr(n)));

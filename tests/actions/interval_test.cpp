@@ -30,9 +30,11 @@ struct StepCase {
 
 TEST_F(IntervalTest, StepTurnsTimeIntoProgress) {
     const StepCase cases[] = {
-        {"first step counts nothing", 1.0f, 1.0f, {0.5f, 0.5f, 0.5f}, {0.0f, 0.5f, 1.0f}, {false, false, true}, {0.0f, 0.5f, 1.0f}},
+        {"first step counts nothing", 1.0f, 1.0f, {0.5f, 0.5f, 0.5f}, {0.0f, 0.5f, 1.0f}, {false, false, true},
+         {0.0f, 0.5f, 1.0f}},
         {"huge first step", 2.0f, 2.0f, {100.0f, 1.0f}, {0.0f, 0.5f}, {false, false}, {0.0f, 1.0f}},
-        {"overshoot is clamped at 1", 1.0f, 1.0f, {0.1f, 0.7f, 0.7f}, {0.0f, 0.7f, 1.0f}, {false, false, true}, {0.0f, 0.7f, 1.4f}},
+        {"overshoot is clamped at 1", 1.0f, 1.0f, {0.1f, 0.7f, 0.7f}, {0.0f, 0.7f, 1.0f}, {false, false, true},
+         {0.0f, 0.7f, 1.4f}},
         {"duration 0", 0.0f, FLT_EPSILON, {0.1f, 0.1f}, {0.0f, 1.0f}, {false, true}, {0.0f, 0.1f}},
         {"negative duration", -1.0f, -1.0f, {0.1f}, {0.0f}, {true}, {0.0f}},
         {"no lower clamp", -2.0f, -2.0f, {0.0f, 1.0f}, {0.0f, -0.5f}, {true, true}, {0.0f, 1.0f}},

@@ -296,12 +296,17 @@ TEST_F(ArrayTest, IndexOutOfRangeIsAnAssertionAndTouchesNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"remove at count", [](vxArray* a) { vxArrayRemoveObjectAtIndex(a, a->count); }, "Invalid index. Out of bounds"},
+        {"remove at count", [](vxArray* a) { vxArrayRemoveObjectAtIndex(a, a->count); },
+         "Invalid index. Out of bounds"},
         {"remove far out", [](vxArray* a) { vxArrayRemoveObjectAtIndex(a, 1000000); }, "Invalid index. Out of bounds"},
-        {"fast remove at count", [](vxArray* a) { vxArrayFastRemoveObjectAtIndex(a, a->count); }, "Invalid index. Out of bounds"},
-        {"insert past count", [](vxArray* a) { vxArrayInsertObjectAtIndex(a, a->items[0], a->count + 1); }, "Invalid index. Out of bounds"},
-        {"swap, first index", [](vxArray* a) { vxArraySwapObjectsAtIndexes(a, 3, 0); }, "(1) Invalid index. Out of bounds"},
-        {"swap, second index", [](vxArray* a) { vxArraySwapObjectsAtIndexes(a, 0, 3); }, "(2) Invalid index. Out of bounds"},
+        {"fast remove at count", [](vxArray* a) { vxArrayFastRemoveObjectAtIndex(a, a->count); },
+         "Invalid index. Out of bounds"},
+        {"insert past count", [](vxArray* a) { vxArrayInsertObjectAtIndex(a, a->items[0], a->count + 1); },
+         "Invalid index. Out of bounds"},
+        {"swap, first index", [](vxArray* a) { vxArraySwapObjectsAtIndexes(a, 3, 0); },
+         "(1) Invalid index. Out of bounds"},
+        {"swap, second index", [](vxArray* a) { vxArraySwapObjectsAtIndexes(a, 0, 3); },
+         "(2) Invalid index. Out of bounds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -254,7 +254,8 @@ TEST(GeometryTest, RectContainmentAndTransforms) {
     CGAffineTransform singular = CGAffineTransformMakeScale(0, 1);
     EXPECT_TRUE(CGAffineTransformEqualToTransform(CGAffineTransformInvert(singular), singular));
 
-    CGRect bb = CGRectApplyAffineTransform(CGRectMake(0, 0, 2, 1), CGAffineTransformMakeRotation(static_cast<float>(M_PI) / 2));
+    CGRect bb =
+        CGRectApplyAffineTransform(CGRectMake(0, 0, 2, 1), CGAffineTransformMakeRotation(static_cast<float>(M_PI) / 2));
     EXPECT_NEAR(bb.origin.x, -1, 1e-5);
     EXPECT_NEAR(bb.size.width, 1, 1e-5);
     EXPECT_NEAR(bb.size.height, 2, 1e-5);

@@ -181,7 +181,9 @@ TEST_F(SchedulerTest, SchedulingAgainUpdatesTheIntervalAndKeepsTheTime) {
     tick(0.1f);  // starts
     tick(0.5f);  // 0.5 accumulated
     s->scheduleSelector(selA, A, 0.75f, false);
-    EXPECT_EQ(log.count("VXScheduler#scheduleSelector. Selector already scheduled. Updating interval from: 1.00 to 0.75"), 1u);
+    EXPECT_EQ(
+        log.count("VXScheduler#scheduleSelector. Selector already scheduled. Updating interval from: 1.00 to 0.75"),
+        1u);
     EXPECT_EQ(tick(0.25f), (Calls{"A.a"}));  // 0.5 + 0.25 reaches the new interval
     EXPECT_EQ(g_dts, (std::vector<float>{0.75f}));
     EXPECT_EQ(A->retainCount(), 2u);  // still one record
@@ -304,7 +306,9 @@ TEST_F(SchedulerTest, TimersChangingTimersDuringATick) {
          },
          {"A.a", "A.b", "A.c", "B.a"}, {"A.c", "B.a"}},
         {"a timer schedules another for its own target",
-         [](VXScheduler* s, Probe* A, Probe*, Probe*) { A->once["b"] = [=] { s->scheduleSelector(selD, A, 0.0f, false); }; },
+         [](VXScheduler* s, Probe* A, Probe*, Probe*) {
+             A->once["b"] = [=] { s->scheduleSelector(selD, A, 0.0f, false); };
+         },
          {"A.a", "A.b", "A.c", "A.d", "B.a"}, {"A.a", "A.b", "A.c", "A.d", "B.a"}},
         {"a timer unschedules itself and schedules itself again",
          [](VXScheduler* s, Probe* A, Probe*, Probe*) {
@@ -315,7 +319,9 @@ TEST_F(SchedulerTest, TimersChangingTimersDuringATick) {
          },
          {"A.a", "A.b", "A.c", "A.a", "B.a"}, {"A.b", "A.c", "A.a", "B.a"}},
         {"a timer schedules one for a target without timers",
-         [](VXScheduler* s, Probe* A, Probe*, Probe* C) { A->once["a"] = [=] { s->scheduleSelector(selA, C, 0.0f, false); }; },
+         [](VXScheduler* s, Probe* A, Probe*, Probe* C) {
+             A->once["a"] = [=] { s->scheduleSelector(selA, C, 0.0f, false); };
+         },
          {"A.a", "A.b", "A.c", "B.a", "C.a"}, {"A.a", "A.b", "A.c", "B.a", "C.a"}},
         {"a timer unschedules all of its target's timers and schedules a new one",
          [](VXScheduler* s, Probe* A, Probe*, Probe*) {
@@ -334,13 +340,19 @@ TEST_F(SchedulerTest, TimersChangingTimersDuringATick) {
          },
          {"A.a", "B.a"}, {"A.d", "B.a"}},
         {"a timer unschedules all of its target's timers",
-         [](VXScheduler* s, Probe* A, Probe*, Probe*) { A->once["b"] = [=] { s->unscheduleAllSelectorsForTarget(A); }; },
+         [](VXScheduler* s, Probe* A, Probe*, Probe*) {
+             A->once["b"] = [=] { s->unscheduleAllSelectorsForTarget(A); };
+         },
          {"A.a", "A.b", "B.a"}, {"B.a"}},
         {"a timer unschedules a later target",
-         [](VXScheduler* s, Probe* A, Probe* B, Probe*) { A->once["a"] = [=] { s->unscheduleAllSelectorsForTarget(B); }; },
+         [](VXScheduler* s, Probe* A, Probe* B, Probe*) {
+             A->once["a"] = [=] { s->unscheduleAllSelectorsForTarget(B); };
+         },
          {"A.a", "A.b", "A.c"}, {"A.a", "A.b", "A.c"}},
         {"a timer unschedules an earlier target",
-         [](VXScheduler* s, Probe* A, Probe* B, Probe*) { B->once["a"] = [=] { s->unscheduleAllSelectorsForTarget(A); }; },
+         [](VXScheduler* s, Probe* A, Probe* B, Probe*) {
+             B->once["a"] = [=] { s->unscheduleAllSelectorsForTarget(A); };
+         },
          {"A.a", "A.b", "A.c", "B.a"}, {"B.a"}},
         {"a timer unschedules everything and schedules again",
          [](VXScheduler* s, Probe* A, Probe*, Probe*) {

@@ -115,9 +115,10 @@ TEST_F(DirectorCoreTest, TheBaseLeavesDrawingProjectionAndDriversToThePhoneDirec
     EXPECT_TRUE(CGPointEqualToPoint(ui, CGPointZero));
     base->drawScene();
     EXPECT_EQ(base->totalFrames(), 0u);
-    for (const char* line : {"vexel: Director#startAnimation. Override me", "vexel: Director#stopAnimation. Override me",
-                             "vexel: Director#setAnimationInterval. Override me", "vexel: override me",
-                             "VXDirector#convertToGL: OVERRIDE ME.", "VXDirector#convertToUI: OVERRIDE ME."})
+    for (const char* line :
+         {"vexel: Director#startAnimation. Override me", "vexel: Director#stopAnimation. Override me",
+          "vexel: Director#setAnimationInterval. Override me", "vexel: override me",
+          "VXDirector#convertToGL: OVERRIDE ME.", "VXDirector#convertToUI: OVERRIDE ME."})
         EXPECT_EQ(logs.count(line), 1u) << line;
     // The base reshape sets both sizes to the argument.
     base->reshapeProjection(CGSizeMake(40, 30));

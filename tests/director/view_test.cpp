@@ -145,7 +145,8 @@ TEST_F(ViewTest, TheColourFormatNameChoosesTheRenderBuffersFormat) {
 TEST_F(ViewTest, AMultisamplingRequestIsLoggedAndTheViewDrawsWithoutIt) {
     VXLogCapture logs;
     auto* d = VXDirectorIOS::sharedDirector();
-    EAGLView* view = EAGLView::viewWithFrame(CGRectMake(0, 0, 64, 32), kEAGLColorFormatRGBA8, 0, false, nullptr, true, 4);
+    EAGLView* view =
+        EAGLView::viewWithFrame(CGRectMake(0, 0, 64, 32), kEAGLColorFormatRGBA8, 0, false, nullptr, true, 4);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(logs.count("vexel: multisampling is not offered by this OpenGL ES implementation; drawing without it"),
               1u);

@@ -19,7 +19,8 @@ protected:
     }
 
     VXMotionStreak* streak(float fade, float minSeg) {
-        VXMotionStreak* s = VXMotionStreak::streakWithFade(fade, minSeg, "streak.png", 20, 32, vxc4(255, 255, 255, 255));
+        VXMotionStreak* s =
+            VXMotionStreak::streakWithFade(fade, minSeg, "streak.png", 20, 32, vxc4(255, 255, 255, 255));
         EXPECT_NE(s, nullptr);
         return s;
     }

@@ -231,7 +231,8 @@ TEST_F(RenderTextureTest, SavedFilesReadBackAsTheContent) {
     const struct {
         uint32_t x, y;
         VXRGBA c;
-    } samples[] = {{4, 4, kBlack}, {30, 30, kRed}, {62, 30, kGreen}, {30, 60, kBlue}, {62, 60, kYellow}, {90, 76, kBlack}};
+    } samples[] = {{4, 4, kBlack},  {30, 30, kRed},    {62, 30, kGreen},
+                   {30, 60, kBlue}, {62, 60, kYellow}, {90, 76, kBlack}};
     for (const auto& s : samples) {
         const uint8_t* p = jpg->pixelAt(s.x, s.y);
         EXPECT_TRUE(vxColorNear(VXRGBA{p[0], p[1], p[2], p[3]}, s.c, 8)) << s.x << ", " << s.y;

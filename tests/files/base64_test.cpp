@@ -19,7 +19,8 @@ struct Decoded {
 void decode(const std::string& in, Decoded* d) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    d->length = base64Decode(reinterpret_cast<const unsigned char*>(in.data()), static_cast<unsigned>(in.size()), &d->data);
+    d->length =
+        base64Decode(reinterpret_cast<const unsigned char*>(in.data()), static_cast<unsigned>(in.size()), &d->data);
     d->err = testing::internal::GetCapturedStderr();
     d->out = testing::internal::GetCapturedStdout();
 }
@@ -85,7 +86,9 @@ TEST(Base64, TheInnerRoutineReportsTheLength) {
     unsigned char buf[16];
     unsigned int len = 99;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(_base64Decode(reinterpret_cast<const unsigned char*>(in.data()), static_cast<unsigned>(in.size()), buf, &len), 0);
+    EXPECT_EQ(
+        _base64Decode(reinterpret_cast<const unsigned char*>(in.data()), static_cast<unsigned>(in.size()), buf, &len),
+        0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(len, 5u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 5), "ManMa");

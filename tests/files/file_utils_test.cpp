@@ -182,7 +182,8 @@ TEST_F(FileUtilsTest, HighResolutionNamesAtScaleTwo) {
         {"sheet.pvr.vxz", dir_.file("sheet-hd.pvr.vxz"), ""},
         {"sheet.pvr.gz", dir_.file("sheet-hd.pvr.gz"), ""},
         {"sheet.plist", dir_.file("sheet-hd.plist"), ""},
-        {"boss-hd.png", dir_.file("boss-hd.png"), "vexel: WARNING Filename(boss-hd) already has the suffix -hd. Using it."},
+        {"boss-hd.png", dir_.file("boss-hd.png"),
+         "vexel: WARNING Filename(boss-hd) already has the suffix -hd. Using it."},
         {"data.gz", dir_.file("data-hd.gz"), ""},
     };
     for (const Case& c : cases) {
@@ -209,9 +210,10 @@ TEST_F(FileUtilsTest, CacheKeysDropTheSuffixAtScaleTwo) {
     EXPECT_EQ(vxRemoveHDSuffixFromFile("/x/sheet-hd.pvr.vxz"), "/x/sheet.pvr.vxz");
     EXPECT_EQ(vxRemoveHDSuffixFromFile("my-hdd/a.png"), "my-hdd/a.png");  // only the file name counts
     EXPECT_EQ(vxRemoveHDSuffixFromFile("hero.png"), "hero.png");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"vexel: Filename(dir/a-hd.png) contains -hd suffix. Removing it.",
-                                                    "vexel: Filename(a-hd-hd.png) contains -hd suffix. Removing it.",
-                                                    "vexel: Filename(/x/sheet-hd.pvr.vxz) contains -hd suffix. Removing it."}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"vexel: Filename(dir/a-hd.png) contains -hd suffix. Removing it.",
+                                        "vexel: Filename(a-hd-hd.png) contains -hd suffix. Removing it.",
+                                        "vexel: Filename(/x/sheet-hd.pvr.vxz) contains -hd suffix. Removing it."}));
 }
 
 TEST_F(FileUtilsTest, LoadsWholeFiles) {
@@ -253,7 +255,8 @@ TEST_F(FileUtilsTest, FilesThatCannotBeReadGiveMinusOne) {
         EXPECT_EQ(vxLoadFileIntoMemory(path.c_str(), &data), -1) << path;
         EXPECT_EQ(data, nullptr);
     }
-    EXPECT_VXASSERT(vxLoadFileIntoMemory(dir_.file("x").c_str(), nullptr), "vxLoadFileIntoMemory: invalid 'out' parameter");
+    EXPECT_VXASSERT(vxLoadFileIntoMemory(dir_.file("x").c_str(), nullptr),
+                    "vxLoadFileIntoMemory: invalid 'out' parameter");
 }
 
 }  // namespace

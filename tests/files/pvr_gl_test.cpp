@@ -82,9 +82,12 @@ TEST_F(PVRGLTest, EveryUncompressedTypeUploadsAndDraws) {
          {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 136}}},
         {"RGB5A1", 0x11, {0x01, 0xF8, 0xC1, 0x07, 0x3F, 0x00, 0xFE, 0xFF},
          {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 0}}},
-        {"A8", 0x1B, {0, 85, 170, 255}, {{255, 255, 255, 0}, {255, 255, 255, 85}, {255, 255, 255, 170}, {255, 255, 255, 255}}},
-        {"I8", 0x16, {0, 85, 170, 255}, {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}},
-        {"AI88", 0x17, {10, 20, 30, 40, 50, 60, 70, 80}, {{10, 10, 10, 20}, {30, 30, 30, 40}, {50, 50, 50, 60}, {70, 70, 70, 80}}},
+        {"A8", 0x1B, {0, 85, 170, 255},
+         {{255, 255, 255, 0}, {255, 255, 255, 85}, {255, 255, 255, 170}, {255, 255, 255, 255}}},
+        {"I8", 0x16, {0, 85, 170, 255},
+         {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}},
+        {"AI88", 0x17, {10, 20, 30, 40, 50, 60, 70, 80},
+         {{10, 10, 10, 20}, {30, 30, 30, 40}, {50, 50, 50, 60}, {70, 70, 70, 80}}},
     };
     for (const TypeCase& c : cases) {
         VXTestPVR pvr;
@@ -127,8 +130,9 @@ TEST_F(PVRGLTest, AllLevelsUploadWithTheNotSquaredWarnings) {
     const char* sides[] = {"64 != height=32", "32 != height=16", "16 != height=8", "8 != height=4", "4 != height=2",
                            "2 != height=1"};
     for (int i = 1; i <= 6; ++i) {
-        expected.push_back(vxFormat("vexel: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. width=%s",
-                                    i, sides[i - 1]));
+        expected.push_back(vxFormat(
+            "vexel: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render correctly. width=%s", i,
+            sides[i - 1]));
     }
     EXPECT_EQ(log.lines, expected);
 

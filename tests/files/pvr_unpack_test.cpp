@@ -117,8 +117,10 @@ TEST_F(PVRUnpackTest, RefusalsOfTheFormatAndTheDevice) {
     {
         VXLogCapture log;
         EXPECT_FALSE(unpack(unknown));
-        EXPECT_EQ(log.lines, std::vector<std::string>{
-                                 "vexel: WARNING: Unsupported PVR Pixel Format: 0x14. Re-encode it with a OpenGL pixel format variant"});
+        EXPECT_EQ(
+            log.lines,
+            std::vector<std::string>{
+                "vexel: WARNING: Unsupported PVR Pixel Format: 0x14. Re-encode it with a OpenGL pixel format variant"});
     }
 
     VXTestPVR npot;
@@ -128,8 +130,8 @@ TEST_F(PVRUnpackTest, RefusalsOfTheFormatAndTheDevice) {
     {
         VXLogCapture log;
         EXPECT_FALSE(unpack(npot, vxMesaLikeFlags()));
-        EXPECT_EQ(log.lines,
-                  std::vector<std::string>{"vexel: ERROR: Loding an NPOT texture (6x4) but is not supported on this device"});
+        EXPECT_EQ(log.lines, std::vector<std::string>{
+                                 "vexel: ERROR: Loding an NPOT texture (6x4) but is not supported on this device"});
     }
     EXPECT_TRUE(unpack(npot, vxAllFlags()));
 
@@ -148,7 +150,8 @@ TEST_F(PVRUnpackTest, RefusalsOfTheFormatAndTheDevice) {
     {
         VXLogCapture log;
         EXPECT_TRUE(unpack(flipped));
-        EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: WARNING: Image is flipped. Regenerate it using PVRTexTool"});
+        EXPECT_EQ(log.lines,
+                  std::vector<std::string>{"vexel: WARNING: Image is flipped. Regenerate it using PVRTexTool"});
         EXPECT_EQ(reader_->format(), VXPixelFormatRGBA8888);
     }
 }
@@ -165,8 +168,9 @@ TEST_F(PVRUnpackTest, FifteenLevelsLoadASixteenthIsRefused) {
     pvr.payload = vxTestPattern(16 + 15 * 4);
     VXLogCapture log;
     EXPECT_FALSE(unpack(pvr));
-    EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "vexel: TexturePVR: Maximum number of mimpaps reached. Increate the VX_PVRMIPMAP_MAX value"});
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{
+                  "vexel: TexturePVR: Maximum number of mimpaps reached. Increate the VX_PVRMIPMAP_MAX value"});
 }
 
 TEST_F(PVRUnpackTest, MalformedFilesAreRefusedWithALine) {
@@ -187,7 +191,8 @@ TEST_F(PVRUnpackTest, MalformedFilesAreRefusedWithALine) {
     };
     for (const Case& c : cases) {
         VXLogCapture log;
-        EXPECT_FALSE(reader_->unpackPVRData(c.data.data(), static_cast<unsigned>(c.data.size()), vxAllFlags())) << c.what;
+        EXPECT_FALSE(reader_->unpackPVRData(c.data.data(), static_cast<unsigned>(c.data.size()), vxAllFlags()))
+            << c.what;
         EXPECT_EQ(log.lines, std::vector<std::string>{c.line}) << c.what;
     }
 
@@ -258,7 +263,8 @@ TEST_F(PVRUnpackTest, ALevelShorterThanItsPixelsIsRefusedBeforeAnyGLWork) {
     VXLogCapture log;
     EXPECT_FALSE(reader_->createGLTexture(vxAllFlags()));
     EXPECT_EQ(log.lines,
-              std::vector<std::string>{"vexel: TexturePVR: Mipmap level 1 holds 100 bytes, fewer than the 4096 of its 32x32 pixels"});
+              std::vector<std::string>{
+                  "vexel: TexturePVR: Mipmap level 1 holds 100 bytes, fewer than the 4096 of its 32x32 pixels"});
     EXPECT_EQ(reader_->name(), 0u);
 }
 

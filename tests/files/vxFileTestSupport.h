@@ -19,6 +19,7 @@
 
 #include "vxMacros.h"
 #include "vxResources.h"
+#include "vxStrings.h"
 
 using VXBytes = std::vector<unsigned char>;
 
@@ -33,7 +34,7 @@ public:
         path = p ? p : "/tmp";
     }
     ~VXTempDir() {
-        if (path.rfind("/tmp/vexel-files-", 0) != 0) return;
+        if (!vxHasPrefix(path, "/tmp/vexel-files-")) return;
         nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
              FTW_DEPTH | FTW_PHYS);
     }

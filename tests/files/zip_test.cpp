@@ -375,15 +375,17 @@ TEST(VXZFile, BadContainersAreRefusedWithTheirLine) {
 TEST(VXZFile, StatedLengthsNoStreamCanGiveAreRefusedBeforeAllocating) {
     VXBytes good = vxTestVXZ(vxTestPattern(100));
     size_t compressed = good.size() - 16;
-    for (uint32_t n : {0xFFFFFFFFu, 0x80000000u, VX_INFLATE_MAX_LENGTH + 1, static_cast<uint32_t>(compressed * 1032 + 1)}) {
+    for (uint32_t n :
+         {0xFFFFFFFFu, 0x80000000u, VX_INFLATE_MAX_LENGTH + 1, static_cast<uint32_t>(compressed * 1032 + 1)}) {
         VXBytes b = good;
         vxPutBE32(b, 12, n);
         VXLogCapture log;
         unsigned char* out = nullptr;
         EXPECT_EQ(vxInflateVXZData(b.data(), b.size(), &out), -1);
         EXPECT_EQ(out, nullptr);
-        EXPECT_EQ(log.lines, std::vector<std::string>{vxFormat("vexel: VXZ: Invalid uncompressed length %u for %u compressed bytes",
-                                                                n, static_cast<unsigned>(compressed))});
+        EXPECT_EQ(log.lines, std::vector<std::string>{
+                                 vxFormat("vexel: VXZ: Invalid uncompressed length %u for %u compressed bytes", n,
+                                          static_cast<unsigned>(compressed))});
     }
 }
 
@@ -417,9 +419,10 @@ TEST(InflateWithHeaderLimit, NoMoreIsInflatedThanTheHeaderAllows) {
             };
             VXLogCapture log;
             unsigned char* out = nullptr;
-            const int n = isGzip ? vxInflateGZipDataWithHeaderLimit(gz.data(), gz.size(), "data.gz", &out,
-                                                                    c.headerLength, limitOf)
-                                 : vxInflateVXZDataWithHeaderLimit(vxz.data(), vxz.size(), &out, c.headerLength, limitOf);
+            const int n =
+                isGzip
+                    ? vxInflateGZipDataWithHeaderLimit(gz.data(), gz.size(), "data.gz", &out, c.headerLength, limitOf)
+                    : vxInflateVXZDataWithHeaderLimit(vxz.data(), vxz.size(), &out, c.headerLength, limitOf);
             EXPECT_EQ(n, c.length);
             EXPECT_TRUE(log.lines.empty());
             const size_t firstBytes = std::min<size_t>(c.headerLength, payload.size());
@@ -428,7 +431,8 @@ TEST(InflateWithHeaderLimit, NoMoreIsInflatedThanTheHeaderAllows) {
             ASSERT_NE(out, nullptr);
             EXPECT_EQ(0, std::memcmp(out, payload.data(), size_t(n)));
             // The header's buffer, and reads that stay within the limit.
-            EXPECT_LE(vxZipLastBufferCapacity(), size_t(c.headerLength) + std::min<size_t>(c.limit, VX_GZIP_FIRST_READ));
+            EXPECT_LE(vxZipLastBufferCapacity(),
+                      size_t(c.headerLength) + std::min<size_t>(c.limit, VX_GZIP_FIRST_READ));
             std::free(out);
         }
     }

@@ -11,6 +11,7 @@
 
 #include "VXObject.h"
 #include "vxFuzzTargets.h"
+#include "vxStrings.h"
 #include "vxTestCases.h"
 
 VX_PRINT_CASE(VXFuzzTarget)
@@ -58,10 +59,10 @@ TEST_P(FuzzReplay, EverySavedInput) {
         vxFuzzNameInput(std::string(target.name) + "/" + name);
         bool valid = target.entry(input, bytes.size());
         delete[] input;
-        if (name.rfind("ok-", 0) == 0) {
+        if (vxHasPrefix(name, "ok-")) {
             EXPECT_TRUE(valid) << target.name << "/" << name << " was refused";
             ++ok;
-        } else if (name.rfind("bad-", 0) == 0) {
+        } else if (vxHasPrefix(name, "bad-")) {
             EXPECT_FALSE(valid) << target.name << "/" << name << " was accepted";
             ++bad;
         }

@@ -19,6 +19,7 @@
 #include "VXLabelBMFont.h"
 #include "VXObject.h"
 #include "vxFuzzTargets.h"
+#include "vxStrings.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ size_t countLinesBeginning(const std::string& text, const char* prefix) {
 }
 
 bool isRefusal(const std::string& line) {
-    return line.rfind("vexel: Error parsing FNTfile: ", 0) == 0 || line == "LabelBMFont file could not be found" ||
+    return vxHasPrefix(line, "vexel: Error parsing FNTfile: ") || line == "LabelBMFont file could not be found" ||
            line == "XXX: LabelBMFont only supports 1 page" || line == "VXBitfontAtlas: only supports 1 page" ||
            line == "VXLabelBMFont: page can't be larger than supported";
 }
@@ -93,7 +94,7 @@ bool vxFuzzBMFont(const uint8_t* data, size_t size) {
         check(g_otherLines == 0, "a configuration made with a log line other than a code beyond the table");
         check(g_charLines <= countLinesBeginning(text, "char"), "more refused codes than char lines");
         const std::string& image = configuration->atlasName();
-        check(image.size() > dir.size() + 1 && image.compare(0, dir.size() + 1, dir + "/") == 0,
+        check(image.size() > dir.size() + 1 && vxHasPrefix(image, dir + "/"),
               "an image name outside the font's folder");
         check(VXFileUtils::isResourceName(image.substr(dir.size() + 1)), "an image name that climbs out");
         check(configuration->commonHeight() <= 0x7FFFFFFFu, "a line height beyond the signed range");

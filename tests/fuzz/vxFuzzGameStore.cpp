@@ -85,7 +85,8 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
     const bool boardTook = access((dir + "/leaderboard.plist").c_str(), F_OK) == 0;
     check(boardTook == defaultsTook, "the two stores judged the same file differently");
     check(boardTook == (lines == before), "the leaderboard set aside without exactly one line, or taken with one");
-    for (const auto& [id, percent] : board.achievements()) check(percent >= 0.0 && percent <= 100.0, "a percentage out of range");
+    for (const auto& [id, percent] : board.achievements())
+        check(percent >= 0.0 && percent <= 100.0, "a percentage out of range");
     size_t scores = 0;
     for (const char* category : {"x", "org.farmrunner.FarmRunner.best"}) scores += board.scores(category).size();
     check(scores <= 2 * vxp::GameCenter::kMaxScores, "more scores than a leaderboard keeps");

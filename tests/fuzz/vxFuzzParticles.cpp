@@ -84,7 +84,8 @@ const std::string& resources() {
             ::rmdir(g_folder);
         });
         std::vector<uint8_t> px(8 * 8 * 4, 200);
-        std::unique_ptr<vxp::vxImage> spark = vxp::vxImage::imageWithPixels(px.data(), 8, 8, 0, vxp::vxImageAlpha::Straight);
+        std::unique_ptr<vxp::vxImage> spark =
+            vxp::vxImage::imageWithPixels(px.data(), 8, 8, 0, vxp::vxImageAlpha::Straight);
         std::vector<uint8_t> png;
         check(spark && spark->encodePNG(&png), "no spark image");
         writeFile(std::string(name) + "/spark.png", png);

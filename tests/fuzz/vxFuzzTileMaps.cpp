@@ -42,6 +42,7 @@
 #include "VXTileMapAtlas.h"
 #include "vxFuzzTargets.h"
 #include "vxImage.h"
+#include "vxPaths.h"
 #include "vxResources.h"
 
 namespace {
@@ -67,14 +68,9 @@ void prepareTexture(const char* target, const std::string& key) {
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
     if (cache->textureForKey(key)) return;
     std::vector<uint8_t> px(64 * 64 * 4, 255);
-    std::unique_ptr<vxp::vxImage> image =
-        vxp::vxImage::imageWithPixels(px.data(), 64, 64, 0, vxp::vxImageAlpha::Straight, vxp::vxImageColorSpace::RGB, 8);
+    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithPixels(
+        px.data(), 64, 64, 0, vxp::vxImageAlpha::Straight, vxp::vxImageColorSpace::RGB, 8);
     check(image && cache->addCGImage(image.get(), key), target, "no tile image");
-}
-
-std::string lastComponent(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The layer's invariants: a quad for every GID that is not 0, in ascending
@@ -151,7 +147,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
         ++reads;
         // A tileset file is read once a map, however often it is named.
         check(read.insert(fullPath).second, "tmx", "a file read twice for one map");
-        const std::string name = lastComponent(fullPath);
+        const std::string name = vxp::lastPathComponent(fullPath);
         for (size_t i = 0; i < files.size(); ++i) {
             if (name == (i == 0 ? std::string("map.tmx") : "t" + std::to_string(i) + ".tsx")) {
                 *contents = files[i];

@@ -93,7 +93,8 @@ TEST_F(GLUTest, LookAtMatchesTheUtilityLibrarysDefinition) {
         glLoadIdentity();
         vexel::gluLookAt(k.e[0], k.e[1], k.e[2], k.c[0], k.c[1], k.c[2], k.u[0], k.u[1], k.u[2]);
         VXMatrix4 expected = lookAt(k.e[0], k.e[1], k.e[2], k.c[0], k.c[1], k.c[2], k.u[0], k.u[1], k.u[2]);
-        EXPECT_TRUE(vxMatrixNear(vxModelviewMatrix(), expected, 5e-5f)) << "eye " << k.e[0] << "," << k.e[1] << "," << k.e[2];
+        EXPECT_TRUE(vxMatrixNear(vxModelviewMatrix(), expected, 5e-5f))
+            << "eye " << k.e[0] << "," << k.e[1] << "," << k.e[2];
     }
     EXPECT_TRUE(vxNoGLError());
 }

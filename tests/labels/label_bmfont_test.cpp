@@ -351,7 +351,8 @@ TEST_F(LabelBMFont, LineBreaksAndUndefinedCharacters) {
     EXPECT_EQ(log.lines, std::vector<std::string>{"LabelBMFont: character outside bounds"});
     EXPECT_FALSE(glyph(label, 1)->visible());
     EXPECT_TRUE(glyph(label, 2)->visible());
-    EXPECT_TRUE(vxNear2(glyph(label, 2)->positionInPixels().x, glyph(label, 2)->positionInPixels().y, 12 + 4.0f + 2, 10));
+    EXPECT_TRUE(
+        vxNear2(glyph(label, 2)->positionInPixels().x, glyph(label, 2)->positionInPixels().y, 12 + 4.0f + 2, 10));
     EXPECT_EQ(label->contentSizeInPixels().width, 23.0f);
 }
 

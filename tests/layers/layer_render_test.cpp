@@ -48,7 +48,8 @@ protected:
     // The texture state every drawing code expects back.
     static ::testing::AssertionResult texturingRestored() {
         if (!glIsEnabled(GL_TEXTURE_2D)) return ::testing::AssertionFailure() << "2D texturing left off";
-        if (!glIsEnabled(GL_TEXTURE_COORD_ARRAY)) return ::testing::AssertionFailure() << "texture coordinates left off";
+        if (!glIsEnabled(GL_TEXTURE_COORD_ARRAY))
+            return ::testing::AssertionFailure() << "texture coordinates left off";
         return ::testing::AssertionSuccess();
     }
     VXAutoreleasePool pool_;

@@ -340,7 +340,8 @@ TEST_F(Menus, ColourAndOpacityReachTheItemsThatHaveThem) {
     VXSprite* normal = VXSprite::spriteWithTexture(t);
     VXMenuItemSprite* sprite = VXMenuItemSprite::itemFromNormalSprite(normal, nullptr);
     RecItem* plain = RecItem::make("P", &log, CGSizeMake(10, 10));
-    VXMenuItemToggle* toggle = VXMenuItemToggle::itemWithTarget(nullptr, nullptr, {RecItem::make("T", &log, CGSizeMake(1, 1))});
+    VXMenuItemToggle* toggle =
+        VXMenuItemToggle::itemWithTarget(nullptr, nullptr, {RecItem::make("T", &log, CGSizeMake(1, 1))});
     VXMenu* menu = VXMenu::menuWithItems({plain, sprite, toggle});
 
     menu->setColor(vxc3(10, 20, 30));

@@ -11,7 +11,9 @@ namespace {
 class ActionManagerTest : public VXEngineTest {
 protected:
     VXActionManager* mgr() { return VXActionManager::sharedManager(); }
-    ProbeAction* probe(const std::string& name, int stepsToDone = 0) { return ProbeAction::probe(name, &log, stepsToDone); }
+    ProbeAction* probe(const std::string& name, int stepsToDone = 0) {
+        return ProbeAction::probe(name, &log, stepsToDone);
+    }
     // Only the steps, as the names of the actions stepped.
     std::string stepsOf(const VXEventLog& l) {
         std::string s;

@@ -50,7 +50,8 @@ Mat3 expectedNodeToParent(const Geometry& g) {
 Mat3 inverse3(const Mat3& x) {
     double a = x.m[0][0], c = x.m[0][1], tx = x.m[0][2], b = x.m[1][0], d = x.m[1][1], ty = x.m[1][2];
     double det = a * d - b * c;
-    return Mat3{{{d / det, -c / det, (c * ty - d * tx) / det}, {-b / det, a / det, (b * tx - a * ty) / det}, {0, 0, 1}}};
+    return Mat3{
+        {{d / det, -c / det, (c * ty - d * tx) / det}, {-b / det, a / det, (b * tx - a * ty) / det}, {0, 0, 1}}};
 }
 CGPoint apply3(const Mat3& x, double px, double py) {
     return CGPointMake(static_cast<float>(x.m[0][0] * px + x.m[0][1] * py + x.m[0][2]),
@@ -75,8 +76,8 @@ CGPoint apply3(const Mat3& x, double px, double py) {
         std::fabs(r.size.height - e.size.height) <= tol)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", "
-                                         << r.size.height << ") instead of (" << e.origin.x << ", " << e.origin.y << ", "
-                                         << e.size.width << ", " << e.size.height << ")";
+                                         << r.size.height << ") instead of (" << e.origin.x << ", " << e.origin.y
+                                         << ", " << e.size.width << ", " << e.size.height << ")";
 }
 
 // Exposes the caches' dirty bits and the stored depth.
@@ -117,7 +118,8 @@ TEST_F(NodeGeometryTest, PositiveRotationIsClockwise) {
     VXNode* n = VXNode::node();
     n->setRotation(90);
     EXPECT_TRUE(pointNear(n->convertToWorldSpace(CGPointMake(1, 0)), CGPointMake(0, -1), 1e-5f));
-    EXPECT_TRUE(pointNear(CGPointApplyAffineTransform(CGPointMake(1, 0), n->nodeToParentTransform()), CGPointMake(0, -1), 1e-5f));
+    EXPECT_TRUE(pointNear(CGPointApplyAffineTransform(CGPointMake(1, 0), n->nodeToParentTransform()),
+                          CGPointMake(0, -1), 1e-5f));
 }
 
 TEST_F(NodeGeometryTest, RotatedScaledSkewedChainMatchesIndependentMatrices) {

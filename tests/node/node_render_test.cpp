@@ -33,8 +33,8 @@ VXMatrix4 affine4(double a, double b, double c, double d, double tx, double ty) 
     return m;
 }
 // T(pos) * Rclockwise * Skew * Scale * T(-anchor), relative anchor point.
-VXMatrix4 nodeMatrix(double px, double py, double ax, double ay, double rotDeg, double skewXDeg, double skewYDeg, double sx,
-                     double sy) {
+VXMatrix4 nodeMatrix(double px, double py, double ax, double ay, double rotDeg, double skewXDeg, double skewYDeg,
+                     double sx, double sy) {
     double r = rotDeg * M_PI / 180.0, kx = std::tan(skewXDeg * M_PI / 180.0), ky = std::tan(skewYDeg * M_PI / 180.0);
     // R * K * S as a 2x2 matrix [[m00 m01][m10 m11]].
     double cr = std::cos(r), sr = std::sin(r);
@@ -199,7 +199,8 @@ TEST_F(NodeRenderTest, RotatedScaledSkewedNodeCoversItsPointsAndStaysInsideItsBo
     EXPECT_TRUE(vxMatrixNear(n->drawnWith, nodeMatrix(240, 160, 40, 20, 25, 12, 0, 1.5, 0.8), 1e-4f));
 
     // Points just inside the content corners land on drawn pixels.
-    for (CGPoint p : {CGPointMake(3, 3), CGPointMake(77, 3), CGPointMake(3, 37), CGPointMake(77, 37), CGPointMake(40, 20)}) {
+    for (CGPoint p :
+         {CGPointMake(3, 3), CGPointMake(77, 3), CGPointMake(3, 37), CGPointMake(77, 37), CGPointMake(40, 20)}) {
         CGPoint w = n->convertToWorldSpace(p);
         EXPECT_TRUE(vxPixelNear(static_cast<int>(w.x), static_cast<int>(w.y), kGreen)) << p.x << "," << p.y;
     }
@@ -276,8 +277,8 @@ TEST_F(NodeRenderTest, DirtyCameraIsLocatedAroundTheAnchorPoint) {
     glLoadIdentity();
     n->transform();
     VXMatrix4 look = lookAt4(30, -40, 200, 5, 10, 0, 0.1, 1, 0);
-    VXMatrix4 expected =
-        vxMultiplyMatrices(vxMultiplyMatrices(vxMultiplyMatrices(own, translate4(50, 30, 0)), look), translate4(-50, -30, 0));
+    VXMatrix4 expected = vxMultiplyMatrices(vxMultiplyMatrices(vxMultiplyMatrices(own, translate4(50, 30, 0)), look),
+                                            translate4(-50, -30, 0));
     EXPECT_TRUE(vxMatrixNear(vxModelviewMatrix(), expected, 1e-3f));
 
     // Restored, it is clean again.

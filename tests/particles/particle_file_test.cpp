@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "particleTestSupport.h"
+#include "vxPaths.h"
 #include "vxZip.h"
 
 namespace {
@@ -25,8 +26,6 @@ protected:
         return vxTestBase64(vxTestDeflate(pngBytes(w, h, c), gzip));
     }
 };
-
-std::string lastPathPart(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The emitter reads back what vxParticleList wrote.
 void expectTheList(VXParticleSystem* p, bool radius) {
@@ -180,7 +179,8 @@ TEST_F(ParticleFileTest, ANameOutsideTheResourcesIsNeverOpened) {
     dir_.write("inside/up.png", pngBytes(4, 4, VXRGBA{255, 0, 0, 255}));
     VXTempDir resources;
     VXResourceRootGuard root(resources.path);
-    for (const std::string& name : {absolute, std::string("../") + lastPathPart(dir_.path) + "/inside/up.png"}) {
+    for (const std::string& name :
+         {absolute, std::string("../") + vxp::lastPathComponent(dir_.path) + "/inside/up.png"}) {
         SCOPED_TRACE(name);
         vxPlistPtr list = vxParticleList(name);
         list->setObjectForKey("textureImageData", plStr(embedded(16, 8, VXRGBA{0, 255, 0, 255}, true)));
@@ -281,7 +281,8 @@ const HostileList kHostileLists[] = {
     {"CountMissing", [](const std::string&) { return without(*vxParticleList("ok.png"), "maxParticles"); },
      "maxParticles 0 is not between 1 and 100000", nullptr},
     {"CountZero", [](const std::string&) { return edited("maxParticles", plInt(0)); }, "maxParticles 0", nullptr},
-    {"CountNegative", [](const std::string&) { return edited("maxParticles", plInt(-40)); }, "maxParticles -40", nullptr},
+    {"CountNegative", [](const std::string&) { return edited("maxParticles", plInt(-40)); }, "maxParticles -40",
+     nullptr},
     {"CountBeyondTheCap", [](const std::string&) { return edited("maxParticles", plInt(100001)); },
      "maxParticles 100001", nullptr},
     {"CountBeyondInt", [](const std::string&) { return edited("maxParticles", plReal(1e12)); },
@@ -333,7 +334,10 @@ const HostileList kHostileLists[] = {
      "error decoding textureImageData", nullptr},
     {"DataANumber", [](const std::string&) { return embedding(plInt(5)); },
      "error decoding textureImageData: the value is not a string", nullptr},
-    {"DataBytes", [](const std::string&) { return embedding(vxp::vxPlistValue::data({0x1f, 0x8b, 8, 0})); },
+    {"DataBytes",
+     [](const std::string&) {
+         return embedding(vxp::vxPlistValue::data({0x1f, 0x8b, 8, 0}));
+     },
      "error decoding textureImageData: the value is not a string", nullptr},
     {"DataNotCompressed", [](const std::string&) { return embedding(plStr(vxTestBase64(vxBytes("plain bytes")))); },
      "error ungzipping textureImageData", "ZipUtils"},
@@ -382,9 +386,10 @@ TEST_P(HostileListTest, IsRefusedWithALogLineAndNoAssertion) {
         } else {
             // The failing service speaks first; the refusal is said once.
             EXPECT_NE(log.lines.front().find(k.service), std::string::npos) << log.lines.front();
-            EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                                    [](const std::string& l) { return l.find("VXParticleSystem:") != std::string::npos; }),
-                      1);
+            EXPECT_EQ(
+                std::count_if(log.lines.begin(), log.lines.end(),
+                              [](const std::string& l) { return l.find("VXParticleSystem:") != std::string::npos; }),
+                1);
         }
         // Refused before the emitter was made: nothing holds it, and no
         // texture was cached for the list.
@@ -396,7 +401,9 @@ TEST_P(HostileListTest, IsRefusedWithALogLineAndNoAssertion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, HostileListTest, ::testing::ValuesIn(kHostileLists),
-                         [](const ::testing::TestParamInfo<HostileList>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileList>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ParticleFileTest, HostileFilesAreRefusedWithALogLine) {
     std::vector<uint8_t> xml, binary;
@@ -408,8 +415,8 @@ TEST_F(ParticleFileTest, HostileFilesAreRefusedWithALogLine) {
     dir_.write("truncated.plist", cut(xml, xml.size() / 2));
     dir_.write("empty.plist", std::string());
     dir_.write("truncated-binary.plist", cut(binary, binary.size() - 20));
-    for (const char* file :
-         {"array.plist", "garbage.plist", "truncated.plist", "empty.plist", "truncated-binary.plist", "missing.plist"}) {
+    for (const char* file : {"array.plist", "garbage.plist", "truncated.plist", "empty.plist", "truncated-binary.plist",
+                             "missing.plist"}) {
         SCOPED_TRACE(file);
         VXLogCapture log;
         VXParticleSystemQuad* p = reinterpret_cast<VXParticleSystemQuad*>(1);

@@ -60,7 +60,8 @@ TEST_F(DeviceTest, TheDeviceAndSystemVersionComeFromTheCommandLine) {
     };
     for (auto& c : cases) {
         std::string name = "unchanged";
-        EXPECT_EQ(vxp::parseDeviceArgument(static_cast<int>(c.args.size()), const_cast<char**>(c.args.data()), &name), c.ok);
+        EXPECT_EQ(vxp::parseDeviceArgument(static_cast<int>(c.args.size()), const_cast<char**>(c.args.data()), &name),
+                  c.ok);
         EXPECT_EQ(name, c.device);
     }
     std::vector<const char*> v = {"game", "--system-version", "6.1.3"};

@@ -139,7 +139,8 @@ TEST(MediaImage, PngKindsDecodeToRgba) {
     }
     {
         PngSpec s{2, 1, 8, 2, 0, {}, {}, rows({{1, 2, 3, 250, 251, 252}})};
-        cases.push_back({"RGB 8", s, vxImageAlpha::None, vxImageColorSpace::RGB, 8, {{1, 2, 3, 255}, {250, 251, 252, 255}}});
+        cases.push_back(
+            {"RGB 8", s, vxImageAlpha::None, vxImageColorSpace::RGB, 8, {{1, 2, 3, 255}, {250, 251, 252, 255}}});
     }
     {
         PngSpec s{3, 1, 8, 0, 0, {}, {}, rows({{0, 100, 255}})};
@@ -159,7 +160,8 @@ TEST(MediaImage, PngKindsDecodeToRgba) {
     }
     {
         PngSpec s{2, 1, 8, 3, 0, {10, 20, 30, 40, 50, 60}, {}, rows({{1, 0}})};
-        cases.push_back({"palette", s, vxImageAlpha::None, vxImageColorSpace::RGB, 8, {{40, 50, 60, 255}, {10, 20, 30, 255}}});
+        cases.push_back(
+            {"palette", s, vxImageAlpha::None, vxImageColorSpace::RGB, 8, {{40, 50, 60, 255}, {10, 20, 30, 255}}});
     }
     {
         PngSpec s{2, 1, 4, 3, 0, {10, 20, 30, 40, 50, 60}, {0, 77}, rows({{0x01}})};
@@ -197,7 +199,8 @@ TEST(MediaImage, PngKindsDecodeToRgba) {
         EXPECT_EQ(img->hasAlpha(), c.alpha == vxImageAlpha::Straight);
         EXPECT_FALSE(img->isMask());
         for (size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_EQ(pixelOf(*img, uint32_t(i % c.spec.width), uint32_t(i / c.spec.width)), c.expected[i]) << "pixel " << i;
+            EXPECT_EQ(pixelOf(*img, uint32_t(i % c.spec.width), uint32_t(i / c.spec.width)), c.expected[i])
+                << "pixel " << i;
     }
 }
 
@@ -412,7 +415,8 @@ TEST(MediaImage, PixelsFromMemory) {
 TEST(MediaImage, EncodersRoundTrip) {
     Bytes px;
     for (uint32_t y = 0; y < 5; ++y)
-        for (uint32_t x = 0; x < 7; ++x) px.insert(px.end(), {uint8_t(x * 30), uint8_t(y * 50), 77, uint8_t(40 + x * 20)});
+        for (uint32_t x = 0; x < 7; ++x)
+            px.insert(px.end(), {uint8_t(x * 30), uint8_t(y * 50), 77, uint8_t(40 + x * 20)});
     auto img = vxImage::imageWithPixels(px.data(), 7, 5, 0, vxImageAlpha::Straight);
     ASSERT_NE(img, nullptr);
 
@@ -589,8 +593,9 @@ TEST(MediaImage, SmallFileOfAHugeImageIsRefusedWithinLimits) {
     EXPECT_LT(png.size(), 100000u);
     std::string error;
     std::unique_ptr<vxImage> image;
-    const long grown =
-        vxPeakGrowthMiB([&] { image = vxImage::imageWithData(png.data(), png.size(), vxImageLimits{4096, 1 << 24}, &error); });
+    const long grown = vxPeakGrowthMiB([&] {
+        image = vxImage::imageWithData(png.data(), png.size(), vxImageLimits{4096, 1 << 24}, &error);
+    });
     EXPECT_EQ(image, nullptr);
     EXPECT_NE(error.find("unsupported image size 16384x16384"), std::string::npos) << error;
     if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";

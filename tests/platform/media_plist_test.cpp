@@ -209,7 +209,8 @@ TEST(MediaPlist, WritesAndReadsBack) {
         Bytes out;
         std::string error;
         ASSERT_TRUE(vxPropertyListEncode(*xml, format, &out, &error)) << error;
-        EXPECT_EQ(format == vxPlistFormat::Binary, out.size() > 8 && std::string(out.begin(), out.begin() + 8) == "bplist00");
+        EXPECT_EQ(format == vxPlistFormat::Binary,
+                  out.size() > 8 && std::string(out.begin(), out.begin() + 8) == "bplist00");
         auto back = read(out, &error);
         ASSERT_NE(back, nullptr) << error;
         expectFullList(*back);
@@ -540,17 +541,18 @@ TEST(MediaPlist, SharedObjectsAreCheckedOnce) {
         table[0] = 0;
         table[kEntries + 1] = 2;
         cases.push_back({"8000 table entries naming one array of 8000",
-                         bplistWithTable({arrayOf(run(kEntries, 1)), arrayOf(std::vector<uint32_t>(kEntries, kEntries + 1)),
-                                 Bytes{0x10, 0x05}},
-                                0, table),
+                         bplistWithTable({arrayOf(run(kEntries, 1)),
+                                          arrayOf(std::vector<uint32_t>(kEntries, kEntries + 1)), Bytes{0x10, 0x05}},
+                                         0, table),
                          false});
         // The same with 300 of each reads: 90,000 values.
         std::vector<uint32_t> small(302, 1);
         small[0] = 0;
         small[301] = 2;
         cases.push_back({"300 table entries naming one array of 300",
-                         bplistWithTable({arrayOf(run(300, 1)), arrayOf(std::vector<uint32_t>(300, 301)), Bytes{0x10, 0x05}}, 0,
-                                small),
+                         bplistWithTable({arrayOf(run(300, 1)), arrayOf(std::vector<uint32_t>(300, 301)),
+                                          Bytes{0x10, 0x05}},
+                                         0, small),
                          true});
     }
     // One key of 60,000 characters for each of 5000 entries of a dictionary

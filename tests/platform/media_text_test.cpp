@@ -93,7 +93,8 @@ protected:
         font_ = vxFont::fontWithName("DejaVu Sans", 20.0f, &error);
         ASSERT_NE(font_, nullptr) << error;
     }
-    std::vector<uint8_t> draw(const std::string& text, float w, float h, int align, int mode, uint32_t cw, uint32_t ch) {
+    std::vector<uint8_t> draw(const std::string& text, float w, float h, int align, int mode, uint32_t cw,
+                              uint32_t ch) {
         std::vector<uint8_t> a8(size_t(cw) * ch, 0);
         EXPECT_TRUE(font_->drawString(text, w, h, align, mode, a8.data(), cw, ch));
         return a8;
@@ -327,7 +328,8 @@ TEST(MediaTextConfig, ShippedFontFilesAndConfigurations) {
               "<?xml version=\"1.0\"?>\n<fontconfig>\n"
               "<match target=\"pattern\"><test name=\"family\"><string>Vexel Test Face</string></test>"
               "<edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>DejaVu Serif</string></edit></match>\n"
-              "<alias binding=\"same\"><family>Vexel Same Face</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
+              "<alias binding=\"same\"><family>Vexel Same Face</family>"
+              "<prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
               "<alias><family>Vexel Weak Face</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
               "</fontconfig>\n");
     ASSERT_TRUE(vxTextLoadFontConfiguration(mapping, &error)) << error;

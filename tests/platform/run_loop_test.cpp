@@ -188,7 +188,8 @@ TEST_F(RunLoopTest, CallsFromManyThreadsKeepEachThreadsOrder) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kCalls; ++i) loop().performOnMainThread([&, t, i] { seen[t].push_back(i); }, i % 10 == 9);
+            for (int i = 0; i < kCalls; ++i)
+                loop().performOnMainThread([&, t, i] { seen[t].push_back(i); }, i % 10 == 9);
             ++finished;
         });
     while (finished.load() < kThreads || loop().pendingCallCount() > 0) loop().runOnce();

@@ -36,7 +36,8 @@ protected:
         o.contentScale = scale;
         auto w = vxp::Window::create(o);
         if (w)
-            w->setTouchHandler([this](vxp::TouchPhase p, const std::vector<vxp::TouchPtr>& t, const vxp::TouchEvent& e) {
+            w->setTouchHandler([this](vxp::TouchPhase p, const std::vector<vxp::TouchPtr>& t,
+                                      const vxp::TouchEvent& e) {
                 deliveries.push_back(Delivery{p, t, e.allTouches, t.empty() ? vxp::Point{} : t[0]->locationInView()});
             });
         return w;

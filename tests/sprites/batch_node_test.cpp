@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"clearBatch", EXAMPLE "; clear B", ""},
         OrderCase{"clearBatchThenRefill", EXAMPLE "; clear B; add S2 1 B; add S1 -1 B", "c1 S1 c2 S2"},
         OrderCase{"newFirstNegativeChild", EXAMPLE "; add c0 -2 S1; add cm -9 S1", "cm c0 c1 S1 c2 S2"},
-        OrderCase{"newFirstNegativeChildWithSubtree", "add S1 0 B; add c1 -1 S1; add g -1 c1; add h -2 c1; add c0 -2 S1", "c0 h g c1 S1"},
+        OrderCase{"newFirstNegativeChildWithSubtree",
+                  "add S1 0 B; add c1 -1 S1; add g -1 c1; add h -2 c1; add c0 -2 S1", "c0 h g c1 S1"},
         OrderCase{"removedSubtreeComesBack", EXAMPLE "; remove S1; add S1 5 B", "S2 c1 S1 c2"},
         OrderCase{"grandchildRemoved", "add A 0 B; add b 1 A; add c 1 b; add d -1 b; remove b; add b 0 A",
                   "A d b c"}),
@@ -232,7 +233,8 @@ TEST_F(BatchNodeTest, RemovalsOfSpritesWithoutAQuadHereLeaveTheAtlasAlone) {
     std::vector<vxV3F_C4B_T2F_Quad> quads(batch_->textureAtlas()->quads(), batch_->textureAtlas()->quads() + 4);
 
     VXSprite* stranger = sprite("stranger");
-    EXPECT_VXASSERT(batch_->removeChild(stranger, true), "VXSpriteBatchNode doesn't contain the sprite. Can't remove it");
+    EXPECT_VXASSERT(batch_->removeChild(stranger, true),
+                    "VXSpriteBatchNode doesn't contain the sprite. Can't remove it");
     batch_->removeChild(nullptr, true);
     batch_->removeSpriteFromAtlas(stranger);
     // An atlas index of its own does not make it one of ours.
@@ -342,7 +344,8 @@ TEST_F(BatchNodeTest, BatchedSpritesRefuseSelfRenderedOperations) {
                     "VXSprite: setTexture doesn't work when the sprite is rendered using a VXSpriteBatchNode");
     EXPECT_VXASSERT(s->updateBlendFunc(),
                     "VXSprite: updateBlendFunc doesn't work when the sprite is rendered using a VXSpriteBatchNode");
-    EXPECT_VXASSERT(s->draw(), "If VXSprite is being rendered by VXSpriteBatchNode, VXSprite#draw SHOULD NOT be called");
+    EXPECT_VXASSERT(s->draw(),
+                    "If VXSprite is being rendered by VXSpriteBatchNode, VXSprite#draw SHOULD NOT be called");
     EXPECT_VXASSERT(s->setIsRelativeAnchorPoint(false), "relativeTransformAnchor is invalid in VXSprite");
     // A frame of another texture can't be shown.
     VXRef<VXTexture2D> other = blankTexture(64, 64);
@@ -451,7 +454,8 @@ TEST_F(BatchNodeTest, AnInsertTheAtlasCannotGrowForIsRefused) {
     run("add small 0 B");
 
     VXLogCapture log;
-    EXPECT_VXASSERT(batch_->addChild(big, 0, 0), "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
+    EXPECT_VXASSERT(batch_->addChild(big, 0, 0),
+                    "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
     EXPECT_TRUE(log.contains("vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [16384] to [21846]."));
     EXPECT_TRUE(log.contains("vexel: WARNING: Not enough memory to resize the atlas"));
     EXPECT_EQ(big->parent(), nullptr);
@@ -471,7 +475,8 @@ TEST_F(BatchNodeTest, AnInsertTheAtlasCannotGrowForIsRefused) {
     // A direct insert of a subtree the atlas can't hold is refused whole:
     // neither the sprite nor any of its children goes in.
     log.lines.clear();
-    EXPECT_VXASSERT(batch_->insertChild(big, 1), "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
+    EXPECT_VXASSERT(batch_->insertChild(big, 1),
+                    "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
     EXPECT_FALSE(big->usesBatchNode());
     EXPECT_FALSE(static_cast<VXSprite*>(big->children()->objectAtIndex(0))->usesBatchNode());
     EXPECT_EQ(batch_->descendants()->count(), 1u);

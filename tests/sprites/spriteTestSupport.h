@@ -109,7 +109,8 @@ protected:
     }
 
     // A property list built in the test, written into the resource folder.
-    void writePlist(const std::string& name, const vxp::vxPlistValue& root, vxp::vxPlistFormat format = vxp::vxPlistFormat::XML) {
+    void writePlist(const std::string& name, const vxp::vxPlistValue& root,
+                    vxp::vxPlistFormat format = vxp::vxPlistFormat::XML) {
         std::string full = dir_.write(name, std::string());
         std::string error;
         EXPECT_TRUE(vxp::vxPropertyListWriteFile(root, full, format, &error)) << name << ": " << error;

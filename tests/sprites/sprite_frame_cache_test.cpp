@@ -240,7 +240,8 @@ TEST_F(SpriteFrameCacheTest, ADuplicateAliasReplacesTheOldOneAfterAWarning) {
     VXRef<VXTexture2D> tex = blankTexture(128, 128);
     vxPlistPtr sheet = sheet3();
     auto* frames = const_cast<vxp::vxPlistValue*>(sheet->dictionaryForKey("frames"));
-    const_cast<vxp::vxPlistValue*>(frames->dictionaryForKey("b.png"))->setObjectForKey("aliases", plArray(plStr("hero")));
+    const_cast<vxp::vxPlistValue*>(frames->dictionaryForKey("b.png"))
+        ->setObjectForKey("aliases", plArray(plStr("hero")));
     VXLogCapture log;
     cache()->addSpriteFramesWithDictionary(sheet.get(), tex);
     EXPECT_EQ(log.count("vexel: WARNING: an alias with name hero already exists"), 1u);

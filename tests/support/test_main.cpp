@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    vxSetAssertHandler([](const char*, int, const char*, const std::string& message) { throw VXAssertionFailure(message); });
+    vxSetAssertHandler(
+        [](const char*, int, const char*, const std::string& message) { throw VXAssertionFailure(message); });
     VXAutoreleasePool pool;
     return RUN_ALL_TESTS();
 }

@@ -44,7 +44,8 @@ void VXGLTest::SetUp() {
     if (glOptions.depthBits > 0) {
         glGenRenderbuffersOES(1, &depthbuffer_);
         glBindRenderbufferOES(GL_RENDERBUFFER_OES, depthbuffer_);
-        glRenderbufferStorageOES(GL_RENDERBUFFER_OES, glOptions.depthBits > 16 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16_OES,
+        glRenderbufferStorageOES(GL_RENDERBUFFER_OES,
+                                 glOptions.depthBits > 16 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16_OES,
                                  glOptions.width, glOptions.height);
         glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depthbuffer_);
         glBindRenderbufferOES(GL_RENDERBUFFER_OES, colorbuffer_);

@@ -200,7 +200,8 @@ TEST_F(TextureAtlasTest, CapacitiesThe16BitIndicesCantAddressAreRefused) {
     VXLogCapture log;
     VXRef<VXTextureAtlas> tooBig = VXRef<VXTextureAtlas>::adopt(new VXTextureAtlas());
     EXPECT_FALSE(tooBig->initWithTexture(white_, 16385));
-    EXPECT_EQ(log.count("vexel: VXTextureAtlas: capacity 16385 is more than the 16384 quads 16-bit indices can address"), 1u);
+    EXPECT_EQ(
+        log.count("vexel: VXTextureAtlas: capacity 16385 is more than the 16384 quads 16-bit indices can address"), 1u);
     EXPECT_EQ(VXTextureAtlas::textureAtlasWithTexture(white_, 0xFFFFFFFFu), nullptr);
 
     // The largest one addresses vertex 65535 with its last index.
@@ -209,7 +210,8 @@ TEST_F(TextureAtlasTest, CapacitiesThe16BitIndicesCantAddressAreRefused) {
     EXPECT_EQ(a->indices()[6 * 16383 + 3], 65535);
     VXRef<VXTextureAtlas> b = filled(atlas(4), "AB");
     EXPECT_FALSE(b->resizeCapacity(20000));
-    EXPECT_EQ(log.count("vexel: VXTextureAtlas: capacity 20000 is more than the 16384 quads 16-bit indices can address"), 1u);
+    EXPECT_EQ(
+        log.count("vexel: VXTextureAtlas: capacity 20000 is more than the 16384 quads 16-bit indices can address"), 1u);
     EXPECT_EQ(b->capacity(), 4u);  // kept as it was
     EXPECT_EQ(tags(b, 2), "AB");
 

@@ -111,8 +111,9 @@ TEST_F(TextureCacheTest, ThePathLoadedTwiceGivesOneTexture) {
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, first);
     EXPECT_EQ(cache()->count(), 2u);
-    EXPECT_EQ(cache()->description(),
-              vxFormat("<VXTextureCache = %08X | num of textures =  2 | keys: (./hero.png, hero.png)>", vxAddr(cache())));
+    EXPECT_EQ(
+        cache()->description(),
+        vxFormat("<VXTextureCache = %08X | num of textures =  2 | keys: (./hero.png, hero.png)>", vxAddr(cache())));
 }
 
 TEST_F(TextureCacheTest, HighResolutionNamesShareTheirKey) {

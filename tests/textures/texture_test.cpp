@@ -75,8 +75,9 @@ TEST_F(TextureTest, A100x60ImageSitsTopRowFirstOnA128x64Canvas) {
     endTextureDrawing();
     EXPECT_TRUE(vxNoGLError());
 
-    EXPECT_EQ(tex->description(), vxFormat("<VXTexture2D = %08X | Name = %i | Dimensions = 128x64 | Coordinates = (0.78, 0.94)>",
-                                           vxAddr(tex.get()), int(tex->name())));
+    EXPECT_EQ(tex->description(),
+              vxFormat("<VXTexture2D = %08X | Name = %i | Dimensions = 128x64 | Coordinates = (0.78, 0.94)>",
+                       vxAddr(tex.get()), int(tex->name())));
 }
 
 TEST_F(TextureTest, CoordinateLimitsAndContentSizeInPoints) {
@@ -150,9 +151,9 @@ TEST_F(TextureTest, PackedFormatsHoldTheConvertedValues) {
         SCOPED_TRACE(c.what);
         VXTexture2D::setDefaultAlphaPixelFormat(c.format);
         const bool opaque = c.source.a == 255;
-        std::unique_ptr<vxp::vxImage> img =
-            image(2, 2, fill(2, 2, c.source), opaque && c.format == VXPixelFormatRGB565 ? vxp::vxImageAlpha::None
-                                                                                        : vxp::vxImageAlpha::Premultiplied);
+        std::unique_ptr<vxp::vxImage> img = image(
+            2, 2, fill(2, 2, c.source),
+            opaque && c.format == VXPixelFormatRGB565 ? vxp::vxImageAlpha::None : vxp::vxImageAlpha::Premultiplied);
         VXRef<VXTexture2D> tex = textureFromImage(img.get());
         ASSERT_TRUE(tex);
         EXPECT_EQ(tex->pixelFormat(), c.format);
@@ -282,7 +283,8 @@ TEST_F(TextureTest, SidesThatAreZeroOrTooLargeAreRefusedBeforeAnything) {
         const uint8_t tiny[4] = {};
         EXPECT_FALSE(tex->initWithData(tiny, VXPixelFormatRGBA8888, c.w, c.h, CGSizeMake(1, 1)));
         EXPECT_EQ(tex->name(), 0u);
-        EXPECT_TRUE(log.contains(vxFormat("vexel: VXTexture2D: Invalid texture size %u x %u (the largest side is 128)", c.w, c.h)));
+        EXPECT_TRUE(log.contains(
+            vxFormat("vexel: VXTexture2D: Invalid texture size %u x %u (the largest side is 128)", c.w, c.h)));
     }
     VXRef<VXTexture2D> edge = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     EXPECT_TRUE(edge->initWithData(nullptr, VXPixelFormatA8, 128, 128, CGSizeMake(128, 128)));
@@ -519,7 +521,8 @@ TEST_F(TextureTest, RawPVRTCDataNeedsSupportAndEnoughBytes) {
     // Length 8 at 2 bits needs 32 bytes: 16 are refused before GL sees them.
     VXRef<VXTexture2D> shortData = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     EXPECT_FALSE(shortData->initWithPVRTCData(data.data(), 0, 2, true, 8, VXPixelFormatPVRTC2, 16));
-    EXPECT_EQ(log.count("vexel: VXTexture2D: PVRTC data of 16 bytes is shorter than the 32 bytes of a 8 x 8 level"), 1u);
+    EXPECT_EQ(log.count("vexel: VXTexture2D: PVRTC data of 16 bytes is shorter than the 32 bytes of a 8 x 8 level"),
+              1u);
     EXPECT_EQ(shortData->name(), 0u);
 
     VXRef<VXTexture2D> tex = VXRef<VXTexture2D>::adopt(new VXTexture2D());

@@ -67,8 +67,10 @@ protected:
 
     // An image of straight-alpha RGBA pixels, top row first.
     static std::unique_ptr<vxp::vxImage> image(uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba,
-                                               vxp::vxImageAlpha alpha = vxp::vxImageAlpha::Straight, uint32_t bitsPerComponent = 8) {
-        return vxp::vxImage::imageWithPixels(rgba.data(), w, h, 0, alpha, vxp::vxImageColorSpace::RGB, bitsPerComponent);
+                                               vxp::vxImageAlpha alpha = vxp::vxImageAlpha::Straight,
+                                               uint32_t bitsPerComponent = 8) {
+        return vxp::vxImage::imageWithPixels(rgba.data(), w, h, 0, alpha, vxp::vxImageColorSpace::RGB,
+                                             bitsPerComponent);
     }
     // Every pixel one colour.
     static std::vector<uint8_t> fill(uint32_t w, uint32_t h, VXRGBA c) {

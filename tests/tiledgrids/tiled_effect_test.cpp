@@ -204,8 +204,12 @@ TEST_F(TiledEffectTest, FadeOutValuesOfEachDirection) {
         float expected;
     };
     const FadeMaker tr = [](vxGridSize s, vxTime d) { return VXFadeOutTRTiles::actionWithSize(s, d); };
-    const FadeMaker bl = [](vxGridSize s, vxTime d) -> VXFadeOutTRTiles* { return VXFadeOutBLTiles::actionWithSize(s, d); };
-    const FadeMaker up = [](vxGridSize s, vxTime d) -> VXFadeOutTRTiles* { return VXFadeOutUpTiles::actionWithSize(s, d); };
+    const FadeMaker bl = [](vxGridSize s, vxTime d) -> VXFadeOutTRTiles* {
+        return VXFadeOutBLTiles::actionWithSize(s, d);
+    };
+    const FadeMaker up = [](vxGridSize s, vxTime d) -> VXFadeOutTRTiles* {
+        return VXFadeOutUpTiles::actionWithSize(s, d);
+    };
     const FadeMaker down = [](vxGridSize s, vxTime d) -> VXFadeOutTRTiles* {
         return VXFadeOutDownTiles::actionWithSize(s, d);
     };
@@ -334,15 +338,20 @@ TEST_F(TiledEffectTest, SizesNoTiledGridTakesAndRangesBelowOneAreRefused) {
         {"vexel: VXSplitCols: can't make a grid of -7x1", [] { return VXSplitCols::actionWithCols(-7, 1.0f); }},
         {"vexel: VXShuffleTiles: can't make a grid of 0x4",
          [] { return VXShuffleTiles::actionWithSeed(1, vxg(0, 4), 1.0f); }},
-        {"vexel: VXShuffleTiles: can't make a grid of -3x-3", [] { return VXShuffleTiles::actionWithSize(vxg(-3, -3), 1.0f); }},
+        {"vexel: VXShuffleTiles: can't make a grid of -3x-3",
+         [] { return VXShuffleTiles::actionWithSize(vxg(-3, -3), 1.0f); }},
         {"vexel: VXTurnOffTiles: can't make a grid of 5x-1",
          [] { return VXTurnOffTiles::actionWithSeed(-1, vxg(5, -1), 1.0f); }},
-        {"vexel: VXTurnOffTiles: can't make a grid of 200x100", [] { return VXTurnOffTiles::actionWithSize(vxg(200, 100), 1.0f); }},
-        {"vexel: VXFadeOutTRTiles: can't make a grid of 0x0", [] { return VXFadeOutTRTiles::actionWithSize(vxg(0, 0), 1.0f); }},
-        {"vexel: VXFadeOutDownTiles: can't make a grid of 3x0", [] { return VXFadeOutDownTiles::actionWithSize(vxg(3, 0), 1.0f); }},
+        {"vexel: VXTurnOffTiles: can't make a grid of 200x100",
+         [] { return VXTurnOffTiles::actionWithSize(vxg(200, 100), 1.0f); }},
+        {"vexel: VXFadeOutTRTiles: can't make a grid of 0x0",
+         [] { return VXFadeOutTRTiles::actionWithSize(vxg(0, 0), 1.0f); }},
+        {"vexel: VXFadeOutDownTiles: can't make a grid of 3x0",
+         [] { return VXFadeOutDownTiles::actionWithSize(vxg(3, 0), 1.0f); }},
         {"vexel: VXWavesTiles3D: can't make a grid of -1x5",
          [] { return VXWavesTiles3D::actionWithWaves(1, 2.0f, vxg(-1, 5), 1.0f); }},
-        {"vexel: VXJumpTiles3D: can't make a grid of 4x0", [] { return VXJumpTiles3D::actionWithJumps(1, 2.0f, vxg(4, 0), 1.0f); }},
+        {"vexel: VXJumpTiles3D: can't make a grid of 4x0",
+         [] { return VXJumpTiles3D::actionWithJumps(1, 2.0f, vxg(4, 0), 1.0f); }},
         {"vexel: VXShakyTiles3D: can't make a grid of 0x2",
          [] { return VXShakyTiles3D::actionWithRange(3, false, vxg(0, 2), 1.0f); }},
         {"vexel: VXTiledGrid3DAction: can't make a grid of 2x-9",
@@ -405,9 +414,9 @@ TEST_F(TiledEffectTest, CopiesRepeatTheCreationArguments) {
     EXPECT_EQ(static_cast<VXSplitCols*>(cols.get())->cols(), 2);
 
     // Each fade-out copies as its own class.
-    VXObject* fades[] = {VXFadeOutTRTiles::actionWithSize(vxg(3, 3), 1.0f), VXFadeOutBLTiles::actionWithSize(vxg(3, 3), 1.0f),
-                         VXFadeOutUpTiles::actionWithSize(vxg(3, 3), 1.0f),
-                         VXFadeOutDownTiles::actionWithSize(vxg(3, 3), 1.0f)};
+    VXObject* fades[] = {
+        VXFadeOutTRTiles::actionWithSize(vxg(3, 3), 1.0f), VXFadeOutBLTiles::actionWithSize(vxg(3, 3), 1.0f),
+        VXFadeOutUpTiles::actionWithSize(vxg(3, 3), 1.0f), VXFadeOutDownTiles::actionWithSize(vxg(3, 3), 1.0f)};
     for (VXObject* f : fades) {
         auto c = copyOf(f);
         EXPECT_EQ(std::string(c->className()), std::string(f->className()));

@@ -65,7 +65,9 @@ inline std::string vxMapDocument(const std::string& orientation, int w, int h, i
 }
 
 // w x h GIDs of one value.
-inline std::vector<uint32_t> vxFilledGIDs(int w, int h, uint32_t gid) { return std::vector<uint32_t>(size_t(w) * h, gid); }
+inline std::vector<uint32_t> vxFilledGIDs(int w, int h, uint32_t gid) {
+    return std::vector<uint32_t>(size_t(w) * h, gid);
+}
 
 class VXTileMapTest : public VXLabelTest {
 protected:

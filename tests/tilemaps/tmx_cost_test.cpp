@@ -289,7 +289,8 @@ std::string mapNaming(const std::string& file, int count, uint32_t gidStep = 0) 
 std::string tilesetFile(int tilesets, int tiles = 0, bool withProperties = true) {
     std::string text = "<?xml version=\"1.0\"?>\n<tilesets>\n";
     for (int i = 0; i < tilesets; ++i) {
-        text += "<tileset name=\"t" + std::to_string(i) + "\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/>";
+        text +=
+            "<tileset name=\"t" + std::to_string(i) + "\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/>";
         for (int t = 0; i == 0 && t < tiles; ++t)
             text += withProperties ? "<tile id=\"" + std::to_string(t) + "\"><property name=\"k\" value=\"v\"/></tile>"
                                    : "<tile id=\"" + std::to_string(t) + "\"/>";
@@ -400,8 +401,9 @@ TEST_F(TMXCost, AMapFilePastWhatAMapMayHoldIsRefusedUnread) {
     ASSERT_EQ(::truncate(path.c_str(), off_t(VXTMXMaxMapFileBytes) + 1), 0);
     VXLogCapture log;
     EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: TMXFormat: m.tmx holds more than a map may (134217728 bytes); "
-                                                  "the map is refused"});
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"vexel: TMXFormat: m.tmx holds more than a map may (134217728 bytes); "
+                                       "the map is refused"});
 }
 
 // Lower limits (as the fuzz target sets them) take the place of the usual
@@ -461,9 +463,10 @@ TEST_F(TMXCost, PropertiesWithoutAnOwnerHaveOneLineAndACount) {
     writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8, body));
     VXLogCapture log;
     ASSERT_NE(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "TMX tile map: Parent element is unsupported. Cannot add property named 'p0' with value 'v'",
-                             "vexel: TMXFormat: 19999 more properties had no owner and were dropped"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "TMX tile map: Parent element is unsupported. Cannot add property named 'p0' with value 'v'",
+                  "vexel: TMXFormat: 19999 more properties had no owner and were dropped"}));
 }
 
 }  // namespace

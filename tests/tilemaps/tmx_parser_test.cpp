@@ -18,8 +18,9 @@ using TMXParser = VXTileMapTest;
 TEST_F(TMXParser, RecordsOfAMapWithTilesetsLayersGroupsAndProperties) {
     const std::string body =
         " <properties><property name=\"music\" value=\"farm.mp3\"/></properties>\n" +
-        vxTilesetElement("ground", 1, 32, 32, "ground.png", 2, 3,
-                         "  <tile id=\"4\"><properties><property name=\"solid\" value=\"yes\"/></properties></tile>\n") +
+        vxTilesetElement(
+            "ground", 1, 32, 32, "ground.png", 2, 3,
+            "  <tile id=\"4\"><properties><property name=\"solid\" value=\"yes\"/></properties></tile>\n") +
         vxLayerElement("back", 2, 2, {1, 2, 0, 0x80000001u}, VXTileEncoding::Base64,
                        " visible=\"1\" opacity=\"0.5\" x=\"1\" y=\"2\"",
                        "<properties><property name=\"depth\" value=\"far\"/></properties>\n  ") +
@@ -321,8 +322,9 @@ TEST_F(TMXParser, NestedLinksOutOfTheResourcesAreRefusedHoweverTheMapIsNamed) {
     writeFile("maps/.keep", "");
     ASSERT_EQ(::symlink(outside.file("secret.tsx").c_str(), dir_.file("maps/link.tsx").c_str()), 0);
     ASSERT_EQ(::symlink(outside.file("secret.png").c_str(), dir_.file("maps/link.png").c_str()), 0);
-    writeFile("maps/inside.tsx", "<tileset name=\"inside\" tilewidth=\"8\" tileheight=\"8\"><image source=\"../t.png\"/>"
-                                 "</tileset>");
+    writeFile("maps/inside.tsx",
+              "<tileset name=\"inside\" tilewidth=\"8\" tileheight=\"8\"><image source=\"../t.png\"/>"
+              "</tileset>");
 
     const struct {
         const char* what;
@@ -375,7 +377,9 @@ struct HostileCase {
 };
 
 std::string okTileset() { return vxTilesetElement("t", 1, 8, 8, "t.png"); }
-std::string ortho(const std::string& body, int w = 2, int h = 1) { return vxMapDocument("orthogonal", w, h, 8, 8, body); }
+std::string ortho(const std::string& body, int w = 2, int h = 1) {
+    return vxMapDocument("orthogonal", w, h, 8, 8, body);
+}
 std::string rawLayer(const std::string& data, int w = 2, int h = 1) {
     return " <layer name=\"l\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\">" + data +
            "</layer>\n";
@@ -398,7 +402,8 @@ std::vector<HostileCase> hostileMaps() {
          "Error parsing file: bad.tmx.", Outcome::MapRefused, 0},
         {"external entity",
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" +
-             withoutDeclaration(ortho("<properties><property name=\"p\" value=\"&x;\"/></properties>" + okTileset() + two)),
+             withoutDeclaration(
+                 ortho("<properties><property name=\"p\" value=\"&x;\"/></properties>" + okTileset() + two)),
          "Error parsing file: bad.tmx.", Outcome::MapRefused, 0},
         {"attribute defaults for every element",
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ATTLIST layer a CDATA \"1\" b CDATA \"2\">]>" +
@@ -418,8 +423,10 @@ std::vector<HostileCase> hostileMaps() {
         {"layer of no width", ortho(okTileset() + vxLayerElement("l", 0, 1, {}) + two),
          "vexel: TMXFormat: layer 'l' of 0 x 1 tiles is left out", Outcome::LayerLeftOut, 1},
         {"layer beyond the cap",
-         ortho(okTileset() + " <layer name=\"l\" width=\"100000\" height=\"100000\"><data encoding=\"base64\">AAAA"
-                             "</data></layer>\n" + two),
+         ortho(okTileset() +
+               " <layer name=\"l\" width=\"100000\" height=\"100000\"><data encoding=\"base64\">AAAA"
+               "</data></layer>\n" +
+               two),
          "vexel: TMXFormat: layer 'l' of 100000 x 100000 tiles is left out", Outcome::LayerLeftOut, 1},
         {"data one GID short", ortho(okTileset() + rawLayer(vxDataElement(vxGIDBytes({1}))) + two),
          "vexel: TMXFormat: layer 'l' holds 4 bytes of tiles instead of 8", Outcome::LayerLeftOut, 1},
@@ -533,7 +540,8 @@ TEST_F(TMXParser, WhatHostileLayersKeep) {
     EXPECT_EQ(map->layerNamed("l")->textureAtlas()->totalQuads(), 1u);
 
     // Elements inside refused data are not read as elements.
-    writeFile("m.tmx", ortho(okTileset() + rawLayer("<data><tile id=\"0\"/></data>") + vxLayerElement("good", 2, 1, {1, 2})));
+    writeFile("m.tmx",
+              ortho(okTileset() + rawLayer("<data><tile id=\"0\"/></data>") + vxLayerElement("good", 2, 1, {1, 2})));
     VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->tileProperties().empty());

@@ -35,7 +35,8 @@ public:
     vxp::TouchPtr down(int finger, float x, float y) {
         send(vxp::MouseAction::Press, finger, x, y);
         byFinger_[finger] = last_.empty() ? nullptr : last_.front();
-        if (byFinger_[finger]) labels()[byFinger_[finger]->identity()] = std::string(1, static_cast<char>('A' + finger));
+        if (byFinger_[finger])
+            labels()[byFinger_[finger]->identity()] = std::string(1, static_cast<char>('A' + finger));
         return byFinger_[finger];
     }
     vxp::TouchPtr move(int finger, float x, float y) {
@@ -84,7 +85,8 @@ inline std::string vxTouchIds(const VXTouchSet& set) {
 class RecStandard : public VXObject, public VXStandardTouchDelegate {
 public:
     inline static int live = 0;
-    static RecStandard* make(const std::string& name, VXCallLog* log, VXTouchSelectorMask mask = VXTouchSelectorAllBits) {
+    static RecStandard* make(const std::string& name, VXCallLog* log,
+                             VXTouchSelectorMask mask = VXTouchSelectorAllBits) {
         auto* d = new RecStandard;
         d->name = name;
         d->log = log;
@@ -187,5 +189,7 @@ protected:
         d->setDispatchEvents(true);
     }
     static VXTouchDispatcher* dispatcher() { return VXTouchDispatcher::sharedDispatcher(); }
-    static VXTouchSet set(std::initializer_list<vxp::TouchPtr> touches) { return VXTouchSet(std::vector<vxp::TouchPtr>(touches)); }
+    static VXTouchSet set(std::initializer_list<vxp::TouchPtr> touches) {
+        return VXTouchSet(std::vector<vxp::TouchPtr>(touches));
+    }
 };

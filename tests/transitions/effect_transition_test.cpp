@@ -148,7 +148,8 @@ protected:
         std::vector<VXRGBA> colours;
         for (int i = 0; i < 18; i++)
             for (int j = 0; j < 12; j++)
-                colours.push_back(vxPixelAt(static_cast<int>(480.0f / 18 * (i + 0.5f)), static_cast<int>(320.0f / 12 * (j + 0.5f))));
+                colours.push_back(
+                    vxPixelAt(static_cast<int>(480.0f / 18 * (i + 0.5f)), static_cast<int>(320.0f / 12 * (j + 0.5f))));
         return colours;
     }
 };
@@ -268,8 +269,9 @@ TEST_F(EffectTransitionTest, RadialWipesTurnAboutTheCentreFromTwelveOClock) {
         SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
         DirScene* a = startWithA();
         DirScene* b = sceneB();
-        VXTransitionScene* t = clockwise ? static_cast<VXTransitionScene*>(VXTransitionRadialCW::transitionWithDuration(1.0f, b))
-                                         : VXTransitionRadialCCW::transitionWithDuration(1.0f, b);
+        VXTransitionScene* t =
+            clockwise ? static_cast<VXTransitionScene*>(VXTransitionRadialCW::transitionWithDuration(1.0f, b))
+                      : VXTransitionRadialCCW::transitionWithDuration(1.0f, b);
         director->replaceScene(t);
         frame();
         // Only the snapshot stands for A now.
@@ -368,7 +370,8 @@ TEST_F(EffectTransitionTest, APortraitPageTurnsOnTwelveByTwelveColumnsBySixteenR
     DirScene* b = sceneB();
     director->replaceScene(VXTransitionPageTurn::transitionWithDuration(1.0f, b, false));
     frames(2);
-    VXGridBase* g = activeGrid(director->runningScene() ? static_cast<VXTransitionScene*>(director->runningScene())->outScene() : nullptr);
+    VXGridBase* g = activeGrid(
+        director->runningScene() ? static_cast<VXTransitionScene*>(director->runningScene())->outScene() : nullptr);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->gridSize().x, 12);
     EXPECT_EQ(g->gridSize().y, 16);

@@ -250,8 +250,10 @@ const NoOutCase kNoOutCases[] = {
     {"ShrinkGrow",
      [](VXScene* s) -> VXTransitionScene* { return VXTransitionShrinkGrow::transitionWithDuration(0.5f, s); }},
     {"Flip", [](VXScene* s) -> VXTransitionScene* { return VXTransitionFlipX::transitionWithDuration(0.5f, s); }},
-    {"JumpZoom", [](VXScene* s) -> VXTransitionScene* { return VXTransitionJumpZoom::transitionWithDuration(0.5f, s); }},
-    {"RotoZoom", [](VXScene* s) -> VXTransitionScene* { return VXTransitionRotoZoom::transitionWithDuration(0.5f, s); }},
+    {"JumpZoom",
+     [](VXScene* s) -> VXTransitionScene* { return VXTransitionJumpZoom::transitionWithDuration(0.5f, s); }},
+    {"RotoZoom",
+     [](VXScene* s) -> VXTransitionScene* { return VXTransitionRotoZoom::transitionWithDuration(0.5f, s); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Transitions, TransitionWithoutRunningScene, ::testing::ValuesIn(kNoOutCases),
@@ -320,7 +322,8 @@ TEST_F(TransitionTest, SceneOrderRunsBeforeTheOrientationIsStored) {
     EXPECT_FALSE(t->inSceneOnTop());
     t->release();
 
-    VXTransitionSceneOriented* plain = VXTransitionSceneOriented::transitionWithDuration(1.0f, DirScene::scene("C", &log));
+    VXTransitionSceneOriented* plain =
+        VXTransitionSceneOriented::transitionWithDuration(1.0f, DirScene::scene("C", &log));
     EXPECT_EQ(plain->orientation(), 0);
     EXPECT_TRUE(plain->inSceneOnTop());
 }

@@ -38,11 +38,14 @@ float CGRectGetMidY(CGRect r) {
     return r.origin.y + r.size.height * 0.5f;
 }
 
-bool CGRectIsEmpty(CGRect r) { return r.size.width == 0.0f || r.size.height == 0.0f || std::isnan(r.size.width) || std::isnan(r.size.height); }
+bool CGRectIsEmpty(CGRect r) {
+    return r.size.width == 0.0f || r.size.height == 0.0f || std::isnan(r.size.width) || std::isnan(r.size.height);
+}
 
 bool CGRectContainsPoint(CGRect r, CGPoint p) {
     r = CGRectStandardize(r);
-    return p.x >= r.origin.x && p.x < r.origin.x + r.size.width && p.y >= r.origin.y && p.y < r.origin.y + r.size.height;
+    return p.x >= r.origin.x && p.x < r.origin.x + r.size.width && p.y >= r.origin.y &&
+           p.y < r.origin.y + r.size.height;
 }
 
 bool CGRectContainsRect(CGRect outer, CGRect inner) {
@@ -137,7 +140,9 @@ CGAffineTransform CGAffineTransformInvert(CGAffineTransform t) {
     return r;
 }
 
-bool CGAffineTransformIsIdentity(CGAffineTransform t) { return CGAffineTransformEqualToTransform(t, CGAffineTransformIdentity); }
+bool CGAffineTransformIsIdentity(CGAffineTransform t) {
+    return CGAffineTransformEqualToTransform(t, CGAffineTransformIdentity);
+}
 
 bool CGAffineTransformEqualToTransform(CGAffineTransform a, CGAffineTransform b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
@@ -159,8 +164,9 @@ CGRect CGRectApplyAffineTransform(CGRect r, CGAffineTransform t) {
     r = CGRectStandardize(r);
     float left = r.origin.x, bottom = r.origin.y;
     float right = left + r.size.width, top = bottom + r.size.height;
-    CGPoint p[4] = {CGPointApplyAffineTransform(CGPoint{left, bottom}, t), CGPointApplyAffineTransform(CGPoint{right, bottom}, t),
-                    CGPointApplyAffineTransform(CGPoint{left, top}, t), CGPointApplyAffineTransform(CGPoint{right, top}, t)};
+    CGPoint p[4] = {
+        CGPointApplyAffineTransform(CGPoint{left, bottom}, t), CGPointApplyAffineTransform(CGPoint{right, bottom}, t),
+        CGPointApplyAffineTransform(CGPoint{left, top}, t), CGPointApplyAffineTransform(CGPoint{right, top}, t)};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (const CGPoint& q : p) {
         minX = std::min(minX, q.x);

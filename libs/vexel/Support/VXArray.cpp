@@ -128,7 +128,9 @@ void VXArray::exchangeObject(VXObject* object1, VXObject* object2) {
     vxArraySwapObjectsAtIndexes(data, index1, index2);
 }
 
-void VXArray::exchangeObjectAtIndex(uint32_t index1, uint32_t index2) { vxArraySwapObjectsAtIndexes(data, index1, index2); }
+void VXArray::exchangeObjectAtIndex(uint32_t index1, uint32_t index2) {
+    vxArraySwapObjectsAtIndexes(data, index1, index2);
+}
 
 void VXArray::reverseObjects() {
     if (data->count < 2) return;

@@ -32,7 +32,9 @@ auto hold(T* p) -> std::enable_if_t<std::is_base_of<VXObject, T>::value, std::st
     return describe(p);
 }
 template <class T>
-auto hold(T* p) -> std::enable_if_t<!std::is_base_of<VXObject, T>::value && !std::is_same<std::remove_cv_t<T>, char>::value, const void*> {
+auto hold(T* p)
+    -> std::enable_if_t<!std::is_base_of<VXObject, T>::value && !std::is_same<std::remove_cv_t<T>, char>::value,
+                        const void*> {
     return p;
 }
 inline double hold(float v) { return static_cast<double>(v); }
@@ -74,7 +76,8 @@ void vxLog(const char* fmt, const A&... args) {
 struct VXAssertionFailure : std::runtime_error {
     explicit VXAssertionFailure(const std::string& m) : std::runtime_error(m) {}
 };
-using VXAssertHandler = std::function<void(const char* file, int line, const char* condition, const std::string& message)>;
+using VXAssertHandler =
+    std::function<void(const char* file, int line, const char* condition, const std::string& message)>;
 void vxSetAssertHandler(VXAssertHandler handler);  // empty restores the default
 void vxAssertFailed(const char* file, int line, const char* condition, const std::string& message);
 

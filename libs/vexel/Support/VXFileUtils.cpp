@@ -12,6 +12,7 @@
 #include "vxFiles.h"
 #include "vxPaths.h"
 #include "vxResources.h"
+#include "vxStrings.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ std::string resolvedPath(const std::string& path) {
 // both are absolute and normalised.
 std::string belowFolder(const std::string& path, const std::string& root) {
     if (root == "/") return path.size() > 1 ? path.substr(1) : "";
-    if (path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/')
+    if (path.size() > root.size() + 1 && vxHasPrefix(path, root) && path[root.size()] == '/')
         return path.substr(root.size() + 1);
     return "";
 }
@@ -75,8 +76,7 @@ bool staysInsideResources(const std::string& fullPath) {
     const std::string root = resolvedPath(vxp::vxResourceRoot());
     const std::string real = resolvedPath(fullPath);
     if (root == "/") return true;
-    return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
-                            real[root.size()] == '/');
+    return real == root || (real.size() > root.size() && vxHasPrefix(real, root) && real[root.size()] == '/');
 }
 
 // The resource's full path (its "-hd" variant preferred at scale 2), or ""

@@ -23,7 +23,8 @@ VXObject* VXObject::autorelease() {
 std::string VXObject::className() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
     size_t colon = name.rfind("::");
     if (colon != std::string::npos) name = name.substr(colon + 2);

@@ -64,7 +64,8 @@ void vxArrayDoubleCapacity(vxArray* arr) {
     // allocation.
     VXObject** grown = nullptr;
     if (arr->capacity <= UINT32_MAX / 2) {
-        grown = static_cast<VXObject**>(std::realloc(arr->items, sizeof(VXObject*) * static_cast<size_t>(arr->capacity) * 2));
+        grown = static_cast<VXObject**>(
+            std::realloc(arr->items, sizeof(VXObject*) * static_cast<size_t>(arr->capacity) * 2));
     }
     VXAssert(grown != nullptr, "vxArrayDoubleCapacity failed. Not enough memory");
     if (!grown) return;  // the old storage and capacity stay
@@ -79,7 +80,8 @@ void vxArrayEnsureExtraCapacity(vxArray* arr, uint32_t extra) {
 void vxArrayShrink(vxArray* arr) {
     if (arr->count >= arr->capacity || (arr->count == 0 && arr->capacity == 1)) return;
     uint32_t newCapacity = arr->count ? arr->count : 1;
-    VXObject** shrunk = static_cast<VXObject**>(std::realloc(arr->items, sizeof(VXObject*) * static_cast<size_t>(newCapacity)));
+    VXObject** shrunk =
+        static_cast<VXObject**>(std::realloc(arr->items, sizeof(VXObject*) * static_cast<size_t>(newCapacity)));
     VXAssert(shrunk != nullptr, "could not reallocate the memory");
     if (!shrunk) return;
     arr->capacity = newCapacity;
@@ -92,7 +94,9 @@ uint32_t vxArrayGetIndexOfObject(vxArray* arr, VXObject* object) {
     return VXNotFound;
 }
 
-bool vxArrayContainsObject(vxArray* arr, VXObject* object) { return vxArrayGetIndexOfObject(arr, object) != VXNotFound; }
+bool vxArrayContainsObject(vxArray* arr, VXObject* object) {
+    return vxArrayGetIndexOfObject(arr, object) != VXNotFound;
+}
 
 void vxArrayAppendObject(vxArray* arr, VXObject* object) {
     // Callers are meant to have made room; without it the storage grows
@@ -216,7 +220,9 @@ void vxArrayMakeObjectsPerformSelectorWithObject(vxArray* arr, VXSelSender sel, 
 // ---------------------------------------------------------------------------
 // vxCArray
 
-vxCArray* vxCArrayNew(uint32_t capacity) { return newRecord<vxCArray>(capacity, "vxCArrayNew failed. Not enough memory"); }
+vxCArray* vxCArrayNew(uint32_t capacity) {
+    return newRecord<vxCArray>(capacity, "vxCArrayNew failed. Not enough memory");
+}
 
 void vxCArrayFree(vxCArray* arr) {
     if (!arr) return;
@@ -237,7 +243,8 @@ void vxCArrayInsertValueAtIndex(vxCArray* arr, uint32_t value, uint32_t index) {
         // Full: grow rather than move the last value past the storage.
         uint32_t* grown = nullptr;
         if (arr->capacity <= UINT32_MAX / 2)
-            grown = static_cast<uint32_t*>(std::realloc(arr->items, sizeof(uint32_t) * static_cast<size_t>(arr->capacity) * 2));
+            grown = static_cast<uint32_t*>(
+                std::realloc(arr->items, sizeof(uint32_t) * static_cast<size_t>(arr->capacity) * 2));
         VXAssert(grown != nullptr, "vxCArrayInsertValueAtIndex failed. Not enough memory");
         if (!grown) return;
         arr->items = grown;

@@ -295,7 +295,8 @@ int vxInflateGZipData(const unsigned char* data, size_t length, const char* name
     }
 
     // Data that ends inside a compressed stream is a file cut short.
-    if (reader.truncated()) return fail(vxFormat("vexel: ZipUtils: gzip file is truncated: %s", name ? name : "(null)"));
+    if (reader.truncated())
+        return fail(vxFormat("vexel: ZipUtils: gzip file is truncated: %s", name ? name : "(null)"));
     return static_cast<int>(offset);
 }
 
@@ -490,7 +491,8 @@ int vxInflateGZipFileWithHeaderLimit(const char* filename, unsigned char** out, 
         vxLog("vexel: ZipUtils: error open gzip file: %s", filename ? filename : "(null)");
         return -1;
     }
-    const int n = vxInflateGZipDataWithHeaderLimit(data, static_cast<size_t>(length), filename, out, headerLength, limitOf);
+    const int n =
+        vxInflateGZipDataWithHeaderLimit(data, static_cast<size_t>(length), filename, out, headerLength, limitOf);
     std::free(data);
     return n;
 }
@@ -556,7 +558,8 @@ int vxInflateVXZDataWithHeaderLimit(const unsigned char* data, size_t length, un
         t_lastCapacity = capacity;
     }
     if (want > headerRead && (ret == Z_OK || ret == Z_BUF_ERROR)) ret = inflateUpTo(&stream, *out, want);
-    if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) return finish("vexel: VXZ: Failed to uncompress data");
+    if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
+        return finish("vexel: VXZ: Failed to uncompress data");
     if (stream.total_out < want) return finish("vexel: VXZ: Failed to uncompress data");
     if (want == len && ret != Z_STREAM_END) {
         // All the stated length is out: the stream must end there.

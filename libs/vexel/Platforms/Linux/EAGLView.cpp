@@ -67,7 +67,9 @@ EAGLView* EAGLView::viewWithFrame(CGRect frame, const std::string& pixelFormat, 
     });
 }
 
-bool EAGLView::initWithFrame(CGRect frame) { return initWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0); }
+bool EAGLView::initWithFrame(CGRect frame) {
+    return initWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0);
+}
 
 bool EAGLView::initWithFrame(CGRect frame, const std::string& pixelFormat) {
     return initWithFrame(frame, pixelFormat, 0, false, nullptr, false, 0);

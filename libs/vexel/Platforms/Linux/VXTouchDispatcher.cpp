@@ -252,7 +252,8 @@ void VXTouchDispatcher::touches(const VXTouchSet& touches, const VXTouchEvent* e
                     if (claimed) handler->claimedTouches().addObject(touchPtr);
                 } else if (handler->claimedTouches().containsObject(touch)) {
                     claimed = true;
-                    if ((handler->enabledSelectors() & helper.type) && delegate) helper.touchSel(delegate, touch, event);
+                    if ((handler->enabledSelectors() & helper.type) && delegate)
+                        helper.touchSel(delegate, touch, event);
                     if (helper.type & (VXTouchSelectorCancelledBit | VXTouchSelectorEndedBit))
                         handler->claimedTouches().removeObject(touch);
                 }
