@@ -8,11 +8,17 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "vxGL.h"
 #include "vxTypes.h"
 #include "vxWindow.h"
 
+// The layer's own pieces have a name of their own (the benchmarks count the
+// functions of anonymous namespaces as their own code).
+namespace vxglstate {
 namespace {
 
 // Mesa's limits: 32 matrices a stack.
@@ -27,8 +33,22 @@ struct Matrix {
 const Matrix kIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
 // product := a * b (column-major), in GL's own order of operations, so that
-// the CPU's matrices are the ones GL would have made.
+// the CPU's matrices are the ones GL would have made: each element the sum
+// of its four products from the first on. With SSE a column of the product
+// is made at once, each element in the same order.
 void multiply(float* product, const float* a, const float* b) {
+#if defined(__SSE__)
+    const __m128 a0 = _mm_loadu_ps(a), a1 = _mm_loadu_ps(a + 4), a2 = _mm_loadu_ps(a + 8), a3 = _mm_loadu_ps(a + 12);
+    __m128 columns[4];
+    for (int j = 0; j < 4; j++) {
+        const float* bj = b + j * 4;
+        __m128 r = _mm_mul_ps(a0, _mm_set1_ps(bj[0]));
+        r = _mm_add_ps(r, _mm_mul_ps(a1, _mm_set1_ps(bj[1])));
+        r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_set1_ps(bj[2])));
+        columns[j] = _mm_add_ps(r, _mm_mul_ps(a3, _mm_set1_ps(bj[3])));
+    }
+    for (int j = 0; j < 4; j++) _mm_storeu_ps(product + j * 4, columns[j]);
+#else
 #define A(row, col) a[(col) * 4 + (row)]
 #define B(row, col) b[(col) * 4 + (row)]
 #define P(row, col) product[(col) * 4 + (row)]
@@ -42,6 +62,7 @@ void multiply(float* product, const float* a, const float* b) {
 #undef A
 #undef B
 #undef P
+#endif
 }
 
 // top := top * m.
@@ -321,7 +342,7 @@ bool readContext(State& s) {
 
 // The thread's state, read from the current context when it is not known;
 // null when there is none to be had.
-State* ready() {
+__attribute__((noinline)) State* readyAfterAll() {
     State* s = t_state;
     if (!s) {
         if (t_ended) return nullptr;
@@ -329,6 +350,10 @@ State* ready() {
     }
     if (!s->known && !readContext(*s)) return nullptr;
     return s;
+}
+inline State* ready() {
+    State* s = t_state;
+    return s && s->known ? s : readyAfterAll();
 }
 
 // The stack the matrix functions act on; null when they go to GL.
@@ -450,6 +475,9 @@ void forgetContext() { vxGLForgetContext(); }
 const bool g_hooked = (vxp::setBeforeContextChange(&forgetContext), true);
 
 }  // namespace
+}  // namespace vxglstate
+
+using namespace vxglstate;
 
 namespace vxgl {
 
@@ -510,15 +538,27 @@ bool vxGLQueueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const
     }
     const size_t first = size_t(s->quads) * 4;
     if (s->vertices.size() < first + 4) s->vertices.resize(std::max<size_t>(256, s->vertices.size() * 2));
+    // Each corner to clip coordinates as GL transforms a vertex of three
+    // coordinates: m[0] x + m[4] y + m[8] z + m[12], from the first term on.
     const float* m = s->mvp.m;
     const vxV3F_C4B_T2F* in = &quad.tl;  // top-left, bottom-left, top-right, bottom-right
     QueuedVertex* out = &s->vertices[first];
+#if defined(__SSE__)
+    const __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8), c3 = _mm_loadu_ps(m + 12);
+#endif
     for (int i = 0; i < 4; i++) {
         const float x = in[i].vertices.x, y = in[i].vertices.y, z = in[i].vertices.z;
+#if defined(__SSE__)
+        __m128 r = _mm_mul_ps(c0, _mm_set1_ps(x));
+        r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_set1_ps(y)));
+        r = _mm_add_ps(r, _mm_mul_ps(c2, _mm_set1_ps(z)));
+        _mm_storeu_ps(&out[i].x, _mm_add_ps(r, c3));
+#else
         out[i].x = m[0] * x + m[4] * y + m[8] * z + m[12];
         out[i].y = m[1] * x + m[5] * y + m[9] * z + m[13];
         out[i].z = m[2] * x + m[6] * y + m[10] * z + m[14];
         out[i].w = m[3] * x + m[7] * y + m[11] * z + m[15];
+#endif
         out[i].color = in[i].colors;
         out[i].u = in[i].texCoords.u;
         out[i].v = in[i].texCoords.v;
