@@ -46,7 +46,7 @@ void resetGL() {
     for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
         (glMatrixMode)(mode);
         GLint depth = 1;
-        (glGetIntegerv)(mode == GL_PROJECTION ? GL_PROJECTION_STACK_DEPTH
+        (glGetIntegerv)(mode == GL_PROJECTION  ? GL_PROJECTION_STACK_DEPTH
                         : mode == GL_MODELVIEW ? GL_MODELVIEW_STACK_DEPTH
                                                : GL_TEXTURE_STACK_DEPTH,
                         &depth);
@@ -64,8 +64,8 @@ struct StateCase {
     std::function<void(bool real)> calls;
 };
 
-const GLfloat kGeneral[16] = {0.9f, 0.1f, -0.3f, 0.002f, -0.2f, 1.1f, 0.4f, 0.0f,
-                              0.3f, -0.5f, 0.8f, 0.001f, 12.5f, -7.25f, 3.0f, 1.0f};
+const GLfloat kGeneral[16] = {0.9f, 0.1f,  -0.3f, 0.002f, -0.2f, 1.1f,   0.4f, 0.0f,
+                              0.3f, -0.5f, 0.8f,  0.001f, 12.5f, -7.25f, 3.0f, 1.0f};
 
 const std::vector<StateCase>& stateCases() {
     static const std::vector<StateCase> cases = {
@@ -152,9 +152,7 @@ const std::vector<StateCase>& stateCases() {
              GLCALL(glTranslatef, 2.0f, 0.0f, 0.0f);
          }},
         {"a frustum from behind the eye is refused",
-         [](bool real) {
-             GLCALL(glFrustumf, -1.0f, 1.0f, -1.0f, 1.0f, 0.0f, 10.0f);
-         }},
+         [](bool real) { GLCALL(glFrustumf, -1.0f, 1.0f, -1.0f, 1.0f, 0.0f, 10.0f); }},
         {"an unknown matrix mode is refused",
          [](bool real) {
              GLCALL(glMatrixMode, GL_PROJECTION);

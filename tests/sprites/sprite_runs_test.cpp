@@ -131,7 +131,10 @@ void rows(VXNode* root, VXTexture2D* t, int n, float step) {
 const std::vector<RunCase>& runCases() {
     static const std::vector<RunCase> cases = {
         {"one texture: one draw",
-         [](VXNode* root) { rows(root, solid(8, 8, {255, 0, 0, 255}), 200, 11.0f); }, 1},
+         [](VXNode* root) {
+             rows(root, solid(8, 8, {255, 0, 0, 255}), 200, 11.0f);
+         },
+         1},
         {"two textures alternating: a draw a sprite",
          [](VXNode* root) {
              VXRef<VXTexture2D> a = solid(16, 16, {255, 0, 0, 255}), b = solid(16, 16, {0, 0, 255, 128});
@@ -151,7 +154,8 @@ const std::vector<RunCase>& runCases() {
          -1},
         {"premultiplied and straight textures",
          [](VXNode* root) {
-             VXRef<VXTexture2D> pre = solid(20, 20, {0, 255, 0, 100}), straight = solid(20, 20, {255, 0, 255, 100}, false);
+             VXRef<VXTexture2D> pre = solid(20, 20, {0, 255, 0, 100}),
+                                straight = solid(20, 20, {255, 0, 255, 100}, false);
              for (int i = 0; i < 10; ++i) root->addChild(sprite(i % 2 ? straight : pre, 100 + 12.0f * float(i), 60));
          },
          -1},
@@ -240,7 +244,8 @@ const std::vector<RunCase>& runCases() {
          [](VXNode* root) {
              CaptureNode* capture = CaptureNode::make();
              VXRef<VXTexture2D> t = solid(10, 10, {255, 128, 0, 255});
-             for (int i = 0; i < 20; ++i) capture->inside.emplace_back(sprite(t, 10 + 9.0f * float(i), 20 + 4.0f * float(i)));
+             for (int i = 0; i < 20; ++i)
+                 capture->inside.emplace_back(sprite(t, 10 + 9.0f * float(i), 20 + 4.0f * float(i)));
              root->addChild(sprite(t, 30, 300));
              root->addChild(capture);
              root->addChild(sprite(t, 450, 300));

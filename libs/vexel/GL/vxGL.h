@@ -89,7 +89,9 @@ extern PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC vxglResolveMultisampleFramebu
 #define glGetRenderbufferParameterivOES(...) (::vxgl::settle(), vxglGetRenderbufferParameterivOES(__VA_ARGS__))
 #define glGenerateMipmapOES(...) (::vxgl::settle(), vxglGenerateMipmapOES(__VA_ARGS__))
 #define glDiscardFramebufferEXT(...) (::vxgl::settle(), vxglDiscardFramebufferEXT(__VA_ARGS__))
-#define glRenderbufferStorageMultisampleAPPLE(...) (::vxgl::settle(), vxglRenderbufferStorageMultisampleAPPLE(__VA_ARGS__))
-#define glResolveMultisampleFramebufferAPPLE(...) (::vxgl::settle(), vxglResolveMultisampleFramebufferAPPLE(__VA_ARGS__))
+#define glRenderbufferStorageMultisampleAPPLE(...) \
+    (::vxgl::settle(), vxglRenderbufferStorageMultisampleAPPLE(__VA_ARGS__))
+#define glResolveMultisampleFramebufferAPPLE(...) \
+    (::vxgl::settle(), vxglResolveMultisampleFramebufferAPPLE(__VA_ARGS__))
 
 #include "vxGLState.h"

@@ -49,9 +49,9 @@ void multiply(float* product, const float* a, const float* b) {
     }
     for (int j = 0; j < 4; j++) _mm_storeu_ps(product + j * 4, columns[j]);
 #else
-#define A(row, col) a[(col) * 4 + (row)]
-#define B(row, col) b[(col) * 4 + (row)]
-#define P(row, col) product[(col) * 4 + (row)]
+#define A(row, col) a[(col)*4 + (row)]
+#define B(row, col) b[(col)*4 + (row)]
+#define P(row, col) product[(col)*4 + (row)]
     for (int i = 0; i < 4; i++) {
         const float ai0 = A(i, 0), ai1 = A(i, 1), ai2 = A(i, 2), ai3 = A(i, 3);
         P(i, 0) = ai0 * B(0, 0) + ai1 * B(1, 0) + ai2 * B(2, 0) + ai3 * B(3, 0);
@@ -101,7 +101,7 @@ void rotate(Matrix& t, float angle, float x, float y, float z) {
     const float s = static_cast<float>(std::sin(static_cast<double>(angle) * M_PI / 180.0));
     const float c = static_cast<float>(std::cos(static_cast<double>(angle) * M_PI / 180.0));
     Matrix r = kIdentity;
-#define M(row, col) r.m[(col) * 4 + (row)]
+#define M(row, col) r.m[(col)*4 + (row)]
     bool axis = false;
     if (x == 0.0f) {
         if (y == 0.0f) {
@@ -152,7 +152,7 @@ void rotate(Matrix& t, float angle, float x, float y, float z) {
 
 void ortho(Matrix& t, float left, float right, float bottom, float top, float nearval, float farval) {
     Matrix o = kIdentity;
-#define M(row, col) o.m[(col) * 4 + (row)]
+#define M(row, col) o.m[(col)*4 + (row)]
     M(0, 0) = 2.0f / (right - left);
     M(0, 3) = -(right + left) / (right - left);
     M(1, 1) = 2.0f / (top - bottom);
@@ -216,7 +216,7 @@ struct State {
     GLenum error = GL_NO_ERROR;    // the first stack error not yet reported
 
     uint32_t caps = 0;
-    uint32_t texture2D = 0;      // a bit a texture unit
+    uint32_t texture2D = 0;       // a bit a texture unit
     uint32_t texCoordArrays = 0;  // a bit a texture unit
     int units = 1;
     GLenum activeTexture = GL_TEXTURE0;
@@ -435,16 +435,32 @@ void track(GLenum cap, bool on) {
     uint32_t bit = 0;
     uint32_t* set = &s->caps;
     switch (cap) {
-        case GL_FOG: bit = kFog; break;
-        case GL_LIGHTING: bit = kLighting; break;
-        case GL_CLIP_PLANE0: case GL_CLIP_PLANE1: case GL_CLIP_PLANE2:
-        case GL_CLIP_PLANE3: case GL_CLIP_PLANE4: case GL_CLIP_PLANE5:
+        case GL_FOG:
+            bit = kFog;
+            break;
+        case GL_LIGHTING:
+            bit = kLighting;
+            break;
+        case GL_CLIP_PLANE0:
+        case GL_CLIP_PLANE1:
+        case GL_CLIP_PLANE2:
+        case GL_CLIP_PLANE3:
+        case GL_CLIP_PLANE4:
+        case GL_CLIP_PLANE5:
             bit = 1u << (2 + (cap - GL_CLIP_PLANE0));
             break;
-        case GL_VERTEX_ARRAY: bit = kVertexArray; break;
-        case GL_COLOR_ARRAY: bit = kColorArray; break;
-        case GL_NORMAL_ARRAY: bit = kNormalArray; break;
-        case GL_POINT_SIZE_ARRAY_OES: bit = kPointSizeArray; break;
+        case GL_VERTEX_ARRAY:
+            bit = kVertexArray;
+            break;
+        case GL_COLOR_ARRAY:
+            bit = kColorArray;
+            break;
+        case GL_NORMAL_ARRAY:
+            bit = kNormalArray;
+            break;
+        case GL_POINT_SIZE_ARRAY_OES:
+            bit = kPointSizeArray;
+            break;
         case GL_TEXTURE_2D:
             set = &s->texture2D;
             bit = 1u << (s->activeTexture - GL_TEXTURE0);
@@ -453,7 +469,8 @@ void track(GLenum cap, bool on) {
             set = &s->texCoordArrays;
             bit = 1u << (s->clientActiveTexture - GL_TEXTURE0);
             break;
-        default: return;
+        default:
+            return;
     }
     if (on) {
         *set |= bit;
@@ -913,7 +930,7 @@ void ClearDepthf(GLfloat d) {
     settle();
     ::glClearDepthf(d);
 }
-void ClipPlanef(GLenum p, const GLfloat *eqn) {
+void ClipPlanef(GLenum p, const GLfloat* eqn) {
     settle();
     ::glClipPlanef(p, eqn);
 }
@@ -929,27 +946,27 @@ void Fogf(GLenum pname, GLfloat param) {
     settle();
     ::glFogf(pname, param);
 }
-void Fogfv(GLenum pname, const GLfloat *params) {
+void Fogfv(GLenum pname, const GLfloat* params) {
     settle();
     ::glFogfv(pname, params);
 }
-void GetClipPlanef(GLenum plane, GLfloat *equation) {
+void GetClipPlanef(GLenum plane, GLfloat* equation) {
     settle();
     ::glGetClipPlanef(plane, equation);
 }
-void GetLightfv(GLenum light, GLenum pname, GLfloat *params) {
+void GetLightfv(GLenum light, GLenum pname, GLfloat* params) {
     settle();
     ::glGetLightfv(light, pname, params);
 }
-void GetMaterialfv(GLenum face, GLenum pname, GLfloat *params) {
+void GetMaterialfv(GLenum face, GLenum pname, GLfloat* params) {
     settle();
     ::glGetMaterialfv(face, pname, params);
 }
-void GetTexEnvfv(GLenum target, GLenum pname, GLfloat *params) {
+void GetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
     settle();
     ::glGetTexEnvfv(target, pname, params);
 }
-void GetTexParameterfv(GLenum target, GLenum pname, GLfloat *params) {
+void GetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
     settle();
     ::glGetTexParameterfv(target, pname, params);
 }
@@ -957,7 +974,7 @@ void LightModelf(GLenum pname, GLfloat param) {
     settle();
     ::glLightModelf(pname, param);
 }
-void LightModelfv(GLenum pname, const GLfloat *params) {
+void LightModelfv(GLenum pname, const GLfloat* params) {
     settle();
     ::glLightModelfv(pname, params);
 }
@@ -965,7 +982,7 @@ void Lightf(GLenum light, GLenum pname, GLfloat param) {
     settle();
     ::glLightf(light, pname, param);
 }
-void Lightfv(GLenum light, GLenum pname, const GLfloat *params) {
+void Lightfv(GLenum light, GLenum pname, const GLfloat* params) {
     settle();
     ::glLightfv(light, pname, params);
 }
@@ -977,7 +994,7 @@ void Materialf(GLenum face, GLenum pname, GLfloat param) {
     settle();
     ::glMaterialf(face, pname, param);
 }
-void Materialfv(GLenum face, GLenum pname, const GLfloat *params) {
+void Materialfv(GLenum face, GLenum pname, const GLfloat* params) {
     settle();
     ::glMaterialfv(face, pname, params);
 }
@@ -993,7 +1010,7 @@ void PointParameterf(GLenum pname, GLfloat param) {
     settle();
     ::glPointParameterf(pname, param);
 }
-void PointParameterfv(GLenum pname, const GLfloat *params) {
+void PointParameterfv(GLenum pname, const GLfloat* params) {
     settle();
     ::glPointParameterfv(pname, params);
 }
@@ -1009,7 +1026,7 @@ void TexEnvf(GLenum target, GLenum pname, GLfloat param) {
     settle();
     ::glTexEnvf(target, pname, param);
 }
-void TexEnvfv(GLenum target, GLenum pname, const GLfloat *params) {
+void TexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
     settle();
     ::glTexEnvfv(target, pname, params);
 }
@@ -1017,7 +1034,7 @@ void TexParameterf(GLenum target, GLenum pname, GLfloat param) {
     settle();
     ::glTexParameterf(target, pname, param);
 }
-void TexParameterfv(GLenum target, GLenum pname, const GLfloat *params) {
+void TexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
     settle();
     ::glTexParameterfv(target, pname, params);
 }
@@ -1037,11 +1054,11 @@ void BlendFunc(GLenum sfactor, GLenum dfactor) {
     settle();
     ::glBlendFunc(sfactor, dfactor);
 }
-void BufferData(GLenum target, GLsizeiptr size, const void *data, GLenum usage) {
+void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
     settle();
     ::glBufferData(target, size, data, usage);
 }
-void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void *data) {
+void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
     settle();
     ::glBufferSubData(target, offset, size, data);
 }
@@ -1061,7 +1078,7 @@ void ClearStencil(GLint s) {
     settle();
     ::glClearStencil(s);
 }
-void ClipPlanex(GLenum plane, const GLfixed *equation) {
+void ClipPlanex(GLenum plane, const GLfixed* equation) {
     settle();
     ::glClipPlanex(plane, equation);
 }
@@ -1077,23 +1094,27 @@ void ColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) 
     settle();
     ::glColorMask(red, green, blue, alpha);
 }
-void ColorPointer(GLint size, GLenum type, GLsizei stride, const void *pointer) {
+void ColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
     settle();
     ::glColorPointer(size, type, stride, pointer);
 }
-void CompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void *data) {
+void CompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+                          GLint border, GLsizei imageSize, const void* data) {
     settle();
     ::glCompressedTexImage2D(target, level, internalformat, width, height, border, imageSize, data);
 }
-void CompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void *data) {
+void CompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                             GLenum format, GLsizei imageSize, const void* data) {
     settle();
     ::glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format, imageSize, data);
 }
-void CopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border) {
+void CopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height,
+                    GLint border) {
     settle();
     ::glCopyTexImage2D(target, level, internalformat, x, y, width, height, border);
 }
-void CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height) {
+void CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,
+                       GLsizei height) {
     settle();
     ::glCopyTexSubImage2D(target, level, xoffset, yoffset, x, y, width, height);
 }
@@ -1101,11 +1122,11 @@ void CullFace(GLenum mode) {
     settle();
     ::glCullFace(mode);
 }
-void DeleteBuffers(GLsizei n, const GLuint *buffers) {
+void DeleteBuffers(GLsizei n, const GLuint* buffers) {
     settle();
     ::glDeleteBuffers(n, buffers);
 }
-void DeleteTextures(GLsizei n, const GLuint *textures) {
+void DeleteTextures(GLsizei n, const GLuint* textures) {
     settle();
     ::glDeleteTextures(n, textures);
 }
@@ -1125,7 +1146,7 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count) {
     settle();
     ::glDrawArrays(mode, first, count);
 }
-void DrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices) {
+void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     settle();
     ::glDrawElements(mode, count, type, indices);
 }
@@ -1141,7 +1162,7 @@ void Fogx(GLenum pname, GLfixed param) {
     settle();
     ::glFogx(pname, param);
 }
-void Fogxv(GLenum pname, const GLfixed *param) {
+void Fogxv(GLenum pname, const GLfixed* param) {
     settle();
     ::glFogxv(pname, param);
 }
@@ -1149,47 +1170,47 @@ void FrontFace(GLenum mode) {
     settle();
     ::glFrontFace(mode);
 }
-void GetBufferParameteriv(GLenum target, GLenum pname, GLint *params) {
+void GetBufferParameteriv(GLenum target, GLenum pname, GLint* params) {
     settle();
     ::glGetBufferParameteriv(target, pname, params);
 }
-void GetClipPlanex(GLenum plane, GLfixed *equation) {
+void GetClipPlanex(GLenum plane, GLfixed* equation) {
     settle();
     ::glGetClipPlanex(plane, equation);
 }
-void GenBuffers(GLsizei n, GLuint *buffers) {
+void GenBuffers(GLsizei n, GLuint* buffers) {
     settle();
     ::glGenBuffers(n, buffers);
 }
-void GenTextures(GLsizei n, GLuint *textures) {
+void GenTextures(GLsizei n, GLuint* textures) {
     settle();
     ::glGenTextures(n, textures);
 }
-void GetLightxv(GLenum light, GLenum pname, GLfixed *params) {
+void GetLightxv(GLenum light, GLenum pname, GLfixed* params) {
     settle();
     ::glGetLightxv(light, pname, params);
 }
-void GetMaterialxv(GLenum face, GLenum pname, GLfixed *params) {
+void GetMaterialxv(GLenum face, GLenum pname, GLfixed* params) {
     settle();
     ::glGetMaterialxv(face, pname, params);
 }
-void GetPointerv(GLenum pname, void **params) {
+void GetPointerv(GLenum pname, void** params) {
     settle();
     ::glGetPointerv(pname, params);
 }
-void GetTexEnviv(GLenum target, GLenum pname, GLint *params) {
+void GetTexEnviv(GLenum target, GLenum pname, GLint* params) {
     settle();
     ::glGetTexEnviv(target, pname, params);
 }
-void GetTexEnvxv(GLenum target, GLenum pname, GLfixed *params) {
+void GetTexEnvxv(GLenum target, GLenum pname, GLfixed* params) {
     settle();
     ::glGetTexEnvxv(target, pname, params);
 }
-void GetTexParameteriv(GLenum target, GLenum pname, GLint *params) {
+void GetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
     settle();
     ::glGetTexParameteriv(target, pname, params);
 }
-void GetTexParameterxv(GLenum target, GLenum pname, GLfixed *params) {
+void GetTexParameterxv(GLenum target, GLenum pname, GLfixed* params) {
     settle();
     ::glGetTexParameterxv(target, pname, params);
 }
@@ -1213,7 +1234,7 @@ void LightModelx(GLenum pname, GLfixed param) {
     settle();
     ::glLightModelx(pname, param);
 }
-void LightModelxv(GLenum pname, const GLfixed *param) {
+void LightModelxv(GLenum pname, const GLfixed* param) {
     settle();
     ::glLightModelxv(pname, param);
 }
@@ -1221,7 +1242,7 @@ void Lightx(GLenum light, GLenum pname, GLfixed param) {
     settle();
     ::glLightx(light, pname, param);
 }
-void Lightxv(GLenum light, GLenum pname, const GLfixed *params) {
+void Lightxv(GLenum light, GLenum pname, const GLfixed* params) {
     settle();
     ::glLightxv(light, pname, params);
 }
@@ -1237,7 +1258,7 @@ void Materialx(GLenum face, GLenum pname, GLfixed param) {
     settle();
     ::glMaterialx(face, pname, param);
 }
-void Materialxv(GLenum face, GLenum pname, const GLfixed *param) {
+void Materialxv(GLenum face, GLenum pname, const GLfixed* param) {
     settle();
     ::glMaterialxv(face, pname, param);
 }
@@ -1249,7 +1270,7 @@ void Normal3x(GLfixed nx, GLfixed ny, GLfixed nz) {
     settle();
     ::glNormal3x(nx, ny, nz);
 }
-void NormalPointer(GLenum type, GLsizei stride, const void *pointer) {
+void NormalPointer(GLenum type, GLsizei stride, const void* pointer) {
     settle();
     ::glNormalPointer(type, stride, pointer);
 }
@@ -1261,7 +1282,7 @@ void PointParameterx(GLenum pname, GLfixed param) {
     settle();
     ::glPointParameterx(pname, param);
 }
-void PointParameterxv(GLenum pname, const GLfixed *params) {
+void PointParameterxv(GLenum pname, const GLfixed* params) {
     settle();
     ::glPointParameterxv(pname, params);
 }
@@ -1273,7 +1294,7 @@ void PolygonOffsetx(GLfixed factor, GLfixed units) {
     settle();
     ::glPolygonOffsetx(factor, units);
 }
-void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void *pixels) {
+void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
     settle();
     ::glReadPixels(x, y, width, height, format, type, pixels);
 }
@@ -1305,7 +1326,7 @@ void StencilOp(GLenum fail, GLenum zfail, GLenum zpass) {
     settle();
     ::glStencilOp(fail, zfail, zpass);
 }
-void TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void *pointer) {
+void TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
     settle();
     ::glTexCoordPointer(size, type, stride, pointer);
 }
@@ -1317,15 +1338,16 @@ void TexEnvx(GLenum target, GLenum pname, GLfixed param) {
     settle();
     ::glTexEnvx(target, pname, param);
 }
-void TexEnviv(GLenum target, GLenum pname, const GLint *params) {
+void TexEnviv(GLenum target, GLenum pname, const GLint* params) {
     settle();
     ::glTexEnviv(target, pname, params);
 }
-void TexEnvxv(GLenum target, GLenum pname, const GLfixed *params) {
+void TexEnvxv(GLenum target, GLenum pname, const GLfixed* params) {
     settle();
     ::glTexEnvxv(target, pname, params);
 }
-void TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void *pixels) {
+void TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
+                GLenum format, GLenum type, const void* pixels) {
     settle();
     ::glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
 }
@@ -1337,19 +1359,20 @@ void TexParameterx(GLenum target, GLenum pname, GLfixed param) {
     settle();
     ::glTexParameterx(target, pname, param);
 }
-void TexParameteriv(GLenum target, GLenum pname, const GLint *params) {
+void TexParameteriv(GLenum target, GLenum pname, const GLint* params) {
     settle();
     ::glTexParameteriv(target, pname, params);
 }
-void TexParameterxv(GLenum target, GLenum pname, const GLfixed *params) {
+void TexParameterxv(GLenum target, GLenum pname, const GLfixed* params) {
     settle();
     ::glTexParameterxv(target, pname, params);
 }
-void TexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels) {
+void TexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                   GLenum format, GLenum type, const void* pixels) {
     settle();
     ::glTexSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels);
 }
-void VertexPointer(GLint size, GLenum type, GLsizei stride, const void *pointer) {
+void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
     settle();
     ::glVertexPointer(size, type, stride, pointer);
 }
@@ -1357,7 +1380,7 @@ void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     settle();
     ::glViewport(x, y, width, height);
 }
-void PointSizePointerOES(GLenum type, GLsizei stride, const void *pointer) {
+void PointSizePointerOES(GLenum type, GLsizei stride, const void* pointer) {
     settle();
     ::glPointSizePointerOES(type, stride, pointer);
 }
