@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the sprite table as a chart: the median frame time against the
-sprite count, for the engine's batched sprites, the plain-GL floor and
-LOVE, one panel per texture size (log scales).
+sprite count, for the engine's batched and self-drawn sprites (drawn in
+runs, and each on its own), the plain-GL floor and LOVE, one panel per
+texture size (log scales).
 
 Usage: chart.py RESULTS PNG"""
 import sys
@@ -18,7 +19,9 @@ import sprites as table  # noqa: E402
 def main():
     rows, _, loads = table.parse(sys.argv[1])
     rows = table.merged(rows)
-    series = [("batch", "vexel (batched)", "o-"), ("floor", "plain GL floor", "s--"), ("love", "LOVE 11.4", "^-")]
+    series = [("batch", "vexel (batched)", "o-"), ("self", "vexel (self-drawn)", "d-"),
+              ("self-direct", "vexel (self-drawn, each its own draw)", "x:"), ("floor", "plain GL floor", "s--"),
+              ("love", "LOVE 11.4", "^-")]
     fig, axes = plt.subplots(1, 2, figsize=(10, 4.2), sharey=True)
     for ax, texels in zip(axes, ("1", "32")):
         for case, label, style in series:

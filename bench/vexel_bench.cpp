@@ -4,14 +4,17 @@
 // one case and the floor for the same quads in the same window, the two
 // taking turns in blocks of 20 frames:
 //
-//   vexel_bench --case batch|self|actions|label|floor --n N --texels 1|32
+//   vexel_bench --case batch|self|self-direct|actions|label|floor --n N --texels 1|32
 //               [--frames F] [--warmup W] [--max-seconds S] [--no-floor]
 //               [--callgrind K]
 //
 //   batch    N sprites in sprite batch nodes (one batch node holds at most
 //            the atlas's 16-bit index range, so 50,000 take four), each
 //            moved every frame by its own scheduled update
-//   self     N self-drawn sprites, moved the same way
+//   self     N self-drawn sprites, moved the same way (the GL layer
+//            draws runs of them together)
+//   self-direct  the same with the GL layer's deferred drawing off: each
+//            sprite makes its own draw
 //   actions  N batched sprites, each running a repeat-forever sequence of a
 //            move and a rotation
 //   label    a character-map label whose number changes every frame
@@ -59,6 +62,9 @@
 #include "VXTexture2D.h"
 #include "VXTextureCache.h"
 #include "vxGL.h"
+#if __has_include("vxGLState.h")
+#define VEXEL_BENCH_HAS_DEFERRED_DRAWING
+#endif
 #include "vxImage.h"
 #include "vxPlatform.h"
 #include "vxWindow.h"
@@ -203,7 +209,7 @@ VXScene* buildScene(const Options& o, VXTexture2D* tex) {
             }
             left -= here;
         }
-    } else if (o.kase == "self") {
+    } else if (o.kase == "self" || o.kase == "self-direct") {
         for (uint32_t i = 0; i < o.n; ++i) {
             BenchSprite* s = makeSprite(tex);
             scene->addChild(s);
@@ -430,9 +436,9 @@ void warmUpDriver(VXDirector* director, VXTexture2D* tex) {
 
 bool parse(int argc, char** argv, Options* o) {
     vxbench::Options options("vexel_bench",
-                             "--case batch|self|actions|label|floor --n N --texels 1|32 [--frames F] [--warmup W] "
+                             "--case batch|self|self-direct|actions|label|floor --n N --texels 1|32 [--frames F] [--warmup W] "
                              "[--max-seconds S] [--no-floor] [--callgrind K]");
-    options.text("case", &o->kase, {"batch", "self", "actions", "label", "floor"});
+    options.text("case", &o->kase, {"batch", "self", "self-direct", "actions", "label", "floor"});
     options.count("n", &o->n, 1, vxbench::kMostObjects);
     options.count("texels", &o->texels, 1, 32);
     options.count("frames", &o->frames, 1, vxbench::kMostFrames);
@@ -484,6 +490,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         warmUpDriver(director, tex.get());
+#ifdef VEXEL_BENCH_HAS_DEFERRED_DRAWING
+        if (o.kase == "self-direct") vxGLSetDeferredDrawing(false);
+#endif
 
         if (o.kase != "floor") {
             malloc_trim(0);

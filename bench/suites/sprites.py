@@ -72,16 +72,17 @@ def main():
     # quads' arrays and the GL driver's share, as the engine's case does.
     floormem = {(r["n"], r["texels"]): r["bytes_per_sprite"] for r in rows
                 if r.get("case") == "floor_alone" and "bytes_per_sprite" in r}
-    hdr = "%-8s %6s %6s %4s %10s %10s %8s %10s %10s %9s %9s %6s" % (
+    batch = {(r["n"], r["texels"]): r["median_ms"] for r in rows if r.get("case") == "batch" and "median_ms" in r}
+    hdr = "%-11s %6s %6s %4s %10s %10s %8s %10s %10s %9s %9s %9s %6s" % (
         "case", "n", "texels", "runs", "median_ms", "worst_ms", "fps", "bytes/spr", "engine B", "x floor", "x love",
-        "load")
+        "x batch", "load")
     print(hdr)
     print("-" * len(hdr))
     for r in rows:
         if r.get("case") == "floor_alone":
             continue
         if "median_ms" not in r:
-            print("%-8s %6s %6s  unavailable" % (r.get("case"), r.get("n"), r.get("texels")))
+            print("%-11s %6s %6s  unavailable" % (r.get("case"), r.get("n"), r.get("texels")))
             continue
         key = (r["n"], r["texels"])
         med = r["median_ms"]
@@ -94,9 +95,11 @@ def main():
         own = ""
         if r["case"] == "batch" and key in floormem:
             own = "%.0f" % (r["bytes_per_sprite"] - floormem[key])
+        # Self-drawn sprites against the batched engine at the same count and size.
+        xb = "%.2f" % (med / batch[key]) if key in batch and r["case"] in ("self", "self-direct") else ""
         load = "%.1f" % r["load1"] if r.get("load1") is not None else ""
-        print("%-8s %6s %6s %4s %10.3f %10.3f %8.1f %10s %10s %9s %9s %6s" % (
-            r["case"], r["n"], r["texels"], r.get("runs", 1), med, r["worst_ms"], r["fps"], mem, own, xf, xl, load))
+        print("%-11s %6s %6s %4s %10.3f %10.3f %8.1f %10s %10s %9s %9s %9s %6s" % (
+            r["case"], r["n"], r["texels"], r.get("runs", 1), med, r["worst_ms"], r["fps"], mem, own, xf, xl, xb, load))
     if cg:
         print()
         print("callgrind, batch 10000 x 1x1, 10 frames (instructions of the engine's functions; per sprite per frame):")
@@ -138,6 +141,17 @@ def main():
             own = r["bytes_per_sprite"] - floormem[key]
             print("  batch %s x %sx%s engine's own bytes per sprite at most 450: %.0f  %s (total %.0f, the GL floor's %.0f)" % (
                 n, t, t, own, "PASS" if own <= 450 else "MISS", r["bytes_per_sprite"], floormem[key]))
+    for r in rows:
+        if r.get("case") != "self" or "median_ms" not in r:
+            continue
+        key = (r["n"], r["texels"])
+        n, t = r["n"], r["texels"]
+        if key in love:
+            ratio = r["median_ms"] / love[key]
+            print("  self %s x %sx%s at most LOVE: %.2f  %s" % (n, t, t, ratio, "PASS" if ratio <= 1.0 else "MISS"))
+        if key in batch:
+            ratio = r["median_ms"] / batch[key]
+            print("  self %s x %sx%s within 1.5x batch: %.2f  %s" % (n, t, t, ratio, "PASS" if ratio <= 1.5 else "MISS"))
     for line in cg:
         if line.startswith("total_ir="):
             per = float(line.split("per_unit=")[1].split()[0])

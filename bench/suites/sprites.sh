@@ -2,7 +2,8 @@
 # CALLGRIND, LOVE, REPEAT and OUT set, and its loadavg function): 1,000,
 # 10,000 and 50,000 moving sprites of 1x1 and 32x32 texels, batched, with
 # the plain-GL floor of the same quads in the same window, alone in a
-# process (its memory per quad), self-drawn, and LÖVE's sprite batch in a
+# process (its memory per quad), self-drawn (in runs, and each on its own:
+# self-direct), and LÖVE's sprite batch in a
 # window of the same size; REPEAT rounds, taking turns; then the sprites
 # moved by actions and a changing label. With CALLGRIND=1 also the
 # engine's instructions per moving batched sprite per frame under
@@ -21,6 +22,8 @@ for rep in $(seq 1 "$REPEAT"); do
       # engine's own bytes per sprite are counted from.
       "$SPRITES_BENCH" --case floor --n "$N" --texels "$T" --frames 60 2>/dev/null | grep -E '^RESULT' >>"$OUT" || true
       sprites_run --case self --n "$N" --texels "$T" --no-floor
+      # The same with every sprite drawing on its own (deferred drawing off).
+      sprites_run --case self-direct --n "$N" --texels "$T" --no-floor
       if [ "$LOVE" = 1 ]; then
         love "$ROOT/bench/love" "$N" "$T" "$FRAMES" 20 10 2>/dev/null | grep '^RESULT' >>"$OUT" || true
       fi

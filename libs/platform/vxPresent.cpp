@@ -179,6 +179,7 @@ SDL_GLContext present::createContext(SDL_Window* window, bool share) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     }
+    beforeContextChange();  // SDL makes the new context current
     SDL_GLContext ctx = SDL_GL_CreateContext(window);
     if (g_api == Api::GLX) SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
@@ -337,6 +338,7 @@ bool GLContext::presentRenderbuffer(uint32_t target) {
 bool GLContext::presentWithSecondContext(Window* win, uint32_t rb, int w, int h) {
     const present::FboFunctions* f = present::fbo();
     if (presenter_->window != win) {
+        beforeContextChange();
         if (presenter_->context) SDL_GL_DeleteContext(presenter_->context);
         presenter_->context = nullptr;
         presenter_->configured = false;
@@ -365,6 +367,7 @@ bool GLContext::presentWithSecondContext(Window* win, uint32_t rb, int w, int h)
 
     // 2. Draw the texture over the window with the presenting context.
     SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
+    beforeContextChange();
     if (SDL_GL_MakeCurrent(win->sdlWindow(), p.context) != 0) {
         SDL_GL_MakeCurrent(prevWindow, context_);
         return false;

@@ -60,6 +60,7 @@ int roundPixels(float points, float scale) {
 }
 
 thread_local GLContext* t_current = nullptr;
+std::atomic<void (*)()> g_beforeContextChange{nullptr};
 std::atomic<uint64_t> g_nextShareGroup{1};
 
 // Every context alive, so that a worker's request that names a context
@@ -90,12 +91,14 @@ SDL_GLContext present::makeRawContext(Window* window, SDL_Window* shareWindow, S
     setWindowAttributes(window->colorFormat(), window->depthBits());
     SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext prevContext = SDL_GL_GetCurrentContext();
+    beforeContextChange();
     if (share && SDL_GL_MakeCurrent(shareWindow, share) != 0) {
         logf("vexel platform: cannot use the context to share with: %s", SDL_GetError());
         return nullptr;
     }
     SDL_GLContext ctx = createContext(window->sdlWindow(), share != nullptr);
     if (!ctx) logf("vexel platform: cannot create an OpenGL ES 1.1 context: %s", SDL_GetError());
+    beforeContextChange();
     SDL_GL_MakeCurrent(prevContext ? prevWindow : nullptr, prevContext);
     return ctx;
 }
@@ -271,6 +274,12 @@ void deliverWindowEvent(Window* window, WindowEvent event) {
 
 void pumpWindowSystemEvents() { SDL_PumpEvents(); }
 
+void setBeforeContextChange(void (*hook)()) { g_beforeContextChange.store(hook); }
+
+void beforeContextChange() {
+    if (void (*hook)() = g_beforeContextChange.load()) hook();
+}
+
 void* glProcAddress(const char* name) { return name ? SDL_GL_GetProcAddress(name) : nullptr; }
 
 Window* Window::fromID(uint32_t id) {
@@ -378,22 +387,26 @@ GLContext::~GLContext() {
         SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext prevContext = SDL_GL_GetCurrentContext();
         bool restore = prevContext != context_;
+        beforeContextChange();
         if (SDL_GL_MakeCurrent(window_->sdlWindow(), context_) == 0) {
             if (const present::FboFunctions* f = present::fbo()) {
                 if (presenter_->framebuffer) f->deleteFramebuffers(1, &presenter_->framebuffer);
             }
             if (presenter_->texture) glDeleteTextures(1, &presenter_->texture);
         }
+        beforeContextChange();
         if (presenter_->context) SDL_GL_DeleteContext(presenter_->context);
         if (restore) SDL_GL_MakeCurrent(prevContext ? prevWindow : nullptr, prevContext);
     }
     if (t_current == this) t_current = nullptr;
+    beforeContextChange();
     if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(nullptr, nullptr);
     if (context_) SDL_GL_DeleteContext(context_);
 }
 
 bool GLContext::makeCurrent() {
     if (!context_ || !window_ || !window_->sdlWindow()) return false;
+    beforeContextChange();
     if (SDL_GL_MakeCurrent(window_->sdlWindow(), context_) != 0) {
         logf("vexel platform: cannot make the context current: %s", SDL_GetError());
         return false;
@@ -405,6 +418,7 @@ bool GLContext::makeCurrent() {
 bool GLContext::isCurrent() const { return context_ && t_current == this && SDL_GL_GetCurrentContext() == context_; }
 
 void GLContext::clearCurrent() {
+    beforeContextChange();
     SDL_GL_MakeCurrent(nullptr, nullptr);
     t_current = nullptr;
 }

@@ -103,6 +103,13 @@ void pumpWindowSystemEvents();
 // made), or null when the driver has none of that name.
 void* glProcAddress(const char* name);
 
+// A function the platform calls on a thread before it makes another GL
+// context current there, makes one, or deletes one: the layer above that
+// keeps GL state of the current context settles it then. Null: none.
+void setBeforeContextChange(void (*hook)());
+// Calls the function set (the platform's own code, before each change).
+void beforeContextChange();
+
 class Window {
 public:
     // A new window, or null (logged) when the window system refuses it.

@@ -6,7 +6,8 @@
 // Two modes:
 //  - self-rendered (the default): the sprite keeps its own quad, in its own
 //    pixel space, and draws it in draw() under the transform the visit has
-//    applied;
+//    applied (handing it to the GL layer, which draws consecutive sprites of
+//    one texture and blend function together: vxGLState.h);
 //  - batched: the sprite's quad lives in a sprite batch node's texture atlas
 //    at the sprite's atlas index, in the batch node's pixel space. Geometric
 //    setters only mark the sprite dirty; once a frame the batch node asks

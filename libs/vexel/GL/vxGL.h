@@ -9,7 +9,7 @@
 //
 // Engine code calls the extension functions by their usual names
 // (glGenFramebuffersOES, glDiscardFramebufferEXT, ...): the names below
-// resolve to the loaded pointers. Loading happens by itself on the first
+// settle the GL-call layer (vxGLState.h) and call the loaded pointers. Loading happens by itself on the first
 // call; vxGLLoadExtensions() may be called early, with a context current.
 #pragma once
 
@@ -76,18 +76,22 @@ extern PFNGLDISCARDFRAMEBUFFEREXTPROC vxglDiscardFramebufferEXT;
 extern PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC vxglRenderbufferStorageMultisampleAPPLE;
 extern PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC vxglResolveMultisampleFramebufferAPPLE;
 
-#define glGenFramebuffersOES vxglGenFramebuffersOES
-#define glBindFramebufferOES vxglBindFramebufferOES
-#define glDeleteFramebuffersOES vxglDeleteFramebuffersOES
-#define glFramebufferTexture2DOES vxglFramebufferTexture2DOES
-#define glFramebufferRenderbufferOES vxglFramebufferRenderbufferOES
-#define glCheckFramebufferStatusOES vxglCheckFramebufferStatusOES
-#define glGenRenderbuffersOES vxglGenRenderbuffersOES
-#define glBindRenderbufferOES vxglBindRenderbufferOES
-#define glDeleteRenderbuffersOES vxglDeleteRenderbuffersOES
-#define glRenderbufferStorageOES vxglRenderbufferStorageOES
-#define glGetRenderbufferParameterivOES vxglGetRenderbufferParameterivOES
-#define glGenerateMipmapOES vxglGenerateMipmapOES
-#define glDiscardFramebufferEXT vxglDiscardFramebufferEXT
-#define glRenderbufferStorageMultisampleAPPLE vxglRenderbufferStorageMultisampleAPPLE
-#define glResolveMultisampleFramebufferAPPLE vxglResolveMultisampleFramebufferAPPLE
+#define glGenFramebuffersOES(...) (::vxgl::settle(), vxglGenFramebuffersOES(__VA_ARGS__))
+#define glBindFramebufferOES(...) (::vxgl::settle(), vxglBindFramebufferOES(__VA_ARGS__))
+#define glDeleteFramebuffersOES(...) (::vxgl::settle(), vxglDeleteFramebuffersOES(__VA_ARGS__))
+#define glFramebufferTexture2DOES(...) (::vxgl::settle(), vxglFramebufferTexture2DOES(__VA_ARGS__))
+#define glFramebufferRenderbufferOES(...) (::vxgl::settle(), vxglFramebufferRenderbufferOES(__VA_ARGS__))
+#define glCheckFramebufferStatusOES(...) (::vxgl::settle(), vxglCheckFramebufferStatusOES(__VA_ARGS__))
+#define glGenRenderbuffersOES(...) (::vxgl::settle(), vxglGenRenderbuffersOES(__VA_ARGS__))
+#define glBindRenderbufferOES(...) (::vxgl::settle(), vxglBindRenderbufferOES(__VA_ARGS__))
+#define glDeleteRenderbuffersOES(...) (::vxgl::settle(), vxglDeleteRenderbuffersOES(__VA_ARGS__))
+#define glRenderbufferStorageOES(...) (::vxgl::settle(), vxglRenderbufferStorageOES(__VA_ARGS__))
+#define glGetRenderbufferParameterivOES(...) (::vxgl::settle(), vxglGetRenderbufferParameterivOES(__VA_ARGS__))
+#define glGenerateMipmapOES(...) (::vxgl::settle(), vxglGenerateMipmapOES(__VA_ARGS__))
+#define glDiscardFramebufferEXT(...) (::vxgl::settle(), vxglDiscardFramebufferEXT(__VA_ARGS__))
+#define glRenderbufferStorageMultisampleAPPLE(...) \
+    (::vxgl::settle(), vxglRenderbufferStorageMultisampleAPPLE(__VA_ARGS__))
+#define glResolveMultisampleFramebufferAPPLE(...) \
+    (::vxgl::settle(), vxglResolveMultisampleFramebufferAPPLE(__VA_ARGS__))
+
+#include "vxGLState.h"
