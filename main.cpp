@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
         if (options.fixedStep) {
             loop.setManualMode(true);
             FixedStepDirector::sharedDirector();
+            // The frame that waits for the loading screen's worker waits as
+            // long as it takes on a loaded machine, so that the report comes
+            // at the same frame every run; the limit is only for a worker
+            // that never reports.
+            FixedStepDirector::setWaitBudget(120.0);
         }
         application.launch(&delegate);
 

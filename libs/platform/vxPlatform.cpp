@@ -6,6 +6,8 @@
 #include <malloc.h>
 #endif
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -32,6 +34,24 @@ std::mutex g_initLock;
 bool g_initialized = false;
 bool g_initResult = false;
 bool g_noDisplay = false;
+
+bool environmentNames(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Whether the environment names a display to show a window on: an X server
+// (DISPLAY), a Wayland compositor (WAYLAND_DISPLAY, or the socket a client
+// connects to without it, wayland-0 in the session's runtime folder). The
+// video system is not started to find out: without a display, the window
+// system's libraries it would try print warnings of their own.
+bool displayNamed() {
+    if (environmentNames("DISPLAY") || environmentNames("WAYLAND_DISPLAY")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    struct stat st;
+    return ::stat((std::string(runtime) + "/wayland-0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 }  // namespace
 
@@ -186,12 +206,19 @@ bool initialize(const StartOptions& options) {
     // Closing the window is a quit request, and the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    const bool driverChosen = chosen && *chosen;
+    const bool driverChosen = environmentNames("SDL_VIDEODRIVER");
+    // No display named: offscreen at once, or no start at all.
+    const bool noneNamed = !driverChosen && !displayNamed();
+    if (noneNamed && !options.offscreenWithoutDisplay) {
+        g_noDisplay = true;
+        g_initResult = false;
+        return false;
+    }
+    if (noneNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    // Where no display answers, SDL itself may settle on its offscreen
-    // driver; unasked for, that is no display either.
-    const bool noDisplay = !driverChosen && (!started || videoDriver() == "offscreen");
+    // Where a named display does not answer, SDL itself may settle on its
+    // offscreen driver; unasked for, that is no display either.
+    const bool noDisplay = noneNamed || (!driverChosen && (!started || videoDriver() == "offscreen"));
     if (noDisplay && !options.offscreenWithoutDisplay) {
         // The program says what to do.
         if (started) SDL_Quit();

@@ -88,23 +88,30 @@ TEST_F(ProgramTest, HeadlessItEndsWhenTheTimeIsUp) {
 }
 
 // With no display and no video driver named, a run that would not end by
-// itself is not started: one line says why and how to run headless, and the
-// status is 1. A frame or time limit is a request to run headless, which
-// then draws offscreen. (Should the program run anyway, it is stopped by a
-// termination signal some seconds into its frames.)
+// itself is not started: one line says why and how to run headless, and
+// nothing else is printed (no window system's warnings either: with no
+// session runtime folder, a Wayland client library says it has none), and
+// the status is 1. A frame or time limit is a request to run headless,
+// which then draws offscreen. (Should the program run anyway, it is stopped
+// by a termination signal some seconds into its frames.)
 TEST_F(ProgramTest, WithoutADisplayItRunsOnlyWhenAskedToRunHeadless) {
     // A session's own runtime folder, where the window system's libraries
-    // look for a display (and say nothing when there is none).
+    // look for a display, empty; or none at all.
     char runtime[] = "/tmp/farmrunner-runtime-XXXXXX";
     ASSERT_NE(mkdtemp(runtime), nullptr);
     const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                                 std::string("XDG_RUNTIME_DIR=") + runtime};
-    GameProgramRun refused = runGameProgram({}, noDisplay, 20.0);
-    EXPECT_EQ(refused.status, 1) << refused.output;
-    EXPECT_EQ(refused.count("\n"), 1u) << refused.output;
-    EXPECT_EQ(refused.output.rfind("farmrunner: no display", 0), 0u) << refused.output;
-    EXPECT_TRUE(refused.contains("SDL_VIDEODRIVER=offscreen")) << refused.output;
-    EXPECT_TRUE(refused.contains("--frames")) << refused.output;
+    std::vector<std::string> noRuntimeFolder = noDisplay;
+    noRuntimeFolder.back() = "XDG_RUNTIME_DIR";
+    for (const std::vector<std::string>& environment : {noDisplay, noRuntimeFolder}) {
+        SCOPED_TRACE(environment.back());
+        GameProgramRun refused = runGameProgram({}, environment, 20.0);
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        EXPECT_EQ(refused.count("\n"), 1u) << refused.output;
+        EXPECT_EQ(refused.output.rfind("farmrunner: no display", 0), 0u) << refused.output;
+        EXPECT_TRUE(refused.contains("SDL_VIDEODRIVER=offscreen")) << refused.output;
+        EXPECT_TRUE(refused.contains("--frames")) << refused.output;
+    }
 
     for (const std::string limit : {"--frames", "--seconds"}) {
         GameProgramRun run = runGameProgram({"--fixed-step", limit, limit == "--frames" ? "3" : "0.05"}, noDisplay);

@@ -129,7 +129,12 @@ protected:
         vxp::GameCenter::shared().reload();
         vxp::seedRandom(seed);
         vxp::RunLoop::main().setManualMode(true);
-        FixedStepDirector::setWaitBudget(10.0);
+        // A frame waits for the loading screen's worker to report (the
+        // report then comes at the same frame every run); the real time it
+        // may take is only a safety net for a worker that never reports, and
+        // a loaded machine under the sanitizers needs far more than a quiet
+        // one.
+        FixedStepDirector::setWaitBudget(120.0);
         if (fixedStepDirector) FixedStepDirector::sharedDirector();
         delegate_.reset(new AppDelegate());
         vxp::Application::sharedApplication().launch(delegate_.get());

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -180,20 +181,21 @@ TEST_F(ShellProgram, TheCommandLineIsCheckedBeforeAnythingStarts) {
         {"--frames"},
         {"stray"},
     };
+    std::map<std::vector<std::string>, GameProgramRun> runs;  // each refused run, for its line below
     for (const auto& args : bad) {
-        GameProgramRun r = runGameProgram(args);
+        GameProgramRun& r = runs[args] = runGameProgram(args);
         std::string shown;
         for (const auto& a : args) shown += a + " ";
         EXPECT_EQ(r.status, 2) << shown << "\n" << r.output;
         EXPECT_EQ(r.count("\n"), 1u) << shown << "\n" << r.output;
         EXPECT_EQ(r.output.rfind("farmrunner: ", 0), 0u) << shown << "\n" << r.output;
     }
-    GameProgramRun line = runGameProgram({"--script", badScript});
+    const GameProgramRun& line = runs[{"--script", badScript}];
     EXPECT_TRUE(line.contains(":2: not a script line")) << line.output;
-    GameProgramRun escaped = runGameProgram({"--script", escapeScript, "--frames", "1"});
+    const GameProgramRun& escaped = runs[{"--script", escapeScript, "--frames", "1"}];
     EXPECT_TRUE(escaped.contains(":1: not a script line: 5 tap \\x1b[2J\\x1b]0;farm\\x07")) << escaped.output;
     EXPECT_FALSE(escaped.contains("\x1b")) << escaped.output;
-    GameProgramRun device = runGameProgram({"--device", "watch", "--frames", "1"});
+    const GameProgramRun& device = runs[{"--device", "watch", "--frames", "1"}];
     EXPECT_TRUE(device.contains("--device needs phone, phone-hd, phone-4in, tablet or tablet-hd")) << device.output;
 
     // A screenshot of a frame never drawn fails the run.
