@@ -234,6 +234,8 @@ struct State {
 std::atomic<bool> g_deferred{true};
 std::atomic<uint64_t> g_queueDraws{0};
 
+// True when queued quads or matrices are waiting for GL.
+thread_local bool t_unsettled = false;
 thread_local State* t_state = nullptr;
 thread_local bool t_ended = false;  // the thread's state is gone (the thread is ending)
 struct StateOwner {
@@ -241,7 +243,7 @@ struct StateOwner {
     ~StateOwner() {
         delete state;
         t_state = nullptr;
-        vxgl::t_unsettled = false;
+        t_unsettled = false;
         t_ended = true;
     }
 };
@@ -367,7 +369,7 @@ Stack* current(State* s) {
 void changed(State& s, Stack& st) {
     st.glStale = true;
     s.mvpValid = false;
-    vxgl::t_unsettled = true;
+    t_unsettled = true;
 }
 
 void recordError(State& s, GLenum e) {
@@ -498,9 +500,8 @@ using namespace vxglstate;
 
 namespace vxgl {
 
-thread_local bool t_unsettled = false;
-
-void settleNow() {
+void settle() {
+    if (!t_unsettled) return;
     t_unsettled = false;
     State* s = t_state;
     if (!s || !s->known) return;
@@ -515,7 +516,7 @@ void vxGLSettle() { vxgl::settle(); }
 void vxGLForgetContext() {
     (void)g_hooked;
     State* s = t_state;
-    vxgl::t_unsettled = false;
+    t_unsettled = false;
     if (!s || !s->known) return;
     drawQueue(*s);
     syncMatrices(*s);
@@ -581,7 +582,7 @@ bool vxGLQueueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const
         out[i].v = in[i].texCoords.v;
     }
     s->quads++;
-    vxgl::t_unsettled = true;
+    t_unsettled = true;
     return true;
 }
 

@@ -67,12 +67,9 @@ uint64_t vxGLSpriteQueueDraws();
 
 namespace vxgl {
 
-// True when queued quads or matrices are waiting for GL.
-extern thread_local bool t_unsettled;
-void settleNow();
-inline void settle() {
-    if (t_unsettled) settleNow();
-}
+// Draws the queued quads and writes the CPU's matrices into GL when either
+// waits (a test of a flag of the thread's when nothing does).
+void settle();
 
 void AlphaFunc(GLenum func, GLfloat ref);
 void ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
