@@ -118,12 +118,13 @@ int main(int argc, char** argv) {
 
         const uint32_t firstFrame = VXDirector::sharedDirector()->totalFrames();
         farmrunner::HeadlessDriver driver(
-            options, {[firstFrame] { return static_cast<long>(VXDirector::sharedDirector()->totalFrames() - firstFrame); },
-                      [] {
-                          AppDelegate* app = AppDelegate::get();
-                          return app ? app->window : nullptr;
-                      },
-                      readViewFrame});
+            options,
+            {[firstFrame] { return static_cast<long>(VXDirector::sharedDirector()->totalFrames() - firstFrame); },
+             [] {
+                 AppDelegate* app = AppDelegate::get();
+                 return app ? app->window : nullptr;
+             },
+             readViewFrame});
         if (driver.active()) driver.attach(loop);
 
         if (application.state() != vxp::Application::State::Terminated) {

@@ -181,7 +181,8 @@ bool addDigitMap(const std::string& name) {
                 p[0] = p[1] = p[2] = on ? 255 : 0;
                 p[3] = on ? 255 : 0;
             }
-    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithPixels(px.data(), w, h, w * 4, vxp::vxImageAlpha::Premultiplied);
+    std::unique_ptr<vxp::vxImage> image =
+        vxp::vxImage::imageWithPixels(px.data(), w, h, w * 4, vxp::vxImageAlpha::Premultiplied);
     if (!image) return false;
     return VXTextureCache::sharedTextureCache()->addCGImage(image.get(), VXTextureCache::keyForPath(name)) != nullptr;
 }
@@ -341,7 +342,8 @@ struct Floor {
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(vxV3F_C4B_T2F_Quad) * count),
                             &quads[start]);
             glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, vertices)));
-            glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, colors)));
+            glColorPointer(4, GL_UNSIGNED_BYTE, stride,
+                           reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, colors)));
             glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, texCoords)));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1]);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
@@ -435,9 +437,10 @@ void warmUpDriver(VXDirector* director, VXTexture2D* tex) {
 }
 
 bool parse(int argc, char** argv, Options* o) {
-    vxbench::Options options("vexel_bench",
-                             "--case batch|self|self-direct|actions|label|floor --n N --texels 1|32 [--frames F] [--warmup W] "
-                             "[--max-seconds S] [--no-floor] [--callgrind K]");
+    vxbench::Options options(
+        "vexel_bench",
+        "--case batch|self|self-direct|actions|label|floor --n N --texels 1|32 [--frames F] [--warmup W] "
+        "[--max-seconds S] [--no-floor] [--callgrind K]");
     options.text("case", &o->kase, {"batch", "self", "self-direct", "actions", "label", "floor"});
     options.count("n", &o->n, 1, vxbench::kMostObjects);
     options.count("texels", &o->texels, 1, 32);

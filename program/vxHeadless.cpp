@@ -16,9 +16,9 @@ bool writePNG(const FramePixels& frame, const std::string& file, std::string* er
         *error = "no surface";
         return false;
     }
-    std::unique_ptr<vxp::vxImage> image =
-        vxp::vxImage::imageWithPixels(frame.rgba.data(), static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height),
-                                 0, vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8, true);
+    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithPixels(
+        frame.rgba.data(), static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height), 0,
+        vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8, true);
     if (!image) {
         *error = "cannot make the image";
         return false;
@@ -83,7 +83,8 @@ void HeadlessDriver::afterPass() {
         vxp::deliverMouseEvent(window, e.action, e.point);
     }
     if (quitAsked_) return;
-    if ((options_.frames > 0 && drawn >= options_.frames) || (options_.seconds > 0.0 && secondsRunning() >= options_.seconds)) {
+    if ((options_.frames > 0 && drawn >= options_.frames) ||
+        (options_.seconds > 0.0 && secondsRunning() >= options_.seconds)) {
         quitAsked_ = true;
         // As closing the window asks, through the window system's events.
         vxp::deliverQuitRequest();
@@ -95,7 +96,8 @@ bool HeadlessDriver::reportUnwritten() const {
     for (size_t i = 0; i < options_.screenshots.size(); ++i) {
         if (written_[i]) continue;
         const ScreenshotRequest& s = options_.screenshots[i];
-        std::fprintf(stderr, "%s: frame %ld was never drawn; %s was not written\n", kProgramName, s.frame, s.file.c_str());
+        std::fprintf(stderr, "%s: frame %ld was never drawn; %s was not written\n", kProgramName, s.frame,
+                     s.file.c_str());
         all = false;
     }
     return all;

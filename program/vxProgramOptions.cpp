@@ -161,7 +161,8 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
                 std::fputs((kUsageHead + vxp::deviceProfileNames() + kUsageTail).c_str(), stdout);
                 return OptionsResult::HelpShown;
             case ':': return bad(std::string("option ") + argv[optind - 1] + " needs a value");
-            default: return bad(std::string("unknown option ") + (optind > 0 && optind <= argc ? argv[optind - 1] : "?"));
+            default:
+                return bad(std::string("unknown option ") + (optind > 0 && optind <= argc ? argv[optind - 1] : "?"));
         }
     }
     if (optind < argc) return bad(std::string("unexpected argument ") + argv[optind]);

@@ -195,7 +195,8 @@ bool initialize(const StartOptions& options) {
     const std::string& version = options.systemVersion;
     if (!version.empty()) {
         if (compareVersions(version, "4.0") < 0)
-            logf("vexel platform: system version \"%s\" is below 4.0; keeping %s", version.c_str(), systemVersion().c_str());
+            logf("vexel platform: system version \"%s\" is below 4.0; keeping %s", version.c_str(),
+                 systemVersion().c_str());
         else
             setSystemVersion(version);
     }

@@ -218,13 +218,15 @@ const present::FboFunctions* present::fbo() {
         if (extensionListHas(ext, "GL_OES_framebuffer_object")) {
             auto load = [](const char* name) { return SDL_GL_GetProcAddress(name); };
             g_fbo.genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(load("glGenFramebuffersOES"));
-            g_fbo.deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(load("glDeleteFramebuffersOES"));
+            g_fbo.deleteFramebuffers =
+                reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(load("glDeleteFramebuffersOES"));
             g_fbo.bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(load("glBindFramebufferOES"));
             g_fbo.framebufferRenderbuffer =
                 reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFEROESPROC>(load("glFramebufferRenderbufferOES"));
             g_fbo.checkFramebufferStatus =
                 reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSOESPROC>(load("glCheckFramebufferStatusOES"));
-            g_fbo.renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(load("glRenderbufferStorageOES"));
+            g_fbo.renderbufferStorage =
+                reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(load("glRenderbufferStorageOES"));
             g_fbo.getRenderbufferParameteriv =
                 reinterpret_cast<PFNGLGETRENDERBUFFERPARAMETERIVOESPROC>(load("glGetRenderbufferParameterivOES"));
             if (extensionListHas(ext, "GL_OES_draw_texture"))
@@ -232,8 +234,8 @@ const present::FboFunctions* present::fbo() {
             glGetIntegerv(GL_MAX_TEXTURE_UNITS, &g_fbo.textureUnits);
             if (g_fbo.textureUnits < 1) g_fbo.textureUnits = 1;
             g_fbo.present = g_fbo.genFramebuffers && g_fbo.deleteFramebuffers && g_fbo.bindFramebuffer &&
-                            g_fbo.framebufferRenderbuffer && g_fbo.checkFramebufferStatus && g_fbo.renderbufferStorage &&
-                            g_fbo.getRenderbufferParameteriv;
+                            g_fbo.framebufferRenderbuffer && g_fbo.checkFramebufferStatus &&
+                            g_fbo.renderbufferStorage && g_fbo.getRenderbufferParameteriv;
         }
         if (!g_fbo.present) log("vexel platform: the GL context offers no frame-buffer objects");
     }

@@ -200,8 +200,8 @@ bool VXSprite::initWithBatchNodeRectInPixels(VXSpriteBatchNode* batchNode, CGRec
 }
 
 std::string VXSprite::description() const {
-    return vxFormat("<%@ = %08X | Rect = (%.2f,%.2f,%.2f,%.2f) | tag = %i | atlasIndex = %i>", className(), vxAddr(this),
-                    rect_.origin.x, rect_.origin.y, rect_.size.width, rect_.size.height, tag_,
+    return vxFormat("<%@ = %08X | Rect = (%.2f,%.2f,%.2f,%.2f) | tag = %i | atlasIndex = %i>", className(),
+                    vxAddr(this), rect_.origin.x, rect_.origin.y, rect_.size.width, rect_.size.height, tag_,
                     static_cast<int32_t>(atlasIndex_));
 }
 
@@ -444,12 +444,12 @@ void VXSprite::updateTransformInFull() {
         matrix = CGAffineTransformMake(c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, positionInPixels_.x,
                                        positionInPixels_.y);
         if (skewX_ != 0.0f || skewY_ != 0.0f) {
-            const CGAffineTransform skew =
-                CGAffineTransformMake(1.0f, std::tan(skewY_ * vxRadiansPerDegree), std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
+            const CGAffineTransform skew = CGAffineTransformMake(
+                1.0f, std::tan(skewY_ * vxRadiansPerDegree), std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
             matrix = CGAffineTransformConcat(skew, matrix);
         }
-        matrix = CGAffineTransformConcat(CGAffineTransformMakeTranslation(-anchorPointInPixels_.x, -anchorPointInPixels_.y),
-                                         matrix);
+        matrix = CGAffineTransformConcat(
+            CGAffineTransformMakeTranslation(-anchorPointInPixels_.x, -anchorPointInPixels_.y), matrix);
     } else {
         // The sprite's own transform in full, then each ancestor's up to the
         // batch node, as far as the level below lets it through.
@@ -482,8 +482,9 @@ void VXSprite::updateTransformInFull() {
                 newMatrix = CGAffineTransformConcat(CGAffineTransformMake(c, s, -s, c, 0.0f, 0.0f), newMatrix);
             }
             if (prevHonor & VXHonorParentTransformSkew) {
-                const CGAffineTransform skew = CGAffineTransformMake(1.0f, std::tan(tv.skew.y * vxRadiansPerDegree),
-                                                                     std::tan(tv.skew.x * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
+                const CGAffineTransform skew =
+                    CGAffineTransformMake(1.0f, std::tan(tv.skew.y * vxRadiansPerDegree),
+                                          std::tan(tv.skew.x * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
                 newMatrix = CGAffineTransformConcat(skew, newMatrix);
             }
             if (prevHonor & VXHonorParentTransformScale)
@@ -823,7 +824,8 @@ VXSpriteFrame* VXSprite::displayedFrame() {
 // Texture and blending
 
 void VXSprite::setTexture(VXTexture2D* texture) {
-    VXAssert(!usesBatchNode_, "VXSprite: setTexture doesn't work when the sprite is rendered using a VXSpriteBatchNode");
+    VXAssert(!usesBatchNode_,
+             "VXSprite: setTexture doesn't work when the sprite is rendered using a VXSpriteBatchNode");
     if (usesBatchNode_) return;
     // A pointer made from an object of another class (a bad cast) is refused.
     const bool isTexture = !texture || dynamic_cast<VXTexture2D*>(static_cast<VXObject*>(texture)) != nullptr;

@@ -151,7 +151,8 @@ TEST_F(DebugDrawTest, ColoursKeepTheirAlpha) {
     EXPECT_TRUE(vxPixelNear(34, 34, VXRGBA{255, 0, 0, 128}, 3));  // a square of 6 px about it
     EXPECT_TRUE(vxPixelNear(40, 32, kNothing));
 
-    draw_.DrawSegment(b2Vec2(3.0f, 2.0f + kHalfPixel), b2Vec2(5.0f, 2.0f + kHalfPixel), b2Color(0.0f, 0.0f, 1.0f, 0.25f));
+    draw_.DrawSegment(b2Vec2(3.0f, 2.0f + kHalfPixel), b2Vec2(5.0f, 2.0f + kHalfPixel),
+                      b2Color(0.0f, 0.0f, 1.0f, 0.25f));
     EXPECT_TRUE(vxPixelNear(128, 64, VXRGBA{0, 0, 255, 64}, 3));
 }
 

@@ -223,7 +223,8 @@ TEST_F(DemoTest, EachBoxShowsOneOfTheFourTiles) {
     ASSERT_NE(demo, nullptr);
     srandom(7);
     std::set<std::pair<float, float>> tiles;
-    for (int i = 0; i < 40; ++i) demo->addNewSpriteWithCoords(CGPointMake(40.0f + 8.0f * static_cast<float>(i), 250.0f));
+    for (int i = 0; i < 40; ++i)
+        demo->addNewSpriteWithCoords(CGPointMake(40.0f + 8.0f * static_cast<float>(i), 250.0f));
     for (b2Body* box : boxes(demo)) {
         const CGRect r = spriteOf(box)->textureRect();
         EXPECT_FLOAT_EQ(r.size.width, 32.0f);

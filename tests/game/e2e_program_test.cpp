@@ -238,7 +238,8 @@ protected:
     void shootGameOver(const std::string& name, GameOver* screen) {
         until(drawn_ + 10);
         Shot& g = shoot(name);
-        EXPECT_TRUE(showsImageNear(CGPointMake(GameOver::columnX(), 180 * g_fy), res("play again button-1.png"), 0.5f, 0.5f));
+        EXPECT_TRUE(
+            showsImageNear(CGPointMake(GameOver::columnX(), 180 * g_fy), res("play again button-1.png"), 0.5f, 0.5f));
         EXPECT_TRUE(showsImageNear(CGPointMake(160 * g_fx, 202 * g_fy), res("score.png"), 0.5f, 0.5f));
         g.marks.push_back({"score", centerOf(screen->scoreLabel())});
         g.marks.push_back({"best", centerOf(screen->bestscoreLabel())});
@@ -381,5 +382,6 @@ TEST_P(GameProgram, PlaysTheWholeGameAndKeepsTheBestAcrossALaunch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, GameProgram,
-                         ::testing::Values(Profile{"phone", true}, Profile{"phone-4in", false}, Profile{"tablet", false}),
+                         ::testing::Values(Profile{"phone", true}, Profile{"phone-4in", false},
+                                           Profile{"tablet", false}),
                          VXCaseName());

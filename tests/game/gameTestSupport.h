@@ -315,7 +315,8 @@ protected:
     // left (straight alpha), to compare with what the screen shows where the
     // image stands; transparent black when it can't be read.
     static VXRGBA imagePixel(const std::string& resource, float fx, float fy) {
-        std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(resource, ""));
+        std::unique_ptr<vxp::vxImage> image =
+            vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(resource, ""));
         if (!image || image->width() == 0 || image->height() == 0) return VXRGBA{};
         uint32_t x = std::min(image->width() - 1, static_cast<uint32_t>(fx * static_cast<float>(image->width())));
         uint32_t y = std::min(image->height() - 1, static_cast<uint32_t>(fy * static_cast<float>(image->height())));
@@ -328,7 +329,8 @@ protected:
     ::testing::AssertionResult showsImage(VXNode* node, const std::string& resource, float fx = 0.5f, float fy = 0.5f) {
         if (!node) return ::testing::AssertionFailure() << "no node for " << resource;
         CGSize s = node->contentSize();
-        return showsImageAt(node->convertToWorldSpace(CGPointMake(s.width * fx, s.height * (1.0f - fy))), resource, fx, fy);
+        return showsImageAt(node->convertToWorldSpace(CGPointMake(s.width * fx, s.height * (1.0f - fy))), resource, fx,
+                            fy);
     }
     ::testing::AssertionResult showsImageAt(CGPoint at, const std::string& resource, float fx, float fy) {
         VXRGBA want = imagePixel(resource, fx, fy);

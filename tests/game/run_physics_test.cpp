@@ -158,7 +158,9 @@ TEST_F(ContactListenerWorld, AnEndForAPairNotListedChangesNothingAndAnEndKeepsTh
     ASSERT_EQ(listener.touchingPairs.size(), 3u);
     // The box's fixture of a record (compared, never followed: a stale
     // record names a destroyed fixture).
-    auto boxOf = [this](const MyContact& c) { return c.firstFixture == floorFixture ? c.secondFixture : c.firstFixture; };
+    auto boxOf = [this](const MyContact& c) {
+        return c.firstFixture == floorFixture ? c.secondFixture : c.firstFixture;
+    };
     b2Fixture* order[3];
     for (int i = 0; i < 3; ++i) order[i] = boxOf(listener.touchingPairs[i]);
 

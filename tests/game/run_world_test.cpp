@@ -334,7 +334,8 @@ TEST_F(RunTest, TheSpeedStepsUpAtEachThresholdAndNeverFalls) {
     const struct {
         int score;  // after the frame's point
         int tier;
-    } steps[] = {{500, 0}, {501, 1}, {1000, 1}, {1001, 2}, {1500, 2}, {1501, 3}, {5000, 3}, {5001, 4}, {10000, 4}, {10001, 5}};
+    } steps[] = {{500, 0},  {501, 1},  {1000, 1}, {1001, 2},  {1500, 2},
+                 {1501, 3}, {5000, 3}, {5001, 4}, {10000, 4}, {10001, 5}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.score);
         runMeters = step.score - 1;

@@ -67,7 +67,8 @@ TEST_P(ShellLoadingOnDevice, TheSheetLoadsAndTheScreenFadesThroughBlackToTheMain
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ShellLoadingOnDevice, ::testing::Values("phone", "phone-4in", "tablet"), VXCaseName());
+INSTANTIATE_TEST_SUITE_P(Devices, ShellLoadingOnDevice, ::testing::Values("phone", "phone-4in", "tablet"),
+                         VXCaseName());
 
 TEST_F(ShellLoading, FirstLaunchReadsNoBestScoreAndStillReachesTheMenu) {
     drawOnePixel(true);  // no pixel is read

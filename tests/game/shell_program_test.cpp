@@ -97,7 +97,8 @@ TEST_P(ShellProgramOnDevice, AScriptedRunReachesTheMainMenuAndHowToPlay) {
         EXPECT_EQ(menu->height(), static_cast<uint32_t>(p.height * p.scale));
         // The Play button's left part (12% in), and the backdrop's top left.
         const std::string play = variant("play button-1.png", p.suffix);
-        std::unique_ptr<vxp::vxImage> playImage = vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(play, ""));
+        std::unique_ptr<vxp::vxImage> playImage =
+            vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(play, ""));
         ASSERT_NE(playImage, nullptr);
         const float playWidth = static_cast<float>(playImage->width()) / p.scale;
         EXPECT_TRUE(screenShows(*menu, p, playX - playWidth * 0.38f, playY, play, 0.12f, 0.5f));
@@ -109,7 +110,8 @@ TEST_P(ShellProgramOnDevice, AScriptedRunReachesTheMainMenuAndHowToPlay) {
         std::unique_ptr<vxp::vxImage> howTo = vxp::vxImage::imageWithContentsOfFile(howToShot);
         ASSERT_NE(howTo, nullptr);
         const float fx = p.fy == 1 ? 1.0f : 2.1333334f;
-        EXPECT_TRUE(screenShows(*howTo, p, 220 * fx, p.height - 160 * p.fy, variant("howto.png", p.suffix), 0.5f, 0.5f));
+        EXPECT_TRUE(
+            screenShows(*howTo, p, 220 * fx, p.height - 160 * p.fy, variant("howto.png", p.suffix), 0.5f, 0.5f));
         EXPECT_FALSE(screenShows(*howTo, p, playX - playWidth * 0.38f, playY, play, 0.12f, 0.5f));
     }
 }

@@ -81,7 +81,8 @@ TEST_F(ShellStorage, StoredValuesAreOnTheDiskAtOnceAndSurviveARelaunch) {
     EXPECT_EQ(defaults().integerForKey(kGameOverCounterKey), 0);  // every launch
     EXPECT_EQ(defaults().integerForKey("missing"), 0);
     EXPECT_FALSE(defaults().boolForKey("missing"));
-    std::vector<vxp::LeaderboardScore> scores = vxp::GameCenter::shared().scores(app().viewController->currentLeaderBoard());
+    std::vector<vxp::LeaderboardScore> scores =
+        vxp::GameCenter::shared().scores(app().viewController->currentLeaderBoard());
     ASSERT_EQ(scores.size(), 1u);
     EXPECT_EQ(scores[0].value, 4321);
     EXPECT_EQ(vxp::GameCenter::shared().achievements()["Half_a_corn_Marathon_Vorq"], 100.0);
@@ -102,8 +103,10 @@ TEST_F(ShellStorage, ACutOrGarbledFileIsKeptAsideAndTheGameStartsFromDefaults) {
         {"cut short", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
         {"garbage", [](const std::string&) { return std::string("\x01\x02not a list at all\xff\xfe", 22); }},
         {"empty", [](const std::string&) { return std::string(); }},
-        {"no dictionary", [](const std::string&) {
-             return std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>1</integer></array></plist>");
+        {"no dictionary",
+         [](const std::string&) {
+             return std::string(
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>1</integer></array></plist>");
          }},
     };
     for (const Case& c : cases) {
@@ -167,8 +170,9 @@ TEST_F(ShellStorage, AFolderThatCantBeWrittenIsLoggedOnceAndTheValuesLiveOn) {
     ASSERT_EQ(chmod(dataDir().c_str(), 0755), 0);  // for the user without root
     const std::string readOnly = dataDir() + "/readonly";
     ASSERT_EQ(mkdir(readOnly.c_str(), 0755), 0);
-    write(readOnly + "/defaults.plist",
-          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bestscore</key><integer>88</integer></dict></plist>");
+    write(
+        readOnly + "/defaults.plist",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bestscore</key><integer>88</integer></dict></plist>");
     ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
     EXPECT_TRUE(withoutWriting([&] {
         int lines = 0;

@@ -53,7 +53,8 @@ protected:
     // pixel), read back at an opaque place of the image near its centre
     // where its colour is even.
     ::testing::AssertionResult showsPlaced(const Placed& p) {
-        std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(p.image, ""));
+        std::unique_ptr<vxp::vxImage> image =
+            vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(p.image, ""));
         if (!image) return ::testing::AssertionFailure() << "no image " << p.image;
         const int w = static_cast<int>(image->width()), h = static_cast<int>(image->height());
         int px = -1, py = -1;

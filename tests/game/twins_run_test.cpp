@@ -35,9 +35,11 @@ struct PieceRow {
     float offset, left, right, height, advance;
 };
 constexpr PieceRow kTable[9] = {
-    {11.13f, -10.13f, 11.13f, 1.3f, 11.125f}, {8.98f, -7.98f, 8.98f, 1.05f, 8.98f}, {4.08f, -3.08f, 4.08f, 1.05f, 4.08f},
-    {11.13f, -10.13f, 11.13f, 0.48f, 11.125f}, {8.98f, -7.98f, 8.98f, 0.48f, 8.98f}, {3.92f, -2.92f, 3.92f, 0.59f, 3.92f},
-    {11.06f, -10.06f, 11.06f, -0.1f, 11.06f}, {8.92f, -7.92f, 8.92f, -0.1f, 8.92f}, {3.45f, -2.45f, 3.45f, -0.1f, 3.45f},
+    {11.13f, -10.13f, 11.13f, 1.3f, 11.125f}, {8.98f, -7.98f, 8.98f, 1.05f, 8.98f},
+    {4.08f, -3.08f, 4.08f, 1.05f, 4.08f},     {11.13f, -10.13f, 11.13f, 0.48f, 11.125f},
+    {8.98f, -7.98f, 8.98f, 0.48f, 8.98f},     {3.92f, -2.92f, 3.92f, 0.59f, 3.92f},
+    {11.06f, -10.06f, 11.06f, -0.1f, 11.06f}, {8.92f, -7.92f, 8.92f, -0.1f, 8.92f},
+    {3.45f, -2.45f, 3.45f, -0.1f, 3.45f},
 };
 
 class TwinRunTest : public ShowTest {
@@ -124,7 +126,8 @@ TEST_F(TwinRunTest, TheRunnersTabletValues) {
     b2Body* body = runner->body();
     // (2, (768 / 2 + 60) / 32) m, the unscaled outline, the sheet's frames.
     EXPECT_EQ(body->GetPosition(), b2Vec2(2.0f, 13.875f));
-    EXPECT_TRUE(polygonIsOutline(*static_cast<const b2PolygonShape*>(runner->actualBody()->GetShape()), kTabletPlayerOutline));
+    EXPECT_TRUE(
+        polygonIsOutline(*static_cast<const b2PolygonShape*>(runner->actualBody()->GetShape()), kTabletPlayerOutline));
     VXSpriteFrameCache* frames = VXSpriteFrameCache::sharedSpriteFrameCache();
     EXPECT_TRUE(runner->playerSprite()->isFrameDisplayed(frames->spriteFrameByName("skitvo_001.png")));
     auto* walk = dynamic_cast<VXRepeatForever*>(runner->walkAction());
@@ -174,8 +177,8 @@ TEST_F(TwinRunTest, ASeededRunLaysTheTabletGroundAndItsParts) {
     EXPECT_NE(dynamic_cast<Player_ipad*>(layer->player()), nullptr);
     ASSERT_EQ(layer->groundTextures()->count(), 9u);
     for (uint32_t i = 0; i < 9; ++i)
-        EXPECT_EQ(layer->groundTextures()->objectAtIndex(i),
-                  VXTextureCache::sharedTextureCache()->textureForKey(vxFormat("stage%d-hd.png", static_cast<int>(i + 1))));
+        EXPECT_EQ(layer->groundTextures()->objectAtIndex(i), VXTextureCache::sharedTextureCache()->textureForKey(
+                                                                 vxFormat("stage%d-hd.png", static_cast<int>(i + 1))));
     ASSERT_NE(layer->debugDraw(), nullptr);
     EXPECT_FLOAT_EQ(layer->debugDraw()->ratio(), 32.0f);
 
@@ -192,7 +195,8 @@ TEST_F(TwinRunTest, ASeededRunLaysTheTabletGroundAndItsParts) {
         SCOPED_TRACE(k);
         int piece = -1;
         for (uint32_t i = 0; i < 9; ++i)
-            if (spriteOf(ground[k])->texture() == layer->groundTextures()->objectAtIndex(i)) piece = static_cast<int>(i);
+            if (spriteOf(ground[k])->texture() == layer->groundTextures()->objectAtIndex(i))
+                piece = static_cast<int>(i);
         ASSERT_GE(piece, 0);
         if (k == 0) {
             EXPECT_EQ(piece, 6);  // the first piece of every run

@@ -54,7 +54,8 @@ protected:
     static void collect(VXNode* node, std::vector<VXLabelTTF*>* found) {
         if (auto* label = dynamic_cast<VXLabelTTF*>(node)) found->push_back(label);
         if (VXArray* children = node->children())
-            for (uint32_t i = 0; i < children->count(); ++i) collect(static_cast<VXNode*>(children->objectAtIndex(i)), found);
+            for (uint32_t i = 0; i < children->count(); ++i)
+                collect(static_cast<VXNode*>(children->objectAtIndex(i)), found);
     }
     // Black glyphs in a box about a point.
     int darkPixelsAbout(CGPoint c, float halfWidth, float halfHeight) {
@@ -162,9 +163,9 @@ TEST_F(TwinScreenTest, ShopLayoutRateAndBack) {
     ASSERT_NE(shop, nullptr);
     EXPECT_TRUE(isFromMain);
     frames(1);
-    expectShows({overBlack(hung("pausebg-ipad.png", 0, H)), hung("shop3-hd.png", 366, H - 20), hung("lives-hd.png", 130, H - 192),
-                 hung("revive-hd.png", 590, H - 200), centred("back-hd.png", kMidX - 430, kMidY + 324),
-                 centred("rate-hd.png", kMidX + 336, kMidY + 325)});
+    expectShows({overBlack(hung("pausebg-ipad.png", 0, H)), hung("shop3-hd.png", 366, H - 20),
+                 hung("lives-hd.png", 130, H - 192), hung("revive-hd.png", 590, H - 200),
+                 centred("back-hd.png", kMidX - 430, kMidY + 324), centred("rate-hd.png", kMidX + 336, kMidY + 325)});
     ASSERT_NE(shop->rate(), nullptr);
 
     // Rating: three revives, "rateapp" stored, the button hidden at once and
@@ -251,7 +252,8 @@ TEST_F(TwinScreenTest, PauseOverlayLayoutAndItsMarks) {
     frames(2);
     PauseMenu_ipad* pause = runningLayer<PauseMenu_ipad>();
     ASSERT_NE(pause, nullptr);
-    expectShows({overBlack(hung("pausebg-ipad.png", 0, H)), hung("gamepaused-hd.png", 312, H - 40), centred("mainmenu2-hd.png", kMidX - 150, kMidY - 40),
+    expectShows({overBlack(hung("pausebg-ipad.png", 0, H)), hung("gamepaused-hd.png", 312, H - 40),
+                 centred("mainmenu2-hd.png", kMidX - 150, kMidY - 40),
                  centred("resume-hd.png", kMidX + 150, kMidY - 40),
                  // the sound mark shows (effects off), over its button
                  hung("soundoff-hd.png", 373.5f, H - 524), centred("bsoundon-hd.png", kMidX + 80, kMidY - 190)});

@@ -59,7 +59,8 @@ void missing(std::atomic<bool>& logged, const char* name) {
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 VX_GL_ENTRY(PFNGLGENFRAMEBUFFERSOESPROC, glGenFramebuffersOES, void, VX_VOID, (GLsizei n, GLuint* f), (n, f))
 VX_GL_ENTRY(PFNGLBINDFRAMEBUFFEROESPROC, glBindFramebufferOES, void, VX_VOID, (GLenum t, GLuint f), (t, f))
-VX_GL_ENTRY(PFNGLDELETEFRAMEBUFFERSOESPROC, glDeleteFramebuffersOES, void, VX_VOID, (GLsizei n, const GLuint* f), (n, f))
+VX_GL_ENTRY(PFNGLDELETEFRAMEBUFFERSOESPROC, glDeleteFramebuffersOES, void, VX_VOID, (GLsizei n, const GLuint* f),
+            (n, f))
 VX_GL_ENTRY(PFNGLFRAMEBUFFERTEXTURE2DOESPROC, glFramebufferTexture2DOES, void, VX_VOID,
             (GLenum t, GLenum a, GLenum tt, GLuint tex, GLint l), (t, a, tt, tex, l))
 VX_GL_ENTRY(PFNGLFRAMEBUFFERRENDERBUFFEROESPROC, glFramebufferRenderbufferOES, void, VX_VOID,
@@ -68,7 +69,8 @@ VX_GL_ENTRY(PFNGLCHECKFRAMEBUFFERSTATUSOESPROC, glCheckFramebufferStatusOES, GLe
             static_cast<GLenum>(GL_FRAMEBUFFER_UNSUPPORTED_OES), (GLenum t), (t))
 VX_GL_ENTRY(PFNGLGENRENDERBUFFERSOESPROC, glGenRenderbuffersOES, void, VX_VOID, (GLsizei n, GLuint* r), (n, r))
 VX_GL_ENTRY(PFNGLBINDRENDERBUFFEROESPROC, glBindRenderbufferOES, void, VX_VOID, (GLenum t, GLuint r), (t, r))
-VX_GL_ENTRY(PFNGLDELETERENDERBUFFERSOESPROC, glDeleteRenderbuffersOES, void, VX_VOID, (GLsizei n, const GLuint* r), (n, r))
+VX_GL_ENTRY(PFNGLDELETERENDERBUFFERSOESPROC, glDeleteRenderbuffersOES, void, VX_VOID, (GLsizei n, const GLuint* r),
+            (n, r))
 VX_GL_ENTRY(PFNGLRENDERBUFFERSTORAGEOESPROC, glRenderbufferStorageOES, void, VX_VOID,
             (GLenum t, GLenum f, GLsizei w, GLsizei h), (t, f, w, h))
 VX_GL_ENTRY(PFNGLGETRENDERBUFFERPARAMETERIVOESPROC, glGetRenderbufferParameterivOES, void, VX_VOID,
