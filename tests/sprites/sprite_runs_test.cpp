@@ -26,13 +26,7 @@ using transitiontest::TransitionFixture;
 // A solid texture: straight alpha comes out premultiplied; `premultiplied`
 // false keeps the bytes as they are (blended with the source alpha).
 VXRef<VXTexture2D> solid(uint32_t w, uint32_t h, VXRGBA c, bool premultiplied = true) {
-    std::vector<uint8_t> px(size_t(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
+    std::vector<uint8_t> px = vxSolidPixels(w, h, c);
     VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     if (premultiplied) {
         std::unique_ptr<vxp::vxImage> img = vxp::vxImage::imageWithPixels(

@@ -75,6 +75,17 @@ void VXGLTest::bindFramebuffer() const {
     glViewport(0, 0, glOptions.width, glOptions.height);
 }
 
+std::vector<uint8_t> vxSolidPixels(uint32_t width, uint32_t height, VXRGBA c) {
+    std::vector<uint8_t> px(size_t(width) * height * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    return px;
+}
+
 std::ostream& operator<<(std::ostream& os, VXRGBA c) {
     return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }

@@ -64,6 +64,8 @@ struct VXRGBA {
 };
 inline bool operator==(VXRGBA x, VXRGBA y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
 std::ostream& operator<<(std::ostream& os, VXRGBA c);
+// Width * height pixels of one colour, RGBA bytes.
+std::vector<uint8_t> vxSolidPixels(uint32_t width, uint32_t height, VXRGBA c);
 
 // Width * height * 4 bytes of RGBA.
 std::vector<uint8_t> vxReadPixels(int x, int y, int width, int height);

@@ -73,16 +73,7 @@ protected:
                                              bitsPerComponent);
     }
     // Every pixel one colour.
-    static std::vector<uint8_t> fill(uint32_t w, uint32_t h, VXRGBA c) {
-        std::vector<uint8_t> px(size_t(w) * h * 4);
-        for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = c.r;
-            px[i + 1] = c.g;
-            px[i + 2] = c.b;
-            px[i + 3] = c.a;
-        }
-        return px;
-    }
+    static std::vector<uint8_t> fill(uint32_t w, uint32_t h, VXRGBA c) { return vxSolidPixels(w, h, c); }
     static void set(std::vector<uint8_t>& px, uint32_t w, uint32_t x, uint32_t y, VXRGBA c) {
         uint8_t* p = &px[(size_t(y) * w + x) * 4];
         p[0] = c.r;
