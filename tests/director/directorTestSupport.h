@@ -89,6 +89,21 @@ private:
     }
 };
 
+// Draws a strip of four 2D vertices in one colour with the vertex array
+// alone, then puts back the GL state every node expects.
+inline void vxDrawPlainStrip(const GLfloat* vertices, VXRGBA color) {
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4ub(color.r, color.g, color.b, color.a);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glColor4ub(255, 255, 255, 255);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+}
+
 // A node that fills its content rectangle (in pixels) with one colour,
 // drawn with the vertex array alone; the GL state every node expects is put
 // back afterwards.
@@ -110,16 +125,7 @@ public:
     void draw() override {
         CGSize s = contentSizeInPixels();
         const GLfloat v[] = {0.0f, 0.0f, s.width, 0.0f, 0.0f, s.height, s.width, s.height};
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4ub(color.r, color.g, color.b, color.a);
-        glVertexPointer(2, GL_FLOAT, 0, v);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glColor4ub(255, 255, 255, 255);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnable(GL_TEXTURE_2D);
+        vxDrawPlainStrip(v, color);
         ++draws;
     }
     VXRGBA color;

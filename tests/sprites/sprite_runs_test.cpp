@@ -76,16 +76,7 @@ public:
     void draw() override {
         VXSprite::draw();
         static const GLfloat square[] = {20, 0, 30, 0, 20, 10, 30, 10};
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glColor4f(0.0f, 0.5f, 0.5f, 1.0f);
-        glVertexPointer(2, GL_FLOAT, 0, square);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glColor4f(1, 1, 1, 1);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnable(GL_TEXTURE_2D);
+        vxDrawPlainStrip(square, VXRGBA{0, 128, 128, 255});
     }
 };
 
