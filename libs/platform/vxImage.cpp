@@ -97,6 +97,13 @@ bool pngReadHeader(PngReadContext* ctx) {
     if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_set_read_fn(ctx->png, ctx, pngRead);
     png_set_user_limits(ctx->png, vxImageMaxSide, vxImageMaxSide);
+    // No ancillary chunk but the transparency is read here: the library
+    // skips them all unread. Kept, compressed text chunks inflated to 8 MB
+    // each by its defaults, up to a thousand of them, and a chunk was given
+    // the memory its header states before its data was read.
+    png_set_keep_unknown_chunks(ctx->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(ctx->png, vxImageMaxPNGChunkBytes);
+    png_set_chunk_cache_max(ctx->png, vxImageMaxPNGChunksKept);
     png_read_info(ctx->png, ctx->info);
     int interlace = 0;
     png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &interlace,
@@ -414,10 +421,18 @@ struct vxImageDecoder {
                           unsigned(ctx.cinfo.image_width), unsigned(ctx.cinfo.image_height));
             ok = false;
         }
+        // Arithmetic coding can give a block next to no bits, and its decoder
+        // reads a missing stream as zeros without a warning, so no floor
+        // holds for it: a file of a hundred bytes would be a whole image.
+        // Nothing here writes it; such files are refused from the header.
+        if (ok && ctx.cinfo.arith_code) {
+            std::snprintf(ctx.err.message, sizeof ctx.err.message, "arithmetic coding is not supported");
+            ok = false;
+        }
         // What the file can hold: Huffman coding gives every 8 x 8 block of
         // the first component at least one bit. (A progressive file has
         // libjpeg set aside coefficients for the whole image when it starts.)
-        if (ok && !ctx.cinfo.arith_code && ctx.cinfo.num_components > 0) {
+        if (ok && ctx.cinfo.num_components > 0) {
             const jpeg_component_info& first = ctx.cinfo.comp_info[0];
             const uint64_t blocks = uint64_t(first.width_in_blocks) * uint64_t(first.height_in_blocks);
             if (blocks / 8 > length) {

@@ -55,6 +55,14 @@ constexpr uint64_t vxImageDefaultMaxPixels = uint64_t(1) << 24;
 // next one (a progressive file has about ten).
 constexpr int vxImageMaxJPEGScans = 100;
 
+// What the PNG library may keep of a file's ancillary chunks, though none
+// but the transparency (tRNS) is read here and the others are skipped
+// unread: the bytes of any one chunk, inflated (a colour profile is rarely
+// past a few hundred KB), and the chunks kept in all (a file has a few). A
+// chunk past either is dropped and the image read on.
+constexpr size_t vxImageMaxPNGChunkBytes = size_t(1) << 20;
+constexpr uint32_t vxImageMaxPNGChunksKept = 32;
+
 // Tighter limits a caller sets for its use (a texture, say): the decoder
 // reads only the header and refuses an image wider or taller than `maxSide`
 // or with more than `maxPixels` pixels before any pixel memory is

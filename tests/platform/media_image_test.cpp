@@ -86,8 +86,10 @@ Bytes pixelOf(const vxImage& img, uint32_t x, uint32_t y) {
     return Bytes(p, p + 4);
 }
 
-// A grey or RGB JPEG written with libjpeg itself.
-Bytes writeJpeg(uint32_t w, uint32_t h, J_COLOR_SPACE space, int comps, const Bytes& samples) {
+// A grey or RGB JPEG written with libjpeg itself (arithmetic-coded, and
+// progressive, when asked).
+Bytes writeJpeg(uint32_t w, uint32_t h, J_COLOR_SPACE space, int comps, const Bytes& samples, bool arithmetic = false,
+                bool progressive = false) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -102,6 +104,8 @@ Bytes writeJpeg(uint32_t w, uint32_t h, J_COLOR_SPACE space, int comps, const By
     jpeg_set_defaults(&c);
     if (space == JCS_CMYK) jpeg_set_colorspace(&c, JCS_CMYK);
     jpeg_set_quality(&c, 100, TRUE);
+    c.arith_code = arithmetic ? TRUE : FALSE;
+    if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < h) {
         JSAMPROW row = const_cast<uint8_t*>(samples.data()) + size_t(c.next_scanline) * w * comps;
@@ -726,4 +730,113 @@ TEST(MediaImage, JpegsOfTooManyScansAreRefused) {
             EXPECT_EQ(error, "JPEG: more than 100 scans");
         }
     }
+}
+
+namespace {
+
+// A PNG with the chunks put in front of its image data.
+Bytes withChunksBeforeData(const Bytes& png, const std::vector<std::pair<const char*, Bytes>>& chunks) {
+    size_t idat = 8;
+    while (idat + 8 <= png.size() && std::memcmp(&png[idat + 4], "IDAT", 4) != 0)
+        idat +=
+            12 + (size_t(png[idat]) << 24 | size_t(png[idat + 1]) << 16 | size_t(png[idat + 2]) << 8 | png[idat + 3]);
+    Bytes before(png.begin(), png.begin() + long(idat));
+    for (const auto& c : chunks) chunk(&before, c.first, c.second);
+    before.insert(before.end(), png.begin() + long(idat), png.end());
+    return before;
+}
+
+Bytes deflated(const Bytes& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    Bytes z(size);
+    EXPECT_EQ(compress2(z.data(), &size, data.data(), uLong(data.size()), 9), Z_OK);
+    z.resize(size);
+    return z;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+}  // namespace
+
+// Nothing here reads a PNG's ancillary chunks but its transparency: the
+// library skips them unread, however much they inflate to (by its defaults
+// up to a thousand text chunks of 8 MB each were kept: 250 of them in a
+// 1.9 MB file cost 1.9 GB and 14 s) or state (a chunk had the memory its
+// header states before its data was read: 1.9 GB for a file of 642 bytes).
+// The image decodes as without them.
+TEST(MediaImage, PngAncillaryChunksAreSkippedUnread) {
+    // 7.9 MB of text in some 8 KB, within the library's own limit of a chunk.
+    const Bytes text = deflated(Bytes(7900000, 'a'));
+    auto many = [](const char* type, const Bytes& data, int count) {
+        return std::vector<std::pair<const char*, Bytes>>(size_t(count), {type, data});
+    };
+    Bytes noise(3u << 20);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t((i * 2654435761u) >> 13);
+    const Bytes png = makePng(PngSpec{1, 1, 8, 6, 0, {}, {}, rows({Bytes{10, 20, 30, 255}})});
+    // A palette chunk whose header states 1.9 GB, and nothing after it.
+    Bytes stating = withChunksBeforeData(png, {{"sPLT", {'p', 0, 8}}});
+    stating.resize(8 + 25 + 4 + 4 + 3);
+    stating[33] = 0x70, stating[34] = 0xBF, stating[35] = 0x00, stating[36] = 0x00;
+    const struct {
+        const char* what;
+        Bytes file;
+        bool decodes;
+    } cases[] = {
+        {"12 compressed text chunks", withChunksBeforeData(png, many("zTXt", joined({{'k', 0, 0}, text}), 12)), true},
+        {"12 international text chunks",
+         withChunksBeforeData(png, many("iTXt", joined({{'k', 0, 1, 0, 0, 0}, text}), 12)), true},
+        {"a 3 MB colour profile", withChunksBeforeData(png, many("iCCP", joined({{'p', 0, 0}, deflated(noise)}), 1)),
+         true},
+        {"2,000 suggested palettes", withChunksBeforeData(png, many("sPLT", joined({{'p', 0, 8}, Bytes(600, 9)}), 2000)),
+         true},
+        {"a chunk stating 1.9 GB", stating, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.file.size(), Bytes::size_type(4u << 20));
+        std::string error;
+        std::unique_ptr<vxImage> image;
+        const long grown = vxPeakGrowthMiB([&] { image = decode(c.file, &error); });
+        EXPECT_EQ(image != nullptr, c.decodes) << error;
+        if (image) {
+            EXPECT_EQ(pixelOf(*image, 0, 0), (Bytes{10, 20, 30, 255}));
+        }
+        if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
+        EXPECT_LT(grown, 16);
+    }
+}
+
+// Arithmetic coding, which nothing here writes, is refused from the header:
+// it can give a block next to no bits and its decoder reads a missing stream
+// as zeros without a warning, so that a 206-byte file claiming 4096 x 4096
+// pixels decoded to a whole image (a quarter of a second and 100 MB, or as
+// a texture two seconds and 250 MB).
+TEST(MediaImage, ArithmeticCodedJpegsAreRefused) {
+    const Bytes rgb(16 * 16 * 3, 90), cmyk(16 * 16 * 4, 90);
+    Bytes claiming = writeJpeg(16, 16, JCS_RGB, 3, rgb, true);
+    size_t sof = 0;
+    for (size_t i = 2; sof == 0 && i + 9 < claiming.size(); ++i)
+        if (claiming[i] == 0xFF && claiming[i + 1] == 0xC9) sof = i;
+    ASSERT_GT(sof, 0u);
+    for (size_t k : {5u, 7u}) claiming[sof + k] = 0x10, claiming[sof + k + 1] = 0x00;
+    const struct {
+        const char* what;
+        Bytes jpeg;
+    } cases[] = {
+        {"baseline RGB", writeJpeg(16, 16, JCS_RGB, 3, rgb, true)},
+        {"progressive CMYK", writeJpeg(16, 16, JCS_CMYK, 4, cmyk, true, true)},
+        {"a header claiming 4096 x 4096", claiming},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(decode(c.jpeg, &error), nullptr);
+        EXPECT_EQ(error, "JPEG: arithmetic coding is not supported");
+    }
+    // The same images coded with Huffman tables decode.
+    EXPECT_NE(decode(writeJpeg(16, 16, JCS_RGB, 3, rgb, false, true)), nullptr);
 }
