@@ -2,6 +2,7 @@
 // lays glyph sprites out with offsets, advances and kerning.
 #include "VXLabelBMFont.h"
 
+#include <array>
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
@@ -25,28 +26,30 @@ namespace {
 // within the signed 32-bit range.
 int32_t value32(std::string_view field) { return vxClampTo<int32_t>(vxLeadingInteger(field)); }
 
-// A line cut at every '=': field 0 is the text before the first one, field
-// k the text after the k-th. A field the line doesn't have is empty.
+// A line cut at its '=' signs: field 0 is the text before the first one,
+// field k the text after the k-th. Only the first kVXBMFontFieldsRead fields
+// are cut; the rest of the line is not looked at. A field the line doesn't
+// have is empty.
 class Fields {
 public:
     explicit Fields(std::string_view line) {
         size_t start = 0;
-        for (;;) {
+        while (count_ < kVXBMFontFieldsRead) {
             const size_t eq = line.find('=', start);
             if (eq == std::string_view::npos) {
-                fields_.push_back(line.substr(start));
+                fields_[count_++] = line.substr(start);
                 break;
             }
-            fields_.push_back(line.substr(start, eq - start));
+            fields_[count_++] = line.substr(start, eq - start);
             start = eq + 1;
         }
     }
-    std::string_view operator[](size_t k) const { return k < fields_.size() ? fields_[k] : std::string_view(); }
+    std::string_view operator[](size_t k) const { return k < count_ ? fields_[k] : std::string_view(); }
     int32_t value(size_t k) const { return value32((*this)[k]); }
-    size_t count() const { return fields_.size(); }
 
 private:
-    std::vector<std::string_view> fields_;
+    std::array<std::string_view, kVXBMFontFieldsRead> fields_;
+    size_t count_ = 0;
 };
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates

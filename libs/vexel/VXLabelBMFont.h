@@ -26,6 +26,10 @@ constexpr uint32_t kVXBMFontMaxChars = 2048;
 // each character and some 150,000 kerning pairs. A larger file is refused
 // from its size, unread.
 constexpr size_t kVXBMFontMaxFileBytes = size_t(16) << 20;
+// The fields of a line that are cut out at its '=' signs: the most any line
+// kind has (the info line, its padding the twelfth). The rest of a line,
+// however many '=' it holds, is not looked at.
+constexpr size_t kVXBMFontFieldsRead = 12;
 
 // One glyph: its code, its rectangle in the font image in pixels, the pixels
 // from the pen position to its left edge and from the line's top to its top

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "../support/vxMemoryTestSupport.h"
 #include "VXLabelBMFont.h"
 #include "labelTestSupport.h"
 
@@ -222,6 +223,26 @@ TEST_F(LabelBMFont, OddLinesAreSurvived) {
     EXPECT_TRUE(vxRectIs(c->fontDef(2047).rect, 9, 0, 12, 0));
     // Both copies of the pair are kept, plus the cut-short one (0, 0).
     EXPECT_EQ(c->kerningCount(), 3u);
+}
+
+// A line is cut at no more '=' signs than a line kind has fields: a line of
+// 2 MB of them takes little more than its text (the reader kept a field for
+// every one: 16 bytes each and their growth, 400 MB for a 16 MB line), and
+// its first fields read as ever.
+TEST_F(LabelBMFont, ALineOfManyEqualsSignsCostsNoMoreThanItsText) {
+    const std::string text =
+        "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1 packed=0\n"
+        "page id=0 file=\"glyphs.png\"\n"
+        "char id=66 x=10 y=0 width=8 height=16 xoffset=0 yoffset=2 xadvance=9" +
+        std::string(size_t(2) << 20, '=') + "\n";
+    writeFont("equals.fnt", text);
+    VXBMFontConfiguration* c = nullptr;
+    const long grown = vxPeakGrowthMiB([&] { c = FNTConfigLoadFile("equals.fnt"); });
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(vxRectIs(c->fontDef('B').rect, 10, 0, 8, 16));
+    EXPECT_EQ(c->fontDef('B').xAdvance, 9);
+    if (grown < 0) GTEST_SKIP() << "no peak resident memory to read here";
+    EXPECT_LT(grown, 24);
 }
 
 TEST_F(LabelBMFont, TwoLinesWithKerning) {
