@@ -42,6 +42,11 @@ struct XMLParser::Impl {
     std::string abortReason;
     std::exception_ptr thrown;
     bool stopped = false;
+    // The document being read, as handed in, and whether its document type
+    // names an external subset (never read).
+    const char* document = nullptr;
+    size_t documentLength = 0;
+    bool externalSubset = false;
 
     void stop(const std::string& reason) {
         if (stopped) return;
@@ -66,6 +71,14 @@ struct XMLParser::Impl {
     }
 
     static void onStart(void* userData, const XML_Char* name, const XML_Char** atts) {
+        auto* self = static_cast<Impl*>(userData);
+        if (self->externalSubset && !self->stopped) {
+            const std::string entity = self->undefinedEntityInTag();
+            if (!entity.empty()) {
+                self->stop("undefined entity &" + entity + ";");
+                return;
+            }
+        }
         guarded(userData, [&](XMLParserDelegate* d) {
             XMLAttributes attributes;
             for (const XML_Char** a = atts; a && a[0]; a += 2) attributes.add(a[0], a[1] ? a[1] : "");
@@ -96,6 +109,49 @@ struct XMLParser::Impl {
         static_cast<Impl*>(userData)->stop(std::string("undefined entity &") + (name ? name : "") + ";");
     }
 
+    // Where the document type names an external subset, expat lets a
+    // reference to an entity it doesn't know (one the subset might declare)
+    // vanish from an attribute value without reporting it, as it reports
+    // one in text. So the start tag itself is looked at: the first
+    // reference in it to a name other than the five predefined ones, or ""
+    // when there is none. A start tag holds references only in its
+    // attribute values, and the document declares no entity of its own.
+    std::string undefinedEntityInTag() const {
+        const XML_Index at = XML_GetCurrentByteIndex(expat);
+        const int count = XML_GetCurrentByteCount(expat);
+        if (!document || at < 0 || count <= 0 || size_t(at) > documentLength ||
+            size_t(count) > documentLength - size_t(at))
+            return std::string();
+        const auto* tag = reinterpret_cast<const unsigned char*>(document + at);
+        // The document's code units: bytes of an ASCII superset, or UTF-16
+        // (told by its first bytes, as expat tells it).
+        const auto* head = reinterpret_cast<const unsigned char*>(document);
+        const bool wide =
+            documentLength >= 2 && ((head[0] == 0xFE && head[1] == 0xFF) || (head[0] == 0xFF && head[1] == 0xFE) ||
+                                    (head[0] == 0) != (head[1] == 0));
+        const bool bigEndian = wide && (head[0] == 0xFE || head[0] == 0);
+        const size_t width = wide ? 2 : 1;
+        const size_t units = size_t(count) / width;
+        auto unit = [&](size_t i) -> unsigned {
+            const unsigned char* u = tag + i * width;
+            if (!wide) return u[0];
+            return bigEndian ? unsigned(u[0]) << 8 | u[1] : unsigned(u[1]) << 8 | u[0];
+        };
+        for (size_t i = 0; i < units; ++i) {
+            if (unit(i) != '&') continue;
+            std::string name;
+            size_t k = i + 1;
+            for (; k < units && unit(k) != ';'; ++k) {
+                const unsigned c = unit(k);
+                name.push_back(c < 0x80 || !wide ? char(c) : '?');
+            }
+            i = k;
+            if (name.empty() || name[0] == '#') continue;
+            if (name != "amp" && name != "lt" && name != "gt" && name != "quot" && name != "apos") return name;
+        }
+        return std::string();
+    }
+
     // A document that declares entities could expand without bound, or
     // point at files and addresses outside itself: it is refused.
     static void onEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
@@ -106,8 +162,9 @@ struct XMLParser::Impl {
     // Declarations inside the document type (attribute defaults above all)
     // can make every element of a small document carry many attributes: a
     // document type with an internal subset is refused as well.
-    static void onDoctypeStart(void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
+    static void onDoctypeStart(void* userData, const XML_Char*, const XML_Char* systemId, const XML_Char*,
                                int hasInternalSubset) {
+        if (systemId) static_cast<Impl*>(userData)->externalSubset = true;
         if (hasInternalSubset)
             static_cast<Impl*>(userData)->stop("internal document type declarations are not allowed");
     }
@@ -145,6 +202,8 @@ bool XMLParser::parse(const char* data, size_t length) {
     if (used_) return fail("the XML parser has already read a document");
     used_ = true;
     if (!data) length = 0;
+    impl_->document = data;
+    impl_->documentLength = length;
 
     // In pieces, as expat's lengths are ints.
     constexpr size_t kPiece = size_t(1) << 24;

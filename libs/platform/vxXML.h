@@ -11,8 +11,8 @@
 // attribute defaults would be given to every element), is refused, so
 // nothing expands beyond the text that was handed in. Only the five
 // predefined entities and character references are replaced; any other
-// entity reference is refused, also one that an external DTD (never read)
-// might declare.
+// entity reference is refused, in text and in attribute values alike, also
+// one that an external DTD (never read) might declare.
 //
 // A delegate may stop a parse from a callback (abortParsing). An exception
 // thrown by a callback stops the parse too and is thrown again by parse()

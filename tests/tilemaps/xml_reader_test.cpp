@@ -89,6 +89,52 @@ TEST(XMLReader, ADocumentTypeWithoutAnInternalSubsetIsRead) {
     EXPECT_TRUE(r.errors.empty());
 }
 
+// A document type that names an external subset (never read) leaves expat
+// unsure whether a name is declared there: a reference to one in text is
+// reported and refused, while one in an attribute value vanished from it
+// unreported ("&xx;" read as ""). Both are refused, in UTF-8 and UTF-16
+// documents alike; the predefined entities and character references are
+// read as ever.
+TEST(XMLReader, AnUndefinedEntityIsRefusedInAnAttributeAsInText) {
+    const std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE map SYSTEM \"http://example.invalid/map.dtd\">\n";
+    // The document as UTF-16 of either order, with its byte order mark.
+    auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    const std::string inAttribute = doctype + "<map><group name=\"a&amp;&xx;b\"/></map>";
+    const std::string inText = doctype + "<map>&xx;</map>";
+    const std::string predefined = doctype + "<map name=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;\">&amp;</map>";
+    const struct {
+        const char* what;
+        std::string document;
+        bool read;
+    } cases[] = {
+        {"in text", inText, false},
+        {"in an attribute", inAttribute, false},
+        {"in an attribute, UTF-16 little-endian", utf16(inAttribute, false), false},
+        {"in an attribute, UTF-16 big-endian", utf16(inAttribute, true), false},
+        {"predefined ones and character references", predefined, true},
+        {"predefined ones, UTF-16", utf16(predefined, true), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder r;
+        vxp::XMLParser parser;
+        parser.setDelegate(&r);
+        EXPECT_EQ(parser.parse(c.document), c.read) << parser.errorDescription();
+        if (c.read) {
+            EXPECT_EQ(r.events, (std::vector<std::string>{"<map name=&<>\"'AB>", "</map>"}));
+            EXPECT_EQ(r.characters, "&");
+        } else {
+            ASSERT_EQ(r.errors.size(), 1u);
+            EXPECT_EQ(r.errors[0].rfind("undefined entity &xx; at line ", 0), 0u) << r.errors[0];
+            EXPECT_TRUE(r.events.size() <= 1u) << ::testing::PrintToString(r.events);
+        }
+    }
+}
+
 TEST(XMLReader, AttributeDefaultsNeverReachAnElement) {
     // Before the refusal, every <tile/> heard the declared defaults.
     Recorder r;
