@@ -190,6 +190,21 @@ TEST_F(PVRGLTest, WrappedFilesLoadThroughGzipAndVXZ) {
     EXPECT_EQ(VXTexturePVR::pvrTextureWithContentsOfFile(dir_.file("missing.pvr")), nullptr);
 }
 
+// A VXZ wrapper that states more than its stream gives is refused, though
+// the texture's own header asks for no more than the stream holds: here a
+// 4 x 4 RGBA8888 file of 116 bytes under a wrapper stating 5,000.
+TEST_F(PVRGLTest, AVXZWrapperStatingMoreThanItsStreamIsRefused) {
+    VXTestPVR pvr;
+    pvr.payload = vxTestPattern(64);
+    VXBytes vxz = vxTestVXZ(pvr.bytes());
+    ASSERT_EQ(pvr.bytes().size(), 116u);
+    vxPutBE32(vxz, 12, 5000);
+    const std::string path = dir_.write("short.pvr.vxz", vxz);
+    VXLogCapture log;
+    EXPECT_EQ(VXTexturePVR::pvrTextureWithContentsOfFile(path), nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXZ: Failed to uncompress data"});
+}
+
 TEST_F(PVRGLTest, TheReaderDeletesItsTextureUnlessToldToKeepIt) {
     VXTestPVR pvr;
     pvr.width = pvr.height = 2;
@@ -288,7 +303,9 @@ TEST_F(PVRConfiguredTest, SidesBeyondTheLargestTextureAreRefused) {
 // A gzip or VXZ file is inflated only as far as its header says the texture
 // goes: a header of more pixels than an image file may give a texture, or
 // stating more data than the levels of its size can hold, is refused before
-// the rest is inflated, and bytes past the stated data are never inflated.
+// the rest is inflated, and bytes past the stated data are never kept (a VXZ
+// stream is inflated on to its own stated length, into scratch, to check
+// it).
 TEST_F(PVRConfiguredTest, WrappedFilesAreJudgedByTheirHeaderBeforeTheRestIsInflated) {
     VXConfiguration::setInjectedMaxTextureSize(16384);
     {

@@ -454,7 +454,8 @@ TEST(InflateWithHeaderLimit, NoMoreIsInflatedThanTheHeaderAllows) {
     }
 
     // Cut or broken within the limit: refused with the line of a read
-    // without one; past the limit it goes unread.
+    // without one. Past the limit a gzip file goes unread, while a VXZ
+    // stream must still give all of its stated length.
     const VXBytes gzCut(gz.begin(), gz.begin() + long(gz.size() / 2));
     VXBytes vxzCut(vxz.begin(), vxz.begin() + long(vxz.size() / 2));
     VXTempDir dir;
@@ -469,14 +470,13 @@ TEST(InflateWithHeaderLimit, NoMoreIsInflatedThanTheHeaderAllows) {
         EXPECT_EQ(out == nullptr, refused);
         std::free(out);
         out = nullptr;
-        EXPECT_EQ(vxInflateVXZFileWithHeaderLimit(vxzPath.c_str(), &out, 8, limitOf), refused ? -1 : 1000);
-        EXPECT_EQ(out == nullptr, refused);
-        std::free(out);
+        EXPECT_EQ(vxInflateVXZFileWithHeaderLimit(vxzPath.c_str(), &out, 8, limitOf), -1);
+        EXPECT_EQ(out, nullptr);
         if (refused) {
             EXPECT_EQ(log.lines, (std::vector<std::string>{"vexel: ZipUtils: gzip file is truncated: " + gzPath,
                                                            "vexel: VXZ: Failed to uncompress data"}));
         } else {
-            EXPECT_TRUE(log.lines.empty());
+            EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXZ: Failed to uncompress data"});
         }
     }
     VXLogCapture log;
@@ -488,6 +488,58 @@ TEST(InflateWithHeaderLimit, NoMoreIsInflatedThanTheHeaderAllows) {
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"vexel: ZipUtils: error open gzip file: " + missing,
                                                    "vexel: Error loading VXZ compressed file"}));
+}
+
+// A VXZ stream must give exactly its stated length, whatever limit its
+// header leaves the caller: one that ends before it, however early or late
+// against the limit, or goes on past it, or breaks past the limit, is
+// refused with the line of a read without one, and never takes more memory
+// than the limit.
+TEST(InflateWithHeaderLimit, AVXZStreamMustGiveItsStatedLengthWhateverTheLimit) {
+    const VXBytes payload = vxTestPattern(116);
+    auto stating = [](const VXBytes& contents, uint32_t stated) {
+        VXBytes b = vxTestVXZ(contents);
+        vxPutBE32(b, 12, stated);
+        return b;
+    };
+    VXBytes badChecksum = vxTestVXZ(vxTestPattern(5000));
+    badChecksum.back() ^= 0x55;
+    const struct Case {
+        const char* what;
+        VXBytes vxz;
+        bool read;
+    } cases[] = {
+        {"116 bytes stated as 116", stating(payload, 116), true},
+        {"116 bytes stated as 5,000", stating(payload, 5000), false},
+        {"116 bytes stated as 117", stating(payload, 117), false},
+        {"116 bytes stated as 115", stating(payload, 115), false},
+        {"5,000 bytes of a broken checksum", badChecksum, false},
+    };
+    for (const Case& c : cases) {
+        for (unsigned int limit : {52u, 116u, 5000u, 0xFFFFFFFFu}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", a limit of " << limit);
+            auto limitOf = [limit](const unsigned char*, unsigned int) { return limit; };
+            VXLogCapture log;
+            unsigned char* out = nullptr;
+            const int n = vxInflateVXZDataWithHeaderLimit(c.vxz.data(), c.vxz.size(), &out, 52, limitOf);
+            EXPECT_LE(vxZipLastBufferCapacity(), std::max<size_t>(52, std::min<size_t>(limit, 5000)));
+            if (c.read) {
+                EXPECT_EQ(n, int(std::min(limit, 116u)));
+                ASSERT_NE(out, nullptr);
+                EXPECT_EQ(0, std::memcmp(out, payload.data(), size_t(n)));
+                EXPECT_TRUE(log.lines.empty());
+            } else {
+                EXPECT_EQ(n, -1);
+                EXPECT_EQ(out, nullptr);
+                EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXZ: Failed to uncompress data"});
+            }
+            std::free(out);
+            // The same as a read without a limit.
+            out = nullptr;
+            EXPECT_EQ(vxInflateVXZData(c.vxz.data(), c.vxz.size(), &out) >= 0, c.read);
+            std::free(out);
+        }
+    }
 }
 
 TEST(VXZFile, MissingFilesAndNoOutAddress) {

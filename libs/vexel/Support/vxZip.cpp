@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -561,8 +562,18 @@ int vxInflateVXZDataWithHeaderLimit(const unsigned char* data, size_t length, un
     if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
         return finish("vexel: VXZ: Failed to uncompress data");
     if (stream.total_out < want) return finish("vexel: VXZ: Failed to uncompress data");
-    if (want == len && ret != Z_STREAM_END) {
-        // All the stated length is out: the stream must end there.
+    // The stream must give all of its stated length and end there, however
+    // little of it the caller keeps: the rest is inflated into scratch and
+    // dropped, at no cost of memory.
+    unsigned char scratch[16384];
+    while (ret == Z_OK && stream.total_out < len) {
+        stream.next_out = scratch;
+        stream.avail_out = static_cast<uInt>(std::min<uLong>(sizeof scratch, len - stream.total_out));
+        ret = inflate(&stream, Z_NO_FLUSH);
+    }
+    if (stream.total_out < len || (ret != Z_OK && ret != Z_STREAM_END))
+        return finish("vexel: VXZ: Failed to uncompress data");
+    if (ret != Z_STREAM_END) {
         unsigned char probe = 0;
         stream.next_out = &probe;
         stream.avail_out = 1;

@@ -73,11 +73,13 @@ int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** o
 // small file can't inflate to far more than its contents need. `limitOf` is
 // handed the first `headerLength` bytes the data inflates to (fewer when it
 // holds fewer) and returns the most bytes the whole may hand back; no more
-// than that is ever inflated or allocated, and whatever the data holds past
-// it is left unread (a damaged or cut stream there goes unnoticed). Within
-// that, as vxInflateGZipFile and vxInflateVXZFile, with their log lines; the
-// result is the number of bytes handed back. A file of more than
-// `maxFileBytes` is refused from its size, unread.
+// than that is ever allocated. A gzip file is inflated no further, whatever
+// it holds past the limit left unread (a damaged or cut stream there goes
+// unnoticed); a VXZ stream is still inflated to its stated length, what
+// passes the limit into a small scratch buffer, and must end there, as in
+// vxInflateVXZFile. Within that, as vxInflateGZipFile and vxInflateVXZFile,
+// with their log lines; the result is the number of bytes handed back. A
+// file of more than `maxFileBytes` is refused from its size, unread.
 using vxInflateHeaderLimit = std::function<unsigned int(const unsigned char* header, unsigned int length)>;
 int vxInflateGZipFileWithHeaderLimit(const char* filename, unsigned char** out, unsigned int headerLength,
                                      const vxInflateHeaderLimit& limitOf, size_t maxFileBytes = INT_MAX);
