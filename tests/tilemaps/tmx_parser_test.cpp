@@ -405,6 +405,10 @@ std::vector<HostileCase> hostileMaps() {
              withoutDeclaration(
                  ortho("<properties><property name=\"p\" value=\"&x;\"/></properties>" + okTileset() + two)),
          "Error parsing file: bad.tmx.", Outcome::MapRefused, 0},
+        {"undefined entity in an attribute, under an external document type",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE map SYSTEM \"http://example.invalid/map.dtd\">\n" +
+             withoutDeclaration(ortho(okTileset() + two + "<objectgroup name=\"&xx;\"/>")),
+         "vexel: Error on XML Parse: undefined entity &xx; at line 12, column 26", Outcome::MapRefused, 0},
         {"attribute defaults for every element",
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ATTLIST layer a CDATA \"1\" b CDATA \"2\">]>" +
              withoutDeclaration(ortho(okTileset() + two)),
