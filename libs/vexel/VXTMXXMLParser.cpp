@@ -89,12 +89,14 @@ unsigned char* withMemoryForItsTiles(unsigned char* tiles, size_t length) {
     return sparse;
 }
 
-// Why a parse was stopped once the tileset files are past their budget.
-const char* const kBudgetSpent = "the map's tileset files are past their budget";
+// Why a parse was stopped once the map is past a budget (its tileset
+// files' or its objects').
+const char* const kBudgetSpent = "the map is past its budget";
 
 std::mutex g_readerMutex;
 VXTMXMapInfo::FileReader g_reader;
 VXTMXTilesetFileLimits g_limits;
+VXTMXObjectLimits g_objectLimits;
 
 // Reads a file the map needs, through the reader a test set or the file
 // service; false when there is none, with *tooLarge set when it holds more
@@ -206,6 +208,16 @@ VXTMXTilesetFileLimits VXTMXMapInfo::tilesetFileLimits() {
     return g_limits;
 }
 
+void VXTMXMapInfo::setObjectLimits(const VXTMXObjectLimits& limits) {
+    std::lock_guard<std::mutex> lock(g_readerMutex);
+    g_objectLimits = limits;
+}
+
+VXTMXObjectLimits VXTMXMapInfo::objectLimits() {
+    std::lock_guard<std::mutex> lock(g_readerMutex);
+    return g_objectLimits;
+}
+
 VXTMXMapInfo* VXTMXMapInfo::formatWithTMXFile(const std::string& tmxFile) {
     return vxNewAutoreleased<VXTMXMapInfo>([&](VXTMXMapInfo* info) { return info->initWithTMXFile(tmxFile); });
 }
@@ -224,6 +236,7 @@ bool VXTMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     objectGroups_.reserve(4);
     filename_ = tmxFile;
     limits_ = tilesetFileLimits();
+    objectLimits_ = objectLimits();
 
     parseXMLFile(filename_);
     // The tileset files' names and documents were for this parse only.
@@ -257,6 +270,17 @@ bool VXTMXMapInfo::countFromTilesetFile(vxp::XMLParser* parser, int64_t* count, 
     if (fileStack_.size() < 2) return true;
     if (++*count <= limit) return true;
     spendBudget(fileStack_.back(), limit, what);
+    parser->abortParsing(kBudgetSpent);
+    return false;
+}
+
+bool VXTMXMapInfo::countObjectElement(vxp::XMLParser* parser, int64_t* count, int64_t limit, const char* what) {
+    if (++*count <= limit) return true;
+    if (!budgetSpent_) {
+        budgetSpent_ = true;
+        refuse(vxFormat("vexel: TMXFormat: %@ takes the map past %lld %s; the map is refused", fileStack_.back(),
+                        static_cast<long long>(limit), what));
+    }
     parser->abortParsing(kBudgetSpent);
     return false;
 }
@@ -448,6 +472,7 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser* parser, const std::stri
     } else if (elementName == "layer") {
         startLayer(a);
     } else if (elementName == "objectgroup") {
+        if (!countObjectElement(parser, &objectGroupsRead_, objectLimits_.groups, "object groups")) return;
         VXRef<VXTMXObjectGroup> group = VXRef<VXTMXObjectGroup>::adopt(
             vxNewInitialized<VXTMXObjectGroup>([](VXTMXObjectGroup* g) { return g->init(); }));
         group->setGroupName(a.valueFor("name"));
@@ -460,10 +485,15 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser* parser, const std::stri
     } else if (elementName == "data") {
         startData(a);
     } else if (elementName == "object") {
+        if (!countObjectElement(parser, &objectElementsRead_, objectLimits_.objects, "objects and their properties"))
+            return;
         addObject(a);
         parentElement_ = VXTMXPropertyObject;
     } else if (elementName == "property") {
         if (!countFromTilesetFile(parser, &propertiesFromFiles_, limits_.properties, "tiles and properties")) return;
+        if ((parentElement_ == VXTMXPropertyObject || parentElement_ == VXTMXPropertyObjectGroup) &&
+            !countObjectElement(parser, &objectElementsRead_, objectLimits_.objects, "objects and their properties"))
+            return;
         addProperty(a);
     }
 }

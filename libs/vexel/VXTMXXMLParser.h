@@ -21,8 +21,9 @@
 // with a log line:
 //  - the whole map (formatWithTMXFile gives null) for a document that is
 //    not well-formed XML, a map or tileset whose sizes are not positive or
-//    too large, or tileset files that together bring more than the map's
-//    budget (below);
+//    too large, tileset files that together bring more than the map's
+//    budget (below), or more object groups, objects and properties of them
+//    than a map may have;
 //  - one layer, left out of `layers`, whose tile data is missing, not
 //    base64 (plain or gzip- or zlib-compressed), undecodable, or not
 //    exactly width x height GIDs, or that would take the map's layers past
@@ -101,6 +102,14 @@ constexpr int VXTMXMaxTilesetFiles = 256;
 constexpr int64_t VXTMXMaxTilesetFileBytes = int64_t(8) << 20;
 constexpr int64_t VXTMXMaxTilesetFileTilesets = 4096;
 constexpr int64_t VXTMXMaxTilesetFileProperties = int64_t(1) << 17;
+// The budget of one map's object groups over all its files: groups, and
+// objects with the properties of objects and groups. An empty group takes
+// some 700 bytes and an empty object 300 however little of the file they
+// take (a million groups in 14 MB took 750 MB): at the budget a map's groups
+// and objects take some 50 MB past what their text brings. The map that
+// would pass either is refused with one line.
+constexpr int64_t VXTMXMaxObjectGroups = 16384;
+constexpr int64_t VXTMXMaxObjects = int64_t(1) << 17;
 
 // The references one map may follow and its budget over them, as one value:
 // the limits above unless a test or a fuzzer lowers them
@@ -111,6 +120,13 @@ struct VXTMXTilesetFileLimits {
     int64_t bytes = VXTMXMaxTilesetFileBytes;
     int64_t tilesets = VXTMXMaxTilesetFileTilesets;
     int64_t properties = VXTMXMaxTilesetFileProperties;
+};
+
+// The budget of one map's object groups and objects, as one value: the
+// limits above unless a fuzzer lowers them (VXTMXMapInfo::setObjectLimits).
+struct VXTMXObjectLimits {
+    int64_t groups = VXTMXMaxObjectGroups;
+    int64_t objects = VXTMXMaxObjects;
 };
 
 // Attribute numbers as the file writes them: leading white space and a
@@ -291,6 +307,9 @@ public:
     // value restores the usual ones.
     static void setTilesetFileLimits(const VXTMXTilesetFileLimits& limits);
     static VXTMXTilesetFileLimits tilesetFileLimits();
+    // The same for the budget of object groups and objects.
+    static void setObjectLimits(const VXTMXObjectLimits& limits);
+    static VXTMXObjectLimits objectLimits();
 
     std::string description() const override;
 
@@ -314,6 +333,10 @@ private:
     bool countFromTilesetFile(vxp::XMLParser* parser, int64_t* count, int64_t limit, const char* what);
     // Refuses the map for passing its budget (one line, naming the file).
     void spendBudget(const std::string& file, int64_t limit, const char* what);
+    // Counts one more object group, or object or property of one, in any of
+    // the map's files; false when the count passes its limit, once the map
+    // is refused (one line, naming the file) and the parse stopped.
+    bool countObjectElement(vxp::XMLParser* parser, int64_t* count, int64_t limit, const char* what);
     void startTileset(const vxp::XMLAttributes& attributes);
     void startLayer(const vxp::XMLAttributes& attributes);
     void startData(const vxp::XMLAttributes& attributes);
@@ -373,9 +396,14 @@ private:
     int64_t tilesetBytesParsed_ = 0;
     int64_t tilesetsFromFiles_ = 0;
     int64_t propertiesFromFiles_ = 0;
+    // The object groups of all the map's files, and their objects and
+    // properties, counted toward the map's budget of them.
+    int64_t objectGroupsRead_ = 0;
+    int64_t objectElementsRead_ = 0;
     bool budgetSpent_ = false;
     // The limits in force when the map's reading began.
     VXTMXTilesetFileLimits limits_;
+    VXTMXObjectLimits objectLimits_;
     // Properties with no owner: the first is logged, the rest counted.
     uint32_t orphanProperties_ = 0;
     bool refused_ = false;

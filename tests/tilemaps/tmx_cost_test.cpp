@@ -2,8 +2,9 @@
 // size, one pass over a layer to choose its tileset however many tilesets
 // there are, a cap on the tiles of all layers together with memory that
 // follows the tiles that exist, one line for all the tileset files past the
-// limit, each tileset file read once and all of them within one budget, and
-// one line and a count for properties without an owner.
+// limit, each tileset file read once and all of them within one budget, a
+// budget of object groups, objects and their properties over all the map's
+// files, and one line and a count for properties without an owner.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -453,6 +454,62 @@ TEST_F(TMXCost, LowerTilesetFileLimitsTakeThePlaceOfTheUsualOnes) {
         VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
         ASSERT_NE(info, nullptr);
         EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+    }
+}
+
+// An object group takes some 700 bytes however little of the file it
+// takes, an object 300: a 14 MB map of a million empty groups cost 750 MB,
+// a 27 MB one of three million objects 930 MB. A map may have
+// VXTMXMaxObjectGroups groups and VXTMXMaxObjects objects and properties of
+// groups and objects, in all its files; one more refuses it with one line.
+TEST_F(TMXCost, AMapHasABudgetOfObjectGroupsObjectsAndTheirProperties) {
+    writeTileset("t.png", 2, 2, 8, 8);
+    auto repeated = [](const std::string& element, int64_t count) {
+        std::string text;
+        text.reserve(element.size() * size_t(count));
+        for (int64_t i = 0; i < count; ++i) text += element;
+        return text;
+    };
+    const int64_t groups = VXTMXMaxObjectGroups, objects = VXTMXMaxObjects;
+    const std::string property = "<property name=\"p\" value=\"v\"/>";
+    auto past = [](const char* file, int64_t limit, const char* what) {
+        return vxFormat("vexel: TMXFormat: %@ takes the map past %lld %@; the map is refused", file,
+                        static_cast<long long>(limit), what);
+    };
+    const std::string pastGroups = past("m.tmx", groups, "object groups");
+    const std::string pastObjects = past("m.tmx", objects, "objects and their properties");
+    writeFile("groups.tsx", "<tileset name=\"g\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/>" +
+                                repeated("<objectgroup/>", groups + 1) + "</tileset>");
+    const struct Case {
+        const char* what;
+        std::string body;
+        std::string line;  // empty: the map loads
+    } cases[] = {
+        {"as many groups as the budget", repeated("<objectgroup/>", groups), ""},
+        {"a group more", repeated("<objectgroup/>", groups + 1), pastGroups},
+        {"as many objects as the budget", "<objectgroup>" + repeated("<object/>", objects) + "</objectgroup>", ""},
+        {"an object more", "<objectgroup>" + repeated("<object/>", objects + 1) + "</objectgroup>", pastObjects},
+        {"objects of a property each, one element more",
+         "<objectgroup>" + repeated("<object>" + property + "</object>", objects / 2) + "<object/></objectgroup>",
+         pastObjects},
+        {"a group's properties, one more than the budget",
+         "<objectgroup>" + repeated(property, objects + 1) + "</objectgroup>", pastObjects},
+        {"groups in a tileset file", "<tileset firstgid=\"1\" source=\"groups.tsx\"/>",
+         past("groups.tsx", groups, "object groups")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8, c.body + vxLayerElement("l", 1, 1, {1})));
+        VXLogCapture log;
+        VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+        if (c.line.empty()) {
+            ASSERT_NE(info, nullptr);
+            EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+            EXPECT_FALSE(info->objectGroups().empty());
+        } else {
+            EXPECT_EQ(info, nullptr);
+            EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+        }
     }
 }
 
