@@ -666,8 +666,9 @@ void VXTMXMapInfo::endData() {
     if (layerAttribs_ & (VXTMXLayerAttribGzip | VXTMXLayerAttribZlib)) {
         // The layer's size is all the data may give: inflating stops past it.
         unsigned char* inflated = nullptr;
+        unsigned int afterEnd = 0;
         const unsigned int inflatedLength =
-            vxInflateMemoryWithLimit(decoded, decodedLength, &inflated, static_cast<unsigned int>(expected));
+            vxInflateMemoryWithLimit(decoded, decodedLength, &inflated, static_cast<unsigned int>(expected), &afterEnd);
         std::free(decoded);
         if (!inflated) {
             vxLog("vexel: TiledMap: inflate data error");
@@ -678,6 +679,11 @@ void VXTMXMapInfo::endData() {
             std::free(inflated);
             return;
         }
+        // The layer is its data's first stream: a second gzip member or any
+        // other bytes after it hold no tile of it, and are said to be left.
+        if (afterEnd > 0)
+            vxLog("vexel: TMXFormat: layer '%@' has %u bytes after the end of its compressed tiles; they are ignored",
+                  layer->name(), afterEnd);
         layer->setTiles(reinterpret_cast<uint32_t*>(withMemoryForItsTiles(inflated, inflatedLength)));
     } else {
         if (decodedLength != expected) {

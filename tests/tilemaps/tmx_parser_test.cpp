@@ -385,6 +385,11 @@ std::string rawLayer(const std::string& data, int w = 2, int h = 1) {
            "</layer>\n";
 }
 
+VXBytes joinedBytes(VXBytes a, const VXBytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The document without its XML declaration line.
 std::string withoutDeclaration(const std::string& doc) { return doc.substr(doc.find('\n') + 1); }
 
@@ -441,6 +446,23 @@ std::vector<HostileCase> hostileMaps() {
         {"gzip data one GID long",
          ortho(okTileset() + rawLayer(vxDataElement(vxGIDBytes({1, 1, 1}), VXTileEncoding::Gzip)) + two),
          "vexel: ZipUtils: Inflated data would be larger than 8 bytes, refused", Outcome::LayerLeftOut, 1},
+        {"gzip data of two members",
+         ortho(okTileset() +
+               rawLayer("<data encoding=\"base64\" compression=\"gzip\">" +
+                        vxBase64Encode(joinedBytes(vxTestDeflate(vxGIDBytes({1, 2}), true),
+                                                   vxTestDeflate(vxGIDBytes({3, 4}), true))) +
+                        "</data>") +
+               two),
+         "vexel: TMXFormat: layer 'l' has 26 bytes after the end of its compressed tiles; they are ignored",
+         Outcome::Loaded, 2},
+        {"gzip data with bytes after its end",
+         ortho(okTileset() +
+               rawLayer("<data encoding=\"base64\" compression=\"gzip\">" +
+                        vxBase64Encode(joinedBytes(vxTestDeflate(vxGIDBytes({1, 2}), true), vxBytes("junk"))) +
+                        "</data>") +
+               two),
+         "vexel: TMXFormat: layer 'l' has 4 bytes after the end of its compressed tiles; they are ignored",
+         Outcome::Loaded, 2},
         {"undecodable base64", ortho(okTileset() + rawLayer("<data encoding=\"base64\">QUJDRA</data>") + two),
          "vexel: TiledMap: decode data error", Outcome::LayerLeftOut, 1},
         {"gzip that does not inflate", ortho(okTileset() + rawLayer(junkGzip) + two),

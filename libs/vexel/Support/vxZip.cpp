@@ -38,6 +38,8 @@ namespace {
 struct BoundedInflate {
     int err = Z_OK;
     bool overLimit = false;
+    // The input bytes after the stream's end, once it has ended.
+    unsigned int inputAfterEnd = 0;
 };
 
 // Inflates a zlib or gzip stream into a buffer that starts at `hint` bytes
@@ -77,6 +79,7 @@ BoundedInflate inflateBounded(const unsigned char* in, unsigned int inLength, un
         int err = inflate(&d_stream, Z_NO_FLUSH);
         if (err == Z_STREAM_END && !(atLimit && d_stream.avail_out == 0)) {
             *outLength = atLimit ? bufferSize : bufferSize - d_stream.avail_out;
+            result.inputAfterEnd = d_stream.avail_in;
             result.err = inflateEnd(&d_stream);
             return result;
         }
@@ -169,11 +172,13 @@ unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLen
 }
 
 unsigned int vxInflateMemoryWithLimit(const unsigned char* in, unsigned int inLength, unsigned char** out,
-                                      unsigned int maxLength) {
+                                      unsigned int maxLength, unsigned int* inputAfterEnd) {
+    if (inputAfterEnd) *inputAfterEnd = 0;
     if (!out) return 0;
     const unsigned int limit = maxLength < VX_INFLATE_MAX_LENGTH ? maxLength : VX_INFLATE_MAX_LENGTH;
     unsigned int outLength = 0;
     const BoundedInflate result = inflateBounded(in, inLength, out, &outLength, VX_INFLATE_DEFAULT_HINT, limit);
+    if (inputAfterEnd && result.err == Z_OK) *inputAfterEnd = result.inputAfterEnd;
     return finishInflation(result, out, outLength, limit);
 }
 

@@ -40,9 +40,12 @@ unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, uns
 // *out null, the line "vexel: ZipUtils: Inflated data would be larger than
 // N bytes, refused"). The buffer starts at VX_INFLATE_DEFAULT_HINT bytes, or
 // maxLength where that is less, and doubles toward at most maxLength (itself
-// held to VX_INFLATE_MAX_LENGTH). Otherwise as vxInflateMemory.
+// held to VX_INFLATE_MAX_LENGTH). Otherwise as vxInflateMemory: one stream
+// is inflated, and whatever input follows its end is not read;
+// `inputAfterEnd`, when given, tells how many bytes that is (0 when the
+// inflation fails).
 unsigned int vxInflateMemoryWithLimit(const unsigned char* in, unsigned int inLength, unsigned char** out,
-                                      unsigned int maxLength);
+                                      unsigned int maxLength, unsigned int* inputAfterEnd = nullptr);
 
 // Reads a whole gzip file (a plain file is read as it is; gzip members
 // follow one another, and bytes after the last that start no member are
