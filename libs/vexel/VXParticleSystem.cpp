@@ -219,17 +219,36 @@ void VXParticleSystem::setTotalParticles(uint32_t totalParticles) {
 // The frame step
 
 void VXParticleSystem::update(vxTime dt) {
-    // Emission.
+    // Emission. A particle that lives no longer than this step is retired by
+    // it before it is ever drawn: when no particle can live longer, the
+    // births are counted (the counter and the pool's room go as they would)
+    // but none is made. A lifespan of 0 would otherwise fill and empty the
+    // whole pool every frame.
+    uint32_t unseenBirths = 0;
     if (active_ && emissionRate_ != 0.0f) {
         const float rate = 1.0f / emissionRate_;
+        const bool birthsSeen = life_ + std::fabs(lifeVar_) > dt;
         emitCounter_ += dt;
-        while (particleCount_ < totalParticles_ && emitCounter_ > rate) {
-            addParticle();
+        while (particleCount_ + unseenBirths < totalParticles_ && emitCounter_ > rate) {
+            if (birthsSeen)
+                addParticle();
+            else
+                ++unseenBirths;
             emitCounter_ -= rate;
         }
         elapsed_ += dt;
         if (duration_ != VXParticleDurationInfinite && duration_ < elapsed_) stopSystem();
     }
+    // Once the last particle is retired, an emitter that removes itself on
+    // finishing leaves its parent. The removal may release the last
+    // reference to this emitter: it stays alive until this update returns.
+    auto removedOnFinish = [this] {
+        if (particleCount_ != 0 || !autoRemoveOnFinish_) return false;
+        VXRef<VXParticleSystem> self(this);
+        unscheduleUpdate();
+        if (parent_) parent_->removeChild(this, true);
+        return true;
+    };
 
     // Where the emitter's reference point is now.
     const float scale = __vxContentScaleFactor;
@@ -284,17 +303,11 @@ void VXParticleSystem::update(vxTime dt) {
             // The last live record fills the gap and is looked at next.
             if (particleIdx_ != particleCount_ - 1) particles_[particleIdx_] = particles_[particleCount_ - 1];
             --particleCount_;
-
-            if (particleCount_ == 0 && autoRemoveOnFinish_) {
-                // The parent's removal may release the last reference to
-                // this emitter: it stays alive until this update returns.
-                VXRef<VXParticleSystem> self(this);
-                unscheduleUpdate();
-                if (parent_) parent_->removeChild(this, true);
-                return;
-            }
+            if (removedOnFinish()) return;
         }
     }
+    // Births not made were retired at once, as the last of the pool.
+    if (unseenBirths > 0 && removedOnFinish()) return;
 
     postStep();
 }

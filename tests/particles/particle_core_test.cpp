@@ -431,6 +431,56 @@ TEST_F(ParticleCoreTest, TheLastDeathRemovesAnEmitterThatAsksAndKeepsItAliveThro
     parent->release();
 }
 
+// A particle that lives no longer than the step that makes it is retired
+// by that step before it is drawn. Where no particle can live longer (a
+// particle list of lifespan 0 has an endless rate), the step makes none:
+// before, each step filled and emptied the whole pool (100,000 particles:
+// 120 frames in 12.8 s). The births still count for an emitter that removes
+// itself once its last particle is gone.
+TEST_F(ParticleCoreTest, BirthsThatTheStepWouldRetireUnseenAreNotMade) {
+    const struct Case {
+        const char* what;
+        float life, lifeVar;
+        bool made;
+    } cases[] = {
+        {"a lifespan of 0", 0.0f, 0.0f, false},
+        {"a lifespan of the step", 0.25f, 0.0f, false},
+        {"at most the step, with the variance", 0.125f, -0.125f, false},
+        {"a variance that lives past the step", 0.0f, 0.5f, true},
+        {"a lifespan a little past the step", 0.26f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXScriptedRandom random(std::vector<double>(1000 * 24, 0.75));
+        ProbeEmitter* p = ProbeEmitter::emitter(1000);
+        p->setLife(c.life);
+        p->setLifeVar(c.lifeVar);
+        p->setEmissionRate(INFINITY);
+        p->setDuration(VXParticleDurationInfinite);
+        p->step(0.25f);
+        EXPECT_EQ(random.draws() > 0, c.made);
+        EXPECT_EQ(p->particleCount(), c.made ? 1000u : 0u);
+        EXPECT_EQ(p->handed.size(), p->particleCount());
+        EXPECT_EQ(p->postSteps, 1);
+        p->cleanup();
+    }
+
+    WatchingParent* parent = new WatchingParent();
+    parent->init();
+    {
+        VXScriptedRandom random;
+        ProbeEmitter* p = ProbeEmitter::emitter(1000);
+        parent->addChild(p);
+        p->setAutoRemoveOnFinish(true);
+        p->setEmissionRate(INFINITY);
+        p->step(0.25f);
+        EXPECT_EQ(random.draws(), 0u);
+        EXPECT_EQ(p->postSteps, 0);
+    }
+    EXPECT_EQ(parent->removals, 1);
+    parent->release();
+}
+
 TEST_F(ParticleCoreTest, ModePropertiesBelongToTheirMode) {
     ProbeEmitter* p = ProbeEmitter::emitter(1);
     p->setEmitterMode(VXEmitterModeRadius);
