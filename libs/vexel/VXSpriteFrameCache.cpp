@@ -175,6 +175,9 @@ void VXSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const std::string textureFileName = metadata ? metadata->stringForKey("textureFileName") : std::string();
     if (!textureFileName.empty()) {
         texturePath = textureNextToSheet(plist, textureFileName);
+        if (texturePath.empty())
+            vxLog("vexel: VXSpriteFrameCache: Refusing a texture outside the folder of the sheet %@: %@", plist,
+                  textureFileName);
     } else {
         texturePath = vxp::deletingPathExtension(plist) + ".png";
         vxLog("vexel: VXSpriteFrameCache: Trying to use file '%@' as texture", texturePath);

@@ -377,6 +377,11 @@ TEST_F(SpriteFrameCacheTest, SheetsOrTexturesThatCannotBeReadAddNothing) {
         VXLogCapture log;
         cache()->addSpriteFramesWithFile(dir_.file("deep/sheet.plist"));
         EXPECT_EQ(log.count("vexel: VXSpriteFrameCache: Couldn't load texture"), 1u);
+        // The line before it says why.
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"vexel: VXSpriteFrameCache: Refusing a texture outside the "
+                                                       "folder of the sheet " +
+                                                           dir_.file("deep/sheet.plist") + ": ../outside.png",
+                                                       "vexel: VXSpriteFrameCache: Couldn't load texture"}));
         EXPECT_EQ(cache()->count(), 0u);
         // Inside the resources, relative to the sheet, it is fine.
         cache()->addSpriteFramesWithFile("deep/sheet.plist");
