@@ -151,6 +151,40 @@ def tmx_seeds():
         "<!--" + " " * 1200 + "--></tileset>\n")
     write("tmx", "ok-orphan-properties", tmx(
         tileset(1) + layer("g", 4, 3, grid) + "".join('<property name="p%d" value="v"/>\n' % i for i in range(100))))
+    # Object groups and objects with their properties, in the map and in a
+    # tileset file, and the map's budget of them (scaled down in the target:
+    # 64 groups, 256 objects and properties of groups and objects).
+    group = (' <objectgroup name="g" x="2" y="1">\n  <properties><property name="kind" value="spawns"/>'
+             '<property name="gone"/></properties>\n  <object name="a" type="t" x="3" y="4" width="8" height="8">'
+             '<properties><property name="y" value="7"/></properties></object>\n  <object/>\n </objectgroup>\n')
+    write("tmx", "ok-object-groups", tmx(
+        ' <tileset firstgid="1" source="t1.tsx"/>\n' + layer("g", 4, 3, grid) + group * 3 +
+        '<object name="before any group"/>\n') +
+        SEP + '<tileset name="ext" tilewidth="16" tileheight="16"><image source="tiles.png"/>'
+              '<tile id="1"><objectgroup><object x="1" y="1" width="4" height="4"/></objectgroup></tile></tileset>\n')
+    write("tmx", "ok-objects-at-the-budget", tmx(
+        tileset(1) + layer("g", 4, 3, grid) + "<objectgroup/>" * 63 +
+        "<objectgroup>" + "<object/>" * 250 + '<property name="p" value="v"/>' * 6 + "</objectgroup>\n"))
+    write("tmx", "bad-object-budget-groups", tmx(tileset(1) + layer("g", 4, 3, grid) + "<objectgroup/>" * 65))
+    write("tmx", "bad-object-budget-objects", tmx(
+        tileset(1) + layer("g", 4, 3, grid) + "<objectgroup>" + "<object/>" * 257 + "</objectgroup>\n"))
+    write("tmx", "bad-object-budget-from-tileset-files", tmx(
+        '<tileset firstgid="1" source="t1.tsx"/>\n' * 13 + layer("g", 4, 3, grid)) +
+        SEP + '<tileset name="ext" tilewidth="16" tileheight="16"><image source="tiles.png"/>' +
+        "<objectgroup/>" * 5 + '</tileset>\n')
+    # An entity that an external document type (never read) might declare,
+    # in an attribute value.
+    write("tmx", "bad-entity-in-an-attribute", '<?xml version="1.0"?>\n<!DOCTYPE map SYSTEM '
+          '"http://example.invalid/map.dtd">\n' + tmx(
+              tileset(1) + layer("g", 4, 3, grid) + '<objectgroup name="&xx;"/>').split("\n", 1)[1])
+    # Tile data of two gzip members, and with bytes after its stream: the
+    # first stream is the layer.
+    two = gzip.compress(gids(grid), mtime=0) + gzip.compress(gids(grid), mtime=0)
+    write("tmx", "ok-gzip-of-two-members", tmx(
+        tileset(1) + ' <layer name="g" width="4" height="3"><data encoding="base64" compression="gzip">%s'
+        '</data></layer>\n' % base64.b64encode(two).decode() +
+        ' <layer name="z" width="4" height="3"><data encoding="base64" compression="zlib">%s'
+        '</data></layer>\n' % base64.b64encode(zlib.compress(gids(grid)) + b"junk").decode()))
     write("tmx", "bad-attribute-defaults", '<?xml version="1.0"?><!DOCTYPE map [<!ATTLIST layer a CDATA "1" '
           'b CDATA "2">]>' + tmx(tileset(1) + layer("g", 4, 3, grid)).split("\n", 1)[1])
     write("tmx", "bad-not-xml", "this is no map")

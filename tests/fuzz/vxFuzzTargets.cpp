@@ -360,5 +360,6 @@ const VXFuzzTarget vxFuzzTargets[] = {
     {"particles", vxFuzzParticles},
     {"tmx", vxFuzzTMX}, {"tilemapatlas", vxFuzzTileMapAtlas},
     {"gamestore", vxFuzzGameStore}, {"plist", vxFuzzPropertyList},
+    {"image", vxFuzzImage},
 };
 const size_t vxFuzzTargetCount = sizeof(vxFuzzTargets) / sizeof(vxFuzzTargets[0]);

@@ -3,8 +3,9 @@
 // tmx: the input is a TMX map followed by tileset files, each after a line
 // "=====" (the first file is "map.tmx", then "t1.tsx", "t2.tsx", ...), all
 // served from memory to the TMX reader, so that external tilesets, their
-// chains, their cycles and the map's budget over them (scaled down, see
-// fuzzLimits) are fuzzed with the map. The record is checked; then, where its layers and tilesets are few
+// chains, their cycles and the map's budgets over them and over its object
+// groups (scaled down, see fuzzLimits and fuzzObjectLimits) are fuzzed with
+// the map. The record is checked; then, where its layers and tilesets are few
 // enough (kLargestTiledMapBuilt, kMostTilesetsBuilt), the map is built as a
 // tiled map over a tileset image "tiles.png" of 4 x 4 tiles of 16 x 16
 // pixels (GL-less: the texture has no GL name) and every layer's tiles are
@@ -122,6 +123,16 @@ VXTMXTilesetFileLimits fuzzLimits() {
     return limits;
 }
 
+// The budget of object groups and objects scaled down the same way (groups
+// 16,384 -> 64, objects and their properties 131,072 -> 256): no input of a
+// few KB reaches the usual one, even through tileset files named often.
+VXTMXObjectLimits fuzzObjectLimits() {
+    VXTMXObjectLimits limits;
+    limits.groups = 64;
+    limits.objects = 256;
+    return limits;
+}
+
 }  // namespace
 
 bool vxFuzzTMX(const uint8_t* data, size_t size) {
@@ -141,6 +152,8 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
     vxp::vxSetResourceRoot("/vexel-fuzz-tmx");
     const VXTMXTilesetFileLimits limits = fuzzLimits();
     VXTMXMapInfo::setTilesetFileLimits(limits);
+    const VXTMXObjectLimits objectLimits = fuzzObjectLimits();
+    VXTMXMapInfo::setObjectLimits(objectLimits);
     size_t reads = 0;
     std::set<std::string> read;
     VXTMXMapInfo::setFileReader([&](const std::string& fullPath, std::string* contents) {
@@ -179,13 +192,21 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
         // tilesets take more than 8 bytes of it each.
         check(info->tilesets().size() <= size_t(limits.tilesets) + size / 8, "tmx",
               "more tilesets than the map's budget gives");
-        for (const VXRef<VXTMXObjectGroup>& g : info->objectGroups())
+        // Groups and objects within their budget.
+        check(info->objectGroups().size() <= size_t(objectLimits.groups), "tmx",
+              "more object groups than the map's budget");
+        size_t objects = 0;
+        for (const VXRef<VXTMXObjectGroup>& g : info->objectGroups()) {
+            objects += g->objects().size();
             for (const VXTMXObject& o : g->objects()) g_sink = g_sink + uint32_t(o.size());
+        }
+        check(objects <= size_t(objectLimits.objects), "tmx", "more objects than the map's budget");
     }
 
     if (!info || tiles > kLargestTiledMapBuilt || info->tilesets().size() > kMostTilesetsBuilt) {
         VXTMXMapInfo::setFileReader(nullptr);
         VXTMXMapInfo::setTilesetFileLimits(VXTMXTilesetFileLimits());
+        VXTMXMapInfo::setObjectLimits(VXTMXObjectLimits());
         vxp::vxSetResourceRoot("");
         return info && !info->tilesets().empty();
     }
@@ -222,6 +243,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
 
     VXTMXMapInfo::setFileReader(nullptr);
     VXTMXMapInfo::setTilesetFileLimits(VXTMXTilesetFileLimits());
+    VXTMXMapInfo::setObjectLimits(VXTMXObjectLimits());
     vxp::vxSetResourceRoot("");
     return map != nullptr;
 }
