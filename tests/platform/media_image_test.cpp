@@ -791,8 +791,8 @@ TEST(MediaImage, PngAncillaryChunksAreSkippedUnread) {
          withChunksBeforeData(png, many("iTXt", joined({{'k', 0, 1, 0, 0, 0}, text}), 12)), true},
         {"a 3 MB colour profile", withChunksBeforeData(png, many("iCCP", joined({{'p', 0, 0}, deflated(noise)}), 1)),
          true},
-        {"2,000 suggested palettes", withChunksBeforeData(png, many("sPLT", joined({{'p', 0, 8}, Bytes(600, 9)}), 2000)),
-         true},
+        {"2,000 suggested palettes",
+         withChunksBeforeData(png, many("sPLT", joined({{'p', 0, 8}, Bytes(600, 9)}), 2000)), true},
         {"a chunk stating 1.9 GB", stating, false},
     };
     for (const auto& c : cases) {
