@@ -531,6 +531,60 @@ private:
     bool failed_ = false;
 };
 
+// ------------------------------------------------------------ dates through libplist
+//
+// libplist keeps a date as a real number of seconds since 2001, but hands it
+// out and takes it in only as 32-bit seconds (1933 to 2069), converting any
+// other date with undefined behaviour. A date goes in and out of its tree
+// through the one form that holds the real number whole: a binary list of
+// that one date ("bplist00", the date's marker 0x33 and its eight bytes, an
+// offset table of one entry and the trailer).
+
+constexpr size_t kDateObjectAt = 8;
+constexpr uint8_t kDateMarker = 0x33;
+
+// The exact seconds of a date node.
+bool dateOfNode(plist_t node, double* seconds) {
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    const bool ok = bytes && length >= kDateObjectAt + 9 && uint8_t(bytes[kDateObjectAt]) == kDateMarker;
+    if (ok) {
+        const uint64_t bits = readBigEndian(reinterpret_cast<const uint8_t*>(bytes) + kDateObjectAt + 1, 8);
+        std::memcpy(seconds, &bits, sizeof bits);
+    }
+    if (bytes) plist_to_bin_free(bytes);
+    return ok;
+}
+
+// A date node holding `seconds` exactly.
+plist_t newDateNode(double seconds) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    uint8_t list[kDateObjectAt + 9 + 1 + 32] = {'b', 'p', 'l', 'i', 's', 't', '0', '0', kDateMarker};
+    for (int k = 0; k < 8; ++k) list[kDateObjectAt + 1 + k] = uint8_t(bits >> (56 - 8 * k));
+    const size_t tableAt = kDateObjectAt + 9;
+    list[tableAt] = uint8_t(kDateObjectAt);  // the one offset
+    uint8_t* trailer = list + tableAt + 1;
+    trailer[6] = 1;   // offset size
+    trailer[7] = 1;   // reference size
+    trailer[15] = 1;  // one object; the top is object 0
+    trailer[31] = uint8_t(tableAt);
+    plist_t node = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(list), uint32_t(sizeof list), &node);
+    return node;
+}
+
+// The dates an XML list holds, read back as written: the years 1 to 9999 (an
+// XML date is YYYY-MM-DDTHH:MM:SS in whole seconds; libplist writes other
+// years with fewer or more digits, or not at all).
+constexpr double kFirstXMLDate = -63113904000.0;  // 0001-01-01T00:00:00Z
+constexpr double kLastXMLDate = 252423993599.0;   // 9999-12-31T23:59:59Z
+
+bool dateWritable(double seconds, vxPlistFormat format) {
+    return format == vxPlistFormat::Binary || (seconds >= kFirstXMLDate && seconds <= kLastXMLDate);
+}
+
 // ------------------------------------------------------------ libplist -> tree
 
 std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* error) {
@@ -578,9 +632,12 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
             return vxPlistValue::data(bytes);
         }
         case PLIST_DATE: {
-            int32_t sec = 0, usec = 0;
-            plist_get_date_val(node, &sec, &usec);
-            return vxPlistValue::date(double(sec) + double(usec) / 1.0e6);
+            double seconds = 0.0;
+            if (!dateOfNode(node, &seconds)) {
+                setError(error, "unreadable property-list date");
+                return nullptr;
+            }
+            return vxPlistValue::date(seconds);
         }
         case PLIST_ARRAY: {
             // Walked with an iterator: libplist finds an element by its index
@@ -638,7 +695,15 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
 
 // ------------------------------------------------------------ tree -> libplist
 
-plist_t toPlist(const vxPlistValue& v) {
+// A tree in libplist's form, for `format`. Dates that the format can't hold
+// are left out of their array or dictionary and counted in *droppedDates;
+// null for a root that is such a date.
+plist_t toPlist(const vxPlistValue& v, vxPlistFormat format, size_t* droppedDates) {
+    auto leftOut = [&](const vxPlistValue& item) {
+        if (item.type() != vxPlistType::Date || dateWritable(item.dateValue(), format)) return false;
+        ++*droppedDates;
+        return true;
+    };
     switch (v.type()) {
         case vxPlistType::String:
             return plist_new_string(v.stringValue().c_str());
@@ -650,20 +715,14 @@ plist_t toPlist(const vxPlistValue& v) {
             return plist_new_bool(v.boolValue() ? 1 : 0);
         case vxPlistType::Data:
             return plist_new_data(reinterpret_cast<const char*>(v.dataValue().data()), v.dataValue().size());
-        case vxPlistType::Date: {
-            double seconds = std::floor(v.dateValue());
-            double usec = std::round((v.dateValue() - seconds) * 1.0e6);
-            if (usec >= 1.0e6) {
-                seconds += 1.0;
-                usec -= 1.0e6;
-            }
-            if (!(seconds >= double(INT32_MIN) && seconds <= double(INT32_MAX))) return nullptr;
-            return plist_new_date(int32_t(seconds), int32_t(usec));
-        }
+        case vxPlistType::Date:
+            return dateWritable(v.dateValue(), format) ? newDateNode(v.dateValue()) : nullptr;
         case vxPlistType::Array: {
             plist_t array = plist_new_array();
             for (size_t i = 0; i < v.count(); ++i) {
-                plist_t item = toPlist(*v.objectAtIndex(i));
+                const vxPlistValue& element = *v.objectAtIndex(i);
+                if (leftOut(element)) continue;
+                plist_t item = toPlist(element, format, droppedDates);
                 if (!item) {
                     plist_free(array);
                     return nullptr;
@@ -675,7 +734,9 @@ plist_t toPlist(const vxPlistValue& v) {
         case vxPlistType::Dictionary: {
             plist_t dict = plist_new_dict();
             for (const auto& key : v.allKeys()) {
-                plist_t item = toPlist(*v.objectForKey(key));
+                const vxPlistValue& value = *v.objectForKey(key);
+                if (leftOut(value)) continue;
+                plist_t item = toPlist(value, format, droppedDates);
                 if (!item) {
                     plist_free(dict);
                     return nullptr;
@@ -955,11 +1016,15 @@ bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::v
                           std::string* error) {
     if (!out) return false;
     out->clear();
-    plist_t node = toPlist(root);
+    size_t droppedDates = 0;
+    plist_t node = toPlist(root, format, &droppedDates);
     if (!node) {
         setError(error, "value can't be written as a property list");
         return false;
     }
+    if (droppedDates)
+        vxp::logf("vexel platform: %zu date%s outside the years 1 to 9999 left out of an XML property list",
+                  droppedDates, droppedDates == 1 ? "" : "s");
     char* bytes = nullptr;
     uint32_t length = 0;
     if (format == vxPlistFormat::Binary)

@@ -134,7 +134,10 @@ uint64_t vxPlistBinaryCheckWork();
 std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error = nullptr);
 std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t length, std::string* error = nullptr);
 
-// Writes a property list. Dates are kept to whole microseconds.
+// Writes a property list. Binary lists keep dates exactly, XML lists to the
+// whole second and only within the years 1 to 9999: a date outside them is
+// left out of its array or dictionary, with one log line, so that no stored
+// date stops a list from being written (a root that is such a date can't be).
 bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::vector<uint8_t>* out,
                           std::string* error = nullptr);
 bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, vxPlistFormat format,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -701,4 +702,100 @@ TEST(MediaPlist, XmlValuesAndTheirEdges) {
         EXPECT_EQ(read(std::string(xml), &error), nullptr);
         EXPECT_NE(error.find("malformed property list"), std::string::npos) << error;
     }
+}
+
+namespace {
+
+// A binary list of one dictionary: "score" -> 7, and "when" -> a date of
+// `seconds`.
+Bytes binaryDictWithDate(double seconds) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    Bytes date = {0x33};
+    for (int s = 56; s >= 0; s -= 8) date.push_back(uint8_t(bits >> s));
+    return bplist({dictOf({1, 2}, {3, 4}), asciiString("score"), asciiString("when"), Bytes{0x10, 7}, date}, 0);
+}
+
+}  // namespace
+
+// Any date a list holds is read as it stands and written back where the
+// format can hold it; one it can't (an XML list holds the years 1 to 9999)
+// is left out with one line, and the rest of the list is written.
+TEST(MediaPlist, DatesAreReadExactlyAndNeverStopAWrite) {
+    struct Case {
+        const char* what;
+        Bytes list;
+        double seconds;  // as read
+        bool keptInXML;  // written back into an XML list
+    };
+    auto xml = [](const char* date) {
+        const std::string text = std::string("<plist><dict><key>score</key><integer>7</integer><key>when</key><date>") +
+                                 date + "</date></dict></plist>";
+        return Bytes(text.begin(), text.end());
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"XML 2100", xml("2100-01-01T00:00:00Z"), 3124137600.0, true},
+        {"XML 1900", xml("1900-01-01T00:00:00Z"), -3187296000.0, true},
+        {"XML 10000", xml("10000-01-01T00:00:00Z"), 252423993600.0, false},
+        {"binary 2001 and a half second", binaryDictWithDate(10.5), 10.5, true},
+        {"binary 2102", binaryDictWithDate(3.19e9), 3.19e9, true},
+        {"binary 1905", binaryDictWithDate(-3.0e9), -3.0e9, true},
+        {"binary 1e300", binaryDictWithDate(1e300), 1e300, false},
+        {"binary NaN", binaryDictWithDate(nan), nan, false},
+        {"binary -infinity", binaryDictWithDate(-HUGE_VAL), -HUGE_VAL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto list = read(c.list, &error);
+        ASSERT_NE(list, nullptr) << error;
+        const vxPlistValue* when = list->objectForKey("when");
+        ASSERT_NE(when, nullptr);
+        EXPECT_EQ(when->type(), vxPlistType::Date);
+        if (std::isnan(c.seconds))
+            EXPECT_TRUE(std::isnan(when->dateValue()));
+        else
+            EXPECT_EQ(when->dateValue(), c.seconds);
+
+        std::vector<std::string> lines;
+        vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        Bytes out;
+        const bool written = vxPropertyListEncode(*list, vxPlistFormat::XML, &out, &error);
+        vxp::setLogSink(nullptr);
+        ASSERT_TRUE(written) << error;
+        auto back = read(out, &error);
+        ASSERT_NE(back, nullptr) << error;
+        EXPECT_EQ(back->intForKey("score"), 7);
+        if (c.keptInXML) {
+            ASSERT_NE(back->objectForKey("when"), nullptr);
+            EXPECT_EQ(back->objectForKey("when")->dateValue(), std::trunc(c.seconds));
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_EQ(back->objectForKey("when"), nullptr);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("1 date outside the years 1 to 9999 left out"), std::string::npos) << lines[0];
+        }
+
+        // A binary list holds every date exactly.
+        ASSERT_TRUE(vxPropertyListEncode(*list, vxPlistFormat::Binary, &out, &error)) << error;
+        back = read(out, &error);
+        ASSERT_NE(back, nullptr) << error;
+        ASSERT_NE(back->objectForKey("when"), nullptr);
+        const double again = back->objectForKey("when")->dateValue();
+        EXPECT_TRUE(std::isnan(c.seconds) ? std::isnan(again) : again == c.seconds);
+    }
+
+    // A date in an array is left out of it as well; a root that is such a
+    // date can't be written at all.
+    auto array = vxPlistValue::array();
+    array->append(vxPlistValue::date(1e300));
+    array->append(vxPlistValue::integer(3));
+    Bytes out;
+    ASSERT_TRUE(vxPropertyListEncode(*array, vxPlistFormat::XML, &out));
+    auto back = read(out);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->count(), 1u);
+    EXPECT_EQ(back->objectAtIndex(0)->intValue(), 3);
+    EXPECT_FALSE(vxPropertyListEncode(*vxPlistValue::date(nan), vxPlistFormat::XML, &out));
 }
