@@ -60,6 +60,21 @@ def ascii_string(text):
 
 INT_5 = b"\x10\x05"
 
+
+def date(seconds):
+    """A binary date: seconds since 2001 as a big-endian double."""
+    return b"\x33" + struct.pack(">d", seconds)
+
+
+def dated_dict(seconds):
+    """{"score": 5, "when": a date of `seconds`}, in binary."""
+    return bplist([dictionary([1, 2], [3, 4]), ascii_string("score"), ascii_string("when"), INT_5, date(seconds)])
+
+
+def xml_dated_dict(text):
+    return (b"<plist><dict><key>score</key><integer>5</integer><key>when</key><date>" + text.encode() +
+            b"</date></dict></plist>")
+
 EVERY_TYPE = {
     "string": "h\u00e9llo",
     "int": -40,
@@ -86,6 +101,14 @@ def seeds():
     table = [0] + [1] * 300 + [2]
     write("ok-binary-table-entries-naming-one-array.plist",
           bplist([array(list(range(1, 301))), array([301] * 300), INT_5], 0, table))
+    # Dates outside 32-bit seconds from 2001 (1933 to 2069), and ones an XML
+    # list can't hold: each reads as it stands and the list can be written.
+    write("ok-xml-date-2100.plist", xml_dated_dict("2100-01-01T00:00:00Z"))
+    write("ok-xml-date-1900.plist", xml_dated_dict("1900-01-01T00:00:00Z"))
+    write("ok-xml-date-year-10000.plist", xml_dated_dict("10000-01-01T00:00:00Z"))
+    write("ok-binary-date-2102.plist", dated_dict(3.19e9))
+    write("ok-binary-date-1e300.plist", dated_dict(1e300))
+    write("ok-binary-date-nan.plist", dated_dict(float("nan")))
 
     write("bad-empty", b"")
     write("bad-garbage", b"neither XML nor a binary list")

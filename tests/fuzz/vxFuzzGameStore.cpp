@@ -4,9 +4,9 @@
 // It aborts when a store breaks a promise: a file it could not use left in
 // place (a later write would lose it), not kept byte for byte under its
 // new name, or set aside without exactly one log line; a value read from a
-// refused file; or an assertion reached on the way (counted as a finding,
-// as by every target, also where the handler returns). It answers whether
-// the stores took the file.
+// refused file; a change after the read that isn't saved; or an assertion
+// reached on the way (counted as a finding, as by every target, also where
+// the handler returns). It answers whether the stores took the file.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -78,6 +78,10 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
         check(defaults.integerForKey("bestscore") == 0 && !defaults.hasKey("GameOverCounter"),
               "a value read from a refused defaults file");
     }
+    // Whatever a taken file held, the store goes on saving: a launch's first
+    // change reaches the disk.
+    defaults.setIntegerForKey(7, "GameOverCounter");
+    check(defaults.isSaving(), "a taken or refused defaults file that stops the saves");
 
     const int before = lines;
     vxp::GameCenter& board = vxp::GameCenter::shared();
