@@ -95,8 +95,8 @@ inline void printResult(const char* suite, const char* kase, const std::string& 
 // never run: the bench calls director->drawScene() itself.
 class BenchView {
 public:
-    bool open(int argc, char** argv, float width, float height, const char* title) {
-        if (!vxp::initialize(argc > 0 ? 1 : 0, argv)) {
+    bool open(float width, float height, const char* title) {
+        if (!vxp::initialize()) {
             std::fprintf(stderr, "%s: the platform did not start\n", title);
             return false;
         }

@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, &o)) return 2;
     vxbench::BenchView bench;
-    if (!bench.open(argc, argv, kWidth, kHeight, "effects bench")) return 1;
+    if (!bench.open(kWidth, kHeight, "effects bench")) return 1;
     int status = 0;
     {
         VXAutoreleasePool pool;

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &o)) return 2;
 
     vxbench::BenchView view;
-    if (!view.open(argc, argv, kWidth, kHeight, "grid bench")) return 1;
+    if (!view.open(kWidth, kHeight, "grid bench")) return 1;
     int status = 0;
     {
         VXAutoreleasePool build;

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     const vxTime dt = vxp::kFrameSecondsFloat;
 
     vxbench::BenchView bench;
-    if (!bench.open(argc, argv, kWidth, kHeight, "particles bench")) return 1;
+    if (!bench.open(kWidth, kHeight, "particles bench")) return 1;
     vxSeedRandom(12345);
     int status = 0;
     {

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     const float width = static_cast<float>(widthPoints), height = static_cast<float>(heightPoints);
 
     vxbench::BenchView bench;
-    if (!bench.open(argc, argv, width, height, "present bench")) return 1;
+    if (!bench.open(width, height, "present bench")) return 1;
     {
         VXAutoreleasePool pool;
         VXTexture2D* tex = makeTexture();

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     options.positive("seconds", &seconds, vxbench::kMostSeconds);
     if (!options.read(argc, argv)) return 2;
 
-    if (!vxp::initialize(1, argv)) {
+    if (!vxp::initialize()) {
         std::fprintf(stderr, "program_bench: the platform did not start\n");
         return 1;
     }

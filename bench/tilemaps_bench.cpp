@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     vxp::vxSetResourceRoot(dir.path);
 
     vxbench::BenchView view;
-    if (!view.open(argc, argv, kWidth, kHeight, "tilemaps bench")) return 1;
+    if (!view.open(kWidth, kHeight, "tilemaps bench")) return 1;
     // The engine's own lines (the atlas growing as the layer fills) are not
     // part of what is measured.
     vxSetLogSink([](const std::string&) {});

@@ -185,8 +185,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, &o)) return 2;
     vxbench::BenchView view;
-    if (!view.open(argc, argv, static_cast<float>(o.width), static_cast<float>(o.height), "transitions bench"))
-        return 1;
+    if (!view.open(static_cast<float>(o.width), static_cast<float>(o.height), "transitions bench")) return 1;
     // The grids draw under the director's default projection.
     view.director()->setProjection(VXProjection3D);
 

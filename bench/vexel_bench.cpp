@@ -460,7 +460,7 @@ bool parse(int argc, char** argv, Options* o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, &o)) return 2;
-    if (!vxp::initialize(argc > 0 ? 1 : 0, argv)) {
+    if (!vxp::initialize()) {
         std::fprintf(stderr, "vexel_bench: the platform did not start\n");
         return 1;
     }

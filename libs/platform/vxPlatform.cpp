@@ -12,7 +12,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -109,36 +108,6 @@ bool isMainThread() {
     return g_haveMainThread && g_mainThread == std::this_thread::get_id();
 }
 
-bool parseDeviceArgument(int argc, char** argv, std::string* name) {
-    if (name) name->clear();
-    for (int i = 1; argv && i < argc; ++i) {
-        if (!argv[i]) continue;
-        if (std::strcmp(argv[i], "--device") == 0) {
-            if (i + 1 >= argc || !argv[i + 1]) return false;
-            if (name) *name = argv[i + 1];
-            ++i;
-        } else if (std::strncmp(argv[i], "--device=", 9) == 0) {
-            if (name) *name = argv[i] + 9;
-        }
-    }
-    return true;
-}
-
-bool parseSystemVersionArgument(int argc, char** argv, std::string* version) {
-    if (version) version->clear();
-    for (int i = 1; argv && i < argc; ++i) {
-        if (!argv[i]) continue;
-        if (std::strcmp(argv[i], "--system-version") == 0) {
-            if (i + 1 >= argc || !argv[i + 1]) return false;
-            if (version) *version = argv[i + 1];
-            ++i;
-        } else if (std::strncmp(argv[i], "--system-version=", 17) == 0) {
-            if (version) *version = argv[i] + 17;
-        }
-    }
-    return true;
-}
-
 std::string deviceProfileNames() {
     const std::vector<DeviceProfile>& profiles = deviceProfiles();
     std::string names;
@@ -163,17 +132,7 @@ void keepFreedMemoryForReuse() {
 #endif
 }
 
-bool initialize(int argc, char** argv) {
-    {
-        std::lock_guard<std::mutex> lock(g_initLock);
-        if (g_initialized) return g_initResult;
-    }
-    StartOptions options;
-    if (!parseDeviceArgument(argc, argv, &options.device))
-        log("vexel platform: --device needs a name: " + deviceProfileNames());
-    if (!parseSystemVersionArgument(argc, argv, &options.systemVersion)) options.systemVersion.clear();
-    return initialize(options);
-}
+bool initialize() { return initialize(StartOptions()); }
 
 bool initialize(const StartOptions& options) {
     std::lock_guard<std::mutex> lock(g_initLock);

@@ -90,20 +90,12 @@ bool initialize(const StartOptions& options);
 // Whether the last start failed only for want of a display, the options not
 // allowing offscreen drawing instead.
 bool startFoundNoDisplay();
-// The same with the options read from a command line (`--device NAME` or
-// `--device=NAME`, `--system-version TEXT`; a `--device` without a name is
-// logged and the phone kept).
-bool initialize(int argc = 0, char** argv = nullptr);
+// The same with the default options (the program reads its command line
+// itself and gives what it read as StartOptions).
+bool initialize();
 bool isInitialized();
 // Stops SDL; windows and contexts must be gone by then.
 void shutdown();
-
-// The device name given on the command line, if any ("" otherwise); false
-// when the option is malformed (a missing name).
-bool parseDeviceArgument(int argc, char** argv, std::string* name);
-
-// The same for `--system-version`.
-bool parseSystemVersionArgument(int argc, char** argv, std::string* version);
 
 // The names of the device profiles, for messages: "phone, phone-hd,
 // phone-4in, tablet or tablet-hd".

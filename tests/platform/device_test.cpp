@@ -1,5 +1,5 @@
-// Device profiles, the command line that chooses one, version comparison,
-// the status bar and the accelerometer slot.
+// Device profiles, version comparison, the status bar and the
+// accelerometer slot.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,30 +44,6 @@ TEST_F(DeviceTest, TheFiveProfiles) {
     EXPECT_EQ(vxp::currentDevice().name, "tablet-hd");
     EXPECT_EQ(vxp::findDeviceProfile("phone-4in")->screenSize.width, 568.0f);
     EXPECT_EQ(vxp::findDeviceProfile(""), nullptr);
-}
-
-TEST_F(DeviceTest, TheDeviceAndSystemVersionComeFromTheCommandLine) {
-    struct Case {
-        std::vector<const char*> args;
-        bool ok;
-        const char* device;
-    } cases[] = {
-        {{"game"}, true, ""},
-        {{"game", "--device", "tablet"}, true, "tablet"},
-        {{"game", "--device=phone-hd"}, true, "phone-hd"},
-        {{"game", "-v", "--device", "phone-4in", "x"}, true, "phone-4in"},
-        {{"game", "--device"}, false, ""},
-    };
-    for (auto& c : cases) {
-        std::string name = "unchanged";
-        EXPECT_EQ(vxp::parseDeviceArgument(static_cast<int>(c.args.size()), const_cast<char**>(c.args.data()), &name),
-                  c.ok);
-        EXPECT_EQ(name, c.device);
-    }
-    std::vector<const char*> v = {"game", "--system-version", "6.1.3"};
-    std::string version;
-    EXPECT_TRUE(vxp::parseSystemVersionArgument(3, const_cast<char**>(v.data()), &version));
-    EXPECT_EQ(version, "6.1.3");
 }
 
 TEST_F(DeviceTest, VersionsCompareNumerically) {
