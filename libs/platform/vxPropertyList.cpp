@@ -18,6 +18,7 @@
 #include <plist/plist.h>
 
 #include "vxBase64Groups.h"
+#include "vxBytes.h"
 #include "vxFiles.h"
 #include "vxNumbers.h"
 #include "vxPlatformBase.h"
@@ -108,12 +109,6 @@ bool xmlNestingAcceptable(const char* p, size_t n, uint64_t* expandedBytes) {
         }
     }
     return true;
-}
-
-uint64_t readBigEndian(const uint8_t* p, size_t bytes) {
-    uint64_t v = 0;
-    for (size_t k = 0; k < bytes; ++k) v = (v << 8) | p[k];
-    return v;
 }
 
 // Walks the object graph of a binary list: nesting depth, cycles and what

@@ -7,6 +7,8 @@
 #include <climits>
 #include <exception>
 
+#include "vxBytes.h"
+
 namespace vxp {
 
 // ---------------------------------------------------------------------------
@@ -135,7 +137,7 @@ struct XMLParser::Impl {
         auto unit = [&](size_t i) -> unsigned {
             const unsigned char* u = tag + i * width;
             if (!wide) return u[0];
-            return bigEndian ? unsigned(u[0]) << 8 | u[1] : unsigned(u[1]) << 8 | u[0];
+            return bigEndian ? readBE16(u) : readLE16(u);
         };
         for (size_t i = 0; i < units; ++i) {
             if (unit(i) != '&') continue;

@@ -5,33 +5,12 @@
 
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 
 #include "VXDebug.h"
 #include "VXObject.h"
 
-namespace vxactiondetail {
-
-// Whether the receiver's dynamic class is exactly C: operations that make an
-// object of the receiver's class assert this, so a subclass that does not
-// make its own copy or reverse is caught instead of copied as its base.
-template <class C>
-bool isExactly(const VXObject* obj) {
-    return typeid(*obj) == typeid(C);
-}
-
-}  // namespace vxactiondetail
-
-// That assertion as the first statement of Class's copy() or reverse() (what
-// is "copy" or "reverse"): a receiver of a subclass fails "<class> must
-// override <what>" and the operation gives null.
-#define VX_REQUIRE_EXACT_CLASS(Class, what)                         \
-    do {                                                            \
-        if (!::vxactiondetail::isExactly<Class>(this)) {            \
-            VXAssert(false, "%@ must override " what, className()); \
-            return nullptr;                                         \
-        }                                                           \
-    } while (0)
+// VX_REQUIRE_EXACT_CLASS (VXObject.h) guards the copy() and reverse() of
+// every action.
 
 // The contract, as the action manager drives it: startWithTarget() once when
 // the action is added; then every frame step() with the frame's time step,

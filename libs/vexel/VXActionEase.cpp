@@ -48,13 +48,9 @@ VXActionEase* VXActionEase::initBlank(VXActionEase* blank, Init&& init) {
 }
 
 VXActionEase* VXActionEase::checkedBlank(const char* what) const {
-    VXActionEase* blank = makeBlank();
-    if (blank && typeid(*blank) != typeid(*this)) {
-        blank->release();
-        VXAssert(false, "%@ must override %@", className(), what);
-        return nullptr;
-    }
-    return blank;
+    VXRef<VXActionEase> blank = VXRef<VXActionEase>::adopt(makeBlank());
+    if (blank) VX_REQUIRE_EXACT_CLASS(*blank, what);
+    return blank.detach();
 }
 
 VXActionInterval* VXActionEase::otherReversed() const {

@@ -50,10 +50,7 @@ inline bool sameSize(vxGridSize a, vxGridSize b) { return a.x == b.x && a.y == b
 // that does not make its own copies fails "%@ must override copy".
 template <class T, class Init>
 T* copyMade(const T* self, Init&& init) {
-    if (!vxactiondetail::isExactly<T>(self)) {
-        VXAssert(false, "%@ must override copy", self->className());
-        return nullptr;
-    }
+    if (!vxIsExactClass(self, typeid(T), "copy")) return nullptr;
     return vxNewInitialized<T>(std::forward<Init>(init));
 }
 

@@ -18,6 +18,7 @@
 #include "VXFileUtils.h"
 #include "VXTMXObjectGroup.h"
 #include "vxBase64.h"
+#include "vxBytes.h"
 #include "vxFiles.h"
 #include "vxNumbers.h"
 #include "vxPaths.h"
@@ -42,8 +43,7 @@ int32_t vxTMXTruncate(float value) {
 }
 
 uint32_t vxTMXGIDAt(const uint32_t* tiles, uint32_t i) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(tiles + i);
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    return vxp::readLE32(reinterpret_cast<const unsigned char*>(tiles + i));
 }
 
 void vxTMXSetGIDAt(uint32_t* tiles, uint32_t i, uint32_t gid) {

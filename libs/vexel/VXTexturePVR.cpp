@@ -10,6 +10,7 @@
 #include "VXDebug.h"
 #include "VXFileUtils.h"
 #include "VXTexture2D.h"
+#include "vxBytes.h"
 #include "vxGL.h"
 #include "vxPoint.h"
 #include "vxStrings.h"
@@ -58,11 +59,7 @@ const VXPVRTexturePixelFormatInfo tableFormats[] = {
 };
 constexpr uint32_t kTableFormatCount = sizeof(tableFormats) / sizeof(tableFormats[0]);
 
-// The header's words, little-endian, read one by one from their offsets.
-uint32_t readLE32(const unsigned char* data, unsigned int offset) {
-    const unsigned char* p = data + offset;
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+// The header's words, little-endian, at these offsets.
 enum : unsigned int {
     kHeaderHeight = 4,
     kHeaderWidth = 8,
@@ -109,8 +106,8 @@ uint64_t levelSize(uint32_t formatFlags, uint32_t bpp, uint32_t w, uint32_t h) {
 // alone, which unpackPVRData then refuses with its reason.
 unsigned int usableWrappedLength(const unsigned char* header, unsigned int length, const VXPVRConfigFlags& flags) {
     if (length < VX_PVR_HEADER_LENGTH || std::memcmp(header + kHeaderTag, "PVR!", 4) != 0) return length;
-    const uint32_t formatFlags = readLE32(header, kHeaderFlags) & kPVRTextureFlagTypeMask;
-    uint32_t w = readLE32(header, kHeaderWidth), h = readLE32(header, kHeaderHeight);
+    const uint32_t formatFlags = vxp::readLE32(header + kHeaderFlags) & kPVRTextureFlagTypeMask;
+    uint32_t w = vxp::readLE32(header + kHeaderWidth), h = vxp::readLE32(header + kHeaderHeight);
     if (!sidesWithinLargest(w, h, flags) || !pixelsWithinCap(w, h)) return VX_PVR_HEADER_LENGTH;
     const VXPVRTexturePixelFormatInfo* row = nullptr;
     for (const VXPVRTexturePixelFormatInfo& r : tableFormats)
@@ -125,7 +122,7 @@ unsigned int usableWrappedLength(const unsigned char* header, unsigned int lengt
         w = w / 2 > 1 ? w / 2 : 1;
         h = h / 2 > 1 ? h / 2 : 1;
     }
-    const uint32_t dataLength = readLE32(header, kHeaderDataLength);
+    const uint32_t dataLength = vxp::readLE32(header + kHeaderDataLength);
     if (dataLength > levels || dataLength > VX_INFLATE_MAX_LENGTH - VX_PVR_HEADER_LENGTH) return VX_PVR_HEADER_LENGTH;
     return VX_PVR_HEADER_LENGTH + dataLength;
 }
@@ -250,14 +247,14 @@ bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len, co
     // The tag word holds "PVR!" in file order.
     if (std::memcmp(data + kHeaderTag, "PVR!", 4) != 0) return false;
 
-    const uint32_t headerFlags = readLE32(data, kHeaderFlags);
+    const uint32_t headerFlags = vxp::readLE32(data + kHeaderFlags);
     const uint32_t formatFlags = headerFlags & kPVRTextureFlagTypeMask;
     if (headerFlags & kPVRTextureFlagVerticalFlip) {
         vxLog("vexel: WARNING: Image is flipped. Regenerate it using PVRTexTool");
     }
 
-    const uint32_t width = readLE32(data, kHeaderWidth);
-    const uint32_t height = readLE32(data, kHeaderHeight);
+    const uint32_t width = vxp::readLE32(data + kHeaderWidth);
+    const uint32_t height = vxp::readLE32(data + kHeaderHeight);
     // Sides must be usable before anything is computed from them.
     if (!sidesWithinLargest(width, height, flags)) {
         vxLog("vexel: TexturePVR: Unsupported texture size %ux%u (the largest side is %d)", width, height,
@@ -290,7 +287,7 @@ bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len, co
 
     // The levels are laid out from the header's data length, which must lie
     // inside the file.
-    const uint32_t dataLength = readLE32(data, kHeaderDataLength);
+    const uint32_t dataLength = vxp::readLE32(data + kHeaderDataLength);
     if (dataLength > len - VX_PVR_HEADER_LENGTH) {
         vxLog("vexel: TexturePVR: Data length %u runs past the end of the file (%u bytes after the header)",
               dataLength, len - VX_PVR_HEADER_LENGTH);
@@ -304,7 +301,7 @@ bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len, co
     numberOfMipmaps_ = 0;
     width_ = width;
     height_ = height;
-    hasAlpha_ = readLE32(data, kHeaderAlphaMask) != 0;
+    hasAlpha_ = vxp::readLE32(data + kHeaderAlphaMask) != 0;
     format_ = row.pixelFormat;
     const uint32_t bpp = row.bpp;
 

@@ -15,6 +15,14 @@ namespace {
 // The half point by which the slide-ins overlap the two scenes.
 constexpr float kSlideAdjust = 0.5f;
 
+// The factories of this file: a new autoreleased transition of class T,
+// initialised with the duration, the scene and, for the oriented ones, the
+// orientation.
+template <class T, class... Args>
+T* transitionMade(Args... args) {
+    return vxNewAutoreleased<T>([&](T* tr) { return tr->initWithDuration(args...); });
+}
+
 CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }
 
 VXActionInterval* easeOutRate2(VXActionInterval* action) { return VXEaseOut::actionWithAction(action, 2.0f); }
@@ -108,8 +116,7 @@ void runZoomFlip(VXTransitionScene* tr, int32_t orientation, const FlipKind& kin
 // Roto-zoom
 
 VXTransitionRotoZoom* VXTransitionRotoZoom::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionRotoZoom>(
-        [&](VXTransitionRotoZoom* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionRotoZoom>(t, s);
 }
 
 void VXTransitionRotoZoom::onEnter() {
@@ -139,8 +146,7 @@ void VXTransitionRotoZoom::onEnter() {
 // Jump-zoom
 
 VXTransitionJumpZoom* VXTransitionJumpZoom::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionJumpZoom>(
-        [&](VXTransitionJumpZoom* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionJumpZoom>(t, s);
 }
 
 void VXTransitionJumpZoom::onEnter() {
@@ -177,7 +183,7 @@ void VXTransitionJumpZoom::onEnter() {
 // Move-in
 
 VXTransitionMoveInL* VXTransitionMoveInL::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionMoveInL>([&](VXTransitionMoveInL* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionMoveInL>(t, s);
 }
 
 void VXTransitionMoveInL::onEnter() {
@@ -198,19 +204,19 @@ VXActionInterval* VXTransitionMoveInL::easeActionWithAction(VXActionInterval* ac
 void VXTransitionMoveInL::initScenes() { inScene_->setPosition(CGPointMake(-winSize().width, 0)); }
 
 VXTransitionMoveInR* VXTransitionMoveInR::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionMoveInR>([&](VXTransitionMoveInR* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionMoveInR>(t, s);
 }
 
 void VXTransitionMoveInR::initScenes() { inScene_->setPosition(CGPointMake(winSize().width, 0)); }
 
 VXTransitionMoveInT* VXTransitionMoveInT::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionMoveInT>([&](VXTransitionMoveInT* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionMoveInT>(t, s);
 }
 
 void VXTransitionMoveInT::initScenes() { inScene_->setPosition(CGPointMake(0, winSize().height)); }
 
 VXTransitionMoveInB* VXTransitionMoveInB::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionMoveInB>([&](VXTransitionMoveInB* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionMoveInB>(t, s);
 }
 
 void VXTransitionMoveInB::initScenes() { inScene_->setPosition(CGPointMake(0, -winSize().height)); }
@@ -219,8 +225,7 @@ void VXTransitionMoveInB::initScenes() { inScene_->setPosition(CGPointMake(0, -w
 // Slide-in
 
 VXTransitionSlideInL* VXTransitionSlideInL::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionSlideInL>(
-        [&](VXTransitionSlideInL* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionSlideInL>(t, s);
 }
 
 void VXTransitionSlideInL::onEnter() {
@@ -262,8 +267,7 @@ VXActionInterval* VXTransitionSlideInL::action() {
 VXActionInterval* VXTransitionSlideInL::easeActionWithAction(VXActionInterval* action) { return easeOutRate2(action); }
 
 VXTransitionSlideInR* VXTransitionSlideInR::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionSlideInR>(
-        [&](VXTransitionSlideInR* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionSlideInR>(t, s);
 }
 
 void VXTransitionSlideInR::sceneOrder() { inSceneOnTop_ = true; }
@@ -275,8 +279,7 @@ VXActionInterval* VXTransitionSlideInR::action() {
 }
 
 VXTransitionSlideInT* VXTransitionSlideInT::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionSlideInT>(
-        [&](VXTransitionSlideInT* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionSlideInT>(t, s);
 }
 
 void VXTransitionSlideInT::sceneOrder() { inSceneOnTop_ = false; }
@@ -288,8 +291,7 @@ VXActionInterval* VXTransitionSlideInT::action() {
 }
 
 VXTransitionSlideInB* VXTransitionSlideInB::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionSlideInB>(
-        [&](VXTransitionSlideInB* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionSlideInB>(t, s);
 }
 
 void VXTransitionSlideInB::sceneOrder() { inSceneOnTop_ = true; }
@@ -306,8 +308,7 @@ VXActionInterval* VXTransitionSlideInB::action() {
 // Shrink-grow
 
 VXTransitionShrinkGrow* VXTransitionShrinkGrow::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionShrinkGrow>(
-        [&](VXTransitionShrinkGrow* tr) { return tr->initWithDuration(t, s); });
+    return transitionMade<VXTransitionShrinkGrow>(t, s);
 }
 
 void VXTransitionShrinkGrow::onEnter() {
@@ -341,78 +342,22 @@ VXActionInterval* VXTransitionShrinkGrow::easeActionWithAction(VXActionInterval*
 }
 
 // ---------------------------------------------------------------------------
-// Flips and zoom-flips
+// Flips and zoom-flips: each class its two factories and its run with its
+// kind of flip.
 
-VXTransitionFlipX* VXTransitionFlipX::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionFlipX>([&](VXTransitionFlipX* tr) { return tr->initWithDuration(t, s); });
-}
-VXTransitionFlipX* VXTransitionFlipX::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return vxNewAutoreleased<VXTransitionFlipX>([&](VXTransitionFlipX* tr) { return tr->initWithDuration(t, s, o); });
-}
-void VXTransitionFlipX::onEnter() {
-    VXTransitionSceneOriented::onEnter();
-    runFlip(this, orientation_, kFlipX);
-}
+#define VX_FLIP_TRANSITION(Class, run, kind)                                                                         \
+    Class* Class::transitionWithDuration(vxTime t, VXScene* s) { return transitionMade<Class>(t, s); }               \
+    Class* Class::transitionWithDuration(vxTime t, VXScene* s, int32_t o) { return transitionMade<Class>(t, s, o); } \
+    void Class::onEnter() {                                                                                          \
+        VXTransitionSceneOriented::onEnter();                                                                        \
+        run(this, orientation_, kind);                                                                               \
+    }
 
-VXTransitionFlipY* VXTransitionFlipY::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionFlipY>([&](VXTransitionFlipY* tr) { return tr->initWithDuration(t, s); });
-}
-VXTransitionFlipY* VXTransitionFlipY::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return vxNewAutoreleased<VXTransitionFlipY>([&](VXTransitionFlipY* tr) { return tr->initWithDuration(t, s, o); });
-}
-void VXTransitionFlipY::onEnter() {
-    VXTransitionSceneOriented::onEnter();
-    runFlip(this, orientation_, kFlipY);
-}
+VX_FLIP_TRANSITION(VXTransitionFlipX, runFlip, kFlipX)
+VX_FLIP_TRANSITION(VXTransitionFlipY, runFlip, kFlipY)
+VX_FLIP_TRANSITION(VXTransitionFlipAngular, runFlip, kFlipAngular)
+VX_FLIP_TRANSITION(VXTransitionZoomFlipX, runZoomFlip, kFlipX)
+VX_FLIP_TRANSITION(VXTransitionZoomFlipY, runZoomFlip, kFlipY)
+VX_FLIP_TRANSITION(VXTransitionZoomFlipAngular, runZoomFlip, kFlipAngular)
 
-VXTransitionFlipAngular* VXTransitionFlipAngular::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionFlipAngular>(
-        [&](VXTransitionFlipAngular* tr) { return tr->initWithDuration(t, s); });
-}
-VXTransitionFlipAngular* VXTransitionFlipAngular::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return vxNewAutoreleased<VXTransitionFlipAngular>(
-        [&](VXTransitionFlipAngular* tr) { return tr->initWithDuration(t, s, o); });
-}
-void VXTransitionFlipAngular::onEnter() {
-    VXTransitionSceneOriented::onEnter();
-    runFlip(this, orientation_, kFlipAngular);
-}
-
-VXTransitionZoomFlipX* VXTransitionZoomFlipX::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionZoomFlipX>(
-        [&](VXTransitionZoomFlipX* tr) { return tr->initWithDuration(t, s); });
-}
-VXTransitionZoomFlipX* VXTransitionZoomFlipX::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return vxNewAutoreleased<VXTransitionZoomFlipX>(
-        [&](VXTransitionZoomFlipX* tr) { return tr->initWithDuration(t, s, o); });
-}
-void VXTransitionZoomFlipX::onEnter() {
-    VXTransitionSceneOriented::onEnter();
-    runZoomFlip(this, orientation_, kFlipX);
-}
-
-VXTransitionZoomFlipY* VXTransitionZoomFlipY::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionZoomFlipY>(
-        [&](VXTransitionZoomFlipY* tr) { return tr->initWithDuration(t, s); });
-}
-VXTransitionZoomFlipY* VXTransitionZoomFlipY::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return vxNewAutoreleased<VXTransitionZoomFlipY>(
-        [&](VXTransitionZoomFlipY* tr) { return tr->initWithDuration(t, s, o); });
-}
-void VXTransitionZoomFlipY::onEnter() {
-    VXTransitionSceneOriented::onEnter();
-    runZoomFlip(this, orientation_, kFlipY);
-}
-
-VXTransitionZoomFlipAngular* VXTransitionZoomFlipAngular::transitionWithDuration(vxTime t, VXScene* s) {
-    return vxNewAutoreleased<VXTransitionZoomFlipAngular>(
-        [&](VXTransitionZoomFlipAngular* tr) { return tr->initWithDuration(t, s); });
-}
-VXTransitionZoomFlipAngular* VXTransitionZoomFlipAngular::transitionWithDuration(vxTime t, VXScene* s, int32_t o) {
-    return vxNewAutoreleased<VXTransitionZoomFlipAngular>(
-        [&](VXTransitionZoomFlipAngular* tr) { return tr->initWithDuration(t, s, o); });
-}
-void VXTransitionZoomFlipAngular::onEnter() {
-    VXTransitionSceneOriented::onEnter();
-    runZoomFlip(this, orientation_, kFlipAngular);
-}
+#undef VX_FLIP_TRANSITION

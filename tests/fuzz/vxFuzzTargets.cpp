@@ -14,6 +14,7 @@
 #include "VXObject.h"
 #include "VXTexturePVR.h"
 #include "vxBase64.h"
+#include "vxBytes.h"
 #include "vxTGA.h"
 #include "vxZip.h"
 
@@ -261,8 +262,7 @@ bool vxFuzzVXZ(const uint8_t* data, size_t size) {
     } else {
         check(out != nullptr, "vxz", "a length without a buffer");
         check(size >= 16, "vxz", "success on a file without a header");
-        const uint32_t stated =
-            (uint32_t(data[12]) << 24) | (uint32_t(data[13]) << 16) | (uint32_t(data[14]) << 8) | data[15];
+        const uint32_t stated = vxp::readBE32(data + 12);
         check(uint32_t(n) == stated, "vxz", "a length other than the header's");
         g_sink = g_sink + vxFuzzTouch(out, static_cast<size_t>(n));
     }

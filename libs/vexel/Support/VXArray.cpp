@@ -165,13 +165,13 @@ uint32_t VXArray::countByEnumeratingWithState(VXFastEnumerationState* state, VXO
 VXArray* VXArray::newArrayOfThisClass() const { return new VXArray(); }
 
 VXObject* VXArray::copy() {
-    VXArray* a = newArrayOfThisClass();
-    if (!a || typeid(*a) != typeid(*this)) {
-        if (a) a->release();
+    VXRef<VXArray> a = VXRef<VXArray>::adopt(newArrayOfThisClass());
+    if (!a) {
         VXAssert(false, "%@ must override newArrayOfThisClass", className());
         return nullptr;
     }
-    return vxInitOrRelease(a, [this](VXArray* made) { return made->initWithArray(this); });
+    VX_REQUIRE_EXACT_CLASS(*a, "newArrayOfThisClass");
+    return vxInitOrRelease(a.detach(), [this](VXArray* made) { return made->initWithArray(this); });
 }
 
 std::string VXArray::description() const {

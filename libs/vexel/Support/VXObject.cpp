@@ -133,3 +133,9 @@ VXObject* VXCallbackBlock::copy() {
     return vxNewInitialized<VXCallbackBlock>(
         [&](VXCallbackBlock* b) { return b->initWithFunctions(fn_, withSender_); });
 }
+
+bool vxIsExactClass(const VXObject* receiver, const std::type_info& cls, const char* what) {
+    if (typeid(*receiver) == cls) return true;
+    VXAssert(false, "%@ must override %@", receiver->className(), what);
+    return false;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,24 @@ public:
 private:
     T* p_ = nullptr;
 };
+
+// ---------------------------------------------------------------------------
+// Operations that make an object of the receiver's own class (copy, reverse,
+// a blank to initialise) check that the receiver is exactly of the class
+// that makes it, so that a subclass that does not make its own is caught
+// instead of being made as its base: otherwise the assertion "<class> must
+// override <what>" fails. `cls` is typeid of a class, or of an object made
+// by a virtual maker (`typeid(*made)`).
+bool vxIsExactClass(const VXObject* receiver, const std::type_info& cls, const char* what);
+
+// That check as the first statement of such an operation of the receiver:
+// `Class` is a class or an object made for it (`*made`), `what` the name of
+// the operation the subclass must override ("copy", "reverse"). When it
+// fails the operation gives null.
+#define VX_REQUIRE_EXACT_CLASS(Class, what)                               \
+    do {                                                                  \
+        if (!::vxIsExactClass(this, typeid(Class), what)) return nullptr; \
+    } while (0)
 
 // ---------------------------------------------------------------------------
 // Operations by name. A VXSelector holds a member function of some class

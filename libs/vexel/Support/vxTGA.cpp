@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vxBytes.h"
 #include "vxFiles.h"
 
 namespace {
@@ -17,9 +18,9 @@ bool readU8(FILE* f, unsigned char* v) {
 }
 
 bool readU16LE(FILE* f, uint16_t* v) {
-    unsigned char lo, hi;
-    if (!readU8(f, &lo) || !readU8(f, &hi)) return false;
-    *v = static_cast<uint16_t>(lo | (hi << 8));
+    unsigned char bytes[2];
+    if (!readU8(f, &bytes[0]) || !readU8(f, &bytes[1])) return false;
+    *v = vxp::readLE16(bytes);
     return true;
 }
 

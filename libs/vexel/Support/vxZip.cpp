@@ -14,6 +14,7 @@
 
 #include "VXDebug.h"
 #include "VXFileUtils.h"
+#include "vxBytes.h"
 
 namespace {
 
@@ -22,10 +23,8 @@ thread_local size_t t_lastCapacity = 0;
 // The most a deflate stream can expand its input (zlib's own bound).
 constexpr uint64_t kDeflateMaxRatio = 1032;
 
-uint32_t readBE32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+using vxp::readBE16;
+using vxp::readBE32;
 
 }  // namespace
 
