@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "LoadingLayer.h"
+#include "vxLimits.h"
 #include "vxRunLoop.h"
 
 namespace {
@@ -26,7 +27,7 @@ void FixedStepDirector::calculateDeltaTime() {
     const bool zero = nextDeltaTimeZero_;
     VXDirectorDisplayLink::calculateDeltaTime();  // keeps the clock's bookkeeping
     dt = zero ? 0.0f : kStep;
-    if (!zero && g_nextStep >= 0.0f) dt = g_nextStep > 0.2f ? kStep : g_nextStep;
+    if (!zero && g_nextStep >= 0.0f) dt = g_nextStep > kMaxFrameStepSeconds ? kStep : g_nextStep;
     g_nextStep = -1.0f;
 }
 

@@ -10,6 +10,7 @@
 #include "vxDevice.h"
 #include "vxNumbers.h"
 #include "vxPlatform.h"
+#include "vxPlatformLimits.h"
 #include "vxStrings.h"
 
 namespace farmrunner {
@@ -37,13 +38,6 @@ const char* const kUsageTail =
     "  --help                  this text\n"
     "Without a display, set SDL_VIDEODRIVER=offscreen or give --frames or --seconds.\n";
 
-// The longest run --seconds may ask for.
-constexpr double kMostSeconds = 1e7;
-// A system version's components: the packed version holds 8 bits of each
-// of the first four.
-constexpr uint64_t kMostVersionComponent = 255;
-constexpr size_t kMostVersionComponents = 4;
-
 bool parseCount(const char* text, long* out) {
     uint64_t v = 0;
     if (!text || !vxParseWholeNumber(text, 1, LONG_MAX, &v)) return false;
@@ -53,7 +47,7 @@ bool parseCount(const char* text, long* out) {
 
 bool parseSeconds(const char* text, double* out) {
     double v = 0.0;
-    if (!text || !vxParseDecimal(text, 0.0, kMostSeconds, &v) || !(v > 0.0)) return false;
+    if (!text || !vxParseDecimal(text, 0.0, vxp::kMaxRunSeconds, &v) || !(v > 0.0)) return false;
     *out = v;
     return true;
 }
@@ -67,7 +61,7 @@ bool parseSystemVersion(const char* text, std::string* out) {
         const size_t dot = version.find('.', start);
         uint64_t component = 0;
         const std::string_view part = version.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        if (++count > kMostVersionComponents || !vxParseWholeNumber(part, 0, kMostVersionComponent, &component))
+        if (++count > vxp::kMaxVersionComponents || !vxParseWholeNumber(part, 0, vxp::kMaxVersionComponent, &component))
             return false;
         if (dot == std::string_view::npos) break;
         start = dot + 1;

@@ -15,15 +15,13 @@ namespace {
 using vxp::MouseAction;
 using vxp::Point;
 
-// The script's frames and points stay well inside a long and a float.
-constexpr uint64_t kLastFrame = 100000000ULL - 1;
-constexpr double kFarthestPoint = 1e5;
 constexpr long kDefaultDragFrames = 10;
 
 bool parsePoint(std::istringstream& in, Point* p) {
     std::string x, y;
     double vx = 0.0, vy = 0.0;
-    if (!(in >> x >> y) || !vxParseDecimal(x, 0.0, kFarthestPoint, &vx) || !vxParseDecimal(y, 0.0, kFarthestPoint, &vy))
+    if (!(in >> x >> y) || !vxParseDecimal(x, 0.0, vxp::kMaxScriptCoordinate, &vx) ||
+        !vxParseDecimal(y, 0.0, vxp::kMaxScriptCoordinate, &vy))
         return false;
     *p = Point{static_cast<float>(vx), static_cast<float>(vy)};
     return true;
@@ -42,9 +40,10 @@ LineResult readScriptLine(const std::string& text, std::vector<ScriptEvent>* eve
     if (!(words >> first)) return LineResult::Read;
     uint64_t frameNumber = 0;
     std::string verb;
-    if (!vxParseWholeNumber(first, 1, kLastFrame, &frameNumber) || !(words >> verb)) return LineResult::NotAScriptLine;
+    if (!vxParseWholeNumber(first, 1, vxp::kMaxScriptFrame, &frameNumber) || !(words >> verb))
+        return LineResult::NotAScriptLine;
     const long frame = static_cast<long>(frameNumber);
-    const size_t room = kMostScriptEvents - std::min(events->size(), kMostScriptEvents);
+    const size_t room = vxp::kMaxScriptEvents - std::min(events->size(), vxp::kMaxScriptEvents);
     Point from, to;
     if (verb == "tap") {
         if (!parsePoint(words, &from)) return LineResult::NotAScriptLine;
@@ -65,7 +64,8 @@ LineResult readScriptLine(const std::string& text, std::vector<ScriptEvent>* eve
         if (!parsePoint(words, &from) || !parsePoint(words, &to)) return LineResult::NotAScriptLine;
         uint64_t steps = kDefaultDragFrames;
         std::string more;
-        if ((words >> more) && !vxParseWholeNumber(more, 1, kMostDragFrames, &steps)) return LineResult::NotAScriptLine;
+        if ((words >> more) && !vxParseWholeNumber(more, 1, vxp::kMaxDragFrames, &steps))
+            return LineResult::NotAScriptLine;
         // Whatever follows the frame count is not read.
         if (room < steps + 2) return LineResult::TooManyEvents;
         events->push_back({frame, MouseAction::Press, from});
@@ -102,11 +102,11 @@ std::string printableText(const std::string& text) {
 
 bool readScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error) {
     vxp::FileBytes bytes;
-    switch (vxp::readWholeFile(path, kMostScriptBytes, &bytes)) {
+    switch (vxp::readWholeFile(path, vxp::kMaxScriptBytes, &bytes)) {
         case vxp::FileReadStatus::Read: break;
         case vxp::FileReadStatus::NotRegular: *error = "cannot read " + path + ": not a regular file"; return false;
         case vxp::FileReadStatus::TooLarge:
-            *error = "cannot read " + path + ": more than " + std::to_string(kMostScriptBytes) + " bytes";
+            *error = "cannot read " + path + ": more than " + std::to_string(vxp::kMaxScriptBytes) + " bytes";
             return false;
         default: *error = "cannot read " + path; return false;
     }
@@ -119,8 +119,8 @@ bool readScript(const std::string& path, std::vector<ScriptEvent>* events, std::
         start = end + 1;
         ++number;
         const std::string where = path + ":" + std::to_string(number) + ": ";
-        if (line.size() > kMostScriptLineBytes) {
-            *error = where + "a line longer than " + std::to_string(kMostScriptLineBytes) + " bytes";
+        if (line.size() > vxp::kMaxScriptLineBytes) {
+            *error = where + "a line longer than " + std::to_string(vxp::kMaxScriptLineBytes) + " bytes";
             return false;
         }
         switch (readScriptLine(line, events)) {
@@ -129,7 +129,7 @@ bool readScript(const std::string& path, std::vector<ScriptEvent>* events, std::
                 *error = where + "not a script line: " + printableText(line.substr(0, line.find('#')));
                 return false;
             case LineResult::TooManyEvents:
-                *error = where + "more than " + std::to_string(kMostScriptEvents) + " events in the script";
+                *error = where + "more than " + std::to_string(vxp::kMaxScriptEvents) + " events in the script";
                 return false;
         }
     }

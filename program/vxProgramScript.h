@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "vxPlatformBase.h"
+#include "vxPlatformLimits.h"
 #include "vxWindow.h"
 
 namespace farmrunner {
@@ -34,11 +35,7 @@ struct ScriptEvent {
     vxp::Point point;  // view points
 };
 
-// The bounds above.
-inline constexpr size_t kMostScriptBytes = size_t(1) << 20;
-inline constexpr size_t kMostScriptLineBytes = 4096;
-inline constexpr size_t kMostScriptEvents = 1000000;
-inline constexpr long kMostDragFrames = 100000;
+// The bounds above are in vxPlatformLimits.h (kMaxScript...).
 
 // Reads a script file into `events` (sorted by frame). False with one line
 // in `error`: "cannot read FILE" (with the reason where it is not that the

@@ -10,6 +10,7 @@
 #include "vxFiles.h"
 #include "vxNotificationCenter.h"
 #include "vxPlatformBase.h"
+#include "vxPlatformLimits.h"
 #include "vxResources.h"
 
 namespace vxp {
@@ -115,7 +116,7 @@ Mix_Chunk* AudioEngine::effect(const std::string& file) {
     FileBytes bytes;
     std::string why;
     Mix_Chunk* chunk = nullptr;
-    if (readSound(pathFor(file), kMaxEffectFileBytes, &bytes, &why)) {
+    if (readSound(pathFor(file), kMaxSoundEffectFileBytes, &bytes, &why)) {
         SDL_RWops* stream = streamOver(bytes);
         chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
         if (!chunk) why = Mix_GetError();

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "vxFiles.h"
+#include "vxPlatformLimits.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -52,10 +53,8 @@ public:
     void stopEffect(unsigned soundId);
     void unloadEffect(const std::string& file);
     void setEffectsVolume(float volume);  // 0 to 1
-    // The largest sound files read: an effect's (decoded whole) and the
-    // music's (streamed from memory while it plays).
-    static constexpr size_t kMaxEffectFileBytes = size_t(16) << 20;
-    static constexpr size_t kMaxMusicFileBytes = size_t(64) << 20;
+    // The largest sound files read are kMaxSoundEffectFileBytes and
+    // kMaxMusicFileBytes (vxPlatformLimits.h).
     float effectsVolume() const { return effectsVolume_; }
 
     // ---- Background music.

@@ -23,11 +23,6 @@ namespace vxp {
 
 namespace {
 
-constexpr size_t kMaxFileBytes = size_t(256) << 20;
-
-// The most a deflate stream can expand its data.
-constexpr uint64_t kDeflateMaxRatio = 1032;
-
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
@@ -41,12 +36,12 @@ uint8_t unpremultiply(uint8_t c, uint8_t a) {
 
 // What no image may pass, and what the decoders allow where a caller gives
 // no limits.
-constexpr vxImageLimits kLargestLimits{vxImageMaxSide, vxImageMaxPixels};
-constexpr vxImageLimits kDefaultLimits{vxImageMaxSide, vxImageDefaultMaxPixels};
+constexpr vxImageLimits kLargestLimits{kMaxImageSide, kMaxImagePixels};
+constexpr vxImageLimits kDefaultLimits{kMaxImageSide, kMaxDefaultImagePixels};
 
 // The caller's limits, never past the decoder's own.
 vxImageLimits effectiveLimits(const vxImageLimits& limits) {
-    return {std::min(limits.maxSide, vxImageMaxSide), std::min(limits.maxPixels, vxImageMaxPixels)};
+    return {std::min(limits.maxSide, kMaxImageSide), std::min(limits.maxPixels, kMaxImagePixels)};
 }
 
 bool sizeAcceptable(uint64_t w, uint64_t h, const vxImageLimits& limits = kLargestLimits) {
@@ -96,14 +91,14 @@ void pngRead(png_structp png, png_bytep out, png_size_t n) {
 bool pngReadHeader(PngReadContext* ctx) {
     if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_set_read_fn(ctx->png, ctx, pngRead);
-    png_set_user_limits(ctx->png, vxImageMaxSide, vxImageMaxSide);
+    png_set_user_limits(ctx->png, kMaxImageSide, kMaxImageSide);
     // No ancillary chunk but the transparency is read here: the library
     // skips them all unread. Kept, compressed text chunks inflated to 8 MB
     // each by its defaults, up to a thousand of them, and a chunk was given
     // the memory its header states before its data was read.
     png_set_keep_unknown_chunks(ctx->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_chunk_malloc_max(ctx->png, vxImageMaxPNGChunkBytes);
-    png_set_chunk_cache_max(ctx->png, vxImageMaxPNGChunksKept);
+    png_set_chunk_malloc_max(ctx->png, kMaxPNGChunkBytes);
+    png_set_chunk_cache_max(ctx->png, kMaxPNGChunksKept);
     png_read_info(ctx->png, ctx->info);
     int interlace = 0;
     png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &interlace,
@@ -170,15 +165,15 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
 void jpegOutputMessage(j_common_ptr) {}
 
 // Called by libjpeg between the steps of its decoding, the start of each
-// scan among them: a file of more than vxImageMaxJPEGScans scans is refused
+// scan among them: a file of more than kMaxJPEGScans scans is refused
 // there. Each scan of a progressive file costs a pass over the whole image
 // however few bytes it holds, so a small file of thousands of scans would
 // decode for minutes.
 void jpegProgress(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= vxImageMaxJPEGScans) return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJPEGScans) return;
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "more than %d scans", vxImageMaxJPEGScans);
+    std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJPEGScans);
     longjmp(err->jump, 1);
 }
 
@@ -362,7 +357,7 @@ struct vxImageDecoder {
         // times, and each row is a filter byte and the file's samples.
         const uint64_t rowData =
             1 + (uint64_t(ctx.width) * uint64_t(ctx.sourceChannels) * uint64_t(ctx.bitDepth) + 7) / 8;
-        const uint64_t rowsHeld = (uint64_t(length - ctx.pos) * kDeflateMaxRatio + 1024) / rowData;
+        const uint64_t rowsHeld = (uint64_t(length - ctx.pos) * kMaxDeflateRatio + 1024) / rowData;
         if (ok && rowsHeld < ctx.height) {
             std::snprintf(ctx.message, sizeof ctx.message, "%ux%u image needs more data than the file holds",
                           unsigned(ctx.width), unsigned(ctx.height));
@@ -539,7 +534,7 @@ std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& pat
 std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& path, const vxImageLimits& limits,
                                                           std::string* error) {
     vxp::FileBytes bytes;
-    const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxFileBytes, &bytes);
+    const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxImageFileBytes, &bytes);
     if (status != vxp::FileReadStatus::Read) {
         setError(error, vxp::fileReadFailure(status, path));
         return nullptr;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "vxPlatformLimits.h"
+
 namespace vxp {
 
 // How the fourth byte of each pixel is to be read.
@@ -41,27 +43,8 @@ enum class vxCanvasFormat : int {
     A8 = 2,                  // 1 byte: the image's alpha (255 for opaque images)
 };
 
-// Limits on decoded images: larger ones are refused before any pixel memory
-// is allocated.
-constexpr uint32_t vxImageMaxSide = 16384;
-constexpr uint64_t vxImageMaxPixels = uint64_t(1) << 28;
-
-// The decoders' pixel limit where a caller gives no limits of its own: what
-// a texture may take from an image file, 4096 x 4096 pixels (64 MiB
-// decoded). A caller that needs more says so through vxImageLimits.
-constexpr uint64_t vxImageDefaultMaxPixels = uint64_t(1) << 24;
-
-// A JPEG of more scans than this is refused as its decoding reaches the
-// next one (a progressive file has about ten).
-constexpr int vxImageMaxJPEGScans = 100;
-
-// What the PNG library may keep of a file's ancillary chunks, though none
-// but the transparency (tRNS) is read here and the others are skipped
-// unread: the bytes of any one chunk, inflated (a colour profile is rarely
-// past a few hundred KB), and the chunks kept in all (a file has a few). A
-// chunk past either is dropped and the image read on.
-constexpr size_t vxImageMaxPNGChunkBytes = size_t(1) << 20;
-constexpr uint32_t vxImageMaxPNGChunksKept = 32;
+// The limits on decoded images (the largest side and pixel count, the
+// default pixel limit, JPEG scans, PNG chunks kept) are in vxPlatformLimits.h.
 
 // Tighter limits a caller sets for its use (a texture, say): the decoder
 // reads only the header and refuses an image wider or taller than `maxSide`
@@ -78,7 +61,7 @@ public:
     // extension. Failure (missing or unreadable file, unknown format,
     // malformed, truncated or oversized data) returns null and, when `error`
     // is given, a short reason. Without limits an image may have at most
-    // vxImageDefaultMaxPixels pixels.
+    // kMaxDefaultImagePixels pixels.
     static std::unique_ptr<vxImage> imageWithContentsOfFile(const std::string& path, std::string* error = nullptr);
     static std::unique_ptr<vxImage> imageWithData(const void* data, size_t length, std::string* error = nullptr);
     // The same within `limits`.

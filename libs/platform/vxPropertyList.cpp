@@ -22,28 +22,21 @@
 #include "vxFiles.h"
 #include "vxNumbers.h"
 #include "vxPlatformBase.h"
+#include "vxPlatformLimits.h"
 #include "vxXML.h"
 
 namespace vxp {
 
 namespace {
 
-constexpr size_t kMaxFileBytes = size_t(32) << 20;
-
 // What a list takes once read: each value costs about this much in libplist's
-// tree and in ours together, plus its text or data (held by both). A binary
-// list may refer to one object from many places, and libplist copies the
-// object for each reference, so a small file can stand for a huge tree. A
-// list whose tree would take more than 64 times its file (at least 32 MiB, at
-// most 256 MiB) is refused with a log line.
+// tree and in ours together, plus its text or data (held by both); the
+// limits on it are in vxPlatformLimits.h.
 constexpr uint64_t kBytesPerValue = 240;
-constexpr uint64_t kExpansionPerFileByte = 64;
-constexpr uint64_t kMinExpandedBytes = uint64_t(32) << 20;
-constexpr uint64_t kMaxExpandedBytes = uint64_t(256) << 20;
 
 uint64_t expansionLimit(size_t fileBytes) {
-    const uint64_t proportional = uint64_t(fileBytes) * kExpansionPerFileByte;
-    return std::min(kMaxExpandedBytes, std::max(kMinExpandedBytes, proportional));
+    const uint64_t proportional = uint64_t(fileBytes) * kMaxPlistExpansionPerFileByte;
+    return std::min(kMaxPlistExpandedBytes, std::max(kMaxPlistExpandedBytesAtLeast, proportional));
 }
 
 void setError(std::string* error, const std::string& text) {
@@ -103,7 +96,7 @@ bool xmlNestingAcceptable(const char* p, size_t n, uint64_t* expandedBytes) {
             const bool selfClosing = end >= 2 && end <= n && p[end - 2] == '/';
             if (container && !selfClosing) {
                 depth += closing ? -1 : 1;
-                if (depth > vxPlistMaxDepth) return false;
+                if (depth > kMaxPlistDepth) return false;
             }
             i = end;
         }
@@ -258,14 +251,14 @@ bool binaryStructureAcceptable(const uint8_t* p, size_t n, uint64_t limit, uint6
                 total += o.size;
                 continue;
             }
-            if (stack.size() >= size_t(vxPlistMaxDepth)) return false;
+            if (stack.size() >= size_t(kMaxPlistDepth)) return false;
             if (!open(offset, seen.first->second)) return false;
             continue;
         }
         const Frame done = f;
         stack.pop_back();
         const uint32_t depth = done.deepestChild + 1;
-        if (depth > uint32_t(vxPlistMaxDepth)) return false;
+        if (depth > uint32_t(kMaxPlistDepth)) return false;
         Object& o = objects[done.object];
         o.state = Done;
         o.depth = uint16_t(depth);
@@ -433,7 +426,7 @@ public:
             if (kind == Kind::Key && parent->hasKey) return fail(parser, "two keys in a row");
             if (kind != Kind::Key && !parent->hasKey) return fail(parser, "a dictionary value without a key");
         }
-        if (stack_.size() > size_t(vxPlistMaxDepth) + 1) return fail(parser, "property list nested too deeply");
+        if (stack_.size() > size_t(kMaxPlistDepth) + 1) return fail(parser, "property list nested too deeply");
         Frame frame;
         frame.kind = kind;
         if (kind == Kind::Dict) frame.value = vxPlistValue::dictionary();
@@ -587,7 +580,7 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
         setError(error, "missing value");
         return nullptr;
     }
-    if (depth > vxPlistMaxDepth) {
+    if (depth > kMaxPlistDepth) {
         setError(error, "property list nested too deeply");
         return nullptr;
     }
@@ -962,7 +955,7 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
         setError(error, "no property-list data");
         return nullptr;
     }
-    if (length > kMaxFileBytes) {
+    if (length > kMaxPlistFileBytes) {
         setError(error, "property list too large");
         return nullptr;
     }
@@ -995,7 +988,7 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
 
 std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error) {
     vxp::FileBytes bytes;
-    const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxFileBytes, &bytes);
+    const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxPlistFileBytes, &bytes);
     if (status != vxp::FileReadStatus::Read) {
         setError(error, status == vxp::FileReadStatus::TooLarge ? "property list too large: " + path
                                                                  : vxp::fileReadFailure(status, path));

@@ -17,14 +17,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vxPlatformLimits.h"
+
 namespace vxp {
 
 enum class vxPlistType : int { String, Integer, Real, Boolean, Data, Date, Array, Dictionary };
 
 enum class vxPlistFormat : int { XML = 0, Binary = 1 };
-
-// Nesting deeper than this is refused when reading.
-constexpr int vxPlistMaxDepth = 512;
 
 class vxPlistValue {
 public:
@@ -129,7 +128,7 @@ uint64_t vxPlistKeyComparisons();
 uint64_t vxPlistBinaryCheckWork();
 
 // Reads a property list (XML or binary, told by its content). A missing or
-// unreadable file, malformed data or nesting beyond vxPlistMaxDepth gives
+// unreadable file, malformed data or nesting beyond kMaxPlistDepth gives
 // null and, with `error`, a reason.
 std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error = nullptr);
 std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t length, std::string* error = nullptr);

@@ -19,15 +19,12 @@
 #include <pango/pangofc-fontmap.h>
 
 #include "vxFiles.h"
+#include "vxPlatformLimits.h"
 #include "vxResources.h"
 
 namespace vxp {
 
 namespace {
-
-// The most a font configuration file may hold: such a file is a few KB of
-// XML.
-constexpr size_t kMaxFontConfigurationBytes = size_t(1) << 20;
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -239,7 +236,7 @@ bool vxFont::isApplicationFont() const { return impl_->appFont; }
 float vxFont::lineHeight() const { return impl_->lineHeight; }
 
 std::shared_ptr<vxFont> vxFont::fontWithName(const std::string& name, float size, std::string* error) {
-    if (!(std::isfinite(size) && size > 0.0f && size <= vxFontMaxSize)) {
+    if (!(std::isfinite(size) && size > 0.0f && size <= kMaxFontSize)) {
         setError(error, "invalid font size for " + name);
         return nullptr;
     }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "vxPlatformLimits.h"
+
 namespace vxp {
 
 // Horizontal alignment of text in its rectangle.
@@ -37,13 +39,10 @@ struct vxTextSize {
     float height = 0.0f;
 };
 
-// Font sizes above this many pixels are refused.
-constexpr float vxFontMaxSize = 4096.0f;
-
 class vxFont {
 public:
     // Finds the font `name` at `size` pixels (the em size; must be finite,
-    // above 0 and at most vxFontMaxSize):
+    // above 0 and at most kMaxFontSize):
     //   1. a font family known to fontconfig: the family itself, or one the
     //      configuration binds to that name (an alias or a rule that assigns
     //      a family). A name fontconfig would only answer with an unrelated

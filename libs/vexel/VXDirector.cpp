@@ -17,6 +17,7 @@
 #include "VXTextureCache.h"
 #include "VXTransition.h"
 #include "vexelVersion.h"
+#include "vxLimits.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ void VXDirector::calculateDeltaTime() {
     }
 
     // A long stall counts as one ordinary frame, not as a jump.
-    if (dt > 0.2f) dt = vxp::kFrameSecondsFloat;
+    if (dt > kMaxFrameStepSeconds) dt = vxp::kFrameSecondsFloat;
 
     lastUpdate_ = now;
 }

@@ -14,12 +14,10 @@
 #include "VXTexture2D.h"
 #include "vxGL.h"
 #include "vxGLU.h"
+#include "vxLimits.h"
 #include "vxPoint.h"
 
 namespace {
-
-// 16-bit indices reach this many vertices.
-constexpr uint64_t kMaxIndexedVertices = 65536;
 
 using vexel::glSizeOf;
 

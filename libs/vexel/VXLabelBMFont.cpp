@@ -187,7 +187,7 @@ uint32_t VXBMFontConfiguration::kerningCount() const {
 }
 
 const _BMFontDef& VXBMFontConfiguration::fontDef(uint32_t code) const {
-    return code < kVXBMFontMaxChars ? BMFontArray_[code] : kNoGlyph;
+    return code < kMaxBMFontChars ? BMFontArray_[code] : kNoGlyph;
 }
 
 void VXBMFontConfiguration::purgeKerningDictionary() {
@@ -205,7 +205,7 @@ bool VXBMFontConfiguration::parseConfigFile(const std::string& controlFile) {
         controlFile.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(controlFile);
 
     unsigned char* data = nullptr;
-    const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data, kVXBMFontMaxFileBytes);
+    const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data, kMaxBMFontFileBytes);
     if (length < 0) {
         vxLog("vexel: Error parsing FNTfile: %@",
               vxFormat("The file \"%@\" couldn't be read.", fullpath.empty() ? controlFile : fullpath));
@@ -328,7 +328,7 @@ bool VXBMFontConfiguration::parseCharacterDefinition(const std::string& line, _B
     const size_t space = id.find(' ');
     if (space != std::string_view::npos) id = id.substr(0, space);
     const int64_t code = vxLeadingInteger(id);
-    if (code < 0 || code >= int64_t(kVXBMFontMaxChars)) {
+    if (code < 0 || code >= int64_t(kMaxBMFontChars)) {
         vxLog("BitmpaFontAtlas: CharID bigger than supported");
         return false;
     }
@@ -372,7 +372,7 @@ bool VXLabelBMFont::initWithString(const std::string& string, const std::string&
     }
 
     size_t capacity = vxUTF16FromUTF8(string).size();
-    if (capacity > VXTextureAtlasMaxCapacity) capacity = VXTextureAtlasMaxCapacity;
+    if (capacity > kMaxIndexedQuads) capacity = kMaxIndexedQuads;
     if (!VXSpriteBatchNode::initWithFile(configuration_->atlasName(), static_cast<uint32_t>(capacity))) return false;
     // The texture cache said why the image could not be had.
     if (!texture()) return false;
@@ -421,7 +421,7 @@ void VXLabelBMFont::createFontChars() {
         const uint32_t c = text[i];
         // The text may hold any character: one beyond the table is skipped
         // with a line, not asserted.
-        if (c >= kVXBMFontMaxChars) {
+        if (c >= kMaxBMFontChars) {
             vxLog("LabelBMFont: character outside bounds");
             continue;
         }

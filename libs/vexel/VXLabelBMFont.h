@@ -18,14 +18,9 @@
 #include "VXObject.h"
 #include "VXProtocols.h"
 #include "VXSpriteBatchNode.h"
+#include "vxLimits.h"
 #include "vxTypes.h"
 
-// Character codes a font can define: 0 to 2047.
-constexpr uint32_t kVXBMFontMaxChars = 2048;
-// The most a font's control file may hold: a line of about 100 bytes for
-// each character and some 150,000 kerning pairs. A larger file is refused
-// from its size, unread.
-constexpr size_t kVXBMFontMaxFileBytes = size_t(16) << 20;
 // The fields of a line that are cut out at its '=' signs: the most any line
 // kind has (the info line, its padding the twelfth). The rest of a line,
 // however many '=' it holds, is not looked at.
@@ -108,7 +103,7 @@ public:
 protected:
     ~VXBMFontConfiguration() override;
 
-    _BMFontDef BMFontArray_[kVXBMFontMaxChars];
+    _BMFontDef BMFontArray_[kMaxBMFontChars];
     uint32_t commonHeight_ = 0;
     _BMFontPadding padding_;
     std::string atlasName_;

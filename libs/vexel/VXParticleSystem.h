@@ -34,6 +34,7 @@
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"
+#include "vxLimits.h"
 #include "vxTypes.h"
 
 namespace vxp {
@@ -64,18 +65,8 @@ enum VXPositionType : int32_t {
     VXPositionTypeGrouped = 2,
 };
 
-// The most particles a property list may ask for.
-constexpr uint32_t VXParticleFileMaxParticles = 100000;
-
-// The largest image a property list may embed, in pixels: larger ones are
-// refused from the image file's header, before any pixel memory. And the
-// most its compressed image file may inflate to: such an image's pixels at
-// 4 bytes each and a filter byte a row (a PNG stored without compression),
-// and 1 MiB for the file's other parts; inflation stops there.
-constexpr uint32_t VXParticleFileMaxImageSide = 2048;
-constexpr uint64_t VXParticleFileMaxImagePixels = uint64_t(VXParticleFileMaxImageSide) * VXParticleFileMaxImageSide;
-constexpr unsigned int VXParticleFileMaxImageFileBytes =
-    VXParticleFileMaxImageSide * (VXParticleFileMaxImageSide * 4u + 1u) + (1u << 20);
+// The limits of a property list (particles, its embedded image) are in
+// vxLimits.h (kMaxParticle...).
 
 // A particle's colour as the renderers hand it to GL: each channel times
 // 255, truncated; values outside 0..1 are clamped first.
@@ -153,7 +144,7 @@ struct VXParticleFileValues {
 enum class VXParticleFileError : int32_t {
     None = 0,
     NotADictionary,
-    BadParticleCount,  // 0, negative or above VXParticleFileMaxParticles
+    BadParticleCount,  // 0, negative or above kMaxParticleFileParticles
     WrongType,         // a value that is no number (or no string)
     BadEmitterType,    // neither 0 nor 1
     NoTextureFileName,
@@ -199,8 +190,8 @@ public:
     // readDictionary reads the keys in the format's order (only those of
     // the file's emitter mode); decodeTextureImageData turns the embedded
     // text into an image (base64, then zlib or gzip within
-    // VXParticleFileMaxImageFileBytes, then the image decoder within
-    // VXParticleFileMaxImageSide).
+    // kMaxParticleImageFileBytes, then the image decoder within
+    // kMaxParticleImageSide).
     static bool readDictionary(const vxp::vxPlistValue* dictionary, VXParticleFileValues* values,
                                VXParticleFileError* error);
     static std::unique_ptr<vxp::vxImage> decodeTextureImageData(const VXParticleFileValues& values,

@@ -142,9 +142,9 @@ bool VXParticleSystem::readDictionary(const vxp::vxPlistValue* dictionary, VXPar
     FileReader r(dictionary);
     // The pool.
     out.maxParticles = r.integer("maxParticles");
-    if (!r.failed() && (out.maxParticles <= 0 || uint32_t(out.maxParticles) > VXParticleFileMaxParticles)) {
+    if (!r.failed() && (out.maxParticles <= 0 || uint32_t(out.maxParticles) > kMaxParticleFileParticles)) {
         vxLog("vexel: VXParticleSystem: maxParticles %d is not between 1 and %u", out.maxParticles,
-              VXParticleFileMaxParticles);
+              kMaxParticleFileParticles);
         r.refuse(VXParticleFileError::BadParticleCount);
     }
 
@@ -266,7 +266,7 @@ std::unique_ptr<vxp::vxImage> VXParticleSystem::decodeTextureImageData(const VXP
     // without its line.
     unsigned char* inflated = nullptr;
     const unsigned int inflatedLength =
-        vxInflateMemoryWithLimit(decoded, decodedLength, &inflated, VXParticleFileMaxImageFileBytes);
+        vxInflateMemoryWithLimit(decoded, decodedLength, &inflated, kMaxParticleImageFileBytes);
     std::free(decoded);
     if (!inflated) {
         vxLog("vexel: VXParticleSystem: error ungzipping textureImageData");
@@ -275,12 +275,12 @@ std::unique_ptr<vxp::vxImage> VXParticleSystem::decodeTextureImageData(const VXP
 
     // The image file to pixels, refused from its header when too large.
     std::string reason;
-    const vxp::vxImageLimits limits{VXParticleFileMaxImageSide, VXParticleFileMaxImagePixels};
+    const vxp::vxImageLimits limits{kMaxParticleImageSide, kMaxParticleImagePixels};
     std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithData(inflated, inflatedLength, limits, &reason);
     std::free(inflated);
     if (!image) {
         vxLog("vexel: VXParticleSystem: textureImageData holds no image of at most %u x %u pixels (%@)",
-              VXParticleFileMaxImageSide, VXParticleFileMaxImageSide, reason);
+              kMaxParticleImageSide, kMaxParticleImageSide, reason);
         return refuse(VXParticleFileError::BadImage);
     }
     return image;

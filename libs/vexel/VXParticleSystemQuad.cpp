@@ -28,9 +28,9 @@ VXParticleSystemQuad* VXParticleSystemQuad::particleWithFile(const std::string& 
 
 bool VXParticleSystemQuad::initWithTotalParticles(uint32_t numberOfParticles) {
     // Checked before the core schedules anything.
-    if (numberOfParticles > VXParticleSystemQuadMaxParticles) {
+    if (numberOfParticles > kMaxIndexedQuads) {
         vxLog("vexel: VXParticleSystemQuad: %u particles are more than the %u that 16-bit indices can draw",
-              numberOfParticles, VXParticleSystemQuadMaxParticles);
+              numberOfParticles, kMaxIndexedQuads);
         return false;
     }
     if (!VXParticleSystem::initWithTotalParticles(numberOfParticles)) return false;

@@ -9,7 +9,7 @@
 // share the texture coordinates of the texture rectangle, written when the
 // texture changes, never per frame.
 //
-// Indices are 16-bit: a pool of more than VXParticleSystemQuadMaxParticles
+// Indices are 16-bit: a pool of more than kMaxIndexedQuads
 // is refused.
 #pragma once
 
@@ -17,12 +17,10 @@
 #include <string>
 
 #include "VXParticleSystem.h"
+#include "vxLimits.h"
 #include "vxTypes.h"
 
 class VXSpriteFrame;
-
-// 16-bit indices address 65536 vertices: four a particle.
-constexpr uint32_t VXParticleSystemQuadMaxParticles = 16384;
 
 class VXParticleSystemQuad : public VXParticleSystem {
 public:

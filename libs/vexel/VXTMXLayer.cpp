@@ -22,7 +22,7 @@ bool VXTMXLayer::initWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerIn
     if (!layerInfo || !mapInfo) return false;
     const CGSize size = layerInfo->layerSize();
     const uint64_t total = size.width > 0.0f && size.height > 0.0f ? uint64_t(size.width) * uint64_t(size.height) : 0u;
-    if (total == 0 || total > uint64_t(VXTMXMaxTiles) || !layerInfo->tiles()) {
+    if (total == 0 || total > uint64_t(kMaxTMXTiles) || !layerInfo->tiles()) {
         vxLog("vexel: TMXLayer: layer '%@' has no tiles of a size it can hold", layerInfo->name());
         return false;
     }
@@ -33,8 +33,8 @@ bool VXTMXLayer::initWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerIn
     const float room = float(total) * 0.35f + 1.0f;
     uint32_t tilesPresent = 0;
     for (uint32_t z = 0; z < total; ++z) tilesPresent += vxTMXGIDAt(layerInfo->tiles(), z) != 0 ? 1u : 0u;
-    const uint32_t capacity = std::min({static_cast<uint32_t>(room), VXTextureAtlasMaxCapacity,
-                                        std::max(tilesPresent, VXTMXLayerLeastRoom)});
+    const uint32_t capacity =
+        std::min({static_cast<uint32_t>(room), kMaxIndexedQuads, std::max(tilesPresent, VXTMXLayerLeastRoom)});
 
     VXTexture2D* texture = nullptr;
     if (tilesetInfo) {
@@ -132,9 +132,9 @@ bool VXTMXLayer::setupTiles() {
             return false;
         }
     }
-    if (drawn > VXTextureAtlasMaxCapacity) {
+    if (drawn > kMaxIndexedQuads) {
         vxLog("vexel: TMXLayer: layer '%@' has %u tiles, more than the %u an atlas holds", layerName_, drawn,
-              VXTextureAtlasMaxCapacity);
+              kMaxIndexedQuads);
         return false;
     }
     if (outside > 0) {
@@ -269,7 +269,7 @@ VXSprite* VXTMXLayer::appendTileForGID(uint32_t gid, CGPoint pos) {
 
 VXSprite* VXTMXLayer::insertTileForGID(uint32_t gid, CGPoint pos) {
     // Refused here rather than by an atlas that can't grow any further.
-    if (textureAtlas_->totalQuads() >= VXTextureAtlasMaxCapacity) {
+    if (textureAtlas_->totalQuads() >= kMaxIndexedQuads) {
         vxLog("vexel: TMXLayer: layer '%@' can't hold another tile", layerName_);
         return nullptr;
     }

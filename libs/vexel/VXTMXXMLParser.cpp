@@ -365,7 +365,7 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
             return true;
         }
     }
-    if (static_cast<int>(fileStack_.size()) > VXTMXMaxTilesetNesting) {
+    if (static_cast<int>(fileStack_.size()) > kMaxTMXTilesetNesting) {
         vxLog("vexel: TMXFormat: %@ lies too deep in a chain of tileset files; it is left out", xmlFilename);
         return true;
     }
@@ -379,10 +379,10 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         if (!document) return !budgetSpent_;
     } else {
         bool tooLarge = false;
-        if (!readWholeFile(fullPath, size_t(VXTMXMaxMapFileBytes), &mapDocument, &tooLarge)) {
+        if (!readWholeFile(fullPath, size_t(kMaxTMXMapFileBytes), &mapDocument, &tooLarge)) {
             if (tooLarge)
                 refuse(vxFormat("vexel: TMXFormat: %@ holds more than a map may (%lld bytes); the map is refused",
-                                xmlFilename, static_cast<long long>(VXTMXMaxMapFileBytes)));
+                                xmlFilename, static_cast<long long>(kMaxTMXMapFileBytes)));
             else
                 vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
             return true;
@@ -447,8 +447,8 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser* parser, const std::stri
         }
         const int64_t w = vxTMXReadInt(a.find("width")), h = vxTMXReadInt(a.find("height"));
         const int64_t tw = vxTMXReadInt(a.find("tilewidth")), th = vxTMXReadInt(a.find("tileheight"));
-        if (w <= 0 || h <= 0 || tw <= 0 || th <= 0 || w * h > VXTMXMaxTiles || tw * th > VXTMXMaxTilePixels ||
-            w * tw > VXTMXMaxMapSidePixels || h * th > VXTMXMaxMapSidePixels) {
+        if (w <= 0 || h <= 0 || tw <= 0 || th <= 0 || w * h > kMaxTMXTiles || tw * th > kMaxTMXTilePixels ||
+            w * tw > kMaxTMXMapSidePixels || h * th > kMaxTMXMapSidePixels) {
             refuse(vxFormat("vexel: TMXFormat: Unsupported map size: %lld x %lld tiles of %lld x %lld pixels",
                             static_cast<long long>(w), static_cast<long long>(h), static_cast<long long>(tw),
                             static_cast<long long>(th)));
@@ -535,7 +535,7 @@ void VXTMXMapInfo::startTileset(const vxp::XMLAttributes& a) {
     }
 
     const int64_t tw = vxTMXReadInt(a.find("tilewidth")), th = vxTMXReadInt(a.find("tileheight"));
-    if (tw <= 0 || th <= 0 || tw * th > VXTMXMaxTilePixels) {
+    if (tw <= 0 || th <= 0 || tw * th > kMaxTMXTilePixels) {
         refuse(vxFormat("vexel: TMXFormat: Unsupported tile size %lld x %lld in tileset '%@'",
                         static_cast<long long>(tw), static_cast<long long>(th), a.valueFor("name")));
         return;
@@ -562,18 +562,19 @@ void VXTMXMapInfo::startLayer(const vxp::XMLAttributes& a) {
         skipDepth_ = 1;
         return;
     }
-    if (w <= 0 || h <= 0 || w * h > VXTMXMaxTiles) {
+    if (w <= 0 || h <= 0 || w * h > kMaxTMXTiles) {
         vxLog("vexel: TMXFormat: layer '%@' of %lld x %lld tiles is left out", name, static_cast<long long>(w),
               static_cast<long long>(h));
         skipDepth_ = 1;
         parentElement_ = VXTMXPropertyNone;
         return;
     }
-    if (layerTiles_ + w * h > VXTMXMaxMapTiles) {
+    if (layerTiles_ + w * h > kMaxTMXMapTiles) {
         if (!layerTilesLogged_)
-            vxLog("vexel: TMXFormat: layer '%@' would take the map past %lld tiles; it and any other such layer are "
-                  "left out",
-                  name, static_cast<long long>(VXTMXMaxMapTiles));
+            vxLog(
+                "vexel: TMXFormat: layer '%@' would take the map past %lld tiles; it and any other such layer are "
+                "left out",
+                name, static_cast<long long>(kMaxTMXMapTiles));
         layerTilesLogged_ = true;
         skipDepth_ = 1;
         parentElement_ = VXTMXPropertyNone;

@@ -27,7 +27,7 @@
 //  - one layer, left out of `layers`, whose tile data is missing, not
 //    base64 (plain or gzip- or zlib-compressed), undecodable, or not
 //    exactly width x height GIDs, or that would take the map's layers past
-//    VXTMXMaxMapTiles (one line for all such layers);
+//    kMaxTMXMapTiles (one line for all such layers);
 //  - one external tileset file that is already being read (a cycle), lies
 //    too deep in a chain of tileset files, is one too many for the map, or
 //    is named outside the resources.
@@ -49,6 +49,7 @@
 #include "CGGeometry.h"
 #include "VXObject.h"
 #include "VXTMXProperties.h"
+#include "vxLimits.h"
 #include "vxXML.h"
 
 class VXTMXObjectGroup;
@@ -78,55 +79,25 @@ enum {
     VXTMXPropertyTile = 5,
 };
 
-// The largest map and layer, in tiles (16 MiB of GIDs a layer), the largest
-// tile, in pixels, and the largest side of a map in pixels (float pixels
-// stay exact below it).
-constexpr int64_t VXTMXMaxTiles = int64_t(1) << 22;
-// The most tiles all layers of one map may have together (four of the
-// largest layers): the layers that would pass it are left out.
-constexpr int64_t VXTMXMaxMapTiles = VXTMXMaxTiles * 4;
-constexpr int64_t VXTMXMaxTilePixels = int64_t(1) << 24;
-constexpr int64_t VXTMXMaxMapSidePixels = int64_t(1) << 24;
-// The most a map's own file may hold: four of the largest layers in plain
-// base64 (85 MiB) and room for the rest. A larger file is refused from its
-// size, unread.
-constexpr int64_t VXTMXMaxMapFileBytes = int64_t(128) << 20;
-// How deep tileset files may name further tileset files (the map is 0),
-// and how many tileset file references one map may follow in all.
-constexpr int VXTMXMaxTilesetNesting = 4;
-constexpr int VXTMXMaxTilesetFiles = 256;
-// The budget of one map over all its tileset files, every reference
-// counting what its file holds (a file named twice counts twice): bytes of
-// tileset documents parsed, tilesets, and tile and property elements. The
-// map that would pass any of them is refused with one line.
-constexpr int64_t VXTMXMaxTilesetFileBytes = int64_t(8) << 20;
-constexpr int64_t VXTMXMaxTilesetFileTilesets = 4096;
-constexpr int64_t VXTMXMaxTilesetFileProperties = int64_t(1) << 17;
-// The budget of one map's object groups over all its files: groups, and
-// objects with the properties of objects and groups. An empty group takes
-// some 700 bytes and an empty object 300 however little of the file they
-// take (a million groups in 14 MB took 750 MB): at the budget a map's groups
-// and objects take some 50 MB past what their text brings. The map that
-// would pass either is refused with one line.
-constexpr int64_t VXTMXMaxObjectGroups = 16384;
-constexpr int64_t VXTMXMaxObjects = int64_t(1) << 17;
+// The limits and budgets of one map (tiles, files, tileset files, object
+// groups) are in vxLimits.h (kMaxTMX...).
 
 // The references one map may follow and its budget over them, as one value:
 // the limits above unless a test or a fuzzer lowers them
 // (VXTMXMapInfo::setTilesetFileLimits), so that its maps reach them at a
 // small cost.
 struct VXTMXTilesetFileLimits {
-    int files = VXTMXMaxTilesetFiles;
-    int64_t bytes = VXTMXMaxTilesetFileBytes;
-    int64_t tilesets = VXTMXMaxTilesetFileTilesets;
-    int64_t properties = VXTMXMaxTilesetFileProperties;
+    int files = kMaxTMXTilesetFiles;
+    int64_t bytes = kMaxTMXTilesetFileBytes;
+    int64_t tilesets = kMaxTMXTilesetFileTilesets;
+    int64_t properties = kMaxTMXTilesetFileProperties;
 };
 
 // The budget of one map's object groups and objects, as one value: the
 // limits above unless a fuzzer lowers them (VXTMXMapInfo::setObjectLimits).
 struct VXTMXObjectLimits {
-    int64_t groups = VXTMXMaxObjectGroups;
-    int64_t objects = VXTMXMaxObjects;
+    int64_t groups = kMaxTMXObjectGroups;
+    int64_t objects = kMaxTMXObjects;
 };
 
 // Attribute numbers as the file writes them: leading white space and a

@@ -123,7 +123,7 @@ vxp::vxImageLimits VXTexture2D::imageLimits() {
         side = 1;
         while (side <= uint32_t(maxSize) / 2) side *= 2;
     }
-    return vxp::vxImageLimits{side, vxTextureImageMaxPixels};
+    return vxp::vxImageLimits{side, kMaxTextureImagePixels};
 }
 
 bool VXTexture2D::initWithImage(const vxp::vxImage* image) {

@@ -16,6 +16,7 @@
 #include "VXObject.h"
 #include "VXPixelFormat.h"
 #include "vxImage.h"
+#include "vxLimits.h"
 
 namespace vxp {
 class vxFont;
@@ -50,11 +51,6 @@ struct vxTexParams {
 // The name of the exception raised for a pixel format an upload can't take.
 constexpr const char* VXInternalInconsistencyException = "VXInternalInconsistencyException";
 
-// The most pixels an image file may hold to become a texture: 4096 x 4096
-// (64 MiB of pixels, as much again in the texture), the image decoder's own
-// default.
-constexpr uint64_t vxTextureImageMaxPixels = vxp::vxImageDefaultMaxPixels;
-
 class VXTexture2D : public VXObject {
 public:
     VXTexture2D() = default;
@@ -78,7 +74,7 @@ public:
     virtual bool initWithImage(const vxp::vxImage* image);
     // What an image file may hold to become a texture, for its decoder: no
     // side whose power of two passes the context's largest texture side, and
-    // at most vxTextureImageMaxPixels pixels. Larger images are refused from
+    // at most kMaxTextureImagePixels pixels. Larger images are refused from
     // their header, before any pixel memory is taken.
     static vxp::vxImageLimits imageLimits();
 

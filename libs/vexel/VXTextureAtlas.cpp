@@ -47,9 +47,9 @@ bool VXTextureAtlas::initWithTexture(VXTexture2D* texture, uint32_t capacity) {
     VXAssert(quads_ == nullptr && indices_ == nullptr, "VXTextureAtlas re-initialization is not allowed");
     if (quads_ || indices_) return false;
     // Quads past this one would need vertex numbers a 16-bit index can't hold.
-    if (capacity > VXTextureAtlasMaxCapacity) {
+    if (capacity > kMaxIndexedQuads) {
         vxLog("vexel: VXTextureAtlas: capacity %u is more than the %u quads 16-bit indices can address", capacity,
-              VXTextureAtlasMaxCapacity);
+              kMaxIndexedQuads);
         return false;
     }
 
@@ -152,9 +152,9 @@ void VXTextureAtlas::removeAllQuads() { totalQuads_ = 0; }
 
 bool VXTextureAtlas::resizeCapacity(uint32_t newCapacity) {
     if (newCapacity == capacity_ && quads_ && indices_) return true;
-    if (newCapacity > VXTextureAtlasMaxCapacity) {
-        vxLog("vexel: VXTextureAtlas: capacity %u is more than the %u quads 16-bit indices can address",
-              newCapacity, VXTextureAtlasMaxCapacity);
+    if (newCapacity > kMaxIndexedQuads) {
+        vxLog("vexel: VXTextureAtlas: capacity %u is more than the %u quads 16-bit indices can address", newCapacity,
+              kMaxIndexedQuads);
         return false;
     }
 

@@ -9,10 +9,8 @@
 
 #include "VXObject.h"
 #include "VXTexture2D.h"
+#include "vxLimits.h"
 #include "vxTypes.h"
-
-// 16-bit indices address 65536 vertices: four a quad.
-constexpr uint32_t VXTextureAtlasMaxCapacity = 16384;
 
 class VXTextureAtlas : public VXObject {
 public:
@@ -25,7 +23,7 @@ public:
     // The texture from the texture cache; "vexel: Could not open file: %@"
     // and false when it can't be loaded.
     virtual bool initWithFile(const std::string& file, uint32_t capacity);
-    // A capacity beyond VXTextureAtlasMaxCapacity is refused with a log line.
+    // A capacity beyond kMaxIndexedQuads is refused with a log line.
     virtual bool initWithTexture(VXTexture2D* texture, uint32_t capacity);
 
     // Asserts "updateQuadWithTexture: Invalid index" unless index < capacity.
@@ -39,7 +37,7 @@ public:
     void removeQuadAtIndex(uint32_t index);
     void removeAllQuads();
     // False (after a log line) when the memory can't be had, and then the
-    // atlas holds nothing; a capacity beyond VXTextureAtlasMaxCapacity is
+    // atlas holds nothing; a capacity beyond kMaxIndexedQuads is
     // refused with a log line and the atlas kept as it was.
     bool resizeCapacity(uint32_t newCapacity);
 

@@ -225,7 +225,7 @@ VXTexture2D* VXTextureCache::addPVRTCImage(const std::string& path, int bpp, boo
     const std::string fullpath = key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key);
     VXRef<VXTexture2D> texture;
     unsigned char* data = nullptr;
-    const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data, VX_PVR_MAX_FILE_BYTES);
+    const int length = fullpath.empty() ? -1 : vxLoadFileIntoMemory(fullpath.c_str(), &data, kMaxPVRFileBytes);
     if (length >= 0) {
         const VXPixelFormat format = bpp == 2 ? VXPixelFormatPVRTC2 : VXPixelFormatPVRTC4;
         try {

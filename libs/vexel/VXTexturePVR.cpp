@@ -77,9 +77,7 @@ bool sidesWithinLargest(uint32_t width, uint32_t height, const VXPVRConfigFlags&
     return width > 0 && height > 0 && flags.maxTextureSize > 0 && width <= uint32_t(flags.maxTextureSize) &&
            height <= uint32_t(flags.maxTextureSize);
 }
-bool pixelsWithinCap(uint32_t width, uint32_t height) {
-    return uint64_t(width) * height <= vxTextureImageMaxPixels;
-}
+bool pixelsWithinCap(uint32_t width, uint32_t height) { return uint64_t(width) * height <= kMaxTextureImagePixels; }
 
 // The bytes of a w x h level: blocks across, blocks down (never fewer than
 // 2 each) and the bytes of a block.
@@ -123,7 +121,7 @@ unsigned int usableWrappedLength(const unsigned char* header, unsigned int lengt
         h = h / 2 > 1 ? h / 2 : 1;
     }
     const uint32_t dataLength = vxp::readLE32(header + kHeaderDataLength);
-    if (dataLength > levels || dataLength > VX_INFLATE_MAX_LENGTH - VX_PVR_HEADER_LENGTH) return VX_PVR_HEADER_LENGTH;
+    if (dataLength > levels || dataLength > kMaxInflatedBytes - VX_PVR_HEADER_LENGTH) return VX_PVR_HEADER_LENGTH;
     return VX_PVR_HEADER_LENGTH + dataLength;
 }
 
@@ -195,12 +193,12 @@ bool VXTexturePVR::initWithContentsOfFile(const std::string& path) {
     };
     if (vxHasSuffix(lowerCase, ".vxz")) {
         pvrlen = vxInflateVXZFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable,
-                                                 VX_PVR_MAX_WRAPPED_FILE_BYTES);
+                                                 kMaxPVRWrappedFileBytes);
     } else if (vxHasSuffix(lowerCase, ".gz")) {
         pvrlen = vxInflateGZipFileWithHeaderLimit(path.c_str(), &pvrdata, VX_PVR_HEADER_LENGTH, usable,
-                                                  VX_PVR_MAX_WRAPPED_FILE_BYTES);
+                                                  kMaxPVRWrappedFileBytes);
     } else {
-        pvrlen = vxLoadFileIntoMemory(path.c_str(), &pvrdata, VX_PVR_MAX_FILE_BYTES);
+        pvrlen = vxLoadFileIntoMemory(path.c_str(), &pvrdata, kMaxPVRFileBytes);
     }
     if (pvrlen < 0) return false;
     // Freed on every way out, an assertion included.
@@ -263,7 +261,7 @@ bool VXTexturePVR::unpackPVRData(const unsigned char* data, unsigned int len, co
     }
     if (!pixelsWithinCap(width, height)) {
         vxLog("vexel: TexturePVR: Unsupported texture size %ux%u (more than %llu pixels)", width, height,
-              static_cast<unsigned long long>(vxTextureImageMaxPixels));
+              static_cast<unsigned long long>(kMaxTextureImagePixels));
         return false;
     }
 

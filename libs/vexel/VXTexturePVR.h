@@ -12,20 +12,13 @@
 #include "VXObject.h"
 #include "VXPixelFormat.h"
 #include "VXTexture2D.h"
-
-// Slots for mipmap levels; at most VX_PVRMIPMAP_MAX - 1 are accepted.
-constexpr int VX_PVRMIPMAP_MAX = 16;
+#include "vxLimits.h"
 
 // The size of the file header; the payload starts right after it.
 constexpr unsigned int VX_PVR_HEADER_LENGTH = 52;
 
-// The most a PVR file may hold: its header and the levels of the largest
-// texture it may give (vxTextureImageMaxPixels pixels of 32 bits, and the
-// smaller levels, a third more), with room to spare; a gzip or VXZ file of
-// one may hold 1 MiB more (what the wrappers add). A larger file is refused
-// from its size, unread.
-constexpr size_t VX_PVR_MAX_FILE_BYTES = VX_PVR_HEADER_LENGTH + size_t(vxTextureImageMaxPixels) * 4 / 3 * 4 + 4096;
-constexpr size_t VX_PVR_MAX_WRAPPED_FILE_BYTES = VX_PVR_MAX_FILE_BYTES + (size_t(1) << 20);
+// The limits of a PVR file (its levels, its size) are in vxLimits.h.
+static_assert(kMaxPVRFileBytes > VX_PVR_HEADER_LENGTH, "the limit counts the header's 52 bytes");
 
 // One mipmap level: its bytes inside the file data, and their count.
 struct VXPVRMipmap {

@@ -387,11 +387,11 @@ TEST_F(PVRGLTest, FilesPastTheMostAPVRFileMayHoldAreRefusedUnread) {
         bool loads;
         std::string line;  // "": none
     } cases[] = {
-        {"image.pvr", plain, VX_PVR_MAX_FILE_BYTES, true, ""},
-        {"image.pvr", plain, VX_PVR_MAX_FILE_BYTES + 1, false, ""},
-        {"image.pvr.gz", vxTestDeflate(plain, true), VX_PVR_MAX_WRAPPED_FILE_BYTES + 1, false,
+        {"image.pvr", plain, kMaxPVRFileBytes, true, ""},
+        {"image.pvr", plain, kMaxPVRFileBytes + 1, false, ""},
+        {"image.pvr.gz", vxTestDeflate(plain, true), kMaxPVRWrappedFileBytes + 1, false,
          "vexel: ZipUtils: error open gzip file: " + dir_.file("image.pvr.gz")},
-        {"image.pvr.vxz", vxTestVXZ(plain), VX_PVR_MAX_WRAPPED_FILE_BYTES + 1, false,
+        {"image.pvr.vxz", vxTestVXZ(plain), kMaxPVRWrappedFileBytes + 1, false,
          "vexel: Error loading VXZ compressed file"},
     };
     for (const Case& c : cases) {

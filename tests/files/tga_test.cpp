@@ -180,7 +180,7 @@ TEST(TGA, OnlyRegularFilesWithinTheCapAreRead) {
     // A good 1 x 1 image followed by nothing but a hole up to one byte past
     // the cap (a sparse file: no disk, and no memory as it is never read).
     const std::string large = dir.write("large.tga", good);
-    ASSERT_EQ(::truncate(large.c_str(), off_t(VX_TGA_MAX_FILE_BYTES + 1)), 0);
+    ASSERT_EQ(::truncate(large.c_str(), off_t(kMaxTGAFileBytes + 1)), 0);
     sImageTGA* tga = tgaLoad(large.c_str());
     ASSERT_NE(tga, nullptr);
     EXPECT_EQ(tga->status, VX_TGA_ERROR_READING_FILE);

@@ -123,7 +123,7 @@ TEST(InflateMemory, OutputBeyondTheLimitIsRefused) {
     EXPECT_EQ(vxInflateMemory(z.data(), static_cast<unsigned>(produced), &out), 0u);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: ZipUtils: Out of memory while decompressing map data!"});
-    EXPECT_EQ(vxZipLastBufferCapacity(), VX_INFLATE_MAX_LENGTH);
+    EXPECT_EQ(vxZipLastBufferCapacity(), kMaxInflatedBytes);
 }
 
 // Inflation with a caller's limit: what would pass it is refused as soon as
@@ -375,8 +375,7 @@ TEST(VXZFile, BadContainersAreRefusedWithTheirLine) {
 TEST(VXZFile, StatedLengthsNoStreamCanGiveAreRefusedBeforeAllocating) {
     VXBytes good = vxTestVXZ(vxTestPattern(100));
     size_t compressed = good.size() - 16;
-    for (uint32_t n :
-         {0xFFFFFFFFu, 0x80000000u, VX_INFLATE_MAX_LENGTH + 1, static_cast<uint32_t>(compressed * 1032 + 1)}) {
+    for (uint32_t n : {0xFFFFFFFFu, 0x80000000u, kMaxInflatedBytes + 1, static_cast<uint32_t>(compressed * 1032 + 1)}) {
         VXBytes b = good;
         vxPutBE32(b, 12, n);
         VXLogCapture log;

@@ -394,7 +394,7 @@ def grey_png(side):
             + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
 
 
-# The most an embedded image file may inflate to (VXParticleFileMaxImageFileBytes).
+# The most an embedded image file may inflate to (kMaxParticleImageFileBytes).
 MAX_IMAGE_FILE_BYTES = 2048 * (2048 * 4 + 1) + (1 << 20)
 
 

@@ -100,14 +100,14 @@ bool vxFuzzBMFont(const uint8_t* data, size_t size) {
         check(configuration->commonHeight() <= 0x7FFFFFFFu, "a line height beyond the signed range");
         check(configuration->kerningCount() <= countLinesBeginning(text, "kerning first"),
               "more kerning pairs than kerning lines");
-        for (uint32_t code = 0; code < kVXBMFontMaxChars; ++code) {
+        for (uint32_t code = 0; code < kMaxBMFontChars; ++code) {
             const _BMFontDef& def = configuration->fontDef(code);
             check(def.charID == code || (def.charID == 0 && def.xAdvance == 0 && def.rect.size.width == 0.0f &&
                                          def.rect.size.height == 0.0f && def.rect.origin.x == 0.0f),
                   "a glyph stored under another code");
             g_sink = g_sink + def.rect.size.width + static_cast<float>(def.xAdvance);
         }
-        check(configuration->fontDef(kVXBMFontMaxChars).xAdvance == 0, "a glyph beyond the table");
+        check(configuration->fontDef(kMaxBMFontChars).xAdvance == 0, "a glyph beyond the table");
         g_sink = g_sink + static_cast<float>(configuration->description().size());
         // The padding reader on the file's info lines.
         for (size_t start = 0, n = 0; start <= text.size() && n < 4;) {

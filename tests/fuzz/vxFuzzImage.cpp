@@ -46,8 +46,8 @@ std::unique_ptr<vxp::vxImage> decoded(const uint8_t* data, size_t size, const vx
 }  // namespace
 
 bool vxFuzzImage(const uint8_t* data, size_t size) {
-    const vxp::vxImageLimits texture{vxp::vxImageMaxSide, vxp::vxImageDefaultMaxPixels};
-    std::unique_ptr<vxp::vxImage> image = decoded(data, size, texture, vxp::vxImageDefaultMaxPixels);
+    const vxp::vxImageLimits texture{vxp::kMaxImageSide, vxp::kMaxDefaultImagePixels};
+    std::unique_ptr<vxp::vxImage> image = decoded(data, size, texture, vxp::kMaxDefaultImagePixels);
     std::unique_ptr<vxp::vxImage> small = decoded(data, size, kSmall, kSmall.maxPixels);
     check(!small || image, "an image within tighter limits refused within wider ones");
     if (small) check(small->width() == image->width() && small->height() == image->height(), "two sizes of one image");

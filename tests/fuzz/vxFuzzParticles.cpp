@@ -120,7 +120,7 @@ bool readingStep(const vxp::vxPlistValue* list, LogCount& log, int32_t* particle
     }
     check(error == VXParticleFileError::None, "a reason given with success");
     *particles = v.maxParticles;
-    check(v.maxParticles >= 1 && uint32_t(v.maxParticles) <= VXParticleFileMaxParticles, "a count out of range");
+    check(v.maxParticles >= 1 && uint32_t(v.maxParticles) <= kMaxParticleFileParticles, "a count out of range");
     check(v.emitterType == VXEmitterModeGravity || v.emitterType == VXEmitterModeRadius, "an unknown emitter mode");
     check(!v.textureFileName.empty(), "no texture name");
     check(finite(v.angle) && finite(v.angleVar) && finite(v.duration) && finite(v.startColor) &&
@@ -170,7 +170,7 @@ bool wholeLoad(const uint8_t* data, size_t size, bool read, LogCount& log) {
     if (emitter) {
         check(read, "an emitter from a list the reading step refused");
         check(emitter->texture() != nullptr, "an emitter without a texture");
-        check(emitter->capacity() >= 1 && emitter->capacity() <= VXParticleFileMaxParticles &&
+        check(emitter->capacity() >= 1 && emitter->capacity() <= kMaxParticleFileParticles &&
                   emitter->totalParticles() == emitter->capacity(),
               "an emitter of a pool it can't have");
         check(emitter->emitterMode() == VXEmitterModeGravity || emitter->emitterMode() == VXEmitterModeRadius,

@@ -35,7 +35,7 @@ uint64_t expansionLimit(size_t fileBytes) {
 
 volatile unsigned g_sink = 0;
 
-// The values of the tree (it is no deeper than vxPlistMaxDepth), every
+// The values of the tree (it is no deeper than kMaxPlistDepth), every
 // string and datum touched and every key looked up.
 VX_FUZZ_UNTRACED size_t walk(const vxPlistValue& v) {
     size_t values = 1;

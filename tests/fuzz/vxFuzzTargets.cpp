@@ -175,7 +175,7 @@ bool vxFuzzInflate(const uint8_t* data, size_t size) {
         return false;
     }
     check(out != nullptr, "inflate", "a length without a buffer");
-    check(n <= VX_INFLATE_MAX_LENGTH, "inflate", "output beyond the limit");
+    check(n <= kMaxInflatedBytes, "inflate", "output beyond the limit");
     g_sink = g_sink + vxFuzzTouch(out, n);
 
     // With a limit: exactly the output's length keeps it, a byte less
@@ -308,7 +308,7 @@ bool vxFuzzTGA(const uint8_t* data, size_t size) {
         check(tga->width > 0 && tga->height > 0, "tga", "success with a side not positive");
         check(tga->flipped == 0, "tga", "success with the rows still top first");
         size_t n = size_t(tga->width) * size_t(tga->height) * (tga->pixelDepth / 8u);
-        check(n > 0 && n <= VX_TGA_MAX_IMAGE_BYTES, "tga", "a pixel buffer of no size or beyond the limit");
+        check(n > 0 && n <= kMaxTGAImageBytes, "tga", "a pixel buffer of no size or beyond the limit");
         g_sink = g_sink + vxFuzzTouch(tga->imageData, n);
     } else {
         check(tga->imageData == nullptr || tga->status == VX_TGA_ERROR_MEMORY, "tga", "pixels handed back on failure");

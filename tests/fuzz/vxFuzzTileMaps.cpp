@@ -181,7 +181,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
         for (const VXRef<VXTMXLayerInfo>& l : info->layers()) {
             const CGSize s = l->layerSize();
             check(l->tiles() != nullptr, "tmx", "a layer without tiles");
-            check(s.width >= 1 && s.height >= 1 && double(s.width) * double(s.height) <= double(VXTMXMaxTiles), "tmx",
+            check(s.width >= 1 && s.height >= 1 && double(s.width) * double(s.height) <= double(kMaxTMXTiles), "tmx",
                   "a layer of a size it can't have");
             // Every GID is there to be read.
             const size_t n = size_t(s.width) * size_t(s.height);
@@ -275,7 +275,7 @@ VX_FUZZ_UNTRACED bool worthBuilding(const uint8_t* data, size_t size) {
         const size_t cells = size_t(tga->width) * size_t(tga->height);
         size_t filled = 0;
         for (size_t i = 0; i < cells && cells > kLargestMapBuilt; ++i) filled += tga->imageData[i * 3u] != 0;
-        worth = cells <= kLargestMapBuilt || (filled > VXTextureAtlasMaxCapacity && cells <= kLargestMapRefused);
+        worth = cells <= kLargestMapBuilt || (filled > kMaxIndexedQuads && cells <= kLargestMapRefused);
     }
     tgaDestroy(tga);
     return worth;

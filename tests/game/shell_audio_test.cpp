@@ -115,9 +115,9 @@ TEST_F(ShellAudio, OnlyRegularSoundFilesWithinTheirCapReachTheMixer) {
     }
     ASSERT_FALSE(real.empty());
     const std::string largeSound = dir.write("large-sound.mp3", real);
-    ASSERT_EQ(::truncate(largeSound.c_str(), off_t(vxp::AudioEngine::kMaxEffectFileBytes + 1)), 0);
+    ASSERT_EQ(::truncate(largeSound.c_str(), off_t(vxp::kMaxSoundEffectFileBytes + 1)), 0);
     const std::string largeMusic = dir.write("large-music.mp3", real);
-    ASSERT_EQ(::truncate(largeMusic.c_str(), off_t(vxp::AudioEngine::kMaxMusicFileBytes + 1)), 0);
+    ASSERT_EQ(::truncate(largeMusic.c_str(), off_t(vxp::kMaxMusicFileBytes + 1)), 0);
     ::mkdir(dir.file("folder.mp3").c_str(), 0700);
 
     const struct {

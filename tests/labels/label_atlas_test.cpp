@@ -113,7 +113,7 @@ TEST_F(LabelAtlas, TheAtlasGrowsToALongerTextAndNeverShrinks) {
     // More characters than an atlas can hold: the atlas says so and the
     // label shows what fits.
     VXLogCapture log;
-    label->setString(std::string(VXTextureAtlasMaxCapacity + 1, '0'));
+    label->setString(std::string(kMaxIndexedQuads + 1, '0'));
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(label->textureAtlas()->capacity(), 5u);
     EXPECT_EQ(label->quadsToDraw(), 5u);

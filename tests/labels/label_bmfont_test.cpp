@@ -163,13 +163,13 @@ TEST_F(LabelBMFont, BrokenFilesGiveNoConfiguration) {
 
     // A font file of the most it may hold is read; one byte more is refused
     // from its size, unread (sparse files: the font, then zeros).
-    for (const size_t size : {kVXBMFontMaxFileBytes, kVXBMFontMaxFileBytes + 1}) {
+    for (const size_t size : {kMaxBMFontFileBytes, kMaxBMFontFileBytes + 1}) {
         SCOPED_TRACE(size);
         const std::string name = "large" + std::to_string(size) + ".fnt";
         ASSERT_EQ(::truncate(writeFont(name, common + page).c_str(), off_t(size)), 0);
         log.lines.clear();
-        EXPECT_EQ(FNTConfigLoadFile(name) != nullptr, size == kVXBMFontMaxFileBytes);
-        EXPECT_EQ(log.lines.size(), size == kVXBMFontMaxFileBytes ? 0u : 1u);
+        EXPECT_EQ(FNTConfigLoadFile(name) != nullptr, size == kMaxBMFontFileBytes);
+        EXPECT_EQ(log.lines.size(), size == kMaxBMFontFileBytes ? 0u : 1u);
     }
 
     // The label says it has no font and is not made.

@@ -511,7 +511,7 @@ TEST_F(ParticleFileTest, EmbeddedImagesAreRefusedBeyondAParticleImagesSize) {
 
     // Compressed data that would inflate past what such an image's file may
     // hold stops there: the buffer never grows past the bound.
-    vxPlistPtr bomb = embeddingBytes(VXBytes(VXParticleFileMaxImageFileBytes + 1u, 0), false);
+    vxPlistPtr bomb = embeddingBytes(VXBytes(kMaxParticleImageFileBytes + 1u, 0), false);
     {
         VXLogCapture log;
         EXPECT_EQ(load(*bomb), 0.0f);
@@ -519,7 +519,7 @@ TEST_F(ParticleFileTest, EmbeddedImagesAreRefusedBeyondAParticleImagesSize) {
         EXPECT_NE(log.lines[0].find("Inflated data would be larger than 17827840 bytes"), std::string::npos)
             << log.lines[0];
         EXPECT_NE(log.lines[1].find("error ungzipping textureImageData"), std::string::npos) << log.lines[1];
-        EXPECT_LE(vxZipLastBufferCapacity(), size_t(VXParticleFileMaxImageFileBytes));
+        EXPECT_LE(vxZipLastBufferCapacity(), size_t(kMaxParticleImageFileBytes));
     }
 
     // Ordinary particle images up to the largest side load; one pixel more

@@ -212,18 +212,18 @@ TEST_F(ParticleRendererTest, EmptySystemsDrawNothingAndAddingOutsideTheStepIsCau
 TEST_F(ParticleRendererTest, PoolsBeyondSixteenBitIndicesAreRefused) {
     auto* big = new VXParticleSystemQuad();
     VXLogCapture log;
-    EXPECT_FALSE(big->initWithTotalParticles(VXParticleSystemQuadMaxParticles + 1));
+    EXPECT_FALSE(big->initWithTotalParticles(kMaxIndexedQuads + 1));
     EXPECT_TRUE(log.contains("16385 particles are more than the 16384 that 16-bit indices can draw"));
     EXPECT_EQ(big->retainCount(), 1u);  // nothing scheduled
     big->release();
 
-    auto* largest = makeEmitter<VXParticleSystemQuad>(VXParticleSystemQuadMaxParticles);
+    auto* largest = makeEmitter<VXParticleSystemQuad>(kMaxIndexedQuads);
     EXPECT_EQ(largest->indices()[6 * 16383 + 3], 65535);
     largest->cleanup();
 
     // The point renderer has no such limit.
-    auto* points = makeEmitter<VXParticleSystemPoint>(VXParticleSystemQuadMaxParticles + 1);
-    EXPECT_EQ(points->capacity(), VXParticleSystemQuadMaxParticles + 1);
+    auto* points = makeEmitter<VXParticleSystemPoint>(kMaxIndexedQuads + 1);
+    EXPECT_EQ(points->capacity(), kMaxIndexedQuads + 1);
     points->cleanup();
 }
 

@@ -16,15 +16,15 @@
 #include "vxImage.h"
 #include "vxMemoryTestSupport.h"
 
+using vxp::kMaxDefaultImagePixels;
+using vxp::kMaxImageSide;
+using vxp::kMaxJPEGScans;
 using vxp::vxCanvasFormat;
 using vxp::vxImage;
 using vxp::vxImageAlpha;
 using vxp::vxImageColorSpace;
 using vxp::vxImageFileFormat;
 using vxp::vxImageLimits;
-using vxp::vxImageMaxSide;
-using vxp::vxImageDefaultMaxPixels;
-using vxp::vxImageMaxJPEGScans;
 
 namespace {
 
@@ -489,13 +489,13 @@ size_t frameHeader(const Bytes& jpeg) {
 // A header of a few dozen bytes claiming 16384 x 16384 pixels costs only
 // what its data holds: the decoder refuses it without a gigabyte of pixels.
 TEST(MediaImage, HeadersClaimingHugeImagesCostWhatTheirDataHolds) {
-    PngSpec png{vxImageMaxSide, vxImageMaxSide, 8, 6, 0, {}, {}, rows({Bytes(64, 7)})};
+    PngSpec png{kMaxImageSide, kMaxImageSide, 8, 6, 0, {}, {}, rows({Bytes(64, 7)})};
     Bytes jpeg = writeJpeg(16, 16, JCS_RGB, 3, Bytes(16 * 16 * 3, 90));
     const size_t sof = frameHeader(jpeg);
     ASSERT_GT(sof, 0u);
     for (size_t k : {5u, 7u}) {  // height, width
-        jpeg[sof + k] = uint8_t(vxImageMaxSide >> 8);
-        jpeg[sof + k + 1] = uint8_t(vxImageMaxSide);
+        jpeg[sof + k] = uint8_t(kMaxImageSide >> 8);
+        jpeg[sof + k + 1] = uint8_t(kMaxImageSide);
     }
     // The same as a progressive file whose first scan holds the DC values.
     Bytes progressive = jpeg;
@@ -590,8 +590,8 @@ TEST(MediaImage, CallerLimitsRefuseFromTheHeader) {
 // decodes, within the decoder's own limits, to a gigabyte of pixels; with a
 // caller's limits below its size it costs next to nothing.
 TEST(MediaImage, SmallFileOfAHugeImageIsRefusedWithinLimits) {
-    PngSpec spec{vxImageMaxSide, vxImageMaxSide, 1, 0, 0, {}, {}, {}};
-    spec.scanlines.assign(size_t(vxImageMaxSide) * (1 + vxImageMaxSide / 8), 0);
+    PngSpec spec{kMaxImageSide, kMaxImageSide, 1, 0, 0, {}, {}, {}};
+    spec.scanlines.assign(size_t(kMaxImageSide) * (1 + kMaxImageSide / 8), 0);
     const Bytes png = makePng(spec);
     spec.scanlines.clear();
     EXPECT_LT(png.size(), 100000u);
@@ -614,7 +614,7 @@ TEST(MediaImage, DefaultLimitsAreATexturesWorth) {
     const struct {
         uint32_t width, height;
         bool decodes;
-    } cases[] = {{vxImageMaxSide, vxImageMaxSide, false}, {4096, 4097, false}, {8192, 2048, true}};
+    } cases[] = {{kMaxImageSide, kMaxImageSide, false}, {4096, 4097, false}, {8192, 2048, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         PngSpec spec{c.width, c.height, 1, 0, 0, {}, {}, {}};
@@ -625,7 +625,7 @@ TEST(MediaImage, DefaultLimitsAreATexturesWorth) {
         EXPECT_EQ(image != nullptr, c.decodes) << error;
         if (image) {
             EXPECT_EQ(image->width(), c.width);
-            EXPECT_EQ(uint64_t(image->width()) * image->height(), vxImageDefaultMaxPixels);
+            EXPECT_EQ(uint64_t(image->width()) * image->height(), kMaxDefaultImagePixels);
         } else {
             EXPECT_NE(error.find("unsupported image size " + std::to_string(c.width) + "x" + std::to_string(c.height)),
                       std::string::npos)
@@ -703,9 +703,9 @@ Bytes withLastScanRepeated(const Bytes& jpeg, size_t copies) {
 
 // Every scan of a progressive JPEG costs a pass over the whole image, so a
 // small file of thousands of them would decode for minutes: a file of more
-// than vxImageMaxJPEGScans is refused when its decoding reaches the next.
+// than kMaxJPEGScans is refused when its decoding reaches the next.
 TEST(MediaImage, JpegsOfTooManyScansAreRefused) {
-    static_assert(vxImageMaxJPEGScans == 100, "the cases count on it");
+    static_assert(kMaxJPEGScans == 100, "the cases count on it");
     const Bytes hundred = writeProgressiveJpeg(32, 16, 100);
     const struct {
         const char* what;

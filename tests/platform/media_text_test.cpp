@@ -16,8 +16,8 @@
 #include "../files/vxFileTestSupport.h"
 #include "vxText.h"
 
+using vxp::kMaxFontSize;
 using vxp::vxFont;
-using vxp::vxFontMaxSize;
 using vxp::vxLineBreakClip;
 using vxp::vxLineBreakTailTruncation;
 using vxp::vxLineBreakWordWrap;
@@ -123,7 +123,7 @@ TEST_F(MediaText, FindsFamilyAndReportsMissingFonts) {
         EXPECT_FALSE(error.empty()) << name;
     }
     for (float size : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                       vxFontMaxSize * 2.0f}) {
+                       kMaxFontSize * 2.0f}) {
         std::string error;
         EXPECT_EQ(vxFont::fontWithName("DejaVu Sans", size, &error), nullptr) << size;
         EXPECT_FALSE(error.empty());

@@ -172,7 +172,7 @@ TEST_F(ProgramOptionsTest, AScriptIsARegularFileWithinItsBounds) {
     const std::string line = "# " + std::string(1021, '.') + "\n";  // 1 KiB
     std::string mebibyte;
     for (int i = 0; i < 1024; ++i) mebibyte += line;
-    ASSERT_EQ(mebibyte.size(), farmrunner::kMostScriptBytes);
+    ASSERT_EQ(mebibyte.size(), vxp::kMaxScriptBytes);
     std::vector<farmrunner::ScriptEvent> events;
     std::string error;
     EXPECT_TRUE(farmrunner::readScript(script(mebibyte), &events, &error)) << error;
@@ -202,13 +202,13 @@ TEST_F(ProgramOptionsTest, AScriptMakesAtMostAMillionEvents) {
     std::string error;
     EXPECT_FALSE(farmrunner::readScript(bomb, &events, &error));
     EXPECT_EQ(error, bomb + ":10: more than 1000000 events in the script");
-    EXPECT_LE(events.size(), farmrunner::kMostScriptEvents);
+    EXPECT_LE(events.size(), vxp::kMaxScriptEvents);
 
     // A million exactly is a script: nine such drags and one of 99,980.
     events.clear();
     drags.resize(drags.size() - 22);
     EXPECT_TRUE(farmrunner::readScript(script(drags + "1 drag 0 0 1 1 99980\n"), &events, &error)) << error;
-    EXPECT_EQ(events.size(), farmrunner::kMostScriptEvents);
+    EXPECT_EQ(events.size(), vxp::kMaxScriptEvents);
     // The ten kilobytes of drags end at their tenth line too.
     events.clear();
     std::string tenKilobytes;

@@ -448,9 +448,9 @@ TEST_F(BatchNodeTest, TheThirtiethSpriteGrowsTheDefaultAtlasOnce) {
 TEST_F(BatchNodeTest, AnInsertTheAtlasCannotGrowForIsRefused) {
     // The largest atlas 16-bit indices address, and a subtree one quad
     // larger.
-    makeBatch(VXTextureAtlasMaxCapacity);
+    makeBatch(kMaxIndexedQuads);
     VXSprite* big = sprite("big");
-    for (uint32_t i = 0; i < VXTextureAtlasMaxCapacity; ++i) big->addChild(VXSprite::spriteWithTexture(tex_), 0);
+    for (uint32_t i = 0; i < kMaxIndexedQuads; ++i) big->addChild(VXSprite::spriteWithTexture(tex_), 0);
     run("add small 0 B");
 
     VXLogCapture log;
@@ -461,7 +461,7 @@ TEST_F(BatchNodeTest, AnInsertTheAtlasCannotGrowForIsRefused) {
     EXPECT_EQ(big->parent(), nullptr);
     EXPECT_FALSE(big->usesBatchNode());
     EXPECT_EQ(batch_->children()->count(), 1u);
-    EXPECT_EQ(batch_->textureAtlas()->capacity(), VXTextureAtlasMaxCapacity);
+    EXPECT_EQ(batch_->textureAtlas()->capacity(), kMaxIndexedQuads);
     EXPECT_EQ(order(), "small");
     expectInvariants();
 

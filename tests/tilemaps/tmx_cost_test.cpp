@@ -168,7 +168,7 @@ TEST_F(TMXCost, ALayersTilesetIsChosenInOnePassOverItsTiles) {
 // An empty layer of 2048 x 2048 tiles (the largest a layer may be), its
 // 16 MiB of GIDs zlib-compressed into a few KB.
 std::string emptyLargestLayer(const std::string& name) {
-    static const std::string data = vxDataElement(VXBytes(size_t(VXTMXMaxTiles) * 4, 0), VXTileEncoding::Zlib);
+    static const std::string data = vxDataElement(VXBytes(size_t(kMaxTMXTiles) * 4, 0), VXTileEncoding::Zlib);
     return " <layer name=\"" + name + "\" width=\"2048\" height=\"2048\">" + data + "</layer>\n";
 }
 
@@ -186,7 +186,7 @@ TEST_F(TMXCost, TheLayersOfAMapHaveAtMostTheMapsTiles) {
     EXPECT_EQ(info->layers().back()->name(), "big3");
     EXPECT_EQ(log.count(vxFormat("vexel: TMXFormat: layer 'big4' would take the map past %lld tiles; it and any "
                                  "other such layer are left out",
-                                 static_cast<long long>(VXTMXMaxMapTiles))),
+                                 static_cast<long long>(kMaxTMXMapTiles))),
               1u);
     EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
 }
@@ -208,7 +208,7 @@ TEST_F(TMXCost, EmptyLayersHoldNoMemoryForTheirTiles) {
     const uint32_t* tiles = info->layers()[3]->tiles();
     ASSERT_NE(tiles, nullptr);
     EXPECT_EQ(vxTMXGIDAt(tiles, 0), 0u);
-    EXPECT_EQ(vxTMXGIDAt(tiles, uint32_t(VXTMXMaxTiles) - 1), 0u);
+    EXPECT_EQ(vxTMXGIDAt(tiles, uint32_t(kMaxTMXTiles) - 1), 0u);
     if (grown < 0 || vxFreedMemoryStaysResident) GTEST_SKIP() << "resident memory can't tell here";
     // Kept whole, they were 64 MiB; one layer's inflation is 16 MiB at most.
     EXPECT_LT(grown, 40) << grown << " MiB";
@@ -247,14 +247,14 @@ TEST_F(TMXCost, TilesetFilesPastTheLimitHaveOneLine) {
     writeTileset("t.png", 2, 2, 8, 8);
     writeFile("a.tsx", "<tileset name=\"a\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>");
     std::string body;
-    for (int i = 0; i < VXTMXMaxTilesetFiles + 300; ++i) body += " <tileset firstgid=\"1\" source=\"a.tsx\"/>\n";
+    for (int i = 0; i < kMaxTMXTilesetFiles + 300; ++i) body += " <tileset firstgid=\"1\" source=\"a.tsx\"/>\n";
     // References that don't resolve count as well.
     for (int i = 0; i < 300; ++i) body += " <tileset firstgid=\"1\" source=\"../outside.tsx\"/>\n";
     writeFile("m.tmx", vxMapDocument("orthogonal", 1, 1, 8, 8, body + vxLayerElement("l", 1, 1, {1})));
     VXLogCapture log;
     VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->tilesets().size(), size_t(VXTMXMaxTilesetFiles));
+    EXPECT_EQ(info->tilesets().size(), size_t(kMaxTMXTilesetFiles));
     EXPECT_EQ(log.count("vexel: TMXFormat: a.tsx is one tileset file too many; it and any later one are left out"), 1u);
     EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
 }
@@ -329,23 +329,23 @@ TEST_F(TMXCost, ATilesetFileIsReadOnceAMapHoweverOftenItIsNamed) {
 // 17 s), or a file of 20,000 tile property blocks the same way (2.17 GB).
 TEST_F(TMXCost, AllTheTilesetFilesOfAMapHaveOneBudget) {
     writeTileset("t.png", 2, 2, 8, 8);
-    const std::string pastTilesets = vxFormat(
-        "vexel: TMXFormat: %@ takes the map's tileset files past %lld tilesets; the map is refused", "many.tsx",
-        static_cast<long long>(VXTMXMaxTilesetFileTilesets));
+    const std::string pastTilesets =
+        vxFormat("vexel: TMXFormat: %@ takes the map's tileset files past %lld tilesets; the map is refused",
+                 "many.tsx", static_cast<long long>(kMaxTMXTilesetFileTilesets));
     const std::string pastProperties = vxFormat(
         "vexel: TMXFormat: %@ takes the map's tileset files past %lld tiles and properties; the map is refused",
-        "tiles.tsx", static_cast<long long>(VXTMXMaxTilesetFileProperties));
+        "tiles.tsx", static_cast<long long>(kMaxTMXTilesetFileProperties));
     const std::string pastBytes =
         vxFormat("vexel: TMXFormat: %@ takes the map's tileset files past %lld bytes; the map is refused", "big.tsx",
-                 static_cast<long long>(VXTMXMaxTilesetFileBytes));
+                 static_cast<long long>(kMaxTMXTilesetFileBytes));
     // A document of one tileset padded with white space to `bytes`.
     auto padded = [](size_t bytes) {
         std::string text = tilesetFile(1);
         text.insert(text.size() - 12, bytes - text.size(), ' ');
         return text;
     };
-    const int tilesets = int(VXTMXMaxTilesetFileTilesets);
-    const int properties = int(VXTMXMaxTilesetFileProperties);
+    const int tilesets = int(kMaxTMXTilesetFileTilesets);
+    const int properties = int(kMaxTMXTilesetFileProperties);
     struct Case {
         const char* what;
         const char* file;
@@ -360,8 +360,8 @@ TEST_F(TMXCost, AllTheTilesetFilesOfAMapHaveOneBudget) {
         {"tiles without properties named 256 times", "tiles.tsx", tilesetFile(1, properties / 3, false), 256,
          &pastProperties},
         {"tiles with properties named 256 times", "tiles.tsx", tilesetFile(1, properties / 5), 256, &pastProperties},
-        {"a file of half the bytes named twice", "big.tsx", padded(size_t(VXTMXMaxTilesetFileBytes) / 2), 2, nullptr},
-        {"a byte more named twice", "big.tsx", padded(size_t(VXTMXMaxTilesetFileBytes) / 2 + 1), 2, &pastBytes},
+        {"a file of half the bytes named twice", "big.tsx", padded(size_t(kMaxTMXTilesetFileBytes) / 2), 2, nullptr},
+        {"a byte more named twice", "big.tsx", padded(size_t(kMaxTMXTilesetFileBytes) / 2 + 1), 2, &pastBytes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,7 +384,7 @@ TEST_F(TMXCost, AllTheTilesetFilesOfAMapHaveOneBudget) {
     // A file past the budget by itself is refused from its size, before a
     // byte of it is read (a sparse file: no disk, no memory).
     const std::string big = writeFile("big.tsx", tilesetFile(1));
-    ASSERT_EQ(::truncate(big.c_str(), off_t(VXTMXMaxTilesetFileBytes) + 1), 0);
+    ASSERT_EQ(::truncate(big.c_str(), off_t(kMaxTMXTilesetFileBytes) + 1), 0);
     writeFile("m.tmx", mapNaming("big.tsx", 1));
     VXLogCapture log;
     EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
@@ -399,7 +399,7 @@ TEST_F(TMXCost, AMapFilePastWhatAMapMayHoldIsRefusedUnread) {
                                                               vxTilesetElement("t", 1, 8, 8, "t.png") +
                                                                   vxLayerElement("l", 1, 1, {1})));
     ASSERT_NE(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
-    ASSERT_EQ(::truncate(path.c_str(), off_t(VXTMXMaxMapFileBytes) + 1), 0);
+    ASSERT_EQ(::truncate(path.c_str(), off_t(kMaxTMXMapFileBytes) + 1), 0);
     VXLogCapture log;
     EXPECT_EQ(VXTMXMapInfo::formatWithTMXFile("m.tmx"), nullptr);
     EXPECT_EQ(log.lines,
@@ -460,7 +460,7 @@ TEST_F(TMXCost, LowerTilesetFileLimitsTakeThePlaceOfTheUsualOnes) {
 // An object group takes some 700 bytes however little of the file it
 // takes, an object 300: a 14 MB map of a million empty groups cost 750 MB,
 // a 27 MB one of three million objects 930 MB. A map may have
-// VXTMXMaxObjectGroups groups and VXTMXMaxObjects objects and properties of
+// kMaxTMXObjectGroups groups and kMaxTMXObjects objects and properties of
 // groups and objects, in all its files; one more refuses it with one line.
 TEST_F(TMXCost, AMapHasABudgetOfObjectGroupsObjectsAndTheirProperties) {
     writeTileset("t.png", 2, 2, 8, 8);
@@ -470,7 +470,7 @@ TEST_F(TMXCost, AMapHasABudgetOfObjectGroupsObjectsAndTheirProperties) {
         for (int64_t i = 0; i < count; ++i) text += element;
         return text;
     };
-    const int64_t groups = VXTMXMaxObjectGroups, objects = VXTMXMaxObjects;
+    const int64_t groups = kMaxTMXObjectGroups, objects = kMaxTMXObjects;
     const std::string property = "<property name=\"p\" value=\"v\"/>";
     auto past = [](const char* file, int64_t limit, const char* what) {
         return vxFormat("vexel: TMXFormat: %@ takes the map past %lld %@; the map is refused", file,

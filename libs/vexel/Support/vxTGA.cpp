@@ -198,7 +198,7 @@ sImageTGA* tgaLoadStream(FILE* file) {
     const size_t size = pixels * n;
     long left = bytesLeft(file);
     size_t needed = info->type == 10 ? (pixels + 127) / 128 * (1 + n) : size;
-    if (size > VX_TGA_MAX_IMAGE_BYTES || (left >= 0 && static_cast<size_t>(left) < needed)) {
+    if (size > kMaxTGAImageBytes || (left >= 0 && static_cast<size_t>(left) < needed)) {
         info->status = VX_TGA_ERROR_READING_FILE;
         return info;
     }
@@ -231,7 +231,7 @@ sImageTGA* tgaLoad(const char* filename) {
     // readable image's file may hold is read.
     vxp::FileBytes bytes;
     const vxp::FileReadStatus read =
-        filename ? vxp::readWholeFile(filename, VX_TGA_MAX_FILE_BYTES, &bytes) : vxp::FileReadStatus::CannotOpen;
+        filename ? vxp::readWholeFile(filename, kMaxTGAFileBytes, &bytes) : vxp::FileReadStatus::CannotOpen;
     if (read != vxp::FileReadStatus::Read) {
         sImageTGA* info = static_cast<sImageTGA*>(std::calloc(1, sizeof(sImageTGA)));
         if (info)

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "vxLimits.h"
+
 // The status codes of sImageTGA::status.
 enum {
     VX_TGA_OK = 0,
@@ -16,13 +18,6 @@ enum {
     VX_TGA_ERROR_MEMORY = 4,
     VX_TGA_ERROR_UNSUPPORTED_TYPE = 5,
 };
-
-// The largest pixel buffer the reader will allocate (64 MiB).
-constexpr unsigned long VX_TGA_MAX_IMAGE_BYTES = 64ul * 1024ul * 1024ul;
-// The largest file tgaLoad reads: the largest image's pixels, a run-length
-// packet header for every pixel of it, and 1 MiB for the header, the image
-// ID, a colour map and a footer.
-constexpr unsigned long VX_TGA_MAX_FILE_BYTES = 2ul * VX_TGA_MAX_IMAGE_BYTES + 1024ul * 1024ul;
 
 struct sImageTGA {
     int status;
@@ -38,7 +33,7 @@ struct sImageTGA {
 // allocated); its status says whether the image is usable. Free it with
 // tgaDestroy in every case. The file is read whole through the file service
 // (vxFiles.h): anything but a regular file (a FIFO, a device, a folder) is
-// VX_TGA_ERROR_FILE_OPEN at once, a file of more than VX_TGA_MAX_FILE_BYTES
+// VX_TGA_ERROR_FILE_OPEN at once, a file of more than kMaxTGAFileBytes
 // VX_TGA_ERROR_READING_FILE.
 sImageTGA* tgaLoad(const char* filename);
 

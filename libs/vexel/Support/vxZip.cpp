@@ -20,9 +20,6 @@ namespace {
 
 thread_local size_t t_lastCapacity = 0;
 
-// The most a deflate stream can expand its input (zlib's own bound).
-constexpr uint64_t kDeflateMaxRatio = 1032;
-
 using vxp::readBE16;
 using vxp::readBE32;
 
@@ -47,7 +44,7 @@ struct BoundedInflate {
 BoundedInflate inflateBounded(const unsigned char* in, unsigned int inLength, unsigned char** out,
                               unsigned int* outLength, unsigned int hint, unsigned int limit) {
     BoundedInflate result;
-    if (limit > VX_INFLATE_MAX_LENGTH) limit = VX_INFLATE_MAX_LENGTH;
+    if (limit > kMaxInflatedBytes) limit = kMaxInflatedBytes;
     unsigned int bufferSize = hint ? hint : VX_INFLATE_DEFAULT_HINT;
     if (bufferSize > limit) bufferSize = limit;
     *outLength = 0;
@@ -157,24 +154,24 @@ unsigned int finishInflation(const BoundedInflate& result, unsigned char** out, 
 
 int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
                           unsigned int* outLength, unsigned int outLengthHint) {
-    return inflateBounded(in, inLength, out, outLength, outLengthHint, VX_INFLATE_MAX_LENGTH).err;
+    return inflateBounded(in, inLength, out, outLength, outLengthHint, kMaxInflatedBytes).err;
 }
 
 unsigned int vxInflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
                                      unsigned int outLengthHint) {
     if (!out) return 0;
     unsigned int outLength = 0;
-    BoundedInflate result = inflateBounded(in, inLength, out, &outLength, outLengthHint, VX_INFLATE_MAX_LENGTH);
+    BoundedInflate result = inflateBounded(in, inLength, out, &outLength, outLengthHint, kMaxInflatedBytes);
     // Past the engine's own limit is "out of memory", as it always was.
     result.overLimit = false;
-    return finishInflation(result, out, outLength, VX_INFLATE_MAX_LENGTH);
+    return finishInflation(result, out, outLength, kMaxInflatedBytes);
 }
 
 unsigned int vxInflateMemoryWithLimit(const unsigned char* in, unsigned int inLength, unsigned char** out,
                                       unsigned int maxLength, unsigned int* inputAfterEnd) {
     if (inputAfterEnd) *inputAfterEnd = 0;
     if (!out) return 0;
-    const unsigned int limit = maxLength < VX_INFLATE_MAX_LENGTH ? maxLength : VX_INFLATE_MAX_LENGTH;
+    const unsigned int limit = maxLength < kMaxInflatedBytes ? maxLength : kMaxInflatedBytes;
     unsigned int outLength = 0;
     const BoundedInflate result = inflateBounded(in, inLength, out, &outLength, VX_INFLATE_DEFAULT_HINT, limit);
     if (inputAfterEnd && result.err == Z_OK) *inputAfterEnd = result.inputAfterEnd;
@@ -288,7 +285,7 @@ int vxInflateGZipData(const unsigned char* data, size_t length, const char* name
 
         // Every byte asked for came: read twice as much next time, growing the
         // buffer by that much, within the limit.
-        if (readSize > VX_INFLATE_MAX_LENGTH / 2 || offset > VX_INFLATE_MAX_LENGTH - readSize * 2) {
+        if (readSize > kMaxInflatedBytes / 2 || offset > kMaxInflatedBytes - readSize * 2) {
             return fail("vexel: ZipUtils: out of memory");
         }
         readSize *= 2;
@@ -371,7 +368,7 @@ bool readVXZHeader(const unsigned char* data, size_t length, uint32_t* uncompres
         return false;
     }
     const size_t compressedLength = length - 16;
-    if (len > VX_INFLATE_MAX_LENGTH || uint64_t(len) > uint64_t(compressedLength) * kDeflateMaxRatio) {
+    if (len > kMaxInflatedBytes || uint64_t(len) > uint64_t(compressedLength) * vxp::kMaxDeflateRatio) {
         vxLog("vexel: VXZ: Invalid uncompressed length %u for %u compressed bytes", len,
               static_cast<unsigned int>(compressedLength > UINT_MAX ? UINT_MAX : compressedLength));
         return false;
@@ -436,7 +433,7 @@ int vxInflateGZipDataWithHeaderLimit(const unsigned char* data, size_t length, c
         vxLog("vexel: ZipUtils: out of memory");
         return -1;
     }
-    if (headerLength > VX_INFLATE_MAX_LENGTH) headerLength = VX_INFLATE_MAX_LENGTH;
+    if (headerLength > kMaxInflatedBytes) headerLength = kMaxInflatedBytes;
     GZipMemoryReader reader(data, length);
     unsigned int capacity = headerLength ? headerLength : 1;
     *out = static_cast<unsigned char*>(std::malloc(capacity));
@@ -456,8 +453,8 @@ int vxInflateGZipDataWithHeaderLimit(const unsigned char* data, size_t length, c
     if (headerRead < 0) return fail("vexel: ZipUtils: error in gzread");
     unsigned int offset = static_cast<unsigned int>(headerRead);
     bool ended = offset < headerLength;
-    unsigned int limit = limitOf ? limitOf(*out, offset) : VX_INFLATE_MAX_LENGTH;
-    if (limit > VX_INFLATE_MAX_LENGTH) limit = VX_INFLATE_MAX_LENGTH;
+    unsigned int limit = limitOf ? limitOf(*out, offset) : kMaxInflatedBytes;
+    if (limit > kMaxInflatedBytes) limit = kMaxInflatedBytes;
     if (offset > limit) offset = limit;
 
     // The rest in reads that double, the buffer growing with them, up to the
@@ -476,7 +473,7 @@ int vxInflateGZipDataWithHeaderLimit(const unsigned char* data, size_t length, c
         if (len < 0) return fail("vexel: ZipUtils: error in gzread");
         offset += static_cast<unsigned int>(len);
         ended = static_cast<unsigned int>(len) < ask;
-        if (readSize <= VX_INFLATE_MAX_LENGTH / 2) readSize *= 2;
+        if (readSize <= kMaxInflatedBytes / 2) readSize *= 2;
     }
 
     // Data that ends inside a compressed stream is a file cut short.

@@ -10,9 +10,7 @@
 #include <cstddef>
 #include <functional>
 
-// The most any of these functions will produce (and allocate) for one input:
-// 256 MiB. Larger output is refused as out of memory.
-constexpr unsigned int VX_INFLATE_MAX_LENGTH = 256u * 1024u * 1024u;
+#include "vxLimits.h"
 
 // The first output buffer of vxInflateMemory (256 KiB), and the first read
 // of vxInflateGZipFile (512 KiB).
@@ -23,7 +21,7 @@ constexpr unsigned int VX_GZIP_FIRST_READ = 524288u;
 // header) into a buffer that starts at `outLengthHint` bytes and doubles when
 // full. Returns zlib's result code (Z_OK on success), storing the buffer in
 // *out and its length in *outLength. Input that ends before its stream does
-// is a Z_DATA_ERROR; output beyond VX_INFLATE_MAX_LENGTH a Z_MEM_ERROR. A
+// is a Z_DATA_ERROR; output beyond kMaxInflatedBytes a Z_MEM_ERROR. A
 // hint of 0 is taken as VX_INFLATE_DEFAULT_HINT.
 int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength, unsigned char** out,
                           unsigned int* outLength, unsigned int outLengthHint);
@@ -40,7 +38,7 @@ unsigned int vxInflateMemory(const unsigned char* in, unsigned int inLength, uns
 // *out null, the line "vexel: ZipUtils: Inflated data would be larger than
 // N bytes, refused"). The buffer starts at VX_INFLATE_DEFAULT_HINT bytes, or
 // maxLength where that is less, and doubles toward at most maxLength (itself
-// held to VX_INFLATE_MAX_LENGTH). Otherwise as vxInflateMemory: one stream
+// held to kMaxInflatedBytes). Otherwise as vxInflateMemory: one stream
 // is inflated, and whatever input follows its end is not read;
 // `inputAfterEnd`, when given, tells how many bytes that is (0 when the
 // inflation fails).
