@@ -16,8 +16,10 @@
 
 namespace {
 
-// The file-system object of the file utilities, made once when the class is
-// first used; it answers existence tests.
+// The file-system object of the file utilities (`__localFileManager`), made
+// once when the class is first used; it answers the existence test of the
+// high-resolution variant. It stays as the class's one file-system object:
+// the path operations make it first, as the class's first use does.
 class VXLocalFileManager {
 public:
     bool fileExistsAtPath(const std::string& path) const { return vxp::pathExists(path); }
