@@ -39,25 +39,28 @@ inline bool vxHasSuffix(std::string_view s, std::string_view suffix) {
 inline long vxDecodeUTF8(std::string_view s, size_t* at) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(*at);
-    if (lead < 0x80) return (*at)++, lead;
-    size_t length;
-    unsigned long cp, least;
+    size_t length = 1;
+    unsigned long cp = lead, least = 0;
     if (lead >= 0xc2 && lead <= 0xdf) {
         length = 2, cp = lead & 0x1f, least = 0x80;
     } else if (lead >= 0xe0 && lead <= 0xef) {
         length = 3, cp = lead & 0x0f, least = 0x800;
     } else if (lead >= 0xf0 && lead <= 0xf4) {
         length = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return (*at)++, -1;
+    } else if (lead >= 0x80) {
+        length = 0;  // a continuation byte, or one no sequence begins with
     }
-    if (s.size() - *at < length) return (*at)++, -1;
-    for (size_t k = 1; k < length; ++k) {
+    bool formed = length > 0 && s.size() - *at >= length;
+    for (size_t k = 1; formed && k < length; ++k) {
         const unsigned char c = byte(*at + k);
-        if ((c & 0xc0) != 0x80) return (*at)++, -1;
+        formed = (c & 0xc0) == 0x80;
         cp = (cp << 6) | (c & 0x3f);
     }
-    if (cp < least || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return (*at)++, -1;
+    formed = formed && cp >= least && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
+    if (!formed) {
+        ++*at;
+        return -1;
+    }
     *at += length;
     return static_cast<long>(cp);
 }
