@@ -13,8 +13,10 @@
 // video driver named in SDL_VIDEODRIVER, or a frame or time limit); else it
 // says so in one line and ends with status 1, rather than drawing a game no
 // one sees.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
             vxLog("%s: no font configuration: %s", kProgramName, error.c_str());
     }
     if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);
+    vxp::removeStaleTemporaryFiles();
     if (options.seeded) vxp::seedRandom(options.seed);
 
     vxp::RunLoop& loop = vxp::RunLoop::main();
@@ -148,9 +151,15 @@ int main(int argc, char** argv) {
         if (!driver.reportUnwritten()) status = 1;
     }
 
-    std::printf("%s: %u frames in %.2f s of %s clock (%.1f frames a second)\n", kProgramName, framesDrawn, elapsed,
-                options.fixedStep ? "game" : "wall", elapsed > 0.0 ? framesDrawn / elapsed : 0.0);
-    std::fflush(stdout);
+    // A report that could not be written (a full device, a closed pipe) is
+    // a failed run, as an unwritten screenshot is.
+    const int reported =
+        std::printf("%s: %u frames in %.2f s of %s clock (%.1f frames a second)\n", kProgramName, framesDrawn, elapsed,
+                    options.fixedStep ? "game" : "wall", elapsed > 0.0 ? framesDrawn / elapsed : 0.0);
+    if (std::fflush(stdout) != 0 || reported < 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: the report could not be written: %s\n", kProgramName, std::strerror(errno));
+        status = 1;
+    }
 
     loop.reset();
     application.reset();

@@ -7,6 +7,7 @@
 
 #include "vxFiles.h"
 #include "vxNumbers.h"
+#include "vxStrings.h"
 
 namespace farmrunner {
 
@@ -83,22 +84,7 @@ LineResult readScriptLine(const std::string& text, std::vector<ScriptEvent>* eve
 
 }  // namespace
 
-std::string printableText(const std::string& text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (unsigned char c : text) {
-        if (c == '\\') {
-            shown += "\\\\";
-        } else if (c >= 0x20 && c < 0x7f) {
-            shown += static_cast<char>(c);
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            shown += escaped;
-        }
-    }
-    return shown;
-}
+std::string printableText(const std::string& text) { return vxPrintableText(text); }
 
 bool readScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error) {
     vxp::FileBytes bytes;

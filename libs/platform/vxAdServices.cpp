@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "vxPlatformBase.h"
+#include "vxStrings.h"
 
 namespace vxp {
 
@@ -16,7 +17,8 @@ std::unique_ptr<InterstitialAdService> g_secondService;
 void FullScreenAdService::startWithApplicationId(const std::string& applicationId) {
     if (!g_firstService) g_firstService.reset(new FullScreenAdService());
     g_firstService->applicationId_ = applicationId;
-    logf("vexel platform: full-screen ads: started for application \"%s\" (no ad service here)", applicationId.c_str());
+    logf("vexel platform: full-screen ads: started for application \"%s\" (no ad service here)",
+         vxPrintableText(applicationId).c_str());
 }
 
 FullScreenAdService* FullScreenAdService::runningInstance() { return g_firstService.get(); }
@@ -49,7 +51,7 @@ InterstitialAdService* InterstitialAdService::sharedInstance() {
 void InterstitialAdService::setApplicationId(const std::string& applicationId, const std::string& signature) {
     applicationId_ = applicationId;
     signature_ = signature;
-    logf("vexel platform: interstitial ads: application \"%s\", %s", applicationId.c_str(),
+    logf("vexel platform: interstitial ads: application \"%s\", %s", vxPrintableText(applicationId).c_str(),
          signature.empty() ? "no signature" : "signature given");
 }
 
@@ -70,7 +72,7 @@ RatingPrompt& RatingPrompt::shared() {
 
 void RatingPrompt::setStoreId(const std::string& storeId) {
     storeId_ = storeId;
-    logf("vexel platform: rating prompt: store identifier \"%s\"", storeId.c_str());
+    logf("vexel platform: rating prompt: store identifier \"%s\"", vxPrintableText(storeId).c_str());
 }
 
 void RatingPrompt::setDaysUntilPrompt(double days) {

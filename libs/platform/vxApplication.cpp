@@ -11,6 +11,7 @@
 #include "vxBrowser.h"
 #include "vxNotificationCenter.h"
 #include "vxPlatformBase.h"
+#include "vxWindow.h"
 
 namespace vxp {
 
@@ -65,6 +66,12 @@ void Application::handleEvent(const SDL_Event& e) {
                         becomeActive();
                     }
                     break;
+                case SDL_WINDOWEVENT_CLOSE: {
+                    // The user quitting, whatever other windows are left.
+                    const Window* window = Window::fromID(e.window.windowID);
+                    if (window && window->isVisible()) terminate();
+                    break;
+                }
                 default: break;
             }
             break;

@@ -11,8 +11,12 @@
 //                                           then applicationDidBecomeActive
 //   low memory                              applicationDidReceiveMemoryWarning
 //   the system clock set                    applicationSignificantTimeChange
-//   quit (window closed, SIGINT, SIGTERM)   applicationWillTerminate, then the
-//                                           main loop ends
+//   quit (a shown window closed, SIGINT,    applicationWillTerminate, then the
+//   SIGTERM, SIGHUP)                        main loop ends
+//
+// A window is closed by the window manager's close (its close button), and
+// only a shown one counts: a hidden window, such as the one a worker
+// thread's context has, is never the user's to close.
 //
 // Each change is delivered once: a resign while already inactive, or a
 // second quit, says nothing. Each call is followed by the notification of

@@ -76,7 +76,7 @@ bool openURL(const std::string& url) {
     }
     const std::string opener = urlOpenerPath();
     if (opener.empty()) {
-        logf("vexel platform: no xdg-open to open %s with", url.c_str());
+        logf("vexel platform: no xdg-open to open %s with", vxPrintableText(url).c_str());
         return false;
     }
     // No shell: the address is one argument, whatever it holds.
@@ -85,7 +85,7 @@ bool openURL(const std::string& url) {
     pid_t pid = 0;
     int rc = posix_spawn(&pid, opener.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        logf("vexel platform: cannot start %s: %s", opener.c_str(), std::strerror(rc));
+        logf("vexel platform: cannot start %s: %s", vxPrintableText(opener).c_str(), std::strerror(rc));
         return false;
     }
     // Reaped in the background, so the game never waits for the browser.
@@ -94,7 +94,7 @@ bool openURL(const std::string& url) {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
-    logf("vexel platform: opening %s", url.c_str());
+    logf("vexel platform: opening %s", vxPrintableText(url).c_str());
     return true;
 }
 

@@ -4,6 +4,8 @@
 // beside the user defaults, with the same care: every report is written
 // through at once and atomically; an unreadable file is moved aside and the
 // service starts empty; a folder that can't be written is logged once.
+// Names (the player's, a category, an achievement) are kept as the file
+// holds them, as text XML allows (vxStrings.h), so that every one reads back.
 //
 // The service is always available. Reports need an authenticated local
 // player, as they would on a networked service; authenticating always
@@ -46,7 +48,8 @@ public:
 
     // ---- The local player.
     bool isLocalPlayerAuthenticated() const { return authenticated_; }
-    // $USER, else "Player".
+    // $USER, else "Player": as text (bytes that are no UTF-8 read as Latin-1,
+    // characters XML can't hold as U+FFFD).
     const std::string& localPlayerAlias() const { return alias_; }
     void authenticateLocalPlayer(const Completion& done);
 
@@ -63,12 +66,15 @@ public:
 
     std::string filePath() const { return path_; }
     // Reads the stored reports again from the data folder in force now; the
-    // player is signed out.
+    // player is signed out, and named again after the user.
     void reload();
 
     static constexpr const char* kFileName = "leaderboard.plist";
-    // The most scores kept per leaderboard.
+    // The most scores kept per leaderboard: the best.
     static constexpr size_t kMaxScores = 100;
+    // The most leaderboards a file gives: those last reported to (their
+    // latest score's date), with a log line when a file holds more.
+    static constexpr size_t kMaxCategories = 100;
     // The error code of a report without an authenticated player.
     static constexpr int kNotAuthenticated = 6;
 
@@ -76,6 +82,7 @@ private:
     GameCenter();
     bool check(const Completion& done) const;
     void save();
+    void keepLatestCategories();
 
     std::map<std::string, std::vector<LeaderboardScore>> scores_;
     std::map<std::string, double> achievements_;

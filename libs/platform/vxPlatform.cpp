@@ -6,8 +6,11 @@
 #include <malloc.h>
 #endif
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -52,7 +55,37 @@ bool displayNamed() {
     return ::stat((std::string(runtime) + "/wayland-0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// A hang-up (the terminal or the session gone) is a request to quit, as a
+// termination request is: the signal is passed on as SIGTERM, which takes
+// the quit's path (the application's termination, the stored values saved).
+void hangUp(int) {
+    const int saved = errno;
+    ::kill(::getpid(), SIGTERM);
+    errno = saved;
+}
+
+void treatHangUpAsTermination() {
+    struct sigaction current;
+    // A hang-up ignored by whoever started the program (nohup) stays ignored.
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = hangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 }  // namespace
+
+void openClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened < 0 || opened == fd) continue;
+        dup2(opened, fd);
+        ::close(opened);
+    }
+}
 
 void setLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(g_logLock);
@@ -139,6 +172,7 @@ bool initialize(const StartOptions& options) {
     if (g_initialized) return g_initResult;
     g_initialized = true;
     g_noDisplay = false;
+    openClosedStandardStreams();
     adoptMainThread();
     keepFreedMemoryForReuse();
     if (!options.dataFolderName.empty()) setDataFolderName(options.dataFolderName);
@@ -147,6 +181,10 @@ bool initialize(const StartOptions& options) {
     // the file service reports and survives (the old file kept), instead of
     // the signal ending the process in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A write to a pipe whose reader has gone (a log line to `| head`)
+    // fails with EPIPE and is only a failed write, instead of the signal
+    // ending the process before anything is saved.
+    std::signal(SIGPIPE, SIG_IGN);
 
     if (!options.device.empty() && !setCurrentDevice(options.device))
         logf("vexel platform: unknown device \"%s\"; using phone", options.device.c_str());
@@ -200,6 +238,8 @@ bool initialize(const StartOptions& options) {
         }
     }
     if (noDisplay) log("vexel platform: no display; running offscreen");
+    // After the video system's start, which has SIGTERM ask for a quit.
+    treatHangUpAsTermination();
     // The window-system interface for OpenGL ES 1.1 (GLX or EGL) and its
     // library, which stays loaded for the whole run: SDL would otherwise
     // unload the driver with the last GL window and load it again with the

@@ -36,7 +36,8 @@
 //   vxScreen.h              the main screen's portrait bounds
 //   vxNumbers.h             number reading and saturating cuts (header only,
 //                           shared by every layer)
-//   vxStrings.h             ASCII lower case, prefix and suffix tests (header
+//   vxStrings.h             ASCII lower case, prefix and suffix tests, valid
+//                           UTF-8 text and text escaped for the log (header
 //                           only, shared by every layer)
 //   vxBase64Groups.h        base64 text decoded a group at a time, for the
 //                           property lists and the engine's decoder
@@ -79,10 +80,18 @@ struct StartOptions {
 // (below it, freed memory is not handed back to the kernel), in bytes.
 inline constexpr int kKeptFreeMemory = 64 << 20;
 
-// Starts the platform with those options, has the heap keep freed memory
-// for reuse (kKeptFreeMemory), turns off SDL's synthesised
-// mouse-from-touch and touch-from-mouse events, and starts SDL's video and
-// events. Without a usable display (and no video driver named in
+// Opens /dev/null onto each of the standard descriptors 0, 1 and 2 that is
+// closed, so that no file opened later (a stored value's temporary file)
+// takes its number and receives what is written to that stream.
+void openClosedStandardStreams();
+
+// Starts the platform with those options: opens the closed standard streams
+// (openClosedStandardStreams), ignores SIGXFSZ and SIGPIPE (a write past a
+// file-size limit or to a closed pipe fails, and is reported as such), has
+// a hang-up (SIGHUP, unless it was ignored already) taken as SIGTERM, which
+// asks for a quit; has the heap keep freed memory for reuse
+// (kKeptFreeMemory), turns off SDL's synthesised mouse-from-touch and
+// touch-from-mouse events, and starts SDL's video and events. Without a usable display (and no video driver named in
 // SDL_VIDEODRIVER) it falls back to the offscreen video driver, or fails
 // (see offscreenWithoutDisplay). Records the calling thread as the main
 // thread. Later calls only return the result of the first.

@@ -23,6 +23,7 @@
 #include "vxNumbers.h"
 #include "vxPlatformBase.h"
 #include "vxPlatformLimits.h"
+#include "vxStrings.h"
 #include "vxXML.h"
 
 namespace vxp {
@@ -300,7 +301,9 @@ size_t skipSpace(const std::string& s, size_t i = 0) {
     return i;
 }
 
-int64_t xmlInteger(const std::string& text) {
+// *aboveRange: the text stands for a number above the largest int64.
+int64_t xmlInteger(const std::string& text, bool* aboveRange) {
+    *aboveRange = false;
     size_t i = skipSpace(text);
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -327,6 +330,7 @@ int64_t xmlInteger(const std::string& text) {
         }
         magnitude = magnitude * base + digit;
     }
+    *aboveRange = !negative && magnitude > uint64_t(INT64_MAX);
     return int64_t(negative ? uint64_t(0) - magnitude : magnitude);
 }
 
@@ -454,7 +458,12 @@ public:
                 value = vxPlistValue::string(frame.text);
                 break;
             case Kind::String: value = vxPlistValue::string(frame.text); break;
-            case Kind::Integer: value = vxPlistValue::integer(xmlInteger(frame.text)); break;
+            case Kind::Integer: {
+                bool above = false;
+                const int64_t bits = xmlInteger(frame.text, &above);
+                value = above ? vxPlistValue::integerAboveRange(bits) : vxPlistValue::integer(bits);
+                break;
+            }
             case Kind::Real: value = vxPlistValue::real(xmlReal(frame.text)); break;
             case Kind::True: value = vxPlistValue::boolean(true); break;
             case Kind::False: value = vxPlistValue::boolean(false); break;
@@ -683,18 +692,36 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
 
 // ------------------------------------------------------------ tree -> libplist
 
+// What a list written in `format` holds of a string or a key, so that it
+// reads back: valid UTF-8 in either (libplist turns text into UTF-16 for a
+// binary list, and takes text only up to a NUL), and in XML only the
+// characters XML 1.0 allows. Anything else becomes U+FFFD, and the text is
+// counted in *replaced.
+std::string writableText(const std::string& text, vxPlistFormat format, size_t* replaced) {
+    bool (*allowed)(unsigned long) = format == vxPlistFormat::XML ? vxIsXMLCharacter : vxIsNotNul;
+    std::string valid = vxValidText(text, allowed);
+    if (valid != text) ++*replaced;
+    return valid;
+}
+
+// What toPlist left out or changed of a tree.
+struct WriteChanges {
+    size_t droppedDates = 0;
+    size_t replacedTexts = 0;
+};
+
 // A tree in libplist's form, for `format`. Dates that the format can't hold
-// are left out of their array or dictionary and counted in *droppedDates;
-// null for a root that is such a date.
-plist_t toPlist(const vxPlistValue& v, vxPlistFormat format, size_t* droppedDates) {
+// are left out of their array or dictionary and counted; null for a root
+// that is such a date. Strings and keys are written as writableText has them.
+plist_t toPlist(const vxPlistValue& v, vxPlistFormat format, WriteChanges* changes) {
     auto leftOut = [&](const vxPlistValue& item) {
         if (item.type() != vxPlistType::Date || dateWritable(item.dateValue(), format)) return false;
-        ++*droppedDates;
+        ++changes->droppedDates;
         return true;
     };
     switch (v.type()) {
         case vxPlistType::String:
-            return plist_new_string(v.stringValue().c_str());
+            return plist_new_string(writableText(v.stringValue(), format, &changes->replacedTexts).c_str());
         case vxPlistType::Integer:
             return plist_new_uint(uint64_t(v.integerValue()));
         case vxPlistType::Real:
@@ -710,7 +737,7 @@ plist_t toPlist(const vxPlistValue& v, vxPlistFormat format, size_t* droppedDate
             for (size_t i = 0; i < v.count(); ++i) {
                 const vxPlistValue& element = *v.objectAtIndex(i);
                 if (leftOut(element)) continue;
-                plist_t item = toPlist(element, format, droppedDates);
+                plist_t item = toPlist(element, format, changes);
                 if (!item) {
                     plist_free(array);
                     return nullptr;
@@ -724,12 +751,12 @@ plist_t toPlist(const vxPlistValue& v, vxPlistFormat format, size_t* droppedDate
             for (const auto& key : v.allKeys()) {
                 const vxPlistValue& value = *v.objectForKey(key);
                 if (leftOut(value)) continue;
-                plist_t item = toPlist(value, format, droppedDates);
+                plist_t item = toPlist(value, format, changes);
                 if (!item) {
                     plist_free(dict);
                     return nullptr;
                 }
-                plist_dict_set_item(dict, key.c_str(), item);
+                plist_dict_set_item(dict, writableText(key, format, &changes->replacedTexts).c_str(), item);
             }
             return dict;
         }
@@ -749,6 +776,11 @@ std::unique_ptr<vxPlistValue> vxPlistValue::string(const std::string& value) {
 std::unique_ptr<vxPlistValue> vxPlistValue::integer(int64_t value) {
     auto v = std::make_unique<vxPlistValue>(vxPlistType::Integer);
     v->integer_ = value;
+    return v;
+}
+std::unique_ptr<vxPlistValue> vxPlistValue::integerAboveRange(int64_t bits) {
+    auto v = integer(bits);
+    v->aboveRange_ = true;
     return v;
 }
 std::unique_ptr<vxPlistValue> vxPlistValue::real(double value) {
@@ -785,7 +817,7 @@ double vxPlistValue::dateValue() const { return type_ == vxPlistType::Date ? rea
 double vxPlistValue::doubleValue() const {
     switch (type_) {
         case vxPlistType::Integer:
-            return double(integer_);
+            return aboveRange_ ? double(uint64_t(integer_)) : double(integer_);
         case vxPlistType::Real:
             return std::isfinite(real_) ? real_ : 0.0;
         case vxPlistType::Boolean:
@@ -807,7 +839,7 @@ float vxPlistValue::floatValue() const {
 int64_t vxPlistValue::longLongValue() const {
     switch (type_) {
         case vxPlistType::Integer:
-            return integer_;
+            return aboveRange_ ? INT64_MAX : integer_;
         case vxPlistType::Real:
             return std::isfinite(real_) ? vxTruncateSaturated<int64_t>(real_) : 0;
         case vxPlistType::Boolean:
@@ -936,6 +968,7 @@ std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
     auto v = std::make_unique<vxPlistValue>(type_);
     v->string_ = string_;
     v->integer_ = integer_;
+    v->aboveRange_ = aboveRange_;
     v->real_ = real_;
     v->boolean_ = boolean_;
     v->data_ = data_;
@@ -1004,15 +1037,20 @@ bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::v
                           std::string* error) {
     if (!out) return false;
     out->clear();
-    size_t droppedDates = 0;
-    plist_t node = toPlist(root, format, &droppedDates);
+    WriteChanges changes;
+    plist_t node = toPlist(root, format, &changes);
     if (!node) {
         setError(error, "value can't be written as a property list");
         return false;
     }
-    if (droppedDates)
+    if (changes.droppedDates)
         vxp::logf("vexel platform: %zu date%s outside the years 1 to 9999 left out of an XML property list",
-                  droppedDates, droppedDates == 1 ? "" : "s");
+                  changes.droppedDates, changes.droppedDates == 1 ? "" : "s");
+    if (changes.replacedTexts)
+        vxp::logf(
+            "vexel platform: %zu string%s or key%s with characters a property list can't hold written with "
+            "U+FFFD in their place",
+            changes.replacedTexts, changes.replacedTexts == 1 ? "" : "s", changes.replacedTexts == 1 ? "" : "s");
     char* bytes = nullptr;
     uint32_t length = 0;
     if (format == vxPlistFormat::Binary)
@@ -1024,7 +1062,21 @@ bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::v
         setError(error, "property list could not be encoded");
         return false;
     }
-    out->assign(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + length);
+    if (format == vxPlistFormat::Binary) {
+        out->assign(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + length);
+    } else {
+        // A reader of XML turns a carriage return in text into a line feed;
+        // as a character reference it stays what it was. libplist writes
+        // none of its own, so each one is a string's or a key's.
+        out->reserve(length);
+        static const char kCarriageReturn[] = "&#13;";
+        for (uint32_t i = 0; i < length; ++i) {
+            if (bytes[i] == '\r')
+                out->insert(out->end(), kCarriageReturn, kCarriageReturn + sizeof kCarriageReturn - 1);
+            else
+                out->push_back(uint8_t(bytes[i]));
+        }
+    }
     if (format == vxPlistFormat::Binary)
         plist_to_bin_free(bytes);
     else

@@ -29,6 +29,10 @@ class vxPlistValue {
 public:
     static std::unique_ptr<vxPlistValue> string(const std::string& value);
     static std::unique_ptr<vxPlistValue> integer(int64_t value);
+    // An integer of a list written above the largest 64-bit signed one: its
+    // low 64 bits as libplist keeps them (integerValue, in two's complement),
+    // while the lenient numbers hold it at the largest.
+    static std::unique_ptr<vxPlistValue> integerAboveRange(int64_t bits);
     static std::unique_ptr<vxPlistValue> real(double value);
     static std::unique_ptr<vxPlistValue> boolean(bool value);
     static std::unique_ptr<vxPlistValue> data(const std::vector<uint8_t>& bytes);
@@ -56,6 +60,8 @@ public:
     // space ("30.7" gives 30.7 and, as an int, 30; "12px" gives 12; "abc"
     // gives 0). Reals become ints by cutting off the fraction, clamped to the
     // int range; values that are not finite give 0. Booleans give 1 or 0.
+    // An integer above the 64-bit range (integerAboveRange) is held at the
+    // largest, as a real too large is.
     double doubleValue() const;
     float floatValue() const;
     int intValue() const;
@@ -106,6 +112,7 @@ private:
     vxPlistType type_;
     std::string string_;
     int64_t integer_ = 0;
+    bool aboveRange_ = false;  // integers: written above the signed 64-bit range
     double real_ = 0.0;  // reals, dates
     bool boolean_ = false;
     std::vector<uint8_t> data_;
@@ -137,6 +144,11 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
 // whole second and only within the years 1 to 9999: a date outside them is
 // left out of its array or dictionary, with one log line, so that no stored
 // date stops a list from being written (a root that is such a date can't be).
+// Strings and keys are written as text that reads back: in either form,
+// bytes that are no UTF-8 and NUL become U+FFFD, and in XML so does every
+// character XML 1.0 can't hold (the control characters but tab, line feed
+// and carriage return; U+FFFE, U+FFFF), with one log line for the list; a
+// carriage return is written as a reference, so that it reads back as one.
 bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::vector<uint8_t>* out,
                           std::string* error = nullptr);
 bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, vxPlistFormat format,

@@ -1,12 +1,17 @@
 #include "vxStoredFile.h"
 
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "vxFiles.h"
 #include "vxPlatformBase.h"
@@ -24,6 +29,29 @@ std::string g_folderName = kDefaultFolderName;
 
 // Whether the name is taken, by anything (a link to nothing too).
 bool exists(const std::string& path) { return pathExists(path, false); }
+
+// The home folder of the account the process runs as, or "".
+std::string accountHome() {
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return "";
+    return found->pw_dir[0] == '/' ? found->pw_dir : "";
+}
+
+// A name the atomic writer gives its temporary files: NAME.tmp-XXXXXX,
+// the six characters mkstemp's letters and digits.
+bool isTemporaryName(const char* name) {
+    static const char kMark[] = ".tmp-";
+    const size_t length = std::strlen(name);
+    const size_t mark = sizeof kMark - 1;
+    if (length < mark + 7) return false;
+    const char* tail = name + length - 6;
+    if (std::memcmp(tail - mark, kMark, mark) != 0) return false;
+    for (int k = 0; k < 6; ++k)
+        if (!std::isalnum(static_cast<unsigned char>(tail[k]))) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -43,8 +71,27 @@ std::string defaultDataDirectory() {
     // XDG base directories must be absolute: a relative XDG_DATA_HOME is ignored.
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + folder;
     const char* home = std::getenv("HOME");
-    std::string base = home && *home ? home : ".";
+    std::string base = home && *home ? home : accountHome();
+    if (base.empty()) base = ".";
     return base + "/.local/share/" + folder;
+}
+
+void removeStaleTemporaryFiles() {
+    const std::string dir = dataDirectory();
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    size_t removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isTemporaryName(entry->d_name)) continue;
+        const std::string path = dir + "/" + entry->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(folder);
+    if (removed)
+        logf("vexel platform: %zu temporary file%s left by a save cut short removed from %s", removed,
+             removed == 1 ? "" : "s", dir.c_str());
 }
 
 std::string dataDirectory() {

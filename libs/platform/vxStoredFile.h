@@ -30,8 +30,16 @@ std::string dataDirectory();
 // "" goes back to the environment's folder.
 void setDataDirectory(const std::string& directory);
 // The folder the environment names: $XDG_DATA_HOME/NAME (when that is an
-// absolute path), else $HOME/.local/share/NAME.
+// absolute path), else $HOME/.local/share/NAME, the home being the
+// account's own in the password database when HOME is unset or empty.
 std::string defaultDataDirectory();
+
+// Removes from the data folder the temporary files that a save cut short
+// (the process killed mid-write) left there: regular files named as the
+// atomic writer names them (NAME.tmp-XXXXXX, six letters or digits), and
+// nothing else. One log line says how many went; none when there were none.
+// For a launch, before anything is saved.
+void removeStaleTemporaryFiles();
 // NAME above: the program's own folder name ("" goes back to "vexel").
 void setDataFolderName(const std::string& name);
 std::string dataFolderName();

@@ -267,6 +267,9 @@ void deliverWindowEvent(Window* window, WindowEvent event) {
         case WindowEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
         case WindowEvent::Minimized: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
         case WindowEvent::Restored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+        case WindowEvent::Closed:
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            break;
     }
     e.window.windowID = window->windowID();
     SDL_PushEvent(&e);

@@ -87,7 +87,7 @@ void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint,
 void deliverFingerEvent(Window* window, MouseAction action, int64_t finger, Point viewPoint);
 
 // What the window system says of a window's state.
-enum class WindowEvent { FocusGained, FocusLost, Minimized, Restored };
+enum class WindowEvent { FocusGained, FocusLost, Minimized, Restored, Closed };
 // That event of `window` as the window system reports it: through the event
 // queue, to the window and the application's lifecycle. Nothing for a null
 // window.

@@ -5,6 +5,10 @@
 // advanced second, never more.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include "../game/gameProgramSupport.h"
 
 #include "directorTestSupport.h"
+#include "vxPropertyList.h"
 #include "vxTestCases.h"
 
 namespace {
@@ -62,6 +67,36 @@ EndedRun runToEnd(const std::string& args, double signalAfter = 0.0) {
         }
     }
     return e;
+}
+
+// A fresh folder for a run's stored values, removed with its contents.
+struct DataFolder {
+    char path[40] = "/tmp/farmrunner-data-XXXXXX";
+    DataFolder() {
+        if (!mkdtemp(path)) path[0] = 0;
+    }
+    ~DataFolder() {
+        if (!path[0]) return;
+        nftw(
+            path, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+    std::string file(const std::string& name) const { return std::string(path) + "/" + name; }
+    // The stored defaults read back, as a launch leaves them.
+    bool defaultsStored() const {
+        std::unique_ptr<vxp::vxPlistValue> d = vxp::vxPropertyListReadFile(file("defaults.plist"));
+        return d && d->intForKey("GameOverCounter", -1) == 0;
+    }
+};
+
+// A pipe with no reader on descriptor `fd`, as `| head -c 10` has once head
+// is done.
+void pipeWithoutReader(int fd) {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(126);
+    dup2(ends[1], fd);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -222,6 +257,91 @@ TEST_F(ProgramTest, ATerminationRequestEndsTheDirectorCleanly) {
     ASSERT_TRUE(e.ok) << r.output;
     EXPECT_GT(e.frames, 0u);
     EXPECT_NE(r.output.find("vexel: deallocing <VXScheduler"), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A hang-up is a quit, as a termination request is: the director ends, the
+// status is 0.
+TEST_F(ProgramTest, AHangUpEndsTheRunAsATerminationRequestDoes) {
+    DataFolder data;
+    GameProgramRun r = runGameProgram({"--data-dir", data.path}, {}, 1.0, SIGHUP);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.contains("vexel: deallocing <VXScheduler")) << r.output;
+    EXPECT_TRUE(r.contains("farmrunner: ")) << r.output;
+    EXPECT_TRUE(data.defaultsStored());
+}
+
+// Standard streams that are closed, full or piped to no one neither end the
+// run nor reach the stored files; a report that can't be written fails the
+// run (status 1), and the values are saved all the same.
+TEST_F(ProgramTest, ClosedFullOrReaderlessStreamsLoseNothing) {
+    const struct Case {
+        const char* what;
+        void (*setup)();
+        int status;
+        const char* says;  // on the standard error, where it is read
+    } cases[] = {
+        {"standard error to a pipe no one reads", [] { pipeWithoutReader(STDERR_FILENO); }, 0, nullptr},
+        {"both streams to a pipe no one reads",
+         [] {
+             pipeWithoutReader(STDOUT_FILENO);
+             dup2(STDOUT_FILENO, STDERR_FILENO);
+         },
+         1, nullptr},
+        {"standard output on a full device",
+         [] {
+             const int full = open("/dev/full", O_WRONLY);
+             dup2(full, STDOUT_FILENO);
+         },
+         1, "farmrunner: the report could not be written"},
+        {"all three closed",
+         [] {
+             close(STDIN_FILENO);
+             close(STDOUT_FILENO);
+             close(STDERR_FILENO);
+         },
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataFolder data;
+        GameProgramRun r =
+            runGameProgram({"--fixed-step", "--frames", "30", "--data-dir", data.path}, {}, 0.0, SIGTERM, c.setup);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        if (c.says) {
+            EXPECT_TRUE(r.contains(c.says)) << r.output;
+        }
+        EXPECT_TRUE(data.defaultsStored());
+    }
+}
+
+// At launch the temporary files a save cut short left in the data folder go,
+// with one line: only regular files named as the atomic writer names them.
+TEST_F(ProgramTest, ALaunchRemovesTheTemporaryFilesOfASaveCutShort) {
+    DataFolder data;
+    const char* stale[] = {"defaults.plist.tmp-Ab3dE9", "leaderboard.plist.tmp-zzzzzz"};
+    const char* kept[] = {"notes.tmp-abc", "defaults.plist.tmp-ab.d_9", "other.tmp-ABCDEFG", "own.tmp"};
+    for (const char* name : stale) close(open(data.file(name).c_str(), O_WRONLY | O_CREAT, 0600));
+    for (const char* name : kept) close(open(data.file(name).c_str(), O_WRONLY | O_CREAT, 0600));
+    ASSERT_EQ(mkdir(data.file("folder.tmp-QWERTY").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(data.file("own.tmp").c_str(), data.file("link.tmp-ZXCVBN").c_str()), 0);
+
+    GameProgramRun r = runGameProgram({"--fixed-step", "--frames", "3", "--data-dir", data.path});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.count("temporary files left by a save cut short removed from"), 1u) << r.output;
+    for (const char* name : stale) EXPECT_NE(access(data.file(name).c_str(), F_OK), 0) << name;
+    for (const char* name : kept) EXPECT_EQ(access(data.file(name).c_str(), F_OK), 0) << name;
+    EXPECT_EQ(access(data.file("folder.tmp-QWERTY").c_str(), F_OK), 0);
+    struct stat st;
+    EXPECT_EQ(lstat(data.file("link.tmp-ZXCVBN").c_str(), &st), 0);
+    EXPECT_TRUE(data.defaultsStored());
+
+    // A second launch finds none and says nothing of them.
+    r = runGameProgram({"--fixed-step", "--frames", "3", "--data-dir", data.path});
+    EXPECT_FALSE(r.contains("temporary file")) << r.output;
 }
 
 }  // namespace

@@ -835,6 +835,14 @@ def shared_list_seeds(target):
     write(target, "ok-binary-date-2102.plist", dated_dict(3.19e9))
     write(target, "ok-binary-date-1e300.plist", dated_dict(1e300))
     write(target, "ok-binary-date-nan.plist", dated_dict(float("nan")))
+    # A binary leaderboard whose category and player names hold bytes that
+    # are no UTF-8, control characters and a NUL: stored, they must read back.
+    write(target, "ok-binary-names-not-text.plist", bytes.fromhex(
+        "62706c6973743030d2010203045673636f7265735c616368696576656d656e7473d10506d107085462ff1b0da1095261"
+        "01234049000000000000d30a0b0c0d0e0f56706c617965725576616c75655464617465574af672671b00211005233ff0"
+        "000000000000080d142124272c2e313a41484e535b5d0000000000000101000000000000001000000000000000000000"
+        "000000000066"
+    ))
     write(target, "bad-empty", b"")
     # 2000 table entries naming one array of 2000: 4 million values.
     table = [0] + [1] * 2000 + [2]

@@ -6,7 +6,8 @@
 // new name, or set aside without exactly one log line; a value read from a
 // refused file; a change after the read that isn't saved; or an assertion
 // reached on the way (counted as a finding, as by every target, also where
-// the handler returns). It answers whether the stores took the file.
+// the handler returns); or a saved file that doesn't read back. It answers
+// whether the stores took the file.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -82,6 +83,11 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
     // change reaches the disk.
     defaults.setIntegerForKey(7, "GameOverCounter");
     check(defaults.isSaving(), "a taken or refused defaults file that stops the saves");
+    // And what was saved reads back, whatever the file brought with it.
+    defaults.reload();
+    check(access((dir + "/defaults.plist.unreadable").c_str(), F_OK) == (defaultsTook ? -1 : 0),
+          "a saved defaults file that does not read back");
+    check(defaults.integerForKey("GameOverCounter") == 7, "a saved value lost on reading back");
 
     const int before = lines;
     vxp::GameCenter& board = vxp::GameCenter::shared();
@@ -95,6 +101,17 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
     for (const char* category : {"x", "org.farmrunner.FarmRunner.best"}) scores += board.scores(category).size();
     check(scores <= 2 * vxp::GameCenter::kMaxScores, "more scores than a leaderboard keeps");
     if (!boardTook) check(contents(dir + "/leaderboard.plist.unreadable") == input, "a refused leaderboard not kept");
+    // A report saves the board, and the board saved reads back.
+    board.authenticateLocalPlayer({});
+    board.reportScore(7, "x");
+    board.reportAchievement("a", 50.0);
+    int unreadable = 0;
+    vxp::setLogSink([&unreadable](const std::string& line) {
+        if (line.find("could not be read") != std::string::npos) ++unreadable;
+    });
+    board.reload();
+    check(unreadable == 0, "a saved leaderboard that does not read back");
+    check(board.achievements().count("a") == 1, "a saved achievement lost on reading back");
 
     check(vxFuzzAssertionCount() == assertions, "an assertion reached");
     vxp::setLogSink(nullptr);

@@ -5,8 +5,9 @@
 // refusal for size without exactly one log line, or a log line for anything
 // else; a tree of more values than the expansion limit has room for; or a
 // binary list's check doing more work than the limit's worth; or a small
-// list that reads but can't be written back. A list that reads is walked
-// and searched, and a small one copied and written back in both forms. It answers whether the list read.
+// list that reads but can't be written, or written doesn't read back. A list
+// that reads is walked and searched, and a small one copied and written back
+// in both forms. It answers whether the list read.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -82,9 +83,9 @@ bool vxFuzzPropertyList(const uint8_t* data, size_t size) {
     check(uint64_t(values) * sizeof(vxPlistValue) <= limit, "more values than the expansion limit has room for");
 
     // A copy is the same tree; both forms can be written, whatever the list
-    // holds (a root that is a date the XML form can't hold aside), and the
-    // binary form reads back (trees of up to a few thousand values: a run is
-    // not to be spent in the writer).
+    // holds (a root that is a date the XML form can't hold aside), and both
+    // read back, whatever text its strings and keys hold (trees of up to a
+    // few thousand values: a run is not to be spent in the writer).
     if (values > 5000) return true;
     check(walk(*list->clone()) == values, "a copy of another size");
     for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
@@ -93,7 +94,7 @@ bool vxFuzzPropertyList(const uint8_t* data, size_t size) {
         check(written || (format == vxPlistFormat::XML && list->type() == vxPlistType::Date),
               "a list read that can't be written");
         g_sink = g_sink + vxFuzzTouch(out.data(), out.size());
-        if (written && format == vxPlistFormat::Binary)
+        if (written)
             check(vxPropertyListReadData(out.data(), out.size()) != nullptr, "a list written that doesn't read back");
     }
     return true;

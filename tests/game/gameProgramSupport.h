@@ -55,12 +55,14 @@ struct GameProgramRun {
 // ("NAME=value", applied after the defaults; "NAME" alone unsets it). Its
 // data folder, unless the arguments name one, is a fresh one of its own
 // ($XDG_DATA_HOME), removed afterwards, so no run touches the user's. With
-// `terminateAfter` above 0, SIGTERM comes that many seconds after the program
-// started its frames (it says "vexel: Frame interval"), or after a minute,
-// unless the program has ended by then.
+// `terminateAfter` above 0, SIGTERM (or the signal given) comes that many
+// seconds after the program started its frames (it says "vexel: Frame
+// interval"), or after a minute, unless the program has ended by then.
+// `childSetup` runs in the child just before the program starts (to close
+// or redirect its standard streams).
 inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
-                                     const std::vector<std::string>& environment = {},
-                                     double terminateAfter = 0.0) {
+                                     const std::vector<std::string>& environment = {}, double terminateAfter = 0.0,
+                                     int signalNumber = SIGTERM, void (*childSetup)() = nullptr) {
     GameProgramRun r;
     std::string path = gameProgramPath();
     char home[] = "/tmp/farmrunner-program-XXXXXX";
@@ -89,6 +91,7 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
         argv.push_back(const_cast<char*>(path.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        if (childSetup) childSetup();
         execv(path.c_str(), argv.data());
         _exit(127);
     }
@@ -103,11 +106,11 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
     bool ended = false;  // the program's output has ended
     std::thread killer;
     if (terminateAfter > 0.0) {
-        killer = std::thread([&, pid, terminateAfter] {
+        killer = std::thread([&, pid, terminateAfter, signalNumber] {
             std::unique_lock<std::mutex> l(lock);
             startedCv.wait_for(l, std::chrono::seconds(60), [&] { return started || ended; });
             if (!ended && !startedCv.wait_for(l, std::chrono::duration<double>(terminateAfter), [&] { return ended; }))
-                kill(pid, SIGTERM);
+                kill(pid, signalNumber);
         });
     }
     char buf[4096];

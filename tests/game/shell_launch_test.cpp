@@ -116,6 +116,31 @@ TEST_F(ShellLaunch, TheStepsRunInOrderAndLeaveTheStateTheGameStartsWith) {
     EXPECT_EQ(bestScore, 1234);
 }
 
+// The settings the launch echoes into the log are shown with their control
+// characters (and any byte past ASCII) escaped: a setting can't break a
+// line, nor fake one.
+TEST_F(ShellLaunch, SettingsEchoedIntoTheLogCantBreakOrFakeALine) {
+    const struct Setting {
+        const char* name;
+        const char* value;
+        const char* shown;
+    } settings[] = {
+        {"FARMRUNNER_STORE_ID", "s\nvexel: faked", "rating prompt: store identifier \"s\\x0avexel: faked\""},
+        {"FARMRUNNER_FIRST_AD_APP_ID", "a\x1b[2J\xc3\xa9",
+         "full-screen ads: started for application \"a\\x1b[2J\\xc3\\xa9\""},
+        {"FARMRUNNER_SECOND_AD_APP_ID", "b\r\\", "interstitial ads: application \"b\\x0d\\\\\""},
+    };
+    for (const Setting& s : settings) setenv(s.name, s.value, 1);
+    launch("phone");
+    for (const Setting& s : settings) {
+        unsetenv(s.name);
+        EXPECT_TRUE(logs().contains(s.shown)) << s.shown;
+    }
+    for (const std::string& line : logs().lines) {
+        EXPECT_EQ(line.find_first_of("\n\r\x1b"), std::string::npos) << line;
+    }
+}
+
 TEST_F(ShellLaunch, EveryDeviceProfileGetsItsScaleNamesFactorsAndBounds) {
     struct Case {
         const char* device;

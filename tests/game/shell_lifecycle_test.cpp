@@ -119,6 +119,30 @@ TEST_F(ShellLifecycle, QuittingTearsDownOnce) {
     EXPECT_EQ(ends, 1u);
 }
 
+// Closing the game's window is the user quitting, as a termination request
+// is, whatever other windows the process has: a hidden one (a worker's
+// context has one) is never closed by the user, and its close ends nothing.
+TEST_F(ShellLifecycle, ClosingTheGamesWindowQuitsAsATerminationRequestDoes) {
+    launch("phone");
+    ASSERT_NE(toMainMenu(), nullptr);
+    std::unique_ptr<vxp::Window> hidden = vxp::Window::create(vxp::WindowOptions());
+    ASSERT_NE(hidden, nullptr);
+    vxp::deliverWindowEvent(hidden.get(), vxp::WindowEvent::Closed);
+    frames(1);
+    EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Active);
+    hidden.reset();
+
+    defaults().setIntegerForKey(321, kBestScoreKey);
+    windowEvent(vxp::WindowEvent::Closed);
+    EXPECT_TRUE(app().hasTerminated());
+    EXPECT_EQ(vxp::Application::sharedApplication().state(), vxp::Application::State::Terminated);
+    EXPECT_EQ(VXDirector::sharedDirector()->openGLView(), nullptr);
+    EXPECT_EQ(app().window, nullptr);
+    relaunch();
+    frames(1);
+    EXPECT_EQ(bestScore, 321);
+}
+
 TEST_F(ShellLifecycle, APushRegistrationFailureIsLoggedAsThePlatformSaysIt) {
     launch("phone");
     vxp::Application& a = vxp::Application::sharedApplication();

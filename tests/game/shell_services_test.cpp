@@ -3,6 +3,7 @@
 // atomic file writer, and the root view controller's leaderboard rules.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,8 +126,8 @@ TEST_F(ShellServices, AnAtomicWriteLeavesTheWholeNewFileOrTheOldOne) {
     EXPECT_NE(error, "");
     EXPECT_NE(access((dataDir() + "/taken.tmp").c_str(), F_OK), 0);
 
-    // The default folder follows XDG_DATA_HOME, else HOME, and is named as
-    // the program names it at start.
+    // The default folder follows XDG_DATA_HOME, else HOME, else the
+    // account's home, and is named as the program names it at start.
     const std::string savedFolder = vxp::dataFolderName();
     vxp::setDataFolderName(farmrunner::kDataFolderName);
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -136,6 +137,19 @@ TEST_F(ShellServices, AnAtomicWriteLeavesTheWholeNewFileOrTheOldOne) {
     setenv("XDG_DATA_HOME", "relative/ignored", 1);
     setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
     EXPECT_EQ(vxp::defaultDataDirectory(), std::string(std::getenv("HOME")) + "/.local/share/farmrunner");
+    // Without HOME (or with an empty one), the account's own home: never a
+    // folder under wherever the program was started.
+    const std::string savedHome = std::getenv("HOME");
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    for (bool empty : {false, true}) {
+        if (empty)
+            setenv("HOME", "", 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(vxp::defaultDataDirectory(), std::string(account->pw_dir) + "/.local/share/farmrunner");
+    }
+    setenv("HOME", savedHome.c_str(), 1);
     if (xdg)
         setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     else

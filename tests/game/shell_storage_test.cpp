@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -87,6 +88,105 @@ TEST_F(ShellStorage, StoredValuesAreOnTheDiskAtOnceAndSurviveARelaunch) {
     EXPECT_EQ(scores[0].value, 4321);
     EXPECT_EQ(vxp::GameCenter::shared().achievements()["Half_a_corn_Marathon_Vorq"], 100.0);
     EXPECT_FALSE(logs().contains("could not be read"));
+}
+
+// Every name the game stores reads back at the next launch, whatever the
+// user's name and the leaderboard's setting hold: the player named after a
+// Latin-1 or escape-laden user, the category, the achievement; the board is
+// never set aside.
+TEST_F(ShellStorage, EveryNameTheLeaderboardStoresReadsBackAtTheNextLaunch) {
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct Case {
+        const char* what;
+        const char* user;
+        const char* board;
+        std::string player;
+    } cases[] = {
+        {"Latin-1 user", "J\xf6rg", "org.farmrunner.FarmRunner.best", "J\xc3\xb6rg"},
+        {"escapes", "a\x1b[31mb\x7f", "board\x1b[2J\r\n", "a" + fffd + "[31mb\x7f"},
+        {"bytes that are no UTF-8 in the board", "Zo\xc3\xab", "best\xff\xfe\x01", "Zo\xc3\xab"},
+    };
+    const char* userBefore = std::getenv("USER");
+    const std::string keptUser = userBefore ? userBefore : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("USER", c.user, 1);
+        setenv("FARMRUNNER_LEADERBOARD_ID", c.board, 1);
+        ::remove(file("leaderboard.plist").c_str());
+        launch("phone");
+        EXPECT_EQ(vxp::GameCenter::shared().localPlayerAlias(), c.player);
+        app().viewController->submitScore(4321);
+        app().viewController->checkAchievements(1);
+        relaunch();
+        const std::string board = app().viewController->currentLeaderBoard();
+        std::vector<vxp::LeaderboardScore> scores = vxp::GameCenter::shared().scores(board);
+        ASSERT_EQ(scores.size(), 1u);
+        EXPECT_EQ(scores[0].value, 4321);
+        EXPECT_EQ(scores[0].player, c.player);
+        EXPECT_EQ(vxp::GameCenter::shared().achievements()["Half_a_corn_Marathon_Vorq"], 100.0);
+        EXPECT_FALSE(logs().contains("could not be read"));
+        EXPECT_EQ(access(file("leaderboard.plist.unreadable").c_str(), F_OK), -1);
+        terminate();
+    }
+    unsetenv("FARMRUNNER_LEADERBOARD_ID");
+    if (userBefore)
+        setenv("USER", keptUser.c_str(), 1);
+    else
+        unsetenv("USER");
+}
+
+// A stored best past the integer range is held at its top, as a real too
+// large is: never read as a negative best that any run would beat.
+TEST_F(ShellStorage, AStoredBestPastTheIntegerRangeIsHeldAtItsTop) {
+    const struct Case {
+        const char* what;
+        std::string value;
+    } cases[] = {
+        {"2^63", "<integer>9223372036854775808</integer>"},
+        {"2^64 - 1", "<integer>18446744073709551615</integer>"},
+        {"5,000 nines", "<integer>" + std::string(5000, '9') + "</integer>"},
+        {"1e300", "<real>1e300</real>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(file("defaults.plist"), "<plist><dict><key>bestscore</key>" + c.value + "</dict></plist>");
+        launch("phone");
+        frames(1);
+        EXPECT_EQ(bestScore, INT_MAX);
+        terminate();
+    }
+}
+
+// A leaderboard file of more scores than a board keeps gives the best of
+// them, wherever they stand in it; one of more boards than are kept gives
+// those last reported to (the game's own among them), with one line.
+TEST_F(ShellStorage, AnOverfullLeaderboardKeepsTheBestScoresAndTheLatestBoards) {
+    const std::string game = "org.farmrunner.FarmRunner.best";
+    auto entry = [](int value, double date) {
+        return "<dict><key>player</key><string>p</string><key>value</key><integer>" + std::to_string(value) +
+               "</integer><key>date</key><real>" + std::to_string(date) + "</real></dict>";
+    };
+    std::string xml = "<plist><dict><key>scores</key><dict><key>" + game + "</key><array>";
+    for (int v = 0; v < 1000; ++v) xml += entry(v, 1e8);  // the best last
+    xml += "</array>";
+    for (int c = 0; c < 150; ++c) xml += vxFormat("<key>c%03d</key><array>", c) + entry(c, c) + "</array>";
+    xml += "</dict></dict></plist>";
+    write(file("leaderboard.plist"), xml);
+
+    launch("phone");
+    // Each read says it once.
+    logs().lines.clear();
+    vxp::GameCenter& board = vxp::GameCenter::shared();
+    board.reload();
+    EXPECT_EQ(linesWith("the leaderboard holds 151 categories; the 100 last reported to are kept"), 1u);
+    std::vector<vxp::LeaderboardScore> scores = board.scores(game);
+    ASSERT_EQ(scores.size(), vxp::GameCenter::kMaxScores);
+    EXPECT_EQ(scores.front().value, 999);
+    EXPECT_EQ(scores.back().value, 900);
+    // 151 boards: the game's and the 99 reported to last.
+    EXPECT_EQ(board.scores("c050").size(), 0u);
+    EXPECT_EQ(board.scores("c051").size(), 1u);
+    EXPECT_EQ(board.scores("c149").size(), 1u);
 }
 
 TEST_F(ShellStorage, ACutOrGarbledFileIsKeptAsideAndTheGameStartsFromDefaults) {

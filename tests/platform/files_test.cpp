@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "../files/vxFileTestSupport.h"
 #include "vxFiles.h"
 #include "vxImage.h"
+#include "vxPlatform.h"
 #include "vxPlatformBase.h"
 #include "vxPropertyList.h"
 #include "vxStoredFile.h"
@@ -363,4 +365,30 @@ TEST(Files, PlainFilesFollowTheUmaskAndStoredOnesArePrivate) {
     EXPECT_FALSE(vxp::writeFileAtomically(dir.file("none/plain"), "ab", 2, vxp::AtomicWriteOptions::plainFile(),
                                           &error, &number));
     EXPECT_EQ(number, ENOENT);
+}
+
+// A standard stream that is closed gets /dev/null, so that the next file
+// opened (a save's temporary file) never takes its number; an open one is
+// left as it is.
+TEST(Files, ClosedStandardStreamsGetTheNullDeviceAndNoFileTakesTheirPlace) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        struct stat null {
+        }, before{}, st{};
+        bool ok = ::stat("/dev/null", &null) == 0 && fstat(STDOUT_FILENO, &before) == 0;
+        close(STDIN_FILENO);
+        close(STDERR_FILENO);
+        vxp::openClosedStandardStreams();
+        for (int fd : {STDIN_FILENO, STDERR_FILENO})
+            ok = ok && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == null.st_rdev;
+        ok = ok && fstat(STDOUT_FILENO, &st) == 0 && st.st_ino == before.st_ino && st.st_dev == before.st_dev;
+        ok = ok && (fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_RDONLY &&
+             (fcntl(STDERR_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY;
+        const int next = open("/dev/null", O_RDONLY);
+        _exit(ok && next > STDERR_FILENO ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

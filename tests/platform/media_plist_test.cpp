@@ -799,3 +799,62 @@ TEST(MediaPlist, DatesAreReadExactlyAndNeverStopAWrite) {
     EXPECT_EQ(back->objectAtIndex(0)->intValue(), 3);
     EXPECT_FALSE(vxPropertyListEncode(*vxPlistValue::date(nan), vxPlistFormat::XML, &out));
 }
+
+// Every string and key is written as text the list reads back: what XML
+// 1.0 can't hold (bytes that are no UTF-8, control characters but tab, line
+// feed and carriage return, U+FFFE) becomes U+FFFD, with one line for the
+// list; a carriage return stays one; a binary list keeps the control
+// characters and replaces only what is no UTF-8 (and NUL, where libplist's
+// text would end).
+TEST(MediaPlist, StringsAndKeysAreWrittenAsTextThatReadsBack) {
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct Case {
+        const char* what;
+        std::string text;
+        std::string inXML;
+        std::string inBinary;
+    } cases[] = {
+        {"plain", "Zo\xc3\xab 100", "Zo\xc3\xab 100", "Zo\xc3\xab 100"},
+        {"tab, line feed, carriage return", "a\tb\nc\rd\r\n", "a\tb\nc\rd\r\n", "a\tb\nc\rd\r\n"},
+        {"Latin-1 byte", "J\xf6rg", "J" + fffd + "rg", "J" + fffd + "rg"},
+        {"escape", "a\x1b[31mb", "a" + fffd + "[31mb", "a\x1b[31mb"},
+        {"NUL", std::string("a\0b", 3), "a" + fffd + "b", "a" + fffd + "b"},
+        {"cut sequence", "ab\xe2\x82", "ab" + fffd + fffd, "ab" + fffd + fffd},
+        {"overlong slash", "\xc0\xaf", fffd + fffd, fffd + fffd},
+        {"surrogate", "\xed\xa0\x80", fffd + fffd + fffd, fffd + fffd + fffd},
+        {"U+FFFE", "\xef\xbf\xbe", fffd, "\xef\xbf\xbe"},
+        {"four bytes", "\xf0\x9f\x8c\xbd", "\xf0\x9f\x8c\xbd", "\xf0\x9f\x8c\xbd"},
+    };
+    for (const Case& c : cases) {
+        for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
+            SCOPED_TRACE(std::string(c.what) + (format == vxPlistFormat::XML ? " in XML" : " in binary"));
+            const std::string& expected = format == vxPlistFormat::XML ? c.inXML : c.inBinary;
+            auto dict = vxPlistValue::dictionary();
+            dict->setObjectForKey("name", vxPlistValue::string(c.text));
+            auto inner = vxPlistValue::dictionary();
+            inner->setObjectForKey(c.text, vxPlistValue::integer(7));
+            dict->setObjectForKey("board", std::move(inner));
+
+            std::vector<std::string> lines;
+            vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
+            Bytes out;
+            std::string error;
+            const bool written = vxPropertyListEncode(*dict, format, &out, &error);
+            vxp::setLogSink(nullptr);
+            ASSERT_TRUE(written) << error;
+            auto back = read(out, &error);
+            ASSERT_NE(back, nullptr) << error;
+            EXPECT_EQ(back->stringForKey("name"), expected);
+            ASSERT_NE(back->dictionaryForKey("board"), nullptr);
+            EXPECT_EQ(back->dictionaryForKey("board")->intForKey(expected), 7);
+            if (expected == c.text) {
+                EXPECT_TRUE(lines.empty());
+            } else {
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_NE(lines[0].find("2 strings or keys with characters a property list can't hold"),
+                          std::string::npos)
+                    << lines[0];
+            }
+        }
+    }
+}
