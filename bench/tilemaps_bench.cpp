@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/files/vxFileTestSupport.h"
-#include "../tests/tilemaps/vxTMXTestData.h"
+#include "fileFixture.h"
+#include "tmxFixture.h"
 #include "VXTMXTiledMap.h"
 #include "VXTextureCache.h"
 #include "benchOptions.h"

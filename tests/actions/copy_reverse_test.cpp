@@ -4,7 +4,7 @@
 // gives, or refused.
 #include <gtest/gtest.h>
 
-#include "actionTestSupport.h"
+#include "actionFixture.h"
 
 using namespace actiontest;
 

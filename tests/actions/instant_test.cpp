@@ -2,7 +2,7 @@
 // operations by name and with closures.
 #include <gtest/gtest.h>
 
-#include "actionTestSupport.h"
+#include "actionFixture.h"
 
 using namespace actiontest;
 

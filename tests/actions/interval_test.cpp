@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "actionTestSupport.h"
+#include "actionFixture.h"
 
 using namespace actiontest;
 

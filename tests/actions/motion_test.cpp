@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "actionTestSupport.h"
+#include "actionFixture.h"
 
 using namespace actiontest;
 

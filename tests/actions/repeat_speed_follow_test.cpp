@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "VXDirector.h"
-#include "actionTestSupport.h"
+#include "actionFixture.h"
 
 using namespace actiontest;
 

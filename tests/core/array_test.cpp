@@ -11,7 +11,7 @@
 #include "vxArrayRecord.h"
 #include "vxMacros.h"
 #include "vxRandom.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "CGGeometry.h"
 #include "VXObject.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "VXScheduler.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 namespace {
 

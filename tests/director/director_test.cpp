@@ -10,7 +10,7 @@
 #include "VXAnimation.h"
 #include "VXSpriteFrame.h"
 #include "VXSpriteFrameCache.h"
-#include "directorTestSupport.h"
+#include "directorFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "directorTestSupport.h"
+#include "directorFixture.h"
 
 namespace {
 

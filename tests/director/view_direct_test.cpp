@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "VXConfiguration.h"
-#include "directorTestSupport.h"
+#include "directorFixture.h"
 #include "vxFrameBuffer.h"
 
 namespace {

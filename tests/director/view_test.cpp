@@ -14,7 +14,7 @@
 #include "vxImage.h"
 #include "VXTextureCache.h"
 #include "VXTouchDispatcher.h"
-#include "directorTestSupport.h"
+#include "directorFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "../actions/actionTestSupport.h"
+#include "actionFixture.h"
 #include "VXActionCamera.h"
 #include "VXActionTween.h"
 #include "VXCamera.h"

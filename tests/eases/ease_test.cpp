@@ -10,7 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "../actions/actionTestSupport.h"
+#include "actionFixture.h"
 #include "VXActionEase.h"
 
 using namespace actiontest;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "VXMotionStreak.h"
-#include "effectsTestSupport.h"
+#include "effectsFixture.h"
 
 using namespace effectstest;
 

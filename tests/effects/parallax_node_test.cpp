@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "VXParallaxNode.h"
-#include "effectsTestSupport.h"
+#include "effectsFixture.h"
 
 using namespace effectstest;
 

@@ -9,7 +9,7 @@
 #include "VXActionManager.h"
 #include "VXActionProgressTimer.h"
 #include "VXProgressTimer.h"
-#include "effectsTestSupport.h"
+#include "effectsFixture.h"
 
 using namespace effectstest;
 

@@ -15,7 +15,7 @@
 #include "VXFileUtils.h"
 #include "VXRenderTexture.h"
 #include "VXSprite.h"
-#include "effectsTestSupport.h"
+#include "effectsFixture.h"
 
 using namespace effectstest;
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "VXRibbon.h"
-#include "effectsTestSupport.h"
+#include "effectsFixture.h"
 
 using namespace effectstest;
 

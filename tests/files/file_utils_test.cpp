@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "VXFileUtils.h"
-#include "vxFileTestSupport.h"
+#include "fileFixture.h"
 #include "vxResources.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "VXConfiguration.h"
 #include "VXTexturePVR.h"
-#include "vxGLTestContext.h"
-#include "vxPVRTestSupport.h"
-#include "vxTestSupport.h"
+#include "glFixture.h"
+#include "pvrFixture.h"
+#include "baseFixture.h"
 #include "vxZip.h"
 
 namespace {

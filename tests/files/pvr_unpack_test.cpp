@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "VXTexturePVR.h"
-#include "vxPVRTestSupport.h"
-#include "vxTestSupport.h"
+#include "pvrFixture.h"
+#include "baseFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "vxFileTestSupport.h"
+#include "fileFixture.h"
 #include "vxTGA.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vxFileTestSupport.h"
-#include "vxTestSupport.h"
+#include "fileFixture.h"
+#include "baseFixture.h"
 #include "vxZip.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "VXObject.h"
 #include "vxFuzzTargets.h"
 #include "vxStrings.h"
-#include "vxTestCases.h"
+#include "testCasesFixture.h"
 
 VX_PRINT_CASE(VXFuzzTarget)
 

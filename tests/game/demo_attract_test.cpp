@@ -10,7 +10,7 @@
 #include "MainBackLayer.h"
 #include "Player.h"
 #include "VXTextureCache.h"
-#include "twinsTestSupport.h"
+#include "twinsFixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "DebugSprite.h"
 #include "GLES-Render.h"
 #include "GameState.h"
-#include "vxGLTestContext.h"
-#include "vxTestSupport.h"
+#include "glFixture.h"
+#include "baseFixture.h"
 
 namespace {
 

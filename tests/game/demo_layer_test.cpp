@@ -11,7 +11,7 @@
 #include "HelloWorldLayer.h"
 #include "VXLabelTTF.h"
 #include "VXSpriteBatchNode.h"
-#include "twinsTestSupport.h"
+#include "twinsFixture.h"
 
 namespace {
 

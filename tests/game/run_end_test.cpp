@@ -1,7 +1,7 @@
 // Pausing and ending a run: the run container's recursive pause and resume,
 // the end of a run at most once a tick, the revive offer taken and let run
 // out, and the pause button pressed again while the run is paused or ending.
-#include "runTestSupport.h"
+#include "runFixture.h"
 
 namespace {
 // The revive offer's heart, where a touch revives.

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "VXTextureCache.h"
-#include "runTestSupport.h"
-#include "vxTestCases.h"
+#include "runFixture.h"
+#include "testCasesFixture.h"
 
 namespace {
 

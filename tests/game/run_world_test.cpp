@@ -6,8 +6,8 @@
 
 #include "RunShapes.h"
 #include "VXTextureCache.h"
-#include "runTestSupport.h"
-#include "vxTestCases.h"
+#include "runFixture.h"
+#include "testCasesFixture.h"
 
 namespace {
 constexpr double kStep = GameLayer::kUpdateInterval;

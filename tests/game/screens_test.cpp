@@ -12,7 +12,7 @@
 #include "HowToPlayLayer.h"
 #include "RootViewController.h"
 #include "vxPropertyList.h"
-#include "runTestSupport.h"
+#include "runFixture.h"
 
 namespace {
 

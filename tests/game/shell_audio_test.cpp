@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "../files/vxFileTestSupport.h"
-#include "gameProgramSupport.h"
-#include "gameTestSupport.h"
+#include "fileFixture.h"
+#include "gameProgramFixture.h"
+#include "gameFixture.h"
 
 namespace {
 

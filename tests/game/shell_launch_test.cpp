@@ -9,7 +9,7 @@
 #include "ScreenSupport.h"
 #include "VXPixelFormat.h"
 #include "VXTexture2D.h"
-#include "gameTestSupport.h"
+#include "gameFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "VXTextureCache.h"
-#include "gameTestSupport.h"
+#include "gameFixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "VXSpriteFrameCache.h"
 #include "VXTextureCache.h"
 #include "VXTransition.h"
-#include "gameTestSupport.h"
-#include "vxTestCases.h"
+#include "gameFixture.h"
+#include "testCasesFixture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "LeaderboardScreen.h"
 #include "ShopMenu.h"
 #include "VXLabelTTF.h"
-#include "gameTestSupport.h"
-#include "vxTestCases.h"
+#include "gameFixture.h"
+#include "testCasesFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "RootViewController.h"
-#include "gameTestSupport.h"
+#include "gameFixture.h"
 #include "vxProgramOptions.h"
 
 namespace {

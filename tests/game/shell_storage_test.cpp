@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "gameProgramSupport.h"
-#include "gameTestSupport.h"
+#include "gameProgramFixture.h"
+#include "gameFixture.h"
 #include "vxPropertyList.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-#include "gameProgramSupport.h"
+#include "gameProgramFixture.h"
 #include "vxPropertyList.h"
 
 namespace {

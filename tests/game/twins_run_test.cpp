@@ -25,7 +25,7 @@
 #include "VXRepeatSpeedFollow.h"
 #include "VXSpriteFrameCache.h"
 #include "VXTextureCache.h"
-#include "twinsTestSupport.h"
+#include "twinsFixture.h"
 #include "vxNotificationCenter.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "VXMenu.h"
 #include "VXSpriteFrameCache.h"
 #include "VXTextureCache.h"
-#include "twinsTestSupport.h"
+#include "twinsFixture.h"
 
 namespace {
 

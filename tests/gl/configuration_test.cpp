@@ -7,8 +7,8 @@
 
 #include "VXConfiguration.h"
 #include "vxDevice.h"
-#include "vxGLTestContext.h"
-#include "vxTestSupport.h"
+#include "glFixture.h"
+#include "baseFixture.h"
 
 namespace {
 

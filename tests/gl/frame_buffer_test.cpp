@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "vxFrameBuffer.h"
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 
 namespace {
 

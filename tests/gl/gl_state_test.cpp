@@ -11,7 +11,7 @@
 
 #include "VXSprite.h"
 #include "vxGL.h"
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 #include "vxTypes.h"
 
 namespace {

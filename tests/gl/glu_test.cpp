@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 #include "vxGLU.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gridTestSupport.h"
+#include "gridFixture.h"
 
 using namespace gridtest;
 

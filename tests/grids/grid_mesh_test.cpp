@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "gridTestSupport.h"
+#include "gridFixture.h"
 
 using namespace gridtest;
 

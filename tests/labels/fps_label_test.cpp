@@ -6,12 +6,12 @@
 
 #include <fstream>
 
-#include "../director/directorTestSupport.h"
-#include "../files/vxFileTestSupport.h"
+#include "directorFixture.h"
+#include "fileFixture.h"
 #include "VXDirectorFPS.h"
 #include "VXLabelAtlas.h"
 #include "VXLabelBMFont.h"
-#include "labelTestSupport.h"
+#include "labelFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "VXAtlasNode.h"
 #include "VXLabelAtlas.h"
-#include "labelTestSupport.h"
+#include "labelFixture.h"
 
 namespace {
 

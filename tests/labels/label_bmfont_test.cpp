@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "../support/vxMemoryTestSupport.h"
+#include "memoryFixture.h"
 #include "VXLabelBMFont.h"
-#include "labelTestSupport.h"
+#include "labelFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "VXLabelTTF.h"
-#include "labelTestSupport.h"
+#include "labelFixture.h"
 #include "vxText.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // corner colours, and content scale 2.
 #include <gtest/gtest.h>
 
-#include "layerTestSupport.h"
-#include "vxGLTestContext.h"
+#include "layerFixture.h"
+#include "glFixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "VXScene.h"
-#include "layerTestSupport.h"
-#include "vxTestCases.h"
+#include "layerFixture.h"
+#include "testCasesFixture.h"
 #include "vxGL.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "vxWindow.h"
-#include "../director/directorTestSupport.h"
-#include "layerTestSupport.h"
+#include "directorFixture.h"
+#include "layerFixture.h"
 
 namespace {
 

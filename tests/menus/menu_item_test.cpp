@@ -4,13 +4,13 @@
 // item, and the toggle's stepping through its sub-items.
 #include <gtest/gtest.h>
 
-#include "../labels/labelTestSupport.h"
+#include "labelFixture.h"
 #include "VXActionManager.h"
 #include "VXLabelAtlas.h"
 #include "VXLabelTTF.h"
 #include "VXMenuItem.h"
 #include "VXScheduler.h"
-#include "menuTestSupport.h"
+#include "menuFixture.h"
 #include "vxText.h"
 
 namespace {

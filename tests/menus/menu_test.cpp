@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "vxWindow.h"
-#include "../director/directorTestSupport.h"
-#include "../layers/layerTestSupport.h"
-#include "../touch/touchTestSupport.h"
+#include "directorFixture.h"
+#include "layerFixture.h"
+#include "touchFixture.h"
 #include "VXLabelAtlas.h"
 #include "VXMenu.h"
 #include "VXSprite.h"
-#include "menuTestSupport.h"
+#include "menuFixture.h"
 
 namespace {
 

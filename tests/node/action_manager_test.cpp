@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "nodeTestSupport.h"
+#include "nodeFixture.h"
 
 namespace {
 

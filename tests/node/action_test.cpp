@@ -1,7 +1,7 @@
 // The action base, the finite-time action and the closure operations.
 #include <gtest/gtest.h>
 
-#include "nodeTestSupport.h"
+#include "nodeFixture.h"
 
 int ProbeAction::live = 0;
 int RecNode::live = 0;

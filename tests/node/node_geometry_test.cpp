@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "nodeTestSupport.h"
+#include "nodeFixture.h"
 #include "vxMacros.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "nodeTestSupport.h"
-#include "vxGLTestContext.h"
+#include "nodeFixture.h"
+#include "glFixture.h"
 #include "vxMacros.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // with and without clean-up, and properties by name.
 #include <gtest/gtest.h>
 
-#include "nodeTestSupport.h"
+#include "nodeFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "particleTestSupport.h"
+#include "particleFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "particleTestSupport.h"
+#include "particleFixture.h"
 #include "vxPaths.h"
 #include "vxZip.h"
 

@@ -8,7 +8,7 @@
 #include "VXDirector.h"
 #include "VXDirectorIOS.h"
 #include "VXParticleExamples.h"
-#include "particleTestSupport.h"
+#include "particleFixture.h"
 
 namespace {
 

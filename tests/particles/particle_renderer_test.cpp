@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "particleTestSupport.h"
+#include "particleFixture.h"
 
 namespace {
 

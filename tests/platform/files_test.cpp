@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "../files/vxFileTestSupport.h"
+#include "fileFixture.h"
 #include "vxFiles.h"
 #include "vxImage.h"
 #include "vxPlatform.h"

@@ -14,7 +14,7 @@
 #include <zlib.h>
 
 #include "vxImage.h"
-#include "vxMemoryTestSupport.h"
+#include "memoryFixture.h"
 
 using vxp::kMaxDefaultImagePixels;
 using vxp::kMaxImageSide;

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../files/vxFileTestSupport.h"
+#include "fileFixture.h"
 #include "vxText.h"
 
 using vxp::kMaxFontSize;

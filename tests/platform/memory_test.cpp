@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 #include "vxPlatform.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 #include "vxPlatform.h"
 
 namespace {

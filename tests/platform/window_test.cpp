@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 #include "vxPlatform.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "VXAnimationAction.h"
 #include "VXFlipActions.h"
 #include "VXRepeatSpeedFollow.h"
-#include "spriteTestSupport.h"
+#include "spriteFixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../node/nodeTestSupport.h"
-#include "spriteTestSupport.h"
-#include "vxTestCases.h"
+#include "nodeFixture.h"
+#include "spriteFixture.h"
+#include "testCasesFixture.h"
 
 namespace {
 

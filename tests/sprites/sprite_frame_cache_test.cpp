@@ -6,7 +6,7 @@
 #include <string>
 
 #include "VXTextureCache.h"
-#include "spriteTestSupport.h"
+#include "spriteFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../transitions/transitionTestSupport.h"
+#include "transitionFixture.h"
 #include "VXGrid.h"
 #include "VXLabelTTF.h"
 #include "VXLayer.h"

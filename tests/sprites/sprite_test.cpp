@@ -6,8 +6,8 @@
 #include <string>
 
 #include "VXTextureCache.h"
-#include "spriteTestSupport.h"
-#include "vxTestCases.h"
+#include "spriteFixture.h"
+#include "testCasesFixture.h"
 
 namespace {
 

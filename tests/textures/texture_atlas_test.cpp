@@ -7,7 +7,7 @@
 #include <string>
 
 #include "VXTextureAtlas.h"
-#include "vxTextureTestSupport.h"
+#include "textureFixture.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include "../files/vxPVRTestSupport.h"
+#include "pvrFixture.h"
 #include "VXTextureCache.h"
-#include "vxMemoryTestSupport.h"
+#include "memoryFixture.h"
 #include "vxRunLoop.h"
-#include "vxTextureTestSupport.h"
+#include "textureFixture.h"
 
 namespace {
 

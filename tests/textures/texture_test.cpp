@@ -3,11 +3,11 @@
 // refusals, filtering and drawing.
 #include <cmath>
 
-#include "../files/vxPVRTestSupport.h"
+#include "pvrFixture.h"
 #include "VXTexture2D.h"
 #include "vxPoint.h"
 #include "vxText.h"
-#include "vxTextureTestSupport.h"
+#include "textureFixture.h"
 
 namespace {
 

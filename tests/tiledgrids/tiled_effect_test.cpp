@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tiledGridTestSupport.h"
+#include "tiledGridFixture.h"
 
 using namespace tiledtest;
 

@@ -5,7 +5,7 @@
 // turn-off half-way and at its end, and each fade-out half-way.
 #include <gtest/gtest.h>
 
-#include "tiledGridTestSupport.h"
+#include "tiledGridFixture.h"
 
 using namespace tiledtest;
 using gridtest::kGreen;

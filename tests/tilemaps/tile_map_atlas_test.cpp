@@ -3,7 +3,7 @@
 // sizes at both scales, and what a viewer sees of a drawn map.
 #include <gtest/gtest.h>
 
-#include "tileMapTestSupport.h"
+#include "tileMapFixture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <iterator>
 #include <map>
 
-#include "../support/vxMemoryTestSupport.h"
-#include "tileMapTestSupport.h"
+#include "memoryFixture.h"
+#include "tileMapFixture.h"
 #include "vxZip.h"
 
 namespace {

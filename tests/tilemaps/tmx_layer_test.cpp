@@ -4,7 +4,7 @@
 // tiled map's layers, groups and properties.
 #include <gtest/gtest.h>
 
-#include "tileMapTestSupport.h"
+#include "tileMapFixture.h"
 #include "vxGLU.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "VXTextureCache.h"
-#include "tileMapTestSupport.h"
+#include "tileMapFixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // handlers' masks and references, and the assertions.
 #include <gtest/gtest.h>
 
-#include "touchTestSupport.h"
-#include "vxTestCases.h"
+#include "touchFixture.h"
+#include "testCasesFixture.h"
 
 namespace {
 

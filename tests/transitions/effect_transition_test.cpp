@@ -21,8 +21,8 @@
 #include "VXRenderTexture.h"
 #include "VXTransitionPageTurn.h"
 #include "VXTransitionRadial.h"
-#include "transitionTestSupport.h"
-#include "vxTestCases.h"
+#include "transitionFixture.h"
+#include "testCasesFixture.h"
 
 using namespace transitiontest;
 

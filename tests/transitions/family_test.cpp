@@ -10,8 +10,8 @@
 #include <string>
 
 #include "VXCamera.h"
-#include "transitionTestSupport.h"
-#include "vxTestCases.h"
+#include "transitionFixture.h"
+#include "testCasesFixture.h"
 
 using namespace transitiontest;
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "transitionTestSupport.h"
-#include "vxTestCases.h"
+#include "transitionFixture.h"
+#include "testCasesFixture.h"
 
 using namespace transitiontest;
 

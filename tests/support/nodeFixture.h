@@ -12,7 +12,7 @@
 #include "VXGridBase.h"
 #include "VXNode.h"
 #include "VXScheduler.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 // Everything that happens, in order, as short words ("a1:step", "n:onEnter").
 using VXEventLog = std::vector<std::string>;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "../labels/labelTestSupport.h"
+#include "labelFixture.h"
 #include "VXTMXLayer.h"
 #include "VXTMXTiledMap.h"
 #include "VXTMXXMLParser.h"
 #include "VXTileMapAtlas.h"
-#include "vxTMXTestData.h"
+#include "tmxFixture.h"
 
 // The colour of the tile of index k in a test tileset (k = GID - first GID).
 inline VXRGBA vxTileColor(uint32_t k) { return vxCellColor(k); }

@@ -20,10 +20,10 @@
 #include "VXScene.h"
 #include "VXScheduler.h"
 #include "VXTouchDispatcher.h"
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 #include "vxMacros.h"
 #include "vxPlatform.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 #include "vxWindow.h"
 
 // Everything that happens, in order ("A:onEnter", "A:dealloc").

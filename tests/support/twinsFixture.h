@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "gameTestSupport.h"
+#include "gameFixture.h"
 
 class ShowTest : public GameTest {
 protected:

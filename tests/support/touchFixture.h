@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "VXTouchDispatcher.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 using VXCallLog = std::vector<std::string>;
 

@@ -10,7 +10,7 @@
 #include "VXTouchDispatcher.h"
 #include "vxDevice.h"
 #include "vxMacros.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 using VXLayerLog = std::vector<std::string>;
 

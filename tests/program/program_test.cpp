@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "../game/gameProgramSupport.h"
+#include "gameProgramFixture.h"
 
-#include "directorTestSupport.h"
+#include "directorFixture.h"
 #include "vxPropertyList.h"
-#include "vxTestCases.h"
+#include "testCasesFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "../transitions/transitionTestSupport.h"
+#include "transitionFixture.h"
 #include "VXActionGrid.h"
 #include "VXActionGrid3D.h"
 #include "VXActionPageTurn3D.h"

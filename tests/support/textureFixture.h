@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "../files/vxFileTestSupport.h"
+#include "fileFixture.h"
 #include "VXConfiguration.h"
 #include "VXTexture2D.h"
 #include "VXTextureCache.h"
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 #include "vxImage.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 class VXTextureTest : public VXGLTest {
 protected:

@@ -1,5 +1,5 @@
 // The run's test fixture: the game launched through the real delegate (see
-// gameTestSupport.h), past the loading screen to the main menu, then a run
+// gameFixture.h), past the loading screen to the main menu, then a run
 // started as the game starts one (a new run container through the 0.5 s
 // fade) and played frame by frame until its layer has loaded and the player
 // stands on the first ground piece.
@@ -25,7 +25,7 @@
 #include "ScreenSupport.h"
 #include "ShopMenu.h"
 #include "VXFileUtils.h"
-#include "gameTestSupport.h"
+#include "gameFixture.h"
 
 class RunTest : public GameTest {
 protected:

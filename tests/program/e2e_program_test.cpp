@@ -17,13 +17,13 @@
 #include <cmath>
 #include <map>
 
-#include "../../bench/runAutopilot.h"
+#include "runAutopilot.h"
 #include "GameSettings.h"
 #include "HowToPlayLayer.h"
-#include "gameProgramSupport.h"
-#include "runTestSupport.h"
+#include "gameProgramFixture.h"
+#include "runFixture.h"
 #include "vxPropertyList.h"
-#include "vxTestCases.h"
+#include "testCasesFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../textures/vxTextureTestSupport.h"
+#include "textureFixture.h"
 #include "VXActionManager.h"
 #include "VXAnimation.h"
 #include "VXScheduler.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../files/vxFileTestSupport.h"
-#include "../transitions/transitionTestSupport.h"
+#include "fileFixture.h"
+#include "transitionFixture.h"
 #include "VXConfiguration.h"
 #include "VXScene.h"
 #include "VXTexture2D.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "VXTexturePVR.h"
-#include "vxFileTestSupport.h"
+#include "fileFixture.h"
 
 struct VXTestPVR {
     uint32_t width = 4;

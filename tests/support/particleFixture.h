@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../sprites/spriteTestSupport.h"
+#include "spriteFixture.h"
 #include "VXIntervalAction.h"
 #include "VXParticleSystem.h"
 #include "VXParticleSystemPoint.h"

@@ -1,4 +1,4 @@
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 
 #include <cmath>
 #include <cstdlib>

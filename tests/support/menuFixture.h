@@ -9,7 +9,7 @@
 
 #include "VXMenu.h"
 #include "VXMenuItem.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 using VXMenuLog = std::vector<std::string>;
 

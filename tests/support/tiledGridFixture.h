@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../grids/gridTestSupport.h"
+#include "gridFixture.h"
 #include "VXActionTiledGrid.h"
 
 namespace tiledtest {

@@ -55,7 +55,7 @@
 #include "vxAudio.h"
 #include "vxBrowser.h"
 #include "vxGL.h"
-#include "vxGLTestContext.h"
+#include "glFixture.h"
 #include "vxGameCenter.h"
 #include "vxGameRandom.h"
 #include "vxImage.h"
@@ -67,7 +67,7 @@
 #include "vxText.h"
 #include "VXFileUtils.h"
 #include "vxStoredFile.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 #include "vxUserDefaults.h"
 
 // Removes a folder and everything in it.

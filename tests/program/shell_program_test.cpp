@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "gameProgramSupport.h"
-#include "gameTestSupport.h"
+#include "gameProgramFixture.h"
+#include "gameFixture.h"
 #include "vxImage.h"
 #include "vxResources.h"
-#include "vxTestCases.h"
+#include "testCasesFixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "vxWindow.h"
-#include "../director/directorTestSupport.h"
-#include "../layers/layerTestSupport.h"
+#include "directorFixture.h"
+#include "layerFixture.h"
 #include "VXCamera.h"
 #include "VXLayer.h"
 #include "VXTouchDispatcher.h"

@@ -20,7 +20,7 @@
 #include "VXRepeatSpeedFollow.h"
 #include "VXScheduler.h"
 #include "vxPoint.h"
-#include "vxTestSupport.h"
+#include "baseFixture.h"
 
 namespace actiontest {
 
