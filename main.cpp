@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     {
         std::string error;
         const std::string fonts = VXFileUtils::fullPathFromRelativePath("fonts.conf");
-        if (!vxp::vxTextLoadFontConfiguration(fonts, &error))
+        if (!vxp::textLoadFontConfiguration(fonts, &error))
             vxLog("%s: no font configuration: %s", kProgramName, error.c_str());
     }
     if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);

@@ -61,7 +61,7 @@ bool parse(int argc, char** argv, Options* o) {
 }
 
 // 32 x 32, an opaque square with a darker border, like the peer's.
-std::unique_ptr<vxp::vxImage> spriteImage() {
+std::unique_ptr<vxp::Image> spriteImage() {
     const uint32_t side = 32;
     std::vector<uint8_t> px(side * side * 4);
     for (uint32_t y = 0; y < side; ++y)
@@ -73,7 +73,7 @@ std::unique_ptr<vxp::vxImage> spriteImage() {
             p[2] = edge ? 200 : 80;
             p[3] = 255;
         }
-    return vxp::vxImage::imageWithPixels(px.data(), side, side, 0, vxp::vxImageAlpha::Straight);
+    return vxp::Image::imageWithPixels(px.data(), side, side, 0, vxp::ImageAlpha::Straight);
 }
 
 // Draws its sprites, moving, into the render texture each time it is
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         VXAutoreleasePool pool;
-        std::unique_ptr<vxp::vxImage> image = spriteImage();
+        std::unique_ptr<vxp::Image> image = spriteImage();
         VXTexture2D* texture = VXTextureCache::sharedTextureCache()->addCGImage(image.get(), "streak.png");
         VXScene* scene = VXScene::node();
         std::string extra;

@@ -98,14 +98,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The build's resources stand beside the bench folder.
-    if (vxp::vxPathForResource("bg1.png", "").empty())
-        vxp::vxSetResourceRoot(vxp::vxExecutableDirectory() + "/../resources");
-    if (vxp::vxPathForResource("bg1.png", "").empty()) {
+    if (vxp::pathForResource("bg1.png", "").empty()) vxp::setResourceRoot(vxp::executableDirectory() + "/../resources");
+    if (vxp::pathForResource("bg1.png", "").empty()) {
         std::fprintf(stderr, "game_bench: the game's resources are not built (the target assets)\n");
         return 1;
     }
     vxSetLogSink([](const std::string&) {});
-    vxp::vxTextLoadFontConfiguration(VXFileUtils::fullPathFromRelativePath("fonts.conf"), nullptr);
+    vxp::textLoadFontConfiguration(VXFileUtils::fullPathFromRelativePath("fonts.conf"), nullptr);
     char dataDir[] = "/tmp/game_bench.XXXXXX";
     if (mkdtemp(dataDir)) vxp::setDataDirectory(dataDir);
     vxp::seedRandom(o.seed);

@@ -53,8 +53,8 @@ VXRef<VXTexture2D> dotTexture() {
             p[3] = static_cast<uint8_t>(a * 255.0f);
         }
     }
-    std::unique_ptr<vxp::vxImage> image =
-        vxp::vxImage::imageWithPixels(px.data(), kTextureSide, kTextureSide, 0, vxp::vxImageAlpha::Straight);
+    std::unique_ptr<vxp::Image> image =
+        vxp::Image::imageWithPixels(px.data(), kTextureSide, kTextureSide, 0, vxp::ImageAlpha::Straight);
     VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     if (!image || !t->initWithImage(image.get())) return nullptr;
     return t;

@@ -75,8 +75,8 @@ bool writeMap(const std::string& dir) {
             p[3] = 255;
         }
     }
-    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithPixels(
-        px.data(), side, side, 0, vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8);
+    std::unique_ptr<vxp::Image> image =
+        vxp::Image::imageWithPixels(px.data(), side, side, 0, vxp::ImageAlpha::None, vxp::ImageColorSpace::RGB, 8);
     if (!image || !image->writePNGToFile(dir + "/tiles.png")) return false;
 
     std::vector<uint32_t> values(size_t(kTiles) * kTiles);
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tilemaps_bench: could not write the map\n");
         return 1;
     }
-    vxp::vxSetResourceRoot(dir.path);
+    vxp::setResourceRoot(dir.path);
 
     vxbench::BenchView view;
     if (!view.open(kWidth, kHeight, "tilemaps bench")) return 1;

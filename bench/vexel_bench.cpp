@@ -181,8 +181,8 @@ bool addDigitMap(const std::string& name) {
                 p[0] = p[1] = p[2] = on ? 255 : 0;
                 p[3] = on ? 255 : 0;
             }
-    std::unique_ptr<vxp::vxImage> image =
-        vxp::vxImage::imageWithPixels(px.data(), w, h, w * 4, vxp::vxImageAlpha::Premultiplied);
+    std::unique_ptr<vxp::Image> image =
+        vxp::Image::imageWithPixels(px.data(), w, h, w * 4, vxp::ImageAlpha::Premultiplied);
     if (!image) return false;
     return VXTextureCache::sharedTextureCache()->addCGImage(image.get(), VXTextureCache::keyForPath(name)) != nullptr;
 }

@@ -16,9 +16,9 @@ bool writePNG(const FramePixels& frame, const std::string& file, std::string* er
         *error = "no surface";
         return false;
     }
-    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithPixels(
+    std::unique_ptr<vxp::Image> image = vxp::Image::imageWithPixels(
         frame.rgba.data(), static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height), 0,
-        vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8, true);
+        vxp::ImageAlpha::None, vxp::ImageColorSpace::RGB, 8, true);
     if (!image) {
         *error = "cannot make the image";
         return false;

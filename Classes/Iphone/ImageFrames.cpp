@@ -11,10 +11,10 @@
 #include "vxResources.h"
 
 VXTexture2D* newTextureOfImageNamed(const std::string& name) {
-    const std::string path = vxp::vxPathForResource(name, "");
-    std::unique_ptr<vxp::vxImage> image;
+    const std::string path = vxp::pathForResource(name, "");
+    std::unique_ptr<vxp::Image> image;
     // Within what a texture may hold: a larger image is refused from its header.
-    if (!path.empty()) image = vxp::vxImage::imageWithContentsOfFile(path, VXTexture2D::imageLimits());
+    if (!path.empty()) image = vxp::Image::imageWithContentsOfFile(path, VXTexture2D::imageLimits());
     if (!image) {
         vxLog("image not found: %@", name);
         return nullptr;

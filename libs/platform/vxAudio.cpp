@@ -105,7 +105,7 @@ void AudioEngine::setResignBehavior(ResignBehavior behavior, bool autoHandle) {
 
 std::string AudioEngine::pathFor(const std::string& file) const {
     if (!file.empty() && file[0] == '/') return file;
-    return vxPathForResource(file, "");
+    return pathForResource(file, "");
 }
 
 Mix_Chunk* AudioEngine::effect(const std::string& file) {

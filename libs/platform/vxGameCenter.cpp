@@ -46,22 +46,22 @@ void GameCenter::reload() {
     reports_ = 0;
     path_ = dataDirectory() + "/" + kFileName;
     StoredFileStatus status;
-    std::unique_ptr<vxPlistValue> root = readStoredDictionary(path_, "leaderboard", &status);
+    std::unique_ptr<PlistValue> root = readStoredDictionary(path_, "leaderboard", &status);
     keepFile_ = status == StoredFileStatus::Unmovable;
     if (!root) return;
     // Anything of the wrong shape inside a well-formed file is skipped.
-    if (const vxPlistValue* boards = root->dictionaryForKey("scores")) {
+    if (const PlistValue* boards = root->dictionaryForKey("scores")) {
         for (const auto& category : boards->allKeys()) {
-            const vxPlistValue* list = boards->arrayForKey(category);
+            const PlistValue* list = boards->arrayForKey(category);
             if (!list) continue;
             auto& kept = scores_[storedText(category)];
             for (size_t i = 0; i < list->count(); ++i) {
-                const vxPlistValue* e = list->objectAtIndex(i);
+                const PlistValue* e = list->objectAtIndex(i);
                 if (!e || !e->isDictionary() || !e->objectForKey("value")) continue;
                 LeaderboardScore s;
                 s.player = storedText(e->stringForKey("player", alias_));
                 s.value = e->objectForKey("value")->longLongValue();
-                const vxPlistValue* date = e->objectForKey("date");
+                const PlistValue* date = e->objectForKey("date");
                 s.date = date ? date->doubleValue() : 0.0;
                 kept.push_back(s);
             }
@@ -72,7 +72,7 @@ void GameCenter::reload() {
         }
         keepLatestCategories();
     }
-    if (const vxPlistValue* done = root->dictionaryForKey("achievements")) {
+    if (const PlistValue* done = root->dictionaryForKey("achievements")) {
         for (const auto& id : done->allKeys()) {
             double p = done->objectForKey(id)->doubleValue();
             if (std::isfinite(p)) achievements_[storedText(id)] = std::min(100.0, std::max(0.0, p));
@@ -142,22 +142,22 @@ std::map<std::string, double> GameCenter::achievements() const { return achievem
 
 void GameCenter::save() {
     if (keepFile_) return;
-    auto root = vxPlistValue::dictionary();
-    auto boards = vxPlistValue::dictionary();
+    auto root = PlistValue::dictionary();
+    auto boards = PlistValue::dictionary();
     for (const auto& [category, list] : scores_) {
-        auto array = vxPlistValue::array();
+        auto array = PlistValue::array();
         for (const auto& s : list) {
-            auto e = vxPlistValue::dictionary();
-            e->setObjectForKey("player", vxPlistValue::string(s.player));
-            e->setObjectForKey("value", vxPlistValue::integer(s.value));
-            e->setObjectForKey("date", vxPlistValue::real(s.date));
+            auto e = PlistValue::dictionary();
+            e->setObjectForKey("player", PlistValue::string(s.player));
+            e->setObjectForKey("value", PlistValue::integer(s.value));
+            e->setObjectForKey("date", PlistValue::real(s.date));
             array->append(std::move(e));
         }
         boards->setObjectForKey(category, std::move(array));
     }
     root->setObjectForKey("scores", std::move(boards));
-    auto done = vxPlistValue::dictionary();
-    for (const auto& [id, p] : achievements_) done->setObjectForKey(id, vxPlistValue::real(p));
+    auto done = PlistValue::dictionary();
+    for (const auto& [id, p] : achievements_) done->setObjectForKey(id, PlistValue::real(p));
     root->setObjectForKey("achievements", std::move(done));
     std::string error;
     if (writeStoredDictionary(path_, *root, &error) || reportedWriteFailure_) return;

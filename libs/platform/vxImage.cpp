@@ -36,15 +36,15 @@ uint8_t unpremultiply(uint8_t c, uint8_t a) {
 
 // What no image may pass, and what the decoders allow where a caller gives
 // no limits.
-constexpr vxImageLimits kLargestLimits{kMaxImageSide, kMaxImagePixels};
-constexpr vxImageLimits kDefaultLimits{kMaxImageSide, kMaxDefaultImagePixels};
+constexpr ImageLimits kLargestLimits{kMaxImageSide, kMaxImagePixels};
+constexpr ImageLimits kDefaultLimits{kMaxImageSide, kMaxDefaultImagePixels};
 
 // The caller's limits, never past the decoder's own.
-vxImageLimits effectiveLimits(const vxImageLimits& limits) {
+ImageLimits effectiveLimits(const ImageLimits& limits) {
     return {std::min(limits.maxSide, kMaxImageSide), std::min(limits.maxPixels, kMaxImagePixels)};
 }
 
-bool sizeAcceptable(uint64_t w, uint64_t h, const vxImageLimits& limits = kLargestLimits) {
+bool sizeAcceptable(uint64_t w, uint64_t h, const ImageLimits& limits = kLargestLimits) {
     return w > 0 && h > 0 && w <= limits.maxSide && h <= limits.maxSide && w * h <= limits.maxPixels;
 }
 
@@ -70,7 +70,7 @@ struct PngReadContext {
     // number of interlace passes (1 for none).
     int sourceChannels = 0;
     int passes = 1;
-    vxImageLimits limits = kDefaultLimits;
+    ImageLimits limits = kDefaultLimits;
 };
 
 void pngError(png_structp png, png_const_charp msg) {
@@ -255,8 +255,8 @@ struct PngWriteContext {
     char message[256] = {0};
     bool failedToGrow = false;
     // The image written, its samples a pixel in the file, and one row of
-    // them (filled by vxImageEncoder before each row is written).
-    const vxImage* image = nullptr;
+    // them (filled by ImageEncoder before each row is written).
+    const Image* image = nullptr;
     size_t channels = 4;
     std::vector<uint8_t> row;
 };
@@ -331,10 +331,10 @@ void initJpegErrors(JpegErrorManager* err) {
 
 }  // namespace
 
-// Fills images from the decoders; a friend of vxImage.
-struct vxImageDecoder {
-    static std::unique_ptr<vxImage> png(const uint8_t* data, size_t length, const vxImageLimits& limits,
-                                        std::string* error) {
+// Fills images from the decoders; a friend of Image.
+struct ImageDecoder {
+    static std::unique_ptr<Image> png(const uint8_t* data, size_t length, const ImageLimits& limits,
+                                      std::string* error) {
         PngReadContext ctx;
         ctx.data = data;
         ctx.size = length;
@@ -346,7 +346,7 @@ struct vxImageDecoder {
             setError(error, "PNG: out of memory");
             return nullptr;
         }
-        std::unique_ptr<vxImage> image;
+        std::unique_ptr<Image> image;
         bool ok = pngReadHeader(&ctx);
         if (ok && (!sizeAcceptable(ctx.width, ctx.height, limits) || ctx.rowBytes != size_t(ctx.width) * 4)) {
             std::snprintf(ctx.message, sizeof ctx.message, "unsupported image size %ux%u", unsigned(ctx.width),
@@ -364,7 +364,7 @@ struct vxImageDecoder {
             ok = false;
         }
         if (ok) {
-            image.reset(new vxImage());
+            image.reset(new Image());
             image->width_ = ctx.width;
             image->height_ = ctx.height;
             if (ctx.passes > 1) {
@@ -386,20 +386,20 @@ struct vxImageDecoder {
         }
         bool gray = !(ctx.colorType & PNG_COLOR_MASK_COLOR);
         bool alpha = (ctx.colorType & PNG_COLOR_MASK_ALPHA) || ctx.hasTRNS;
-        image->alpha_ = alpha ? vxImageAlpha::Straight : vxImageAlpha::None;
-        image->colorSpace_ = gray ? vxImageColorSpace::Gray : vxImageColorSpace::RGB;
+        image->alpha_ = alpha ? ImageAlpha::Straight : ImageAlpha::None;
+        image->colorSpace_ = gray ? ImageColorSpace::Gray : ImageColorSpace::RGB;
         if (ctx.bitDepth == 16)
             image->bitsPerComponent_ = 16;
         else if (gray && ctx.bitDepth < 8)
             image->bitsPerComponent_ = uint32_t(ctx.bitDepth);
         else
             image->bitsPerComponent_ = 8;
-        image->source_ = vxImageFileFormat::PNG;
+        image->source_ = ImageFileFormat::PNG;
         return image;
     }
 
-    static std::unique_ptr<vxImage> jpeg(const uint8_t* data, size_t length, const vxImageLimits& limits,
-                                         std::string* error) {
+    static std::unique_ptr<Image> jpeg(const uint8_t* data, size_t length, const ImageLimits& limits,
+                                       std::string* error) {
         JpegReadContext ctx;
         ctx.data = data;
         ctx.size = length;
@@ -409,7 +409,7 @@ struct vxImageDecoder {
         ctx.progress = jpeg_progress_mgr();
         ctx.progress.progress_monitor = jpegProgress;
         ctx.cinfo.progress = &ctx.progress;
-        std::unique_ptr<vxImage> image;
+        std::unique_ptr<Image> image;
         bool ok = jpegReadHeader(&ctx);
         if (ok && !sizeAcceptable(ctx.cinfo.image_width, ctx.cinfo.image_height, limits)) {
             std::snprintf(ctx.err.message, sizeof ctx.err.message, "unsupported image size %ux%u",
@@ -445,7 +445,7 @@ struct vxImageDecoder {
                 std::snprintf(ctx.err.message, sizeof ctx.err.message, "unsupported JPEG layout");
                 ok = false;
             } else {
-                image.reset(new vxImage());
+                image.reset(new Image());
                 image->width_ = w;
                 image->height_ = h;
                 // A JPEG rarely holds more than 256 bytes of pixels a byte
@@ -487,52 +487,51 @@ struct vxImageDecoder {
         } else {
             for (size_t i = 0; i < count; ++i) p[i * 4 + 3] = 255;
         }
-        image->alpha_ = vxImageAlpha::None;
-        image->colorSpace_ =
-            ctx.sourceSpace == JCS_GRAYSCALE ? vxImageColorSpace::Gray : vxImageColorSpace::RGB;
+        image->alpha_ = ImageAlpha::None;
+        image->colorSpace_ = ctx.sourceSpace == JCS_GRAYSCALE ? ImageColorSpace::Gray : ImageColorSpace::RGB;
         image->bitsPerComponent_ = 8;
-        image->source_ = vxImageFileFormat::JPEG;
+        image->source_ = ImageFileFormat::JPEG;
         return image;
     }
 };
 
-vxImageFileFormat vxImage::formatOfData(const void* data, size_t length) {
+ImageFileFormat Image::formatOfData(const void* data, size_t length) {
     const auto* b = static_cast<const uint8_t*>(data);
-    if (!b) return vxImageFileFormat::Unknown;
+    if (!b) return ImageFileFormat::Unknown;
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (length >= 8 && std::memcmp(b, kPng, 8) == 0) return vxImageFileFormat::PNG;
-    if (length >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return vxImageFileFormat::JPEG;
-    return vxImageFileFormat::Unknown;
+    if (length >= 8 && std::memcmp(b, kPng, 8) == 0) return ImageFileFormat::PNG;
+    if (length >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ImageFileFormat::JPEG;
+    return ImageFileFormat::Unknown;
 }
 
-std::unique_ptr<vxImage> vxImage::imageWithData(const void* data, size_t length, std::string* error) {
+std::unique_ptr<Image> Image::imageWithData(const void* data, size_t length, std::string* error) {
     return imageWithData(data, length, kDefaultLimits, error);
 }
 
-std::unique_ptr<vxImage> vxImage::imageWithData(const void* data, size_t length, const vxImageLimits& limits,
-                                                std::string* error) {
-    const vxImageLimits within = effectiveLimits(limits);
+std::unique_ptr<Image> Image::imageWithData(const void* data, size_t length, const ImageLimits& limits,
+                                            std::string* error) {
+    const ImageLimits within = effectiveLimits(limits);
     if (!data || length == 0) {
         setError(error, "no image data");
         return nullptr;
     }
     switch (formatOfData(data, length)) {
-        case vxImageFileFormat::PNG:
-            return vxImageDecoder::png(static_cast<const uint8_t*>(data), length, within, error);
-        case vxImageFileFormat::JPEG:
-            return vxImageDecoder::jpeg(static_cast<const uint8_t*>(data), length, within, error);
+        case ImageFileFormat::PNG:
+            return ImageDecoder::png(static_cast<const uint8_t*>(data), length, within, error);
+        case ImageFileFormat::JPEG:
+            return ImageDecoder::jpeg(static_cast<const uint8_t*>(data), length, within, error);
         default:
             setError(error, "unknown image format");
             return nullptr;
     }
 }
 
-std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& path, std::string* error) {
+std::unique_ptr<Image> Image::imageWithContentsOfFile(const std::string& path, std::string* error) {
     return imageWithContentsOfFile(path, kDefaultLimits, error);
 }
 
-std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& path, const vxImageLimits& limits,
-                                                          std::string* error) {
+std::unique_ptr<Image> Image::imageWithContentsOfFile(const std::string& path, const ImageLimits& limits,
+                                                      std::string* error) {
     vxp::FileBytes bytes;
     const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxImageFileBytes, &bytes);
     if (status != vxp::FileReadStatus::Read) {
@@ -542,19 +541,19 @@ std::unique_ptr<vxImage> vxImage::imageWithContentsOfFile(const std::string& pat
     return imageWithData(bytes.data.get(), bytes.size, limits, error);
 }
 
-std::unique_ptr<vxImage> vxImage::imageWithPixels(const uint8_t* rgba, uint32_t width, uint32_t height,
-                                                  size_t rowBytes, vxImageAlpha alpha, vxImageColorSpace colorSpace,
-                                                  uint32_t bitsPerComponent, bool flipVertically) {
+std::unique_ptr<Image> Image::imageWithPixels(const uint8_t* rgba, uint32_t width, uint32_t height, size_t rowBytes,
+                                              ImageAlpha alpha, ImageColorSpace colorSpace, uint32_t bitsPerComponent,
+                                              bool flipVertically) {
     if (!rgba || !sizeAcceptable(width, height)) return nullptr;
     const size_t tight = size_t(width) * 4;
     if (rowBytes == 0) rowBytes = tight;
     if (rowBytes < tight) return nullptr;
-    std::unique_ptr<vxImage> image(new vxImage());
+    std::unique_ptr<Image> image(new Image());
     image->width_ = width;
     image->height_ = height;
     image->alpha_ = alpha;
-    image->colorSpace_ = alpha == vxImageAlpha::Only ? vxImageColorSpace::None : colorSpace;
-    if (image->colorSpace_ == vxImageColorSpace::None) image->alpha_ = vxImageAlpha::Only;
+    image->colorSpace_ = alpha == ImageAlpha::Only ? ImageColorSpace::None : colorSpace;
+    if (image->colorSpace_ == ImageColorSpace::None) image->alpha_ = ImageAlpha::Only;
     image->bitsPerComponent_ = bitsPerComponent == 0 ? 8 : bitsPerComponent;
     image->pixels_.resize(tight * height);
     for (uint32_t y = 0; y < height; ++y) {
@@ -563,9 +562,9 @@ std::unique_ptr<vxImage> vxImage::imageWithPixels(const uint8_t* rgba, uint32_t 
         std::memcpy(dst, src, tight);
         for (uint32_t x = 0; x < width; ++x) {
             uint8_t* p = dst + size_t(x) * 4;
-            if (image->alpha_ == vxImageAlpha::None) p[3] = 255;
-            if (image->alpha_ == vxImageAlpha::Only) p[0] = p[1] = p[2] = 0;
-            if (image->alpha_ == vxImageAlpha::Premultiplied) {
+            if (image->alpha_ == ImageAlpha::None) p[3] = 255;
+            if (image->alpha_ == ImageAlpha::Only) p[0] = p[1] = p[2] = 0;
+            if (image->alpha_ == ImageAlpha::Premultiplied) {
                 // Colours can't exceed their alpha in premultiplied form.
                 for (int c = 0; c < 3; ++c)
                     if (p[c] > p[3]) p[c] = p[3];
@@ -575,16 +574,15 @@ std::unique_ptr<vxImage> vxImage::imageWithPixels(const uint8_t* rgba, uint32_t 
     return image;
 }
 
-std::unique_ptr<vxImage> vxImage::maskWithBytes(const uint8_t* alpha, uint32_t width, uint32_t height,
-                                                size_t rowBytes) {
+std::unique_ptr<Image> Image::maskWithBytes(const uint8_t* alpha, uint32_t width, uint32_t height, size_t rowBytes) {
     if (!alpha || !sizeAcceptable(width, height)) return nullptr;
     if (rowBytes == 0) rowBytes = width;
     if (rowBytes < width) return nullptr;
-    std::unique_ptr<vxImage> image(new vxImage());
+    std::unique_ptr<Image> image(new Image());
     image->width_ = width;
     image->height_ = height;
-    image->alpha_ = vxImageAlpha::Only;
-    image->colorSpace_ = vxImageColorSpace::None;
+    image->alpha_ = ImageAlpha::Only;
+    image->colorSpace_ = ImageColorSpace::None;
     image->bitsPerComponent_ = 8;
     image->pixels_.assign(size_t(width) * height * 4, 0);
     for (uint32_t y = 0; y < height; ++y)
@@ -593,17 +591,17 @@ std::unique_ptr<vxImage> vxImage::maskWithBytes(const uint8_t* alpha, uint32_t w
     return image;
 }
 
-void vxImage::straightPixel(size_t i, uint8_t out[4]) const {
+void Image::straightPixel(size_t i, uint8_t out[4]) const {
     const uint8_t* p = pixels_.data() + i * 4;
     out[3] = p[3];
-    for (int c = 0; c < 3; ++c) out[c] = alpha_ == vxImageAlpha::Premultiplied ? unpremultiply(p[c], p[3]) : p[c];
-    if (alpha_ == vxImageAlpha::None) out[3] = 255;
+    for (int c = 0; c < 3; ++c) out[c] = alpha_ == ImageAlpha::Premultiplied ? unpremultiply(p[c], p[3]) : p[c];
+    if (alpha_ == ImageAlpha::None) out[3] = 255;
 }
 
-bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, vxCanvasFormat format,
-                           size_t rowBytes, uint32_t firstRow) const {
+bool Image::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, CanvasFormat format,
+                         size_t rowBytes, uint32_t firstRow) const {
     if (!canvas || canvasWidth == 0 || canvasHeight == 0) return false;
-    const size_t bpp = format == vxCanvasFormat::A8 ? 1 : 4;
+    const size_t bpp = format == CanvasFormat::A8 ? 1 : 4;
     const size_t tight = size_t(canvasWidth) * bpp;
     if (rowBytes == 0) rowBytes = tight;
     if (rowBytes < tight) return false;
@@ -616,29 +614,29 @@ bool vxImage::drawInCanvas(uint8_t* canvas, uint32_t canvasWidth, uint32_t canva
         const uint8_t* src = pixels_.data() + (size_t(firstRow) + y) * width_ * 4;
         uint8_t* dst = canvas + size_t(y) * rowBytes;
         for (uint32_t x = 0; x < w; ++x, src += 4) {
-            const uint8_t a = alpha_ == vxImageAlpha::None ? 255 : src[3];
-            if (format == vxCanvasFormat::A8) {
+            const uint8_t a = alpha_ == ImageAlpha::None ? 255 : src[3];
+            if (format == CanvasFormat::A8) {
                 dst[x] = a;
                 continue;
             }
             uint8_t* d = dst + size_t(x) * 4;
             for (int c = 0; c < 3; ++c) {
-                if (alpha_ == vxImageAlpha::Only)
+                if (alpha_ == ImageAlpha::Only)
                     d[c] = 0;
-                else if (alpha_ == vxImageAlpha::Straight)
+                else if (alpha_ == ImageAlpha::Straight)
                     d[c] = premultiply(src[c], a);
                 else
                     d[c] = src[c];
             }
-            d[3] = format == vxCanvasFormat::RGBX8 ? 255 : a;
+            d[3] = format == CanvasFormat::RGBX8 ? 255 : a;
         }
     }
     return true;
 }
 
-// Reads images for the encoders; a friend of vxImage.
-struct vxImageEncoder {
-    static void straightPixel(const vxImage& image, size_t i, uint8_t out[4]) { image.straightPixel(i, out); }
+// Reads images for the encoders; a friend of Image.
+struct ImageEncoder {
+    static void straightPixel(const Image& image, size_t i, uint8_t out[4]) { image.straightPixel(i, out); }
 };
 
 namespace {
@@ -646,11 +644,11 @@ namespace {
 // One row of the image as the file's samples: straight alpha, or seen over
 // black without it.
 void fillPngRow(PngWriteContext* ctx, uint32_t y) {
-    const vxImage& image = *ctx->image;
+    const Image& image = *ctx->image;
     const uint32_t w = image.width();
     for (uint32_t x = 0; x < w; ++x) {
         uint8_t px[4];
-        vxImageEncoder::straightPixel(image, size_t(y) * w + x, px);
+        ImageEncoder::straightPixel(image, size_t(y) * w + x, px);
         uint8_t* d = &ctx->row[size_t(x) * ctx->channels];
         if (ctx->channels == 4) {
             std::memcpy(d, px, 4);
@@ -662,12 +660,12 @@ void fillPngRow(PngWriteContext* ctx, uint32_t y) {
 
 }  // namespace
 
-bool vxImage::encodePNG(std::vector<uint8_t>* out, bool keepAlpha, std::string* error) const {
+bool Image::encodePNG(std::vector<uint8_t>* out, bool keepAlpha, std::string* error) const {
     if (!out || pixels_.empty()) {
         setError(error, "PNG: nothing to encode");
         return false;
     }
-    const bool alpha = keepAlpha && alpha_ != vxImageAlpha::None;
+    const bool alpha = keepAlpha && alpha_ != ImageAlpha::None;
     const size_t channels = alpha ? 4 : 3;
 
     PngWriteContext ctx;
@@ -690,7 +688,7 @@ bool vxImage::encodePNG(std::vector<uint8_t>* out, bool keepAlpha, std::string* 
     return ok;
 }
 
-bool vxImage::encodeJPEG(std::vector<uint8_t>* out, int quality, std::string* error) const {
+bool Image::encodeJPEG(std::vector<uint8_t>* out, int quality, std::string* error) const {
     if (!out || pixels_.empty()) {
         setError(error, "JPEG: nothing to encode");
         return false;
@@ -717,12 +715,12 @@ bool vxImage::encodeJPEG(std::vector<uint8_t>* out, int quality, std::string* er
     return ok;
 }
 
-bool vxImage::writePNGToFile(const std::string& path, bool keepAlpha, std::string* error) const {
+bool Image::writePNGToFile(const std::string& path, bool keepAlpha, std::string* error) const {
     std::vector<uint8_t> bytes;
     return encodePNG(&bytes, keepAlpha, error) && writeWholeFile(path, bytes, error);
 }
 
-bool vxImage::writeJPEGToFile(const std::string& path, int quality, std::string* error) const {
+bool Image::writeJPEGToFile(const std::string& path, int quality, std::string* error) const {
     std::vector<uint8_t> bytes;
     return encodeJPEG(&bytes, quality, error) && writeWholeFile(path, bytes, error);
 }

@@ -30,7 +30,7 @@ constexpr uint64_t kMaxImagePixels = uint64_t(1) << 28;
 
 // The decoders' pixel limit where a caller gives no limits of its own: what
 // a texture may take from an image file, 4096 x 4096 pixels (64 MiB
-// decoded). A caller that needs more says so through vxImageLimits.
+// decoded). A caller that needs more says so through ImageLimits.
 constexpr uint64_t kMaxDefaultImagePixels = uint64_t(1) << 24;
 
 // The most an image file may hold, in bytes: four times the pixels of the

@@ -402,7 +402,7 @@ double xmlDate(const std::string& text) {
 
 class XMLListReader : public vxp::XMLParserDelegate {
 public:
-    std::unique_ptr<vxPlistValue> read(const char* data, size_t length, std::string* error) {
+    std::unique_ptr<PlistValue> read(const char* data, size_t length, std::string* error) {
         vxp::XMLParser parser;
         parser.setDelegate(this);
         if (!parser.parse(data, length)) {
@@ -433,8 +433,8 @@ public:
         if (stack_.size() > size_t(kMaxPlistDepth) + 1) return fail(parser, "property list nested too deeply");
         Frame frame;
         frame.kind = kind;
-        if (kind == Kind::Dict) frame.value = vxPlistValue::dictionary();
-        if (kind == Kind::Array) frame.value = vxPlistValue::array();
+        if (kind == Kind::Dict) frame.value = PlistValue::dictionary();
+        if (kind == Kind::Array) frame.value = PlistValue::array();
         stack_.push_back(std::move(frame));
     }
 
@@ -444,7 +444,7 @@ public:
         Frame frame = std::move(stack_.back());
         stack_.pop_back();
         Frame* parent = stack_.empty() ? nullptr : &stack_.back();
-        std::unique_ptr<vxPlistValue> value;
+        std::unique_ptr<PlistValue> value;
         switch (frame.kind) {
             case Kind::Plist: return;
             case Kind::Dict:
@@ -455,20 +455,20 @@ public:
                     parent->hasKey = true;
                     return;
                 }
-                value = vxPlistValue::string(frame.text);
+                value = PlistValue::string(frame.text);
                 break;
-            case Kind::String: value = vxPlistValue::string(frame.text); break;
+            case Kind::String: value = PlistValue::string(frame.text); break;
             case Kind::Integer: {
                 bool above = false;
                 const int64_t bits = xmlInteger(frame.text, &above);
-                value = above ? vxPlistValue::integerAboveRange(bits) : vxPlistValue::integer(bits);
+                value = above ? PlistValue::integerAboveRange(bits) : PlistValue::integer(bits);
                 break;
             }
-            case Kind::Real: value = vxPlistValue::real(xmlReal(frame.text)); break;
-            case Kind::True: value = vxPlistValue::boolean(true); break;
-            case Kind::False: value = vxPlistValue::boolean(false); break;
-            case Kind::Data: value = vxPlistValue::data(xmlData(frame.text)); break;
-            case Kind::Date: value = vxPlistValue::date(xmlDate(frame.text)); break;
+            case Kind::Real: value = PlistValue::real(xmlReal(frame.text)); break;
+            case Kind::True: value = PlistValue::boolean(true); break;
+            case Kind::False: value = PlistValue::boolean(false); break;
+            case Kind::Data: value = PlistValue::data(xmlData(frame.text)); break;
+            case Kind::Date: value = PlistValue::date(xmlDate(frame.text)); break;
             case Kind::Unknown: return fail(parser, "unknown element");
         }
         if (!parent || parent->kind == Kind::Plist) {
@@ -497,7 +497,7 @@ private:
 
     struct Frame {
         Kind kind = Kind::Unknown;
-        std::unique_ptr<vxPlistValue> value;  // dictionaries and arrays
+        std::unique_ptr<PlistValue> value;    // dictionaries and arrays
         std::string text;                     // the others
         std::string key;                      // a dictionary's key waiting for its value
         bool hasKey = false;
@@ -524,7 +524,7 @@ private:
     }
 
     std::vector<Frame> stack_;
-    std::unique_ptr<vxPlistValue> root_;
+    std::unique_ptr<PlistValue> root_;
     bool failed_ = false;
 };
 
@@ -578,13 +578,13 @@ plist_t newDateNode(double seconds) {
 constexpr double kFirstXMLDate = -63113904000.0;  // 0001-01-01T00:00:00Z
 constexpr double kLastXMLDate = 252423993599.0;   // 9999-12-31T23:59:59Z
 
-bool dateWritable(double seconds, vxPlistFormat format) {
-    return format == vxPlistFormat::Binary || (seconds >= kFirstXMLDate && seconds <= kLastXMLDate);
+bool dateWritable(double seconds, PlistFormat format) {
+    return format == PlistFormat::Binary || (seconds >= kFirstXMLDate && seconds <= kLastXMLDate);
 }
 
 // ------------------------------------------------------------ libplist -> tree
 
-std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* error) {
+std::unique_ptr<PlistValue> fromPlist(plist_t node, int depth, std::string* error) {
     if (!node) {
         setError(error, "missing value");
         return nullptr;
@@ -597,28 +597,28 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
             plist_get_bool_val(node, &b);
-            return vxPlistValue::boolean(b != 0);
+            return PlistValue::boolean(b != 0);
         }
         case PLIST_UINT: {
             uint64_t u = 0;
             plist_get_uint_val(node, &u);
-            return vxPlistValue::integer(int64_t(u));  // libplist keeps negatives in two's complement
+            return PlistValue::integer(int64_t(u));  // libplist keeps negatives in two's complement
         }
         case PLIST_UID: {
             uint64_t u = 0;
             plist_get_uid_val(node, &u);
-            return vxPlistValue::integer(int64_t(u));
+            return PlistValue::integer(int64_t(u));
         }
         case PLIST_REAL: {
             double d = 0.0;
             plist_get_real_val(node, &d);
-            return vxPlistValue::real(d);
+            return PlistValue::real(d);
         }
         case PLIST_STRING:
         case PLIST_KEY: {
             uint64_t length = 0;
             const char* s = plist_get_string_ptr(node, &length);
-            return vxPlistValue::string(s ? std::string(s, size_t(length)) : std::string());
+            return PlistValue::string(s ? std::string(s, size_t(length)) : std::string());
         }
         case PLIST_DATA: {
             uint64_t length = 0;
@@ -626,7 +626,7 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
             std::vector<uint8_t> bytes;
             if (d && length)
                 bytes.assign(reinterpret_cast<const uint8_t*>(d), reinterpret_cast<const uint8_t*>(d) + length);
-            return vxPlistValue::data(bytes);
+            return PlistValue::data(bytes);
         }
         case PLIST_DATE: {
             double seconds = 0.0;
@@ -634,12 +634,12 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
                 setError(error, "unreadable property-list date");
                 return nullptr;
             }
-            return vxPlistValue::date(seconds);
+            return PlistValue::date(seconds);
         }
         case PLIST_ARRAY: {
             // Walked with an iterator: libplist finds an element by its index
             // by walking the list up to it.
-            auto array = vxPlistValue::array();
+            auto array = PlistValue::array();
             plist_array_iter it = nullptr;
             plist_array_new_iter(node, &it);
             if (!it) return array;
@@ -658,7 +658,7 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
             return array;
         }
         case PLIST_DICT: {
-            auto dict = vxPlistValue::dictionary();
+            auto dict = PlistValue::dictionary();
             plist_dict_iter it = nullptr;
             plist_dict_new_iter(node, &it);
             if (!it) return dict;
@@ -697,8 +697,8 @@ std::unique_ptr<vxPlistValue> fromPlist(plist_t node, int depth, std::string* er
 // binary list, and takes text only up to a NUL), and in XML only the
 // characters XML 1.0 allows. Anything else becomes U+FFFD, and the text is
 // counted in *replaced.
-std::string writableText(const std::string& text, vxPlistFormat format, size_t* replaced) {
-    bool (*allowed)(unsigned long) = format == vxPlistFormat::XML ? vxIsXMLCharacter : vxIsNotNul;
+std::string writableText(const std::string& text, PlistFormat format, size_t* replaced) {
+    bool (*allowed)(unsigned long) = format == PlistFormat::XML ? vxIsXMLCharacter : vxIsNotNul;
     std::string valid = vxValidText(text, allowed);
     if (valid != text) ++*replaced;
     return valid;
@@ -713,29 +713,29 @@ struct WriteChanges {
 // A tree in libplist's form, for `format`. Dates that the format can't hold
 // are left out of their array or dictionary and counted; null for a root
 // that is such a date. Strings and keys are written as writableText has them.
-plist_t toPlist(const vxPlistValue& v, vxPlistFormat format, WriteChanges* changes) {
-    auto leftOut = [&](const vxPlistValue& item) {
-        if (item.type() != vxPlistType::Date || dateWritable(item.dateValue(), format)) return false;
+plist_t toPlist(const PlistValue& v, PlistFormat format, WriteChanges* changes) {
+    auto leftOut = [&](const PlistValue& item) {
+        if (item.type() != PlistType::Date || dateWritable(item.dateValue(), format)) return false;
         ++changes->droppedDates;
         return true;
     };
     switch (v.type()) {
-        case vxPlistType::String:
+        case PlistType::String:
             return plist_new_string(writableText(v.stringValue(), format, &changes->replacedTexts).c_str());
-        case vxPlistType::Integer:
+        case PlistType::Integer:
             return plist_new_uint(uint64_t(v.integerValue()));
-        case vxPlistType::Real:
+        case PlistType::Real:
             return plist_new_real(v.realValue());
-        case vxPlistType::Boolean:
+        case PlistType::Boolean:
             return plist_new_bool(v.boolValue() ? 1 : 0);
-        case vxPlistType::Data:
+        case PlistType::Data:
             return plist_new_data(reinterpret_cast<const char*>(v.dataValue().data()), v.dataValue().size());
-        case vxPlistType::Date:
+        case PlistType::Date:
             return dateWritable(v.dateValue(), format) ? newDateNode(v.dateValue()) : nullptr;
-        case vxPlistType::Array: {
+        case PlistType::Array: {
             plist_t array = plist_new_array();
             for (size_t i = 0; i < v.count(); ++i) {
-                const vxPlistValue& element = *v.objectAtIndex(i);
+                const PlistValue& element = *v.objectAtIndex(i);
                 if (leftOut(element)) continue;
                 plist_t item = toPlist(element, format, changes);
                 if (!item) {
@@ -746,10 +746,10 @@ plist_t toPlist(const vxPlistValue& v, vxPlistFormat format, WriteChanges* chang
             }
             return array;
         }
-        case vxPlistType::Dictionary: {
+        case PlistType::Dictionary: {
             plist_t dict = plist_new_dict();
             for (const auto& key : v.allKeys()) {
-                const vxPlistValue& value = *v.objectForKey(key);
+                const PlistValue& value = *v.objectForKey(key);
                 if (leftOut(value)) continue;
                 plist_t item = toPlist(value, format, changes);
                 if (!item) {
@@ -768,100 +768,98 @@ plist_t toPlist(const vxPlistValue& v, vxPlistFormat format, WriteChanges* chang
 
 // ------------------------------------------------------------ values
 
-std::unique_ptr<vxPlistValue> vxPlistValue::string(const std::string& value) {
-    auto v = std::make_unique<vxPlistValue>(vxPlistType::String);
+std::unique_ptr<PlistValue> PlistValue::string(const std::string& value) {
+    auto v = std::make_unique<PlistValue>(PlistType::String);
     v->string_ = value;
     return v;
 }
-std::unique_ptr<vxPlistValue> vxPlistValue::integer(int64_t value) {
-    auto v = std::make_unique<vxPlistValue>(vxPlistType::Integer);
+std::unique_ptr<PlistValue> PlistValue::integer(int64_t value) {
+    auto v = std::make_unique<PlistValue>(PlistType::Integer);
     v->integer_ = value;
     return v;
 }
-std::unique_ptr<vxPlistValue> vxPlistValue::integerAboveRange(int64_t bits) {
+std::unique_ptr<PlistValue> PlistValue::integerAboveRange(int64_t bits) {
     auto v = integer(bits);
     v->aboveRange_ = true;
     return v;
 }
-std::unique_ptr<vxPlistValue> vxPlistValue::real(double value) {
-    auto v = std::make_unique<vxPlistValue>(vxPlistType::Real);
+std::unique_ptr<PlistValue> PlistValue::real(double value) {
+    auto v = std::make_unique<PlistValue>(PlistType::Real);
     v->real_ = value;
     return v;
 }
-std::unique_ptr<vxPlistValue> vxPlistValue::boolean(bool value) {
-    auto v = std::make_unique<vxPlistValue>(vxPlistType::Boolean);
+std::unique_ptr<PlistValue> PlistValue::boolean(bool value) {
+    auto v = std::make_unique<PlistValue>(PlistType::Boolean);
     v->boolean_ = value;
     return v;
 }
-std::unique_ptr<vxPlistValue> vxPlistValue::data(const std::vector<uint8_t>& bytes) {
-    auto v = std::make_unique<vxPlistValue>(vxPlistType::Data);
+std::unique_ptr<PlistValue> PlistValue::data(const std::vector<uint8_t>& bytes) {
+    auto v = std::make_unique<PlistValue>(PlistType::Data);
     v->data_ = bytes;
     return v;
 }
-std::unique_ptr<vxPlistValue> vxPlistValue::date(double secondsSince2001) {
-    auto v = std::make_unique<vxPlistValue>(vxPlistType::Date);
+std::unique_ptr<PlistValue> PlistValue::date(double secondsSince2001) {
+    auto v = std::make_unique<PlistValue>(PlistType::Date);
     v->real_ = secondsSince2001;
     return v;
 }
-std::unique_ptr<vxPlistValue> vxPlistValue::array() { return std::make_unique<vxPlistValue>(vxPlistType::Array); }
-std::unique_ptr<vxPlistValue> vxPlistValue::dictionary() {
-    return std::make_unique<vxPlistValue>(vxPlistType::Dictionary);
-}
+std::unique_ptr<PlistValue> PlistValue::array() { return std::make_unique<PlistValue>(PlistType::Array); }
+std::unique_ptr<PlistValue> PlistValue::dictionary() { return std::make_unique<PlistValue>(PlistType::Dictionary); }
 
-const std::string& vxPlistValue::stringValue() const { return type_ == vxPlistType::String ? string_ : kEmptyString; }
-int64_t vxPlistValue::integerValue() const { return type_ == vxPlistType::Integer ? integer_ : 0; }
-double vxPlistValue::realValue() const { return type_ == vxPlistType::Real ? real_ : 0.0; }
-const std::vector<uint8_t>& vxPlistValue::dataValue() const { return type_ == vxPlistType::Data ? data_ : kEmptyData; }
-double vxPlistValue::dateValue() const { return type_ == vxPlistType::Date ? real_ : 0.0; }
+const std::string& PlistValue::stringValue() const { return type_ == PlistType::String ? string_ : kEmptyString; }
+int64_t PlistValue::integerValue() const { return type_ == PlistType::Integer ? integer_ : 0; }
+double PlistValue::realValue() const { return type_ == PlistType::Real ? real_ : 0.0; }
+const std::vector<uint8_t>& PlistValue::dataValue() const { return type_ == PlistType::Data ? data_ : kEmptyData; }
+double PlistValue::dateValue() const { return type_ == PlistType::Date ? real_ : 0.0; }
 
-double vxPlistValue::doubleValue() const {
+double PlistValue::doubleValue() const {
     switch (type_) {
-        case vxPlistType::Integer:
+        case PlistType::Integer:
             return aboveRange_ ? double(uint64_t(integer_)) : double(integer_);
-        case vxPlistType::Real:
+        case PlistType::Real:
             return std::isfinite(real_) ? real_ : 0.0;
-        case vxPlistType::Boolean:
+        case PlistType::Boolean:
             return boolean_ ? 1.0 : 0.0;
-        case vxPlistType::String:
+        case PlistType::String:
             return vxLeadingNumber(string_);
         default:
             return 0.0;
     }
 }
 
-float vxPlistValue::floatValue() const {
+float PlistValue::floatValue() const {
     const double d = doubleValue();
     if (d > double(FLT_MAX)) return FLT_MAX;
     if (d < -double(FLT_MAX)) return -FLT_MAX;
     return float(d);
 }
 
-int64_t vxPlistValue::longLongValue() const {
+int64_t PlistValue::longLongValue() const {
     switch (type_) {
-        case vxPlistType::Integer:
+        case PlistType::Integer:
             return aboveRange_ ? INT64_MAX : integer_;
-        case vxPlistType::Real:
+        case PlistType::Real:
             return std::isfinite(real_) ? vxTruncateSaturated<int64_t>(real_) : 0;
-        case vxPlistType::Boolean:
+        case PlistType::Boolean:
             return boolean_ ? 1 : 0;
-        case vxPlistType::String:
+        case PlistType::String:
             return vxLeadingInteger(string_);
         default:
             return 0;
     }
 }
 
-int vxPlistValue::intValue() const { return vxClampTo<int>(longLongValue()); }
+int PlistValue::intValue() const { return vxClampTo<int>(longLongValue()); }
 
-bool vxPlistValue::boolValue() const {
+bool PlistValue::boolValue() const {
     switch (type_) {
-        case vxPlistType::Boolean:
+        case PlistType::Boolean:
             return boolean_;
-        case vxPlistType::Integer:
+        case PlistType::Integer:
             return integer_ != 0;
-        case vxPlistType::Real:
+        case PlistType::Real:
             return real_ != 0.0 && !std::isnan(real_);
-        case vxPlistType::String: {
+        case PlistType::String: {
             size_t i = 0;
             while (i < string_.size() && vxIsSpace(string_[i])) ++i;
             if (i < string_.size() && (string_[i] == '+' || string_[i] == '-')) ++i;
@@ -875,21 +873,21 @@ bool vxPlistValue::boolValue() const {
     }
 }
 
-size_t vxPlistValue::count() const {
-    return (type_ == vxPlistType::Array || type_ == vxPlistType::Dictionary) ? items_.size() : 0;
+size_t PlistValue::count() const {
+    return (type_ == PlistType::Array || type_ == PlistType::Dictionary) ? items_.size() : 0;
 }
 
-const vxPlistValue* vxPlistValue::objectAtIndex(size_t index) const {
-    if (type_ != vxPlistType::Array || index >= items_.size()) return nullptr;
+const PlistValue* PlistValue::objectAtIndex(size_t index) const {
+    if (type_ != PlistType::Array || index >= items_.size()) return nullptr;
     return items_[index].get();
 }
 
-bool vxPlistValue::KeyEqual::operator()(const std::string& a, const std::string& b) const {
+bool PlistValue::KeyEqual::operator()(const std::string& a, const std::string& b) const {
     ++t_keyComparisons;
     return a == b;
 }
 
-size_t vxPlistValue::findKey(const std::string& key) const {
+size_t PlistValue::findKey(const std::string& key) const {
     if (index_) {
         auto it = index_->find(key);
         return it == index_->end() ? keys_.size() : it->second;
@@ -900,53 +898,51 @@ size_t vxPlistValue::findKey(const std::string& key) const {
     return keys_.size();
 }
 
-const vxPlistValue* vxPlistValue::objectForKey(const std::string& key) const {
-    if (type_ != vxPlistType::Dictionary) return nullptr;
+const PlistValue* PlistValue::objectForKey(const std::string& key) const {
+    if (type_ != PlistType::Dictionary) return nullptr;
     const size_t i = findKey(key);
     return i < keys_.size() ? items_[i].get() : nullptr;
 }
 
-const std::vector<std::string>& vxPlistValue::allKeys() const {
-    return type_ == vxPlistType::Dictionary ? keys_ : kNoKeys;
-}
+const std::vector<std::string>& PlistValue::allKeys() const { return type_ == PlistType::Dictionary ? keys_ : kNoKeys; }
 
-const vxPlistValue* vxPlistValue::dictionaryForKey(const std::string& key) const {
-    const vxPlistValue* v = objectForKey(key);
+const PlistValue* PlistValue::dictionaryForKey(const std::string& key) const {
+    const PlistValue* v = objectForKey(key);
     return v && v->isDictionary() ? v : nullptr;
 }
 
-const vxPlistValue* vxPlistValue::arrayForKey(const std::string& key) const {
-    const vxPlistValue* v = objectForKey(key);
+const PlistValue* PlistValue::arrayForKey(const std::string& key) const {
+    const PlistValue* v = objectForKey(key);
     return v && v->isArray() ? v : nullptr;
 }
 
-std::string vxPlistValue::stringForKey(const std::string& key, const std::string& fallback) const {
-    const vxPlistValue* v = objectForKey(key);
+std::string PlistValue::stringForKey(const std::string& key, const std::string& fallback) const {
+    const PlistValue* v = objectForKey(key);
     return v && v->isString() ? v->string_ : fallback;
 }
 
-float vxPlistValue::floatForKey(const std::string& key, float fallback) const {
-    const vxPlistValue* v = objectForKey(key);
+float PlistValue::floatForKey(const std::string& key, float fallback) const {
+    const PlistValue* v = objectForKey(key);
     return v ? v->floatValue() : fallback;
 }
 
-int vxPlistValue::intForKey(const std::string& key, int fallback) const {
-    const vxPlistValue* v = objectForKey(key);
+int PlistValue::intForKey(const std::string& key, int fallback) const {
+    const PlistValue* v = objectForKey(key);
     return v ? v->intValue() : fallback;
 }
 
-bool vxPlistValue::boolForKey(const std::string& key, bool fallback) const {
-    const vxPlistValue* v = objectForKey(key);
+bool PlistValue::boolForKey(const std::string& key, bool fallback) const {
+    const PlistValue* v = objectForKey(key);
     return v ? v->boolValue() : fallback;
 }
 
-void vxPlistValue::append(std::unique_ptr<vxPlistValue> value) {
-    if (type_ != vxPlistType::Array || !value) return;
+void PlistValue::append(std::unique_ptr<PlistValue> value) {
+    if (type_ != PlistType::Array || !value) return;
     items_.push_back(std::move(value));
 }
 
-void vxPlistValue::setObjectForKey(const std::string& key, std::unique_ptr<vxPlistValue> value) {
-    if (type_ != vxPlistType::Dictionary || !value) return;
+void PlistValue::setObjectForKey(const std::string& key, std::unique_ptr<PlistValue> value) {
+    if (type_ != PlistType::Dictionary || !value) return;
     const size_t i = findKey(key);
     if (i < keys_.size()) {
         items_[i] = std::move(value);
@@ -964,8 +960,8 @@ void vxPlistValue::setObjectForKey(const std::string& key, std::unique_ptr<vxPli
     }
 }
 
-std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
-    auto v = std::make_unique<vxPlistValue>(type_);
+std::unique_ptr<PlistValue> PlistValue::clone() const {
+    auto v = std::make_unique<PlistValue>(type_);
     v->string_ = string_;
     v->integer_ = integer_;
     v->aboveRange_ = aboveRange_;
@@ -978,12 +974,12 @@ std::unique_ptr<vxPlistValue> vxPlistValue::clone() const {
     return v;
 }
 
-uint64_t vxPlistKeyComparisons() { return t_keyComparisons; }
-uint64_t vxPlistBinaryCheckWork() { return t_binaryCheckWork; }
+uint64_t plistKeyComparisons() { return t_keyComparisons; }
+uint64_t plistBinaryCheckWork() { return t_binaryCheckWork; }
 
 // ------------------------------------------------------------ files
 
-std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t length, std::string* error) {
+std::unique_ptr<PlistValue> propertyListReadData(const void* data, size_t length, std::string* error) {
     if (!data || length == 0) {
         setError(error, "no property-list data");
         return nullptr;
@@ -1019,7 +1015,7 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
     return tree;
 }
 
-std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error) {
+std::unique_ptr<PlistValue> propertyListReadFile(const std::string& path, std::string* error) {
     vxp::FileBytes bytes;
     const vxp::FileReadStatus status = vxp::readWholeFile(path, kMaxPlistFileBytes, &bytes);
     if (status != vxp::FileReadStatus::Read) {
@@ -1028,13 +1024,12 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, st
         return nullptr;
     }
     std::string reason;
-    auto tree = vxPropertyListReadData(bytes.data.get(), bytes.size, &reason);
+    auto tree = propertyListReadData(bytes.data.get(), bytes.size, &reason);
     if (!tree) setError(error, reason + ": " + path);
     return tree;
 }
 
-bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::vector<uint8_t>* out,
-                          std::string* error) {
+bool propertyListEncode(const PlistValue& root, PlistFormat format, std::vector<uint8_t>* out, std::string* error) {
     if (!out) return false;
     out->clear();
     WriteChanges changes;
@@ -1053,7 +1048,7 @@ bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::v
             changes.replacedTexts, changes.replacedTexts == 1 ? "" : "s", changes.replacedTexts == 1 ? "" : "s");
     char* bytes = nullptr;
     uint32_t length = 0;
-    if (format == vxPlistFormat::Binary)
+    if (format == PlistFormat::Binary)
         plist_to_bin(node, &bytes, &length);
     else
         plist_to_xml(node, &bytes, &length);
@@ -1062,7 +1057,7 @@ bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::v
         setError(error, "property list could not be encoded");
         return false;
     }
-    if (format == vxPlistFormat::Binary) {
+    if (format == PlistFormat::Binary) {
         out->assign(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + length);
     } else {
         // A reader of XML turns a carriage return in text into a line feed;
@@ -1077,17 +1072,16 @@ bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::v
                 out->push_back(uint8_t(bytes[i]));
         }
     }
-    if (format == vxPlistFormat::Binary)
+    if (format == PlistFormat::Binary)
         plist_to_bin_free(bytes);
     else
         plist_to_xml_free(bytes);
     return true;
 }
 
-bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, vxPlistFormat format,
-                             std::string* error) {
+bool propertyListWriteFile(const PlistValue& root, const std::string& path, PlistFormat format, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!vxPropertyListEncode(root, format, &bytes, error)) return false;
+    if (!propertyListEncode(root, format, &bytes, error)) return false;
     return vxp::writeFileAtomically(path, bytes.data(), bytes.size(), vxp::AtomicWriteOptions::plainFile(), error);
 }
 

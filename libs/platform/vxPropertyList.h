@@ -21,32 +21,32 @@
 
 namespace vxp {
 
-enum class vxPlistType : int { String, Integer, Real, Boolean, Data, Date, Array, Dictionary };
+enum class PlistType : int { String, Integer, Real, Boolean, Data, Date, Array, Dictionary };
 
-enum class vxPlistFormat : int { XML = 0, Binary = 1 };
+enum class PlistFormat : int { XML = 0, Binary = 1 };
 
-class vxPlistValue {
+class PlistValue {
 public:
-    static std::unique_ptr<vxPlistValue> string(const std::string& value);
-    static std::unique_ptr<vxPlistValue> integer(int64_t value);
+    static std::unique_ptr<PlistValue> string(const std::string& value);
+    static std::unique_ptr<PlistValue> integer(int64_t value);
     // An integer of a list written above the largest 64-bit signed one: its
     // low 64 bits as libplist keeps them (integerValue, in two's complement),
     // while the lenient numbers hold it at the largest.
-    static std::unique_ptr<vxPlistValue> integerAboveRange(int64_t bits);
-    static std::unique_ptr<vxPlistValue> real(double value);
-    static std::unique_ptr<vxPlistValue> boolean(bool value);
-    static std::unique_ptr<vxPlistValue> data(const std::vector<uint8_t>& bytes);
+    static std::unique_ptr<PlistValue> integerAboveRange(int64_t bits);
+    static std::unique_ptr<PlistValue> real(double value);
+    static std::unique_ptr<PlistValue> boolean(bool value);
+    static std::unique_ptr<PlistValue> data(const std::vector<uint8_t>& bytes);
     // Seconds since 1 January 2001, 00:00 UTC (the property-list epoch).
-    static std::unique_ptr<vxPlistValue> date(double secondsSince2001);
-    static std::unique_ptr<vxPlistValue> array();
-    static std::unique_ptr<vxPlistValue> dictionary();
+    static std::unique_ptr<PlistValue> date(double secondsSince2001);
+    static std::unique_ptr<PlistValue> array();
+    static std::unique_ptr<PlistValue> dictionary();
 
-    vxPlistType type() const { return type_; }
-    bool isString() const { return type_ == vxPlistType::String; }
-    bool isNumber() const { return type_ == vxPlistType::Integer || type_ == vxPlistType::Real; }
-    bool isBoolean() const { return type_ == vxPlistType::Boolean; }
-    bool isArray() const { return type_ == vxPlistType::Array; }
-    bool isDictionary() const { return type_ == vxPlistType::Dictionary; }
+    PlistType type() const { return type_; }
+    bool isString() const { return type_ == PlistType::String; }
+    bool isNumber() const { return type_ == PlistType::Integer || type_ == PlistType::Real; }
+    bool isBoolean() const { return type_ == PlistType::Boolean; }
+    bool isArray() const { return type_ == PlistType::Array; }
+    bool isDictionary() const { return type_ == PlistType::Dictionary; }
 
     // Exact values: the stored value of that type, or "" / 0 / empty when the
     // value is of another type.
@@ -73,15 +73,15 @@ public:
     // Arrays and dictionaries: the number of elements (0 for other types).
     size_t count() const;
     // Arrays: the element at `index`, or null out of range / not an array.
-    const vxPlistValue* objectAtIndex(size_t index) const;
+    const PlistValue* objectAtIndex(size_t index) const;
     // Dictionaries: the value under `key`, or null.
-    const vxPlistValue* objectForKey(const std::string& key) const;
+    const PlistValue* objectForKey(const std::string& key) const;
     // Dictionaries: the keys in file (or insertion) order.
     const std::vector<std::string>& allKeys() const;
 
     // Dictionary helpers: the value under `key` when it has the wanted type.
-    const vxPlistValue* dictionaryForKey(const std::string& key) const;
-    const vxPlistValue* arrayForKey(const std::string& key) const;
+    const PlistValue* dictionaryForKey(const std::string& key) const;
+    const PlistValue* arrayForKey(const std::string& key) const;
     // The string under `key` (strings only), or `fallback`.
     std::string stringForKey(const std::string& key, const std::string& fallback = std::string()) const;
     // Lenient numbers under `key`; a missing key gives `fallback`.
@@ -91,32 +91,32 @@ public:
 
     // Building. Appending to a non-array or setting on a non-dictionary does
     // nothing. Setting an existing key replaces its value in place.
-    void append(std::unique_ptr<vxPlistValue> value);
-    void setObjectForKey(const std::string& key, std::unique_ptr<vxPlistValue> value);
+    void append(std::unique_ptr<PlistValue> value);
+    void setObjectForKey(const std::string& key, std::unique_ptr<PlistValue> value);
 
     // A deep copy.
-    std::unique_ptr<vxPlistValue> clone() const;
+    std::unique_ptr<PlistValue> clone() const;
 
-    explicit vxPlistValue(vxPlistType type) : type_(type) {}
+    explicit PlistValue(PlistType type) : type_(type) {}
 
 private:
     // The position of `key` in keys_, or keys_.size() when it has none.
     size_t findKey(const std::string& key) const;
 
-    // Key equality that counts its comparisons (vxPlistKeyComparisons).
+    // Key equality that counts its comparisons (plistKeyComparisons).
     struct KeyEqual {
         bool operator()(const std::string& a, const std::string& b) const;
     };
     using KeyIndex = std::unordered_map<std::string, size_t, std::hash<std::string>, KeyEqual>;
 
-    vxPlistType type_;
+    PlistType type_;
     std::string string_;
     int64_t integer_ = 0;
     bool aboveRange_ = false;  // integers: written above the signed 64-bit range
     double real_ = 0.0;  // reals, dates
     bool boolean_ = false;
     std::vector<uint8_t> data_;
-    std::vector<std::unique_ptr<vxPlistValue>> items_;  // array elements, dictionary values
+    std::vector<std::unique_ptr<PlistValue>> items_;    // array elements, dictionary values
     std::vector<std::string> keys_;                     // dictionary keys, same order as items_
     // Dictionaries of more than a few keys find them by hashing: key ->
     // position in keys_ and items_.
@@ -126,19 +126,19 @@ private:
 // Test seam: the key comparisons that the calling thread's dictionary
 // lookups and insertions have made so far (work that must stay linear in the
 // size of a list).
-uint64_t vxPlistKeyComparisons();
+uint64_t plistKeyComparisons();
 
 // Test seam: the references that the calling thread's checks of binary
 // lists have followed and the key characters they have read, so far (work
 // that must stay in proportion to the size of a list, however its objects
 // refer to each other).
-uint64_t vxPlistBinaryCheckWork();
+uint64_t plistBinaryCheckWork();
 
 // Reads a property list (XML or binary, told by its content). A missing or
 // unreadable file, malformed data or nesting beyond kMaxPlistDepth gives
 // null and, with `error`, a reason.
-std::unique_ptr<vxPlistValue> vxPropertyListReadFile(const std::string& path, std::string* error = nullptr);
-std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t length, std::string* error = nullptr);
+std::unique_ptr<PlistValue> propertyListReadFile(const std::string& path, std::string* error = nullptr);
+std::unique_ptr<PlistValue> propertyListReadData(const void* data, size_t length, std::string* error = nullptr);
 
 // Writes a property list. Binary lists keep dates exactly, XML lists to the
 // whole second and only within the years 1 to 9999: a date outside them is
@@ -149,9 +149,9 @@ std::unique_ptr<vxPlistValue> vxPropertyListReadData(const void* data, size_t le
 // character XML 1.0 can't hold (the control characters but tab, line feed
 // and carriage return; U+FFFE, U+FFFF), with one log line for the list; a
 // carriage return is written as a reference, so that it reads back as one.
-bool vxPropertyListEncode(const vxPlistValue& root, vxPlistFormat format, std::vector<uint8_t>* out,
-                          std::string* error = nullptr);
-bool vxPropertyListWriteFile(const vxPlistValue& root, const std::string& path, vxPlistFormat format,
-                             std::string* error = nullptr);
+bool propertyListEncode(const PlistValue& root, PlistFormat format, std::vector<uint8_t>* out,
+                        std::string* error = nullptr);
+bool propertyListWriteFile(const PlistValue& root, const std::string& path, PlistFormat format,
+                           std::string* error = nullptr);
 
 }  // namespace vxp

@@ -32,13 +32,13 @@ std::string workingDirectory() {
 }
 
 std::string absolutePath(const std::string& p) {
-    if (isAbsolute(p)) return vxNormalizePath(p);
-    return vxNormalizePath(workingDirectory() + "/" + p);
+    if (isAbsolute(p)) return normalizePath(p);
+    return normalizePath(workingDirectory() + "/" + p);
 }
 
 }  // namespace
 
-std::string vxNormalizePath(const std::string& path) {
+std::string normalizePath(const std::string& path) {
     if (path.empty()) return path;
     const bool absolute = isAbsolute(path);
     std::vector<std::string> parts;
@@ -68,46 +68,46 @@ std::string vxNormalizePath(const std::string& path) {
     return out;
 }
 
-std::string vxExecutableDirectory() {
+std::string executableDirectory() {
     std::vector<char> buf(PATH_MAX + 1);
     ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     if (n <= 0) return "";
     return deletingLastPathComponent(std::string(buf.data(), static_cast<size_t>(n)));
 }
 
-std::string vxResourceRoot() {
+std::string resourceRoot() {
     {
         std::lock_guard<std::mutex> lock(g_rootMutex);
         if (!g_rootOverride.empty()) return absolutePath(g_rootOverride);
     }
     const char* env = std::getenv("VEXEL_RESOURCES");
     if (env && *env) return absolutePath(env);
-    std::string exeDir = vxExecutableDirectory();
+    std::string exeDir = executableDirectory();
     if (exeDir.empty()) return absolutePath(".");
     for (const char* folder : {"/resources", "/Resources"}) {
-        std::string beside = vxNormalizePath(exeDir + folder);
+        std::string beside = normalizePath(exeDir + folder);
         if (isFolder(beside)) return beside;
     }
-    return vxNormalizePath(exeDir);
+    return normalizePath(exeDir);
 }
 
-void vxSetResourceRoot(const std::string& root) {
+void setResourceRoot(const std::string& root) {
     std::lock_guard<std::mutex> lock(g_rootMutex);
     g_rootOverride = root;
 }
 
-bool vxIsResourceName(const std::string& path) {
+bool isResourceName(const std::string& path) {
     if (path.empty() || isAbsolute(path)) return false;
-    std::string n = vxNormalizePath(path);
+    std::string n = normalizePath(path);
     return !(n == ".." || vxHasPrefix(n, "../"));
 }
 
-std::string vxPathForResource(const std::string& name, const std::string& directory) {
+std::string pathForResource(const std::string& name, const std::string& directory) {
     if (name.empty()) return "";
     std::string relative = directory.empty() ? name : directory + "/" + name;
-    if (!vxIsResourceName(relative)) return "";
-    std::string root = vxResourceRoot();
-    std::string full = vxNormalizePath(root + "/" + relative);
+    if (!isResourceName(relative)) return "";
+    std::string root = resourceRoot();
+    std::string full = normalizePath(root + "/" + relative);
     // Anything but a folder: a FIFO or a device in a resource's place is
     // found here and refused by the reader that opens it.
     const PathKind kind = kindOfPath(full);

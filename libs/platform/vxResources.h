@@ -2,7 +2,7 @@
 // lookup of a named file inside it.
 //
 // The resource root is, in order of precedence:
-//   1. the folder given to vxSetResourceRoot (an empty string clears it);
+//   1. the folder given to setResourceRoot (an empty string clears it);
 //   2. the folder named by the environment variable VEXEL_RESOURCES;
 //   3. the folder "resources" (or else "Resources") next to the executable
 //      when it exists (the build puts the game's files in <build>/resources,
@@ -22,27 +22,27 @@ namespace vxp {
 
 // The current resource root as an absolute, normalised path (no trailing
 // slash except for "/" itself).
-std::string vxResourceRoot();
+std::string resourceRoot();
 
 // Overrides the resource root for the whole process; "" goes back to the
 // environment variable or the executable's folder.
-void vxSetResourceRoot(const std::string& root);
+void setResourceRoot(const std::string& root);
 
 // The folder holding the running executable ("" if it cannot be found).
-std::string vxExecutableDirectory();
+std::string executableDirectory();
 
 // Whether `path` is a resource name: relative, and resolving (lexically, by
 // its "." and ".." steps) to a place inside the root.
-bool vxIsResourceName(const std::string& path);
+bool isResourceName(const std::string& path);
 
 // The full path of the resource `name` in the folder `directory` of the root
 // ("" for the root itself), or "" when there is no such file, or when the
 // directory joined with the name is no resource name.
-std::string vxPathForResource(const std::string& name, const std::string& directory);
+std::string pathForResource(const std::string& name, const std::string& directory);
 
 // Lexical clean-up of a path: repeated slashes and "." steps go, "x/.." pairs
 // fold; ".." steps that cannot fold stay at the front of a relative path (and
 // are dropped at the root of an absolute one). "" stays "".
-std::string vxNormalizePath(const std::string& path);
+std::string normalizePath(const std::string& path);
 
 }  // namespace vxp

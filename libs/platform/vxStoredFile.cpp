@@ -113,8 +113,8 @@ void setDataDirectory(const std::string& directory) {
     g_dataDirectory = dir;
 }
 
-std::unique_ptr<vxPlistValue> readStoredDictionary(const std::string& path, const std::string& what,
-                                                   StoredFileStatus* status, std::string* movedTo) {
+std::unique_ptr<PlistValue> readStoredDictionary(const std::string& path, const std::string& what,
+                                                 StoredFileStatus* status, std::string* movedTo) {
     StoredFileStatus dummy;
     if (!status) status = &dummy;
     if (movedTo) movedTo->clear();
@@ -123,7 +123,7 @@ std::unique_ptr<vxPlistValue> readStoredDictionary(const std::string& path, cons
         return nullptr;
     }
     std::string reason;
-    std::unique_ptr<vxPlistValue> root = vxPropertyListReadFile(path, &reason);
+    std::unique_ptr<PlistValue> root = propertyListReadFile(path, &reason);
     if (root && root->isDictionary()) {
         *status = StoredFileStatus::Read;
         return root;
@@ -148,9 +148,9 @@ std::unique_ptr<vxPlistValue> readStoredDictionary(const std::string& path, cons
     return nullptr;
 }
 
-bool writeStoredDictionary(const std::string& path, const vxPlistValue& dictionary, std::string* error) {
+bool writeStoredDictionary(const std::string& path, const PlistValue& dictionary, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!vxPropertyListEncode(dictionary, vxPlistFormat::XML, &bytes, error)) return false;
+    if (!propertyListEncode(dictionary, PlistFormat::XML, &bytes, error)) return false;
     return writeFileAtomically(path, bytes, error);
 }
 

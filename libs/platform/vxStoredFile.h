@@ -57,10 +57,10 @@ enum class StoredFileStatus {
 // aside and one line is
 // logged naming `what` (for example "user defaults"), the reason and where
 // it went; the result is then null. `movedTo` gets the new name.
-std::unique_ptr<vxPlistValue> readStoredDictionary(const std::string& path, const std::string& what,
-                                                   StoredFileStatus* status, std::string* movedTo = nullptr);
+std::unique_ptr<PlistValue> readStoredDictionary(const std::string& path, const std::string& what,
+                                                 StoredFileStatus* status, std::string* movedTo = nullptr);
 
 // Writes the dictionary as an XML property list through writeFileAtomically.
-bool writeStoredDictionary(const std::string& path, const vxPlistValue& dictionary, std::string* error);
+bool writeStoredDictionary(const std::string& path, const PlistValue& dictionary, std::string* error);
 
 }  // namespace vxp

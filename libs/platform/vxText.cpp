@@ -37,7 +37,7 @@ void setError(std::string* error, const std::string& text) {
 // probe). FreeType reads no more of it than the tables it needs.
 std::string defaultResolver(const std::string& name) {
     if (name.empty()) return std::string();
-    std::string path = vxPathForResource(name, "");
+    std::string path = pathForResource(name, "");
     if (!path.empty() && isRegularFile(path)) return path;
     if (isRegularFile(name)) return name;
     return std::string();
@@ -195,7 +195,7 @@ int toPangoUnits(float pixels) {
 
 }  // namespace
 
-struct vxFont::Impl {
+struct Font::Impl {
     std::string name;
     std::string family;
     std::string file;
@@ -221,21 +221,21 @@ struct vxFont::Impl {
     }
 };
 
-vxFont::vxFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-vxFont::~vxFont() {
+Font::~Font() {
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
     impl_->release();
 }
 
-const std::string& vxFont::fontName() const { return impl_->name; }
-const std::string& vxFont::familyName() const { return impl_->family; }
-const std::string& vxFont::filePath() const { return impl_->file; }
-float vxFont::pointSize() const { return impl_->size; }
-bool vxFont::isApplicationFont() const { return impl_->appFont; }
-float vxFont::lineHeight() const { return impl_->lineHeight; }
+const std::string& Font::fontName() const { return impl_->name; }
+const std::string& Font::familyName() const { return impl_->family; }
+const std::string& Font::filePath() const { return impl_->file; }
+float Font::pointSize() const { return impl_->size; }
+bool Font::isApplicationFont() const { return impl_->appFont; }
+float Font::lineHeight() const { return impl_->lineHeight; }
 
-std::shared_ptr<vxFont> vxFont::fontWithName(const std::string& name, float size, std::string* error) {
+std::shared_ptr<Font> Font::fontWithName(const std::string& name, float size, std::string* error) {
     if (!(std::isfinite(size) && size > 0.0f && size <= kMaxFontSize)) {
         setError(error, "invalid font size for " + name);
         return nullptr;
@@ -273,24 +273,24 @@ std::shared_ptr<vxFont> vxFont::fontWithName(const std::string& name, float size
     pango_layout_get_extents(l, nullptr, &logical);
     impl->lineHeight = float(logical.height) / float(PANGO_SCALE);
     g_object_unref(l);
-    return std::shared_ptr<vxFont>(new vxFont(std::move(impl)));
+    return std::shared_ptr<Font>(new Font(std::move(impl)));
 }
 
-vxTextSize vxFont::sizeWithString(const std::string& text) const {
+TextSize Font::sizeWithString(const std::string& text) const {
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
     PangoLayout* l = impl_->layout(text);
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);
     pango_extents_to_pixels(&logical, nullptr);
     g_object_unref(l);
-    vxTextSize size;
+    TextSize size;
     size.width = float(logical.x + logical.width > 0 ? logical.x + logical.width : 0);
     size.height = float(logical.height > 0 ? logical.height : 0);
     return size;
 }
 
-bool vxFont::drawString(const std::string& text, float width, float height, int alignment, int lineBreakMode,
-                        uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, size_t rowBytes) const {
+bool Font::drawString(const std::string& text, float width, float height, int alignment, int lineBreakMode,
+                      uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, size_t rowBytes) const {
     if (!canvas || canvasWidth == 0 || canvasHeight == 0 || canvasWidth > 32767 || canvasHeight > 32767) return false;
     if (!(std::isfinite(width) && std::isfinite(height) && width >= 0.0f && height >= 0.0f)) return false;
     if (rowBytes == 0) rowBytes = canvasWidth;
@@ -307,28 +307,28 @@ bool vxFont::drawString(const std::string& text, float width, float height, int 
 
     PangoAlignment align = PANGO_ALIGN_LEFT;
     float shift = 0.0f;  // the share of the free width put left of a line
-    if (alignment == vxTextAlignCenter) {
+    if (alignment == TextAlignCenter) {
         align = PANGO_ALIGN_CENTER;
         shift = 0.5f;
-    } else if (alignment == vxTextAlignRight) {
+    } else if (alignment == TextAlignRight) {
         align = PANGO_ALIGN_RIGHT;
         shift = 1.0f;
     }
     pango_layout_set_alignment(l, align);
 
     double x = 0.0;
-    if (lineBreakMode == vxLineBreakClip) {
+    if (lineBreakMode == LineBreakClip) {
         // Unwrapped: lines align among themselves, the block in the rectangle.
         PangoRectangle logical;
         pango_layout_get_extents(l, nullptr, &logical);
         x = double((width - float(logical.width) / float(PANGO_SCALE)) * shift) - double(logical.x) / PANGO_SCALE;
     } else {
         pango_layout_set_width(l, toPangoUnits(width));
-        pango_layout_set_wrap(l, lineBreakMode == vxLineBreakCharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(l, lineBreakMode == LineBreakCharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
-        if (lineBreakMode == vxLineBreakHeadTruncation) ellipsize = PANGO_ELLIPSIZE_START;
-        if (lineBreakMode == vxLineBreakTailTruncation) ellipsize = PANGO_ELLIPSIZE_END;
-        if (lineBreakMode == vxLineBreakMiddleTruncation) ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+        if (lineBreakMode == LineBreakHeadTruncation) ellipsize = PANGO_ELLIPSIZE_START;
+        if (lineBreakMode == LineBreakTailTruncation) ellipsize = PANGO_ELLIPSIZE_END;
+        if (lineBreakMode == LineBreakMiddleTruncation) ellipsize = PANGO_ELLIPSIZE_MIDDLE;
         if (ellipsize != PANGO_ELLIPSIZE_NONE) {
             pango_layout_set_ellipsize(l, ellipsize);
             pango_layout_set_height(l, toPangoUnits(height));
@@ -356,7 +356,7 @@ bool vxFont::drawString(const std::string& text, float width, float height, int 
     return ok;
 }
 
-bool vxTextLoadFontConfiguration(const std::string& path, std::string* error) {
+bool textLoadFontConfiguration(const std::string& path, std::string* error) {
     // Read through the file service (a regular file within the cap, never
     // waited on) and parsed from memory; the files it includes are
     // fontconfig's to read.
@@ -399,7 +399,7 @@ bool vxTextLoadFontConfiguration(const std::string& path, std::string* error) {
     return true;
 }
 
-void vxTextResetFontConfiguration() {
+void textResetFontConfiguration() {
     TextState& st = state();
     std::lock_guard<std::recursive_mutex> lock(st.mutex);
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -407,14 +407,14 @@ void vxTextResetFontConfiguration() {
     installConfig(st, config);
 }
 
-std::string vxTextRegisterFontFile(const std::string& path, std::string* error) {
+std::string textRegisterFontFile(const std::string& path, std::string* error) {
     TextState& st = state();
     std::lock_guard<std::recursive_mutex> lock(st.mutex);
     ensureInitialised(st);
     return registerFontFile(st, path, error);
 }
 
-void vxTextSetFontFileResolver(std::function<std::string(const std::string& name)> resolver) {
+void textSetFontFileResolver(std::function<std::string(const std::string& name)> resolver) {
     TextState& st = state();
     std::lock_guard<std::recursive_mutex> lock(st.mutex);
     st.resolver = std::move(resolver);

@@ -18,7 +18,7 @@
 namespace vxp {
 
 // Horizontal alignment of text in its rectangle.
-enum : int { vxTextAlignLeft = 0, vxTextAlignCenter = 1, vxTextAlignRight = 2 };
+enum : int { TextAlignLeft = 0, TextAlignCenter = 1, TextAlignRight = 2 };
 
 // Line-break modes: 0 wraps at word boundaries (a word longer than the line
 // is broken between characters), 1 wraps between characters, 2 does not wrap
@@ -26,20 +26,20 @@ enum : int { vxTextAlignLeft = 0, vxTextAlignCenter = 1, vxTextAlignRight = 2 };
 // shorten the last line that fits with an ellipsis at its start, end or
 // middle. Any other value wraps at word boundaries.
 enum : int {
-    vxLineBreakWordWrap = 0,
-    vxLineBreakCharacterWrap = 1,
-    vxLineBreakClip = 2,
-    vxLineBreakHeadTruncation = 3,
-    vxLineBreakTailTruncation = 4,
-    vxLineBreakMiddleTruncation = 5,
+    LineBreakWordWrap = 0,
+    LineBreakCharacterWrap = 1,
+    LineBreakClip = 2,
+    LineBreakHeadTruncation = 3,
+    LineBreakTailTruncation = 4,
+    LineBreakMiddleTruncation = 5,
 };
 
-struct vxTextSize {
+struct TextSize {
     float width = 0.0f;
     float height = 0.0f;
 };
 
-class vxFont {
+class Font {
 public:
     // Finds the font `name` at `size` pixels (the em size; must be finite,
     // above 0 and at most kMaxFontSize):
@@ -48,14 +48,14 @@ public:
     //      a family). A name fontconfig would only answer with an unrelated
     //      fallback face counts as missing.
     //   2. a font file shipped with the application: `name` is given to the
-    //      file resolver (vxTextSetFontFileResolver); a file found there is
+    //      file resolver (textSetFontFileResolver); a file found there is
     //      registered with fontconfig once and its family is used.
     // A font that can't be found returns null and, with `error`, a reason.
-    static std::shared_ptr<vxFont> fontWithName(const std::string& name, float size, std::string* error = nullptr);
+    static std::shared_ptr<Font> fontWithName(const std::string& name, float size, std::string* error = nullptr);
 
-    ~vxFont();
-    vxFont(const vxFont&) = delete;
-    vxFont& operator=(const vxFont&) = delete;
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
 
     // The name as asked for.
     const std::string& fontName() const;
@@ -72,7 +72,7 @@ public:
     // The size of `text` laid out without a width limit (a line feed still
     // starts a new line), in whole pixels rounded up. Empty text is one line
     // high and 0 wide.
-    vxTextSize sizeWithString(const std::string& text) const;
+    TextSize sizeWithString(const std::string& text) const;
 
     // Draws `text` into the rectangle (0, 0, width, height) of a canvas of
     // canvasWidth x canvasHeight coverage bytes (0 = no ink, 255 = full ink),
@@ -88,7 +88,7 @@ public:
     struct Impl;
 
 private:
-    explicit vxFont(std::unique_ptr<Impl> impl);
+    explicit Font(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
@@ -100,22 +100,22 @@ private:
 // working. The file is read through the file service: a regular file of at
 // most 1 MiB (a FIFO in its place is refused at once). False with a reason
 // when the file can't be read or parsed.
-bool vxTextLoadFontConfiguration(const std::string& path, std::string* error = nullptr);
+bool textLoadFontConfiguration(const std::string& path, std::string* error = nullptr);
 
-// Drops any configuration file loaded with vxTextLoadFontConfiguration and
+// Drops any configuration file loaded with textLoadFontConfiguration and
 // goes back to the system configuration (application font files stay
 // registered).
-void vxTextResetFontConfiguration();
+void textResetFontConfiguration();
 
 // Registers a font file with fontconfig and returns its family name ("" and
 // a reason when the file is missing or holds no font). Registering a file
 // again returns the family at once.
-std::string vxTextRegisterFontFile(const std::string& path, std::string* error = nullptr);
+std::string textRegisterFontFile(const std::string& path, std::string* error = nullptr);
 
 // How the name of a shipped font file becomes a path: the resolver returns
 // the full path of an existing file or "". The default looks the name up
-// among the application's resources (vxPathForResource) and then as a path
+// among the application's resources (pathForResource) and then as a path
 // of its own. An empty function restores the default.
-void vxTextSetFontFileResolver(std::function<std::string(const std::string& name)> resolver);
+void textSetFontFileResolver(std::function<std::string(const std::string& name)> resolver);
 
 }  // namespace vxp

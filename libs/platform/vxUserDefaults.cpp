@@ -19,34 +19,34 @@ void UserDefaults::reload() {
     values_ = readStoredDictionary(path_, "user defaults", &status);
     keepFile_ = status == StoredFileStatus::Unmovable;
     saving_ = !keepFile_;
-    if (!values_) values_ = vxPlistValue::dictionary();
+    if (!values_) values_ = PlistValue::dictionary();
 }
 
 int UserDefaults::integerForKey(const std::string& key) const {
-    const vxPlistValue* v = values_->objectForKey(key);
+    const PlistValue* v = values_->objectForKey(key);
     return v ? v->intValue() : 0;
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {
-    const vxPlistValue* v = values_->objectForKey(key);
+    const PlistValue* v = values_->objectForKey(key);
     return v ? v->boolValue() : false;
 }
 
 bool UserDefaults::hasKey(const std::string& key) const { return values_->objectForKey(key) != nullptr; }
 
 void UserDefaults::setIntegerForKey(int value, const std::string& key) {
-    values_->setObjectForKey(key, vxPlistValue::integer(value));
+    values_->setObjectForKey(key, PlistValue::integer(value));
     save();
 }
 
 void UserDefaults::setBoolForKey(bool value, const std::string& key) {
-    values_->setObjectForKey(key, vxPlistValue::boolean(value));
+    values_->setObjectForKey(key, PlistValue::boolean(value));
     save();
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     if (!hasKey(key)) return;
-    auto kept = vxPlistValue::dictionary();
+    auto kept = PlistValue::dictionary();
     for (const auto& k : values_->allKeys())
         if (k != key) kept->setObjectForKey(k, values_->objectForKey(k)->clone());
     values_ = std::move(kept);

@@ -48,7 +48,7 @@ private:
     UserDefaults();
     void save();
 
-    std::unique_ptr<vxPlistValue> values_;
+    std::unique_ptr<PlistValue> values_;
     std::string path_;
     bool saving_ = true;
     bool keepFile_ = false;

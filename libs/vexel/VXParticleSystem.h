@@ -38,8 +38,8 @@
 #include "vxTypes.h"
 
 namespace vxp {
-class vxPlistValue;
-class vxImage;
+class PlistValue;
+class Image;
 }
 
 // `duration` of an emitter that emits until it is stopped.
@@ -178,7 +178,7 @@ public:
     // texture cache reading a file that is no image) where one did. A list
     // refused for what it holds makes no emitter and caches no texture (the
     // texture comes before the pool, which a renderer may still refuse).
-    virtual bool initWithDictionary(const vxp::vxPlistValue* dictionary);
+    virtual bool initWithDictionary(const vxp::PlistValue* dictionary);
     // The designated initialiser: a pool of `numberOfParticles` zeroed
     // records, active, blend (GL_ONE, GL_ONE_MINUS_SRC_ALPHA), free
     // particles, gravity mode, the update scheduled at priority 1. False
@@ -192,10 +192,10 @@ public:
     // text into an image (base64, then zlib or gzip within
     // kMaxParticleImageFileBytes, then the image decoder within
     // kMaxParticleImageSide).
-    static bool readDictionary(const vxp::vxPlistValue* dictionary, VXParticleFileValues* values,
+    static bool readDictionary(const vxp::PlistValue* dictionary, VXParticleFileValues* values,
                                VXParticleFileError* error);
-    static std::unique_ptr<vxp::vxImage> decodeTextureImageData(const VXParticleFileValues& values,
-                                                                VXParticleFileError* error);
+    static std::unique_ptr<vxp::Image> decodeTextureImageData(const VXParticleFileValues& values,
+                                                              VXParticleFileError* error);
 
     // ---- The life of the emitter.
     // Adds one particle at index particleCount; false when the pool is full.

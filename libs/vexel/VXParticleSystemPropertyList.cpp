@@ -34,7 +34,7 @@ bool VXParticleSystem::initWithFile(const std::string& plistFile) {
     const std::string path = VXFileUtils::fullPathFromRelativePath(plistFile);
     if (path.empty()) return false;
     std::string reason;
-    std::unique_ptr<vxp::vxPlistValue> dictionary = vxp::vxPropertyListReadFile(path, &reason);
+    std::unique_ptr<vxp::PlistValue> dictionary = vxp::propertyListReadFile(path, &reason);
     if (!dictionary || !dictionary->isDictionary()) {
         vxLog("vexel: Particles: file not found: %@ (%@)", plistFile,
               dictionary ? std::string("its root is not a dictionary") : reason);
@@ -51,7 +51,7 @@ namespace {
 // Reads the keys of one list, in order, stopping at the first refusal.
 class FileReader {
 public:
-    explicit FileReader(const vxp::vxPlistValue* d) : d_(d) {}
+    explicit FileReader(const vxp::PlistValue* d) : d_(d) {}
 
     bool failed() const { return error_ != VXParticleFileError::None; }
     VXParticleFileError error() const { return error_; }
@@ -59,7 +59,7 @@ public:
     // A number: a property-list integer or real, or a string that reads as
     // one; a missing key reads as 0.
     float real(const char* key) {
-        const vxp::vxPlistValue* v = number(key);
+        const vxp::PlistValue* v = number(key);
         return v ? v->floatValue() : 0.0f;
     }
     // Keys read in the order given, each into its field.
@@ -77,12 +77,12 @@ public:
         return c;
     }
     int32_t integer(const char* key) {
-        const vxp::vxPlistValue* v = number(key);
+        const vxp::PlistValue* v = number(key);
         return v ? static_cast<int32_t>(v->intValue()) : 0;
     }
     // A string; a missing key is "" with `present` false.
     std::string string(const char* key, bool* present, bool* isString) {
-        const vxp::vxPlistValue* v = d_->objectForKey(key);
+        const vxp::PlistValue* v = d_->objectForKey(key);
         *present = v != nullptr;
         *isString = v && v->isString();
         return *isString ? v->stringValue() : std::string();
@@ -93,9 +93,9 @@ public:
     }
 
 private:
-    const vxp::vxPlistValue* number(const char* key) {
+    const vxp::PlistValue* number(const char* key) {
         if (failed()) return nullptr;
-        const vxp::vxPlistValue* v = d_->objectForKey(key);
+        const vxp::PlistValue* v = d_->objectForKey(key);
         if (!v) return nullptr;
         if (!v->isNumber() && !(v->isString() && readsAsNumber(v->stringValue()))) {
             vxLog("vexel: VXParticleSystem: the value of '%s' is not a number", key);
@@ -103,7 +103,7 @@ private:
             return nullptr;
         }
         // Infinities and NaN would reach every particle.
-        const double exact = v->type() == vxp::vxPlistType::Real ? v->realValue() : v->doubleValue();
+        const double exact = v->type() == vxp::PlistType::Real ? v->realValue() : v->doubleValue();
         if (!std::isfinite(exact) || !std::isfinite(v->floatValue())) {
             vxLog("vexel: VXParticleSystem: the value of '%s' is not a finite number", key);
             refuse(VXParticleFileError::WrongType);
@@ -121,13 +121,13 @@ private:
         return vxReadNumber(&p, s.data() + s.size(), &value);
     }
 
-    const vxp::vxPlistValue* d_;
+    const vxp::PlistValue* d_;
     VXParticleFileError error_ = VXParticleFileError::None;
 };
 
 }  // namespace
 
-bool VXParticleSystem::readDictionary(const vxp::vxPlistValue* dictionary, VXParticleFileValues* values,
+bool VXParticleSystem::readDictionary(const vxp::PlistValue* dictionary, VXParticleFileValues* values,
                                       VXParticleFileError* error) {
     VXParticleFileValues out;
     VXParticleFileError ignored = VXParticleFileError::None;
@@ -224,8 +224,8 @@ bool VXParticleSystem::readDictionary(const vxp::vxPlistValue* dictionary, VXPar
     return true;
 }
 
-std::unique_ptr<vxp::vxImage> VXParticleSystem::decodeTextureImageData(const VXParticleFileValues& values,
-                                                                       VXParticleFileError* error) {
+std::unique_ptr<vxp::Image> VXParticleSystem::decodeTextureImageData(const VXParticleFileValues& values,
+                                                                     VXParticleFileError* error) {
     VXParticleFileError ignored = VXParticleFileError::None;
     if (!error) error = &ignored;
     *error = VXParticleFileError::None;
@@ -275,8 +275,8 @@ std::unique_ptr<vxp::vxImage> VXParticleSystem::decodeTextureImageData(const VXP
 
     // The image file to pixels, refused from its header when too large.
     std::string reason;
-    const vxp::vxImageLimits limits{kMaxParticleImageSide, kMaxParticleImagePixels};
-    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithData(inflated, inflatedLength, limits, &reason);
+    const vxp::ImageLimits limits{kMaxParticleImageSide, kMaxParticleImagePixels};
+    std::unique_ptr<vxp::Image> image = vxp::Image::imageWithData(inflated, inflatedLength, limits, &reason);
     std::free(inflated);
     if (!image) {
         vxLog("vexel: VXParticleSystem: textureImageData holds no image of at most %u x %u pixels (%@)",
@@ -305,7 +305,7 @@ VXTexture2D* namedTexture(const VXParticleFileValues& v) {
 
 }  // namespace
 
-bool VXParticleSystem::initWithDictionary(const vxp::vxPlistValue* dictionary) {
+bool VXParticleSystem::initWithDictionary(const vxp::PlistValue* dictionary) {
     VXParticleFileValues v;
     if (!readDictionary(dictionary, &v, nullptr)) return false;
 
@@ -313,7 +313,7 @@ bool VXParticleSystem::initWithDictionary(const vxp::vxPlistValue* dictionary) {
     // under the name so that other lists naming it get it too.
     VXRef<VXTexture2D> texture = namedTexture(v);
     if (!texture) {
-        std::unique_ptr<vxp::vxImage> image = decodeTextureImageData(v, nullptr);
+        std::unique_ptr<vxp::Image> image = decodeTextureImageData(v, nullptr);
         if (!image) return false;
         texture = VXTextureCache::sharedTextureCache()->addCGImage(image.get(), v.textureFileName);
         if (!texture) {

@@ -215,7 +215,7 @@ std::optional<std::vector<uint8_t>> VXRenderTexture::getUIImageAsDataFromBuffer(
         return pixels;
     }
 
-    std::unique_ptr<vxp::vxImage> image = getUIImageFromBuffer();
+    std::unique_ptr<vxp::Image> image = getUIImageFromBuffer();
     if (!image) return std::nullopt;
     std::vector<uint8_t> encoded;
     std::string error;
@@ -228,7 +228,7 @@ std::optional<std::vector<uint8_t>> VXRenderTexture::getUIImageAsDataFromBuffer(
     return encoded;
 }
 
-std::unique_ptr<vxp::vxImage> VXRenderTexture::getUIImageFromBuffer() {
+std::unique_ptr<vxp::Image> VXRenderTexture::getUIImageFromBuffer() {
     VXAssert(pixelFormat_ == VXPixelFormatRGBA8888, "only RGBA8888 can be saved as image");
     if (pixelFormat_ != VXPixelFormatRGBA8888) return nullptr;
 
@@ -237,9 +237,9 @@ std::unique_ptr<vxp::vxImage> VXRenderTexture::getUIImageFromBuffer() {
     if (!readContent(&read, &tx, &ty)) return nullptr;
     try {
         // The image keeps its rows top first: GL's bottom-up rows are turned.
-        return vxp::vxImage::imageWithPixels(read.data(), static_cast<uint32_t>(tx), static_cast<uint32_t>(ty),
-                                             size_t(4) * size_t(tx), vxp::vxImageAlpha::Premultiplied,
-                                             vxp::vxImageColorSpace::RGB, 8, true);
+        return vxp::Image::imageWithPixels(read.data(), static_cast<uint32_t>(tx), static_cast<uint32_t>(ty),
+                                           size_t(4) * size_t(tx), vxp::ImageAlpha::Premultiplied,
+                                           vxp::ImageColorSpace::RGB, 8, true);
     } catch (const std::bad_alloc&) {
         vxLog(kNotEnoughMemory);
         return nullptr;

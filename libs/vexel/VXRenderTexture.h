@@ -45,7 +45,7 @@
 #include "vxFrameBuffer.h"
 
 namespace vxp {
-class vxImage;
+class Image;
 }
 
 // The export formats; any value other than PNG and raw encodes JPEG.
@@ -92,7 +92,7 @@ public:
     // RGBA8888 can be saved as image" and give none). Out of memory logs
     // "vexel: VXRenderTexture#getUIImageFromBuffer: not enough memory".
     // The content as an image, top row first, colours premultiplied.
-    std::unique_ptr<vxp::vxImage> getUIImageFromBuffer();
+    std::unique_ptr<vxp::Image> getUIImageFromBuffer();
     // Raw RGBA bytes (4 * width * height, rows top to bottom, no header),
     // PNG, or JPEG at the best quality; none on failure.
     std::optional<std::vector<uint8_t>> getUIImageAsDataFromBuffer(int32_t format);

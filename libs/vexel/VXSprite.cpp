@@ -83,7 +83,7 @@ VXSprite* VXSprite::spriteWithSpriteFrameName(const std::string& spriteFrameName
     return spriteWithSpriteFrame(frame);
 }
 
-VXSprite* VXSprite::spriteWithCGImage(const vxp::vxImage* image, const std::string& key) {
+VXSprite* VXSprite::spriteWithCGImage(const vxp::Image* image, const std::string& key) {
     return vxNewAutoreleased<VXSprite>([&](VXSprite* s) { return s->initWithCGImage(image, key); });
 }
 
@@ -178,7 +178,7 @@ bool VXSprite::initWithSpriteFrameName(const std::string& spriteFrameName) {
     return initWithSpriteFrame(frame);
 }
 
-bool VXSprite::initWithCGImage(const vxp::vxImage* image, const std::string& key) {
+bool VXSprite::initWithCGImage(const vxp::Image* image, const std::string& key) {
     VXAssert(image != nullptr, "Invalid CGImageRef for sprite");
     if (!image) return false;
     VXTexture2D* texture = VXTextureCache::sharedTextureCache()->addCGImage(image, key);

@@ -37,7 +37,7 @@ class VXSpriteBatchNode;
 class VXSpriteFrame;
 class VXTextureAtlas;
 namespace vxp {
-class vxImage;
+class Image;
 }
 
 // The atlas index of a sprite that has no quad in any atlas.
@@ -79,7 +79,7 @@ public:
     // Looks the frame up in the shared frame cache; asserts "Invalid
     // spriteFrameName: %@" when it is not there.
     static VXSprite* spriteWithSpriteFrameName(const std::string& spriteFrameName);
-    static VXSprite* spriteWithCGImage(const vxp::vxImage* image, const std::string& key);
+    static VXSprite* spriteWithCGImage(const vxp::Image* image, const std::string& key);
     static VXSprite* spriteWithBatchNode(VXSpriteBatchNode* batchNode, CGRect rect);
 
     // ---- Initialisers (rects in points unless said).
@@ -97,7 +97,7 @@ public:
     // Asserts "Invalid spriteFrameName for sprite".
     virtual bool initWithSpriteFrameName(const std::string& spriteFrameName);
     // Asserts "Invalid CGImageRef for sprite".
-    virtual bool initWithCGImage(const vxp::vxImage* image, const std::string& key);
+    virtual bool initWithCGImage(const vxp::Image* image, const std::string& key);
     // The batch node's texture and the rect, then batched with it (no quad
     // in its atlas until the sprite is added as a child).
     virtual bool initWithBatchNode(VXSpriteBatchNode* batchNode, CGRect rect);

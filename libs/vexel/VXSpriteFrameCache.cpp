@@ -24,8 +24,8 @@ std::string textureNextToSheet(const std::string& plist, const std::string& text
     const std::string folder = vxp::deletingLastPathComponent(plist);
     const std::string joined = vxp::appendingPathComponent(folder, textureFileName);
     if (!plist.empty() && plist[0] == '/') {
-        const std::string normalized = vxp::vxNormalizePath(joined);
-        const std::string base = vxp::vxNormalizePath(folder.empty() ? "/" : folder);
+        const std::string normalized = vxp::normalizePath(joined);
+        const std::string base = vxp::normalizePath(folder.empty() ? "/" : folder);
         const std::string prefix = base == "/" ? base : base + "/";
         if (!vxHasPrefix(normalized, prefix)) return "";
     }
@@ -79,11 +79,11 @@ std::string VXSpriteFrameCache::description() const {
 // ---------------------------------------------------------------------------
 // Adding
 
-void VXSpriteFrameCache::addSpriteFramesWithDictionary(const vxp::vxPlistValue* dictionary, VXTexture2D* texture) {
+void VXSpriteFrameCache::addSpriteFramesWithDictionary(const vxp::PlistValue* dictionary, VXTexture2D* texture) {
     if (!dictionary || !dictionary->isDictionary()) return;
 
-    const vxp::vxPlistValue* metadata = dictionary->dictionaryForKey("metadata");
-    const vxp::vxPlistValue* frames = dictionary->dictionaryForKey("frames");
+    const vxp::PlistValue* metadata = dictionary->dictionaryForKey("metadata");
+    const vxp::PlistValue* frames = dictionary->dictionaryForKey("frames");
     const int format = metadata ? metadata->intForKey("format") : 0;
 
     // The format comes from the file: refused with a line, not asserted.
@@ -94,7 +94,7 @@ void VXSpriteFrameCache::addSpriteFramesWithDictionary(const vxp::vxPlistValue* 
     if (!frames || !texture) return;
 
     for (const std::string& frameName : frames->allKeys()) {
-        const vxp::vxPlistValue* frameDict = frames->objectForKey(frameName);
+        const vxp::PlistValue* frameDict = frames->objectForKey(frameName);
         // An entry of another type holds no frame.
         if (!frameDict || !frameDict->isDictionary()) continue;
 
@@ -135,9 +135,9 @@ void VXSpriteFrameCache::addSpriteFramesWithDictionary(const vxp::vxPlistValue* 
 
             // Aliases that are not strings (or an "aliases" that is no array)
             // name nothing.
-            if (const vxp::vxPlistValue* aliases = frameDict->arrayForKey("aliases")) {
+            if (const vxp::PlistValue* aliases = frameDict->arrayForKey("aliases")) {
                 for (size_t i = 0; i < aliases->count(); ++i) {
-                    const vxp::vxPlistValue* alias = aliases->objectAtIndex(i);
+                    const vxp::PlistValue* alias = aliases->objectAtIndex(i);
                     if (!alias || !alias->isString()) continue;
                     const std::string& aliasName = alias->stringValue();
                     if (spriteFramesAliases_.count(aliasName)) {
@@ -159,19 +159,19 @@ void VXSpriteFrameCache::addSpriteFramesWithDictionary(const vxp::vxPlistValue* 
     }
 }
 
-std::unique_ptr<vxp::vxPlistValue> VXSpriteFrameCache::readSheet(const std::string& plist) {
+std::unique_ptr<vxp::PlistValue> VXSpriteFrameCache::readSheet(const std::string& plist) {
     const std::string path = VXFileUtils::fullPathFromRelativePath(plist);
     if (path.empty()) return nullptr;
-    std::unique_ptr<vxp::vxPlistValue> dict = vxp::vxPropertyListReadFile(path);
+    std::unique_ptr<vxp::PlistValue> dict = vxp::propertyListReadFile(path);
     if (!dict || !dict->isDictionary()) return nullptr;
     return dict;
 }
 
 void VXSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    std::unique_ptr<vxp::vxPlistValue> dict = readSheet(plist);
+    std::unique_ptr<vxp::PlistValue> dict = readSheet(plist);
 
     std::string texturePath;
-    const vxp::vxPlistValue* metadata = dict ? dict->dictionaryForKey("metadata") : nullptr;
+    const vxp::PlistValue* metadata = dict ? dict->dictionaryForKey("metadata") : nullptr;
     const std::string textureFileName = metadata ? metadata->stringForKey("textureFileName") : std::string();
     if (!textureFileName.empty()) {
         texturePath = textureNextToSheet(plist, textureFileName);
@@ -192,7 +192,7 @@ void VXSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 }
 
 void VXSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, VXTexture2D* texture) {
-    std::unique_ptr<vxp::vxPlistValue> dict = readSheet(plist);
+    std::unique_ptr<vxp::PlistValue> dict = readSheet(plist);
     addSpriteFramesWithDictionary(dict.get(), texture);
 }
 
@@ -272,13 +272,13 @@ void VXSpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 }
 
 void VXSpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    std::unique_ptr<vxp::vxPlistValue> dict = readSheet(plist);
+    std::unique_ptr<vxp::PlistValue> dict = readSheet(plist);
     removeSpriteFramesFromDictionary(dict.get());
 }
 
-void VXSpriteFrameCache::removeSpriteFramesFromDictionary(const vxp::vxPlistValue* dictionary) {
+void VXSpriteFrameCache::removeSpriteFramesFromDictionary(const vxp::PlistValue* dictionary) {
     if (!dictionary) return;
-    const vxp::vxPlistValue* frames = dictionary->dictionaryForKey("frames");
+    const vxp::PlistValue* frames = dictionary->dictionaryForKey("frames");
     if (!frames) return;
     std::vector<std::string> keysToRemove;
     for (const std::string& name : frames->allKeys()) {

@@ -25,7 +25,7 @@
 #include "VXTexture2D.h"
 
 namespace vxp {
-class vxPlistValue;
+class PlistValue;
 }
 
 class VXSpriteFrameCache : public VXObject {
@@ -48,7 +48,7 @@ public:
     // format is not supported for VXSpriteFrameCache
     // addSpriteFramesWithDictionary:texture:" and adds nothing. Null
     // dictionaries and textures add nothing.
-    void addSpriteFramesWithDictionary(const vxp::vxPlistValue* dictionary, VXTexture2D* texture);
+    void addSpriteFramesWithDictionary(const vxp::PlistValue* dictionary, VXTexture2D* texture);
     // A sheet file; the texture named by its metadata (relative to the
     // sheet's folder) or else the sheet's name with the extension "png".
     void addSpriteFramesWithFile(const std::string& plist);
@@ -74,7 +74,7 @@ public:
     // itself. Otherwise the frame stored under the name.
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
-    void removeSpriteFramesFromDictionary(const vxp::vxPlistValue* dictionary);
+    void removeSpriteFramesFromDictionary(const vxp::PlistValue* dictionary);
     // The frames whose texture is that very object.
     void removeSpriteFramesFromTexture(VXTexture2D* texture);
 
@@ -94,7 +94,7 @@ protected:
 
 private:
     // The sheet at a file name, as a dictionary, or null.
-    static std::unique_ptr<vxp::vxPlistValue> readSheet(const std::string& plist);
+    static std::unique_ptr<vxp::PlistValue> readSheet(const std::string& plist);
 
     std::map<std::string, VXRef<VXSpriteFrame>> spriteFrames_;
     std::map<std::string, std::string> spriteFramesAliases_;

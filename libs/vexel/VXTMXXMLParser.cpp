@@ -290,7 +290,7 @@ std::string VXTMXMapInfo::pathRelativeToCurrentFile(const std::string& source) c
     bool inside = !source.empty() && source[0] != '/';
     std::string joined;
     if (inside) {
-        joined = vxp::vxNormalizePath(vxp::pathBeside(current, source));
+        joined = vxp::normalizePath(vxp::pathBeside(current, source));
         if (!current.empty() && current[0] == '/') {
             // A map opened by its absolute path: its files still come from
             // among the resources, named as resources, so that they are
@@ -299,7 +299,7 @@ std::string VXTMXMapInfo::pathRelativeToCurrentFile(const std::string& source) c
             joined = VXFileUtils::resourceNameOfFullPath(joined);
             inside = !joined.empty();
         } else {
-            inside = vxp::vxIsResourceName(joined);
+            inside = vxp::isResourceName(joined);
         }
     }
     if (!inside) {

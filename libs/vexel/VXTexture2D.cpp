@@ -115,7 +115,7 @@ bool VXTexture2D::initWithData(const void* data, VXPixelFormat pixelFormat, uint
 // ---------------------------------------------------------------------------
 // Images
 
-vxp::vxImageLimits VXTexture2D::imageLimits() {
+vxp::ImageLimits VXTexture2D::imageLimits() {
     // The largest side whose power of two the context takes.
     const int32_t maxSize = maxTextureSize();
     uint32_t side = 0;
@@ -123,10 +123,10 @@ vxp::vxImageLimits VXTexture2D::imageLimits() {
         side = 1;
         while (side <= uint32_t(maxSize) / 2) side *= 2;
     }
-    return vxp::vxImageLimits{side, kMaxTextureImagePixels};
+    return vxp::ImageLimits{side, kMaxTextureImagePixels};
 }
 
-bool VXTexture2D::initWithImage(const vxp::vxImage* image) {
+bool VXTexture2D::initWithImage(const vxp::Image* image) {
     if (!image || image->width() == 0 || image->height() == 0) {
         vxLog("vexel: VXTexture2D. Can't create Texture. UIImage is nil");
         return false;
@@ -145,7 +145,7 @@ bool VXTexture2D::initWithImage(const vxp::vxImage* image) {
     const bool hasAlpha = image->hasAlpha();
 
     VXPixelFormat pixelFormat;
-    if (image->colorSpace() == vxp::vxImageColorSpace::None) {
+    if (image->colorSpace() == vxp::ImageColorSpace::None) {
         pixelFormat = VXPixelFormatA8;
         vxLog("vexel: VXTexture2D: Using A8 texture since image is a mask");
     } else if (hasAlpha || image->bitsPerComponent() >= 8) {
@@ -157,19 +157,19 @@ bool VXTexture2D::initWithImage(const vxp::vxImage* image) {
 
     // The canvas: RGBA bytes (premultiplied, or with a skipped fourth byte)
     // or alpha bytes, cleared to zero.
-    vxp::vxCanvasFormat canvasFormat;
+    vxp::CanvasFormat canvasFormat;
     size_t bytesPerPixel = 4;
     bool premultiplied = false;
     switch (pixelFormat) {
         case VXPixelFormatRGBA8888:
         case VXPixelFormatRGBA4444:
         case VXPixelFormatRGB5A1:
-            canvasFormat = hasAlpha ? vxp::vxCanvasFormat::RGBA8Premultiplied : vxp::vxCanvasFormat::RGBX8;
+            canvasFormat = hasAlpha ? vxp::CanvasFormat::RGBA8Premultiplied : vxp::CanvasFormat::RGBX8;
             premultiplied = hasAlpha;
             break;
-        case VXPixelFormatRGB565: canvasFormat = vxp::vxCanvasFormat::RGBX8; break;
+        case VXPixelFormatRGB565: canvasFormat = vxp::CanvasFormat::RGBX8; break;
         case VXPixelFormatA8:
-            canvasFormat = vxp::vxCanvasFormat::A8;
+            canvasFormat = vxp::CanvasFormat::A8;
             bytesPerPixel = 1;
             break;
         default: vxRaise(VXInternalInconsistencyException, "Invalid pixel format");
@@ -227,7 +227,7 @@ bool VXTexture2D::initWithImage(const vxp::vxImage* image) {
 // Text
 
 bool VXTexture2D::initWithString(const std::string& text, CGSize dimensions, VXTextAlignment alignment,
-                                 VXLineBreakMode lineBreakMode, const vxp::vxFont* font) {
+                                 VXLineBreakMode lineBreakMode, const vxp::Font* font) {
     VXAssert(font != nullptr, "Invalid font");
     if (!font) return false;
 
@@ -256,12 +256,12 @@ bool VXTexture2D::initWithString(const std::string& text, CGSize dimensions, VXT
 bool VXTexture2D::initWithString(const std::string& text, const std::string& fontName, float fontSize) {
     // The platform's font of that name, else a font file the application
     // ships under that name (both answered by the font lookup).
-    std::shared_ptr<vxp::vxFont> font = vxp::vxFont::fontWithName(fontName, fontSize);
+    std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName(fontName, fontSize);
     if (!font) {
         vxLog("vexel: Unable to load font %@", fontName);
         return false;
     }
-    vxp::vxTextSize measured = font->sizeWithString(text);
+    vxp::TextSize measured = font->sizeWithString(text);
     return initWithString(text, CGSizeMake(measured.width, measured.height), VXTextAlignmentCenter,
                           VXLineBreakModeWordWrap, font.get());
 }
@@ -273,7 +273,7 @@ bool VXTexture2D::initWithString(const std::string& text, CGSize dimensions, VXT
 
 bool VXTexture2D::initWithString(const std::string& text, CGSize dimensions, VXTextAlignment alignment,
                                  VXLineBreakMode lineBreakMode, const std::string& fontName, float fontSize) {
-    std::shared_ptr<vxp::vxFont> font = vxp::vxFont::fontWithName(fontName, fontSize);
+    std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName(fontName, fontSize);
     if (!font) {
         vxLog("vexel: Texture2d: Invalid Font: %@. Verify the .ttf name", fontName);
         return false;

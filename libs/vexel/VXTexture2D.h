@@ -19,7 +19,7 @@
 #include "vxLimits.h"
 
 namespace vxp {
-class vxFont;
+class Font;
 }
 
 // Horizontal alignment of text in its rectangle.
@@ -71,17 +71,17 @@ public:
     // (A8 for masks, RGB565 for opaque images of fewer than 8 bits a
     // component). Raises VXInternalInconsistencyException "Invalid pixel
     // format" when the default format can't hold an image.
-    virtual bool initWithImage(const vxp::vxImage* image);
+    virtual bool initWithImage(const vxp::Image* image);
     // What an image file may hold to become a texture, for its decoder: no
     // side whose power of two passes the context's largest texture side, and
     // at most kMaxTextureImagePixels pixels. Larger images are refused from
     // their header, before any pixel memory is taken.
-    static vxp::vxImageLimits imageLimits();
+    static vxp::ImageLimits imageLimits();
 
     // A string drawn into `dimensions` (pixels) with the font, as coverage in
     // an A8 texture. Asserts "Invalid font" without a font.
     virtual bool initWithString(const std::string& text, CGSize dimensions, VXTextAlignment alignment,
-                                VXLineBreakMode lineBreakMode, const vxp::vxFont* font);
+                                VXLineBreakMode lineBreakMode, const vxp::Font* font);
     // Measured on one line, centred, word wrap.
     virtual bool initWithString(const std::string& text, const std::string& fontName, float fontSize);
     virtual bool initWithString(const std::string& text, CGSize dimensions, VXTextAlignment alignment,

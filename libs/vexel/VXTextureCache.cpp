@@ -146,8 +146,8 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
     if (!fullpath.empty()) {
         // An image too large for a texture is refused from its header.
         std::string reason;
-        std::unique_ptr<vxp::vxImage> image =
-            vxp::vxImage::imageWithContentsOfFile(fullpath, VXTexture2D::imageLimits(), &reason);
+        std::unique_ptr<vxp::Image> image =
+            vxp::Image::imageWithContentsOfFile(fullpath, VXTexture2D::imageLimits(), &reason);
         if (!image) vxLog("vexel: VXTextureCache: Can't read the image %@: %@", fullpath, reason);
         if (image && VXConfiguration::sharedConfiguration()->OSVersion() >= (4u << 24) &&
             (vxHasSuffix(lowerCase, ".jpg") || vxHasSuffix(lowerCase, ".jpeg"))) {
@@ -157,11 +157,11 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
             std::vector<uint8_t> png;
             const bool encoded = image->encodePNG(&png);
             image.reset();
-            if (encoded) image = vxp::vxImage::imageWithData(png.data(), png.size(), VXTexture2D::imageLimits());
+            if (encoded) image = vxp::Image::imageWithData(png.data(), png.size(), VXTexture2D::imageLimits());
             std::vector<uint8_t>().swap(png);
         }
         if (image) {
-            const vxp::vxImage* img = image.get();
+            const vxp::Image* img = image.get();
             texture = makeTexture([img](VXTexture2D* t) { return t->initWithImage(img); });
         }
     }
@@ -174,7 +174,7 @@ VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
     return texture.get();
 }
 
-VXTexture2D* VXTextureCache::addCGImage(const vxp::vxImage* image, const std::string& key) {
+VXTexture2D* VXTextureCache::addCGImage(const vxp::Image* image, const std::string& key) {
     VXAssert(image != nullptr, "TextureCache: image MUST not be nill");
     if (!image) return nullptr;
 

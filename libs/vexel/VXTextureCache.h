@@ -23,7 +23,7 @@
 
 namespace vxp {
 class GLContext;
-class vxImage;
+class Image;
 }
 
 // One pending asynchronous request: the operation to call back (not owned),
@@ -75,7 +75,7 @@ public:
     // A decoded image as a texture, stored under `key` ("" means none; a
     // texture made without a key is returned but not stored). Asserts
     // "TextureCache: image MUST not be nill".
-    VXTexture2D* addCGImage(const vxp::vxImage* image, const std::string& key);
+    VXTexture2D* addCGImage(const vxp::Image* image, const std::string& key);
 
     VXTexture2D* addPVRImage(const std::string& path);
     // Asserts "TextureCache: bpp must be either 2 or 4".

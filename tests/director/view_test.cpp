@@ -300,7 +300,7 @@ TEST_F(ViewTest, PurgingDropsUnusedTexturesAndEndingEmptiesTheTextureCache) {
     EAGLView* view = attachView(d, CGSizeMake(64, 64));
     ASSERT_NE(view, nullptr);
     const uint8_t pixels[4 * 4 * 4] = {};
-    auto image = vxp::vxImage::imageWithPixels(pixels, 4, 4, 0, vxp::vxImageAlpha::Straight);
+    auto image = vxp::Image::imageWithPixels(pixels, 4, 4, 0, vxp::ImageAlpha::Straight);
     ASSERT_NE(image, nullptr);
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
     VXTexture2D* kept = cache->addCGImage(image.get(), "kept");

@@ -134,7 +134,7 @@ TEST_F(RenderTextureTest, ASpriteDrawnIntoTheTextureShowsUpright) {
     EXPECT_EQ(at(116, 320 - 1 - 98), kRed);
     EXPECT_EQ(at(148, 320 - 1 - 66), kYellow);
     // The image export likewise.
-    std::unique_ptr<vxp::vxImage> image = rt->getUIImageFromBuffer();
+    std::unique_ptr<vxp::Image> image = rt->getUIImageFromBuffer();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width(), 480u);
     EXPECT_EQ(image->height(), 320u);
@@ -214,18 +214,18 @@ TEST_F(RenderTextureTest, SavedFilesReadBackAsTheContent) {
 
     // PNG: the same pixels (transparent black outside the quadrants).
     ASSERT_TRUE(rt->saveBuffer(dir_.file("shot.png"), VXSavedImagePNG));
-    std::unique_ptr<vxp::vxImage> png = vxp::vxImage::imageWithContentsOfFile(dir_.file("shot.png"));
+    std::unique_ptr<vxp::Image> png = vxp::Image::imageWithContentsOfFile(dir_.file("shot.png"));
     ASSERT_NE(png, nullptr);
-    EXPECT_EQ(png->sourceFormat(), vxp::vxImageFileFormat::PNG);
+    EXPECT_EQ(png->sourceFormat(), vxp::ImageFileFormat::PNG);
     ASSERT_EQ(png->width(), 96u);
     ASSERT_EQ(png->height(), 80u);
     EXPECT_EQ(0, std::memcmp(png->pixels(), raw->data(), raw->size()));
 
     // JPEG: within its error away from the colour edges, opaque.
     ASSERT_TRUE(rt->saveBuffer(dir_.file("shot.jpg"), VXSavedImageJPEG));
-    std::unique_ptr<vxp::vxImage> jpg = vxp::vxImage::imageWithContentsOfFile(dir_.file("shot.jpg"));
+    std::unique_ptr<vxp::Image> jpg = vxp::Image::imageWithContentsOfFile(dir_.file("shot.jpg"));
     ASSERT_NE(jpg, nullptr);
-    EXPECT_EQ(jpg->sourceFormat(), vxp::vxImageFileFormat::JPEG);
+    EXPECT_EQ(jpg->sourceFormat(), vxp::ImageFileFormat::JPEG);
     ASSERT_EQ(jpg->width(), 96u);
     ASSERT_EQ(jpg->height(), 80u);
     const struct {
@@ -241,9 +241,9 @@ TEST_F(RenderTextureTest, SavedFilesReadBackAsTheContent) {
     // A name alone writes JPEG whatever its extension; no temporary file
     // is left beside the saved ones.
     ASSERT_TRUE(rt->saveBuffer(dir_.file("named.png")));
-    std::unique_ptr<vxp::vxImage> named = vxp::vxImage::imageWithContentsOfFile(dir_.file("named.png"));
+    std::unique_ptr<vxp::Image> named = vxp::Image::imageWithContentsOfFile(dir_.file("named.png"));
     ASSERT_NE(named, nullptr);
-    EXPECT_EQ(named->sourceFormat(), vxp::vxImageFileFormat::JPEG);
+    EXPECT_EQ(named->sourceFormat(), vxp::ImageFileFormat::JPEG);
     std::vector<std::string> names = files();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"named.png", "shot.jpg", "shot.png", "shot.raw"}));
@@ -251,7 +251,7 @@ TEST_F(RenderTextureTest, SavedFilesReadBackAsTheContent) {
     // Saving again replaces the file whole.
     drawQuadrantsInto(rt, 0, 0);
     ASSERT_TRUE(rt->saveBuffer(dir_.file("shot.png"), VXSavedImagePNG));
-    png = vxp::vxImage::imageWithContentsOfFile(dir_.file("shot.png"));
+    png = vxp::Image::imageWithContentsOfFile(dir_.file("shot.png"));
     ASSERT_NE(png, nullptr);
     const uint8_t* p = png->pixelAt(4, 79);
     EXPECT_EQ((VXRGBA{p[0], p[1], p[2], p[3]}), kBlue);

@@ -22,20 +22,20 @@ TEST(ResourceRoot, DefaultsNextToTheExecutableAndFollowsTheSettings) {
     const char* old = std::getenv("VEXEL_RESOURCES");
     std::string saved = old ? old : "";
     unsetenv("VEXEL_RESOURCES");
-    vxp::vxSetResourceRoot("");
+    vxp::setResourceRoot("");
 
-    std::string exeDir = vxp::vxExecutableDirectory();
+    std::string exeDir = vxp::executableDirectory();
     ASSERT_FALSE(exeDir.empty());
-    std::string root = vxp::vxResourceRoot();
+    std::string root = vxp::resourceRoot();
     EXPECT_TRUE(root == exeDir || root == exeDir + "/resources" || root == exeDir + "/Resources") << root;
 
     VXTempDir a, b;
     setenv("VEXEL_RESOURCES", a.path.c_str(), 1);
-    EXPECT_EQ(vxp::vxResourceRoot(), a.path);
-    vxp::vxSetResourceRoot(b.path + "/./");  // the function wins over the variable
-    EXPECT_EQ(vxp::vxResourceRoot(), b.path);
-    vxp::vxSetResourceRoot("");
-    EXPECT_EQ(vxp::vxResourceRoot(), a.path);
+    EXPECT_EQ(vxp::resourceRoot(), a.path);
+    vxp::setResourceRoot(b.path + "/./");  // the function wins over the variable
+    EXPECT_EQ(vxp::resourceRoot(), b.path);
+    vxp::setResourceRoot("");
+    EXPECT_EQ(vxp::resourceRoot(), a.path);
 
     if (old) {
         setenv("VEXEL_RESOURCES", saved.c_str(), 1);
@@ -57,10 +57,10 @@ TEST(ResourceRoot, NormalisesPathsAndTellsResourceNames) {
         {"a/b/../../c", "c", true},              {"./x", "x", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(vxp::vxNormalizePath(c.in), c.normal) << c.in;
-        EXPECT_EQ(vxp::vxIsResourceName(c.in), c.resourceName) << c.in;
+        EXPECT_EQ(vxp::normalizePath(c.in), c.normal) << c.in;
+        EXPECT_EQ(vxp::isResourceName(c.in), c.resourceName) << c.in;
     }
-    EXPECT_FALSE(vxp::vxIsResourceName(""));
+    EXPECT_FALSE(vxp::isResourceName(""));
 }
 
 TEST_F(FileUtilsTest, RelativePathsResolveInsideTheResources) {

@@ -24,13 +24,13 @@ void check(bool ok, const char* what) {
 volatile unsigned g_sink = 0;
 
 // A caller's limits well below the decoder's: 64 x 64 pixels.
-constexpr vxp::vxImageLimits kSmall{64, 64 * 64};
+constexpr vxp::ImageLimits kSmall{64, 64 * 64};
 
 // The decoded image of the bytes within `limits`, checked.
-std::unique_ptr<vxp::vxImage> decoded(const uint8_t* data, size_t size, const vxp::vxImageLimits& limits,
-                                      uint64_t maxPixels) {
+std::unique_ptr<vxp::Image> decoded(const uint8_t* data, size_t size, const vxp::ImageLimits& limits,
+                                    uint64_t maxPixels) {
     std::string error;
-    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithData(data, size, limits, &error);
+    std::unique_ptr<vxp::Image> image = vxp::Image::imageWithData(data, size, limits, &error);
     if (!image) {
         check(!error.empty(), "a refusal without a reason");
         return nullptr;
@@ -38,7 +38,7 @@ std::unique_ptr<vxp::vxImage> decoded(const uint8_t* data, size_t size, const vx
     const uint32_t w = image->width(), h = image->height();
     check(w >= 1 && h >= 1 && w <= limits.maxSide && h <= limits.maxSide && uint64_t(w) * h <= maxPixels,
           "an image past its limits");
-    check(image->sourceFormat() == vxp::vxImage::formatOfData(data, size), "an image of another format");
+    check(image->sourceFormat() == vxp::Image::formatOfData(data, size), "an image of another format");
     g_sink = g_sink + vxFuzzTouch(image->pixels(), size_t(w) * h * 4);
     return image;
 }
@@ -46,9 +46,9 @@ std::unique_ptr<vxp::vxImage> decoded(const uint8_t* data, size_t size, const vx
 }  // namespace
 
 bool vxFuzzImage(const uint8_t* data, size_t size) {
-    const vxp::vxImageLimits texture{vxp::kMaxImageSide, vxp::kMaxDefaultImagePixels};
-    std::unique_ptr<vxp::vxImage> image = decoded(data, size, texture, vxp::kMaxDefaultImagePixels);
-    std::unique_ptr<vxp::vxImage> small = decoded(data, size, kSmall, kSmall.maxPixels);
+    const vxp::ImageLimits texture{vxp::kMaxImageSide, vxp::kMaxDefaultImagePixels};
+    std::unique_ptr<vxp::Image> image = decoded(data, size, texture, vxp::kMaxDefaultImagePixels);
+    std::unique_ptr<vxp::Image> small = decoded(data, size, kSmall, kSmall.maxPixels);
     check(!small || image, "an image within tighter limits refused within wider ones");
     if (small) check(small->width() == image->width() && small->height() == image->height(), "two sizes of one image");
     return image != nullptr;

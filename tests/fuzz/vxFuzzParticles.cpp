@@ -84,8 +84,7 @@ const std::string& resources() {
             ::rmdir(g_folder);
         });
         std::vector<uint8_t> px(8 * 8 * 4, 200);
-        std::unique_ptr<vxp::vxImage> spark =
-            vxp::vxImage::imageWithPixels(px.data(), 8, 8, 0, vxp::vxImageAlpha::Straight);
+        std::unique_ptr<vxp::Image> spark = vxp::Image::imageWithPixels(px.data(), 8, 8, 0, vxp::ImageAlpha::Straight);
         std::vector<uint8_t> png;
         check(spark && spark->encodePNG(&png), "no spark image");
         writeFile(std::string(name) + "/spark.png", png);
@@ -109,7 +108,7 @@ constexpr int32_t kLargestPoolLoaded = 1024;
 
 // The reading step; whether it accepted the list, with the pool it asks for
 // in `particles`.
-bool readingStep(const vxp::vxPlistValue* list, LogCount& log, int32_t* particles) {
+bool readingStep(const vxp::PlistValue* list, LogCount& log, int32_t* particles) {
     VXParticleFileValues v;
     VXParticleFileError error = VXParticleFileError::None;
     const bool read = VXParticleSystem::readDictionary(list, &v, &error);
@@ -136,7 +135,7 @@ bool readingStep(const vxp::vxPlistValue* list, LogCount& log, int32_t* particle
 
     if (!v.hasTextureImageData) return true;
     const size_t before = log.lines;
-    std::unique_ptr<vxp::vxImage> image = VXParticleSystem::decodeTextureImageData(v, &error);
+    std::unique_ptr<vxp::Image> image = VXParticleSystem::decodeTextureImageData(v, &error);
     if (!image) {
         check(error == VXParticleFileError::BadBase64 || error == VXParticleFileError::BadCompressedData ||
                   error == VXParticleFileError::BadImage,
@@ -162,7 +161,7 @@ bool wholeLoad(const uint8_t* data, size_t size, bool read, LogCount& log) {
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
     const std::vector<std::string> keys = cache->allKeys();
     const std::set<std::string> before(keys.begin(), keys.end());
-    vxp::vxSetResourceRoot(resources());
+    vxp::setResourceRoot(resources());
 
     const size_t linesBefore = log.lines;
     VXParticleSystem* emitter = VXParticleSystem::particleWithFile("/proc/self/fd/" + std::to_string(fd));
@@ -180,7 +179,7 @@ bool wholeLoad(const uint8_t* data, size_t size, bool read, LogCount& log) {
         check(log.lines > linesBefore, "a list refused without a log line");
     }
 
-    vxp::vxSetResourceRoot("");
+    vxp::setResourceRoot("");
     for (const std::string& key : cache->allKeys())
         if (!before.count(key)) cache->removeTextureForKey(key);
     return emitter != nullptr;
@@ -190,7 +189,7 @@ bool wholeLoad(const uint8_t* data, size_t size, bool read, LogCount& log) {
 
 bool vxFuzzParticles(const uint8_t* data, size_t size) {
     resources();
-    std::unique_ptr<vxp::vxPlistValue> list = vxp::vxPropertyListReadData(data, size);
+    std::unique_ptr<vxp::PlistValue> list = vxp::propertyListReadData(data, size);
     LogCount log;
     int32_t particles = 0;
     const bool read = readingStep(list.get(), log, &particles);

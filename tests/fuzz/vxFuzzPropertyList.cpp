@@ -38,7 +38,7 @@ volatile unsigned g_sink = 0;
 
 // The values of the tree (it is no deeper than kMaxPlistDepth), every
 // string and datum touched and every key looked up.
-VX_FUZZ_UNTRACED size_t walk(const vxPlistValue& v) {
+VX_FUZZ_UNTRACED size_t walk(const PlistValue& v) {
     size_t values = 1;
     g_sink = g_sink + unsigned(v.intValue()) + unsigned(v.boolValue());
     g_sink = g_sink + vxFuzzTouch(v.stringValue().data(), v.stringValue().size());
@@ -49,7 +49,7 @@ VX_FUZZ_UNTRACED size_t walk(const vxPlistValue& v) {
     } else if (v.isDictionary()) {
         check(v.allKeys().size() == v.count(), "a dictionary of more values than keys, or fewer");
         for (const std::string& key : v.allKeys()) {
-            const vxPlistValue* item = v.objectForKey(key);
+            const PlistValue* item = v.objectForKey(key);
             check(item != nullptr, "a dictionary's key that finds no value");
             values += walk(*item);
         }
@@ -62,10 +62,10 @@ VX_FUZZ_UNTRACED size_t walk(const vxPlistValue& v) {
 bool vxFuzzPropertyList(const uint8_t* data, size_t size) {
     size_t lines = 0;
     vxp::setLogSink([&lines](const std::string&) { ++lines; });
-    const uint64_t workBefore = vxPlistBinaryCheckWork();
+    const uint64_t workBefore = plistBinaryCheckWork();
     std::string error;
-    std::unique_ptr<vxPlistValue> list = vxPropertyListReadData(data, size, &error);
-    const uint64_t work = vxPlistBinaryCheckWork() - workBefore;
+    std::unique_ptr<PlistValue> list = propertyListReadData(data, size, &error);
+    const uint64_t work = plistBinaryCheckWork() - workBefore;
     vxp::setLogSink(nullptr);
 
     // Each reference the check follows stands for a value of the expanded
@@ -80,7 +80,7 @@ bool vxFuzzPropertyList(const uint8_t* data, size_t size) {
     }
     check(lines == 0, "a list read with a log line");
     const size_t values = walk(*list);
-    check(uint64_t(values) * sizeof(vxPlistValue) <= limit, "more values than the expansion limit has room for");
+    check(uint64_t(values) * sizeof(PlistValue) <= limit, "more values than the expansion limit has room for");
 
     // A copy is the same tree; both forms can be written, whatever the list
     // holds (a root that is a date the XML form can't hold aside), and both
@@ -88,14 +88,14 @@ bool vxFuzzPropertyList(const uint8_t* data, size_t size) {
     // few thousand values: a run is not to be spent in the writer).
     if (values > 5000) return true;
     check(walk(*list->clone()) == values, "a copy of another size");
-    for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
+    for (PlistFormat format : {PlistFormat::XML, PlistFormat::Binary}) {
         std::vector<uint8_t> out;
-        const bool written = vxPropertyListEncode(*list, format, &out);
-        check(written || (format == vxPlistFormat::XML && list->type() == vxPlistType::Date),
+        const bool written = propertyListEncode(*list, format, &out);
+        check(written || (format == PlistFormat::XML && list->type() == PlistType::Date),
               "a list read that can't be written");
         g_sink = g_sink + vxFuzzTouch(out.data(), out.size());
         if (written)
-            check(vxPropertyListReadData(out.data(), out.size()) != nullptr, "a list written that doesn't read back");
+            check(propertyListReadData(out.data(), out.size()) != nullptr, "a list written that doesn't read back");
     }
     return true;
 }

@@ -31,7 +31,7 @@ volatile float g_sink = 0.0f;
 }  // namespace
 
 bool vxFuzzSpriteSheet(const uint8_t* data, size_t size) {
-    std::unique_ptr<vxp::vxPlistValue> sheet = vxp::vxPropertyListReadData(data, size);
+    std::unique_ptr<vxp::PlistValue> sheet = vxp::propertyListReadData(data, size);
 
     VXSpriteFrameCache::purgeSharedSpriteFrameCache();
     VXSpriteFrameCache* cache = VXSpriteFrameCache::sharedSpriteFrameCache();
@@ -41,7 +41,7 @@ bool vxFuzzSpriteSheet(const uint8_t* data, size_t size) {
     cache->addSpriteFramesWithDictionary(sheet.get(), texture);
     const size_t added = cache->count();
 
-    const vxp::vxPlistValue* frames = sheet ? sheet->dictionaryForKey("frames") : nullptr;
+    const vxp::PlistValue* frames = sheet ? sheet->dictionaryForKey("frames") : nullptr;
     check(added <= (frames ? frames->count() : 0u), "more frames than the sheet has entries");
 
     size_t shown = 0;
@@ -68,10 +68,10 @@ bool vxFuzzSpriteSheet(const uint8_t* data, size_t size) {
     // Aliases only lead to names of the sheet's frame entries.
     if (frames) {
         for (const std::string& key : frames->allKeys()) {
-            const vxp::vxPlistValue* entry = frames->objectForKey(key);
-            const vxp::vxPlistValue* aliases = entry ? entry->arrayForKey("aliases") : nullptr;
+            const vxp::PlistValue* entry = frames->objectForKey(key);
+            const vxp::PlistValue* aliases = entry ? entry->arrayForKey("aliases") : nullptr;
             for (size_t i = 0; aliases && i < aliases->count(); ++i) {
-                const vxp::vxPlistValue* alias = aliases->objectAtIndex(i);
+                const vxp::PlistValue* alias = aliases->objectAtIndex(i);
                 if (!alias || !alias->isString()) continue;
                 const std::string target = cache->frameNameForAlias(alias->stringValue());
                 check(target.empty() || frames->objectForKey(target) != nullptr, "an alias to a name of no entry");

@@ -69,8 +69,8 @@ void prepareTexture(const char* target, const std::string& key) {
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
     if (cache->textureForKey(key)) return;
     std::vector<uint8_t> px(64 * 64 * 4, 255);
-    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithPixels(
-        px.data(), 64, 64, 0, vxp::vxImageAlpha::Straight, vxp::vxImageColorSpace::RGB, 8);
+    std::unique_ptr<vxp::Image> image =
+        vxp::Image::imageWithPixels(px.data(), 64, 64, 0, vxp::ImageAlpha::Straight, vxp::ImageColorSpace::RGB, 8);
     check(image && cache->addCGImage(image.get(), key), target, "no tile image");
 }
 
@@ -149,7 +149,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
     }
     // Files come from memory; a resource root given as a plain path spares
     // every name's lookup the search for the executable's folder.
-    vxp::vxSetResourceRoot("/vexel-fuzz-tmx");
+    vxp::setResourceRoot("/vexel-fuzz-tmx");
     const VXTMXTilesetFileLimits limits = fuzzLimits();
     VXTMXMapInfo::setTilesetFileLimits(limits);
     const VXTMXObjectLimits objectLimits = fuzzObjectLimits();
@@ -207,7 +207,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
         VXTMXMapInfo::setFileReader(nullptr);
         VXTMXMapInfo::setTilesetFileLimits(VXTMXTilesetFileLimits());
         VXTMXMapInfo::setObjectLimits(VXTMXObjectLimits());
-        vxp::vxSetResourceRoot("");
+        vxp::setResourceRoot("");
         return info && !info->tilesets().empty();
     }
     read.clear();
@@ -244,7 +244,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
     VXTMXMapInfo::setFileReader(nullptr);
     VXTMXMapInfo::setTilesetFileLimits(VXTMXTilesetFileLimits());
     VXTMXMapInfo::setObjectLimits(VXTMXObjectLimits());
-    vxp::vxSetResourceRoot("");
+    vxp::setResourceRoot("");
     return map != nullptr;
 }
 

@@ -60,19 +60,19 @@ protected:
     // best first, and the achievements reported.
     std::vector<long long> storedScores() {
         std::vector<long long> values;
-        if (std::unique_ptr<vxp::vxPlistValue> root = storedLeaderboard())
-            if (const vxp::vxPlistValue* boards = root->dictionaryForKey("scores"))
-                if (const vxp::vxPlistValue* list = boards->arrayForKey(GameSettings::leaderboardId()))
+        if (std::unique_ptr<vxp::PlistValue> root = storedLeaderboard())
+            if (const vxp::PlistValue* boards = root->dictionaryForKey("scores"))
+                if (const vxp::PlistValue* list = boards->arrayForKey(GameSettings::leaderboardId()))
                     for (size_t i = 0; i < list->count(); ++i)
                         values.push_back(list->objectAtIndex(i)->objectForKey("value")->longLongValue());
         return values;
     }
     bool reported(const char* achievement) {
-        std::unique_ptr<vxp::vxPlistValue> root = storedLeaderboard();
-        const vxp::vxPlistValue* done = root ? root->dictionaryForKey("achievements") : nullptr;
+        std::unique_ptr<vxp::PlistValue> root = storedLeaderboard();
+        const vxp::PlistValue* done = root ? root->dictionaryForKey("achievements") : nullptr;
         return done && done->objectForKey(achievement);
     }
-    std::unique_ptr<vxp::vxPlistValue> storedLeaderboard() {
+    std::unique_ptr<vxp::PlistValue> storedLeaderboard() {
         vxp::StoredFileStatus status;
         return vxp::readStoredDictionary(dataDir() + "/" + vxp::GameCenter::kFileName, "leaderboard", &status);
     }

@@ -68,7 +68,7 @@ TEST_F(ShellStorage, StoredValuesAreOnTheDiskAtOnceAndSurviveARelaunch) {
     app().viewController->checkAchievements(1);
 
     // Written already, whole, with nothing left over.
-    std::unique_ptr<vxp::vxPlistValue> onDisk = vxp::vxPropertyListReadFile(file("defaults.plist"));
+    std::unique_ptr<vxp::PlistValue> onDisk = vxp::propertyListReadFile(file("defaults.plist"));
     ASSERT_NE(onDisk, nullptr);
     EXPECT_EQ(onDisk->intForKey("bestscore"), 4321);
     EXPECT_TRUE(onDisk->boolForKey("rateapp"));
@@ -228,7 +228,7 @@ TEST_F(ShellStorage, ACutOrGarbledFileIsKeptAsideAndTheGameStartsFromDefaults) {
         // Kept as it was, under another name; a new store in its place.
         EXPECT_EQ(contents(file("defaults.plist.unreadable")), spoiledDefaults);
         EXPECT_EQ(access(file("leaderboard.plist.unreadable").c_str(), F_OK), 0);
-        std::unique_ptr<vxp::vxPlistValue> fresh = vxp::vxPropertyListReadFile(file("defaults.plist"));
+        std::unique_ptr<vxp::PlistValue> fresh = vxp::propertyListReadFile(file("defaults.plist"));
         ASSERT_NE(fresh, nullptr);
         EXPECT_EQ(fresh->intForKey("GameOverCounter", -1), 0);
         // And the game goes on.
@@ -286,7 +286,7 @@ TEST_F(ShellStorage, AFolderThatCantBeWrittenIsLoggedOnceAndTheValuesLiveOn) {
         store.setIntegerForKey(99, kBestScoreKey);
         store.setIntegerForKey(100, kBestScoreKey);
         ok = ok && store.integerForKey(kBestScoreKey) == 100 && lines == 1;
-        std::unique_ptr<vxp::vxPlistValue> kept = vxp::vxPropertyListReadFile(readOnly + "/defaults.plist");
+        std::unique_ptr<vxp::PlistValue> kept = vxp::propertyListReadFile(readOnly + "/defaults.plist");
         ok = ok && kept && kept->intForKey("bestscore") == 88;
         vxp::setLogSink(nullptr);
         return ok;

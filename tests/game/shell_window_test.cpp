@@ -178,7 +178,7 @@ TEST(ShellWindow, ClosingTheWindowUnderAnXServerQuitsAndSaves) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.contains("vexel: deallocing <VXScheduler")) << r.output;
-    std::unique_ptr<vxp::vxPlistValue> stored = vxp::vxPropertyListReadFile(std::string(data) + "/defaults.plist");
+    std::unique_ptr<vxp::PlistValue> stored = vxp::propertyListReadFile(std::string(data) + "/defaults.plist");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->intForKey("GameOverCounter", -1), 0);
     // Ended by the close, not by its time limit.

@@ -51,7 +51,7 @@ protected:
         box(0, 0, 10, 16, kRed);
         box(10, 0, 8, 16, kGreen);
         box(20, 0, 12, 18, kBlue);
-        std::unique_ptr<vxp::vxImage> img = image(64, 32, px);
+        std::unique_ptr<vxp::Image> img = image(64, 32, px);
         ASSERT_TRUE(img && img->writePNGToFile(dir_.file(name)));
     }
     std::string writeFont(const std::string& name, const std::string& text) { return dir_.write(name, text); }

@@ -41,10 +41,10 @@ TEST_F(LabelTTF, ABoxedLabelAtScaleTwo) {
 }
 
 TEST_F(LabelTTF, ASingleLineIsAsLargeAsItsText) {
-    std::shared_ptr<vxp::vxFont> font = vxp::vxFont::fontWithName(kFont, 20);
+    std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName(kFont, 20);
     ASSERT_TRUE(font);
-    const vxp::vxTextSize measured = font->sizeWithString("1234");
-    const vxp::vxTextSize longer = font->sizeWithString("1234567");
+    const vxp::TextSize measured = font->sizeWithString("1234");
+    const vxp::TextSize longer = font->sizeWithString("1234567");
 
     struct Case {
         float scale;

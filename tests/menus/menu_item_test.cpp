@@ -26,7 +26,7 @@ protected:
     void TearDown() override {
         VXMenuItemFont::setDefaultFontName(VXMenuItemFontDefaultName);
         VXMenuItemFont::setDefaultFontSize(VXMenuItemFontDefaultSize);
-        vxp::vxTextResetFontConfiguration();
+        vxp::textResetFontConfiguration();
         VXLabelTest::TearDown();
     }
     // Runs the scheduler (and with it the actions) for n steps of 0.02 s.
@@ -322,8 +322,8 @@ TEST_F(MenuItems, TheMenuFontResolvesThroughTheResourcesFontConfiguration) {
     EXPECT_EQ(VXMenuItemFont::defaultFontName(), "Marker Felt");
     EXPECT_EQ(VXMenuItemFont::defaultFontSize(), 32u);
     std::string error;
-    ASSERT_TRUE(vxp::vxTextLoadFontConfiguration(vxSourceFile("assets/fonts.conf"), &error)) << error;
-    std::shared_ptr<vxp::vxFont> font = vxp::vxFont::fontWithName("Marker Felt", 32);
+    ASSERT_TRUE(vxp::textLoadFontConfiguration(vxSourceFile("assets/fonts.conf"), &error)) << error;
+    std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName("Marker Felt", 32);
     ASSERT_TRUE(font);
     EXPECT_EQ(font->familyName(), "Comic Neue");
 
@@ -334,7 +334,7 @@ TEST_F(MenuItems, TheMenuFontResolvesThroughTheResourcesFontConfiguration) {
     ASSERT_NE(label, nullptr);
     ASSERT_NE(label->texture(), nullptr);
     EXPECT_TRUE(log.lines.empty());
-    const vxp::vxTextSize measured = font->sizeWithString("Play");
+    const vxp::TextSize measured = font->sizeWithString("Play");
     EXPECT_EQ(item->contentSize().width, measured.width);
 }
 

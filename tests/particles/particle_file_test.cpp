@@ -17,7 +17,7 @@ namespace {
 class ParticleFileTest : public VXParticleTest {
 protected:
     // Writes the list and reads it back through the quad renderer.
-    VXParticleSystemQuad* load(const std::string& name, const vxp::vxPlistValue& list, vxp::vxPlistFormat format) {
+    VXParticleSystemQuad* load(const std::string& name, const vxp::PlistValue& list, vxp::PlistFormat format) {
         writePlist(name, list, format);
         return VXParticleSystemQuad::particleWithFile(name);
     }
@@ -81,9 +81,9 @@ void expectTheList(VXParticleSystem* p, bool radius) {
 
 TEST_F(ParticleFileTest, EveryKeyInBothFormsAndBothModes) {
     writePNG("spark.png", 8, 8, VXRGBA{255, 255, 255, 255});
-    for (vxp::vxPlistFormat format : {vxp::vxPlistFormat::XML, vxp::vxPlistFormat::Binary}) {
+    for (vxp::PlistFormat format : {vxp::PlistFormat::XML, vxp::PlistFormat::Binary}) {
         for (bool radius : {false, true}) {
-            SCOPED_TRACE(std::string(format == vxp::vxPlistFormat::XML ? "XML" : "binary") +
+            SCOPED_TRACE(std::string(format == vxp::PlistFormat::XML ? "XML" : "binary") +
                          (radius ? " radius" : " gravity"));
             VXLogCapture log;
             VXParticleSystemQuad* p = load("list.plist", *vxParticleList("spark.png", radius), format);
@@ -108,7 +108,7 @@ TEST_F(ParticleFileTest, EmbeddedImagesGzipAndZlibAreCachedUnderTheirName) {
         const std::string name = gzip ? "inside-gz.png" : "inside-z.png";
         vxPlistPtr list = vxParticleList(name);
         list->setObjectForKey("textureImageData", plStr(embedded(16, 8, VXRGBA{0, 255, 0, 255}, gzip)));
-        for (vxp::vxPlistFormat format : {vxp::vxPlistFormat::XML, vxp::vxPlistFormat::Binary}) {
+        for (vxp::PlistFormat format : {vxp::PlistFormat::XML, vxp::PlistFormat::Binary}) {
             VXParticleSystemQuad* p = load("embedded.plist", *list, format);
             ASSERT_NE(p, nullptr);
             ASSERT_NE(p->texture(), nullptr);
@@ -122,7 +122,7 @@ TEST_F(ParticleFileTest, EmbeddedImagesGzipAndZlibAreCachedUnderTheirName) {
     // (here broken) data.
     vxPlistPtr again = vxParticleList("inside-gz.png");
     again->setObjectForKey("textureImageData", plStr("not base64 at all"));
-    VXParticleSystemQuad* p = load("again.plist", *again, vxp::vxPlistFormat::XML);
+    VXParticleSystemQuad* p = load("again.plist", *again, vxp::PlistFormat::XML);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->texture(), VXTextureCache::sharedTextureCache()->textureForKey("inside-gz.png"));
     p->cleanup();
@@ -133,7 +133,7 @@ TEST_F(ParticleFileTest, ANamedTextureThatLoadsWinsOverEmbeddedData) {
     vxPlistPtr list = vxParticleList("named.png");
     list->setObjectForKey("textureImageData", plStr("%%% never decoded %%%"));
     VXLogCapture log;
-    VXParticleSystemQuad* p = load("named.plist", *list, vxp::vxPlistFormat::XML);
+    VXParticleSystemQuad* p = load("named.plist", *list, vxp::PlistFormat::XML);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->texture()->contentSizeInPixels().width, 4.0f);
     EXPECT_FALSE(log.contains("textureImageData"));
@@ -148,7 +148,7 @@ TEST_F(ParticleFileTest, KeysLeftOutReadAsZero) {
     vxPlistPtr list = plDict("maxParticles", plStr("12"), "particleLifespan", plStr(" 0.5"), "textureFileName",
                              plStr("plain.png"), "speed", plReal(3), "radialAcceleration", plDict());
     list->setObjectForKey("emitterType", plInt(1));  // radius: the gravity keys are not read at all
-    VXParticleSystemQuad* p = load("sparse.plist", *list, vxp::vxPlistFormat::XML);
+    VXParticleSystemQuad* p = load("sparse.plist", *list, vxp::PlistFormat::XML);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->totalParticles(), 12u);
     EXPECT_EQ(p->blendFunc().src, 0u);
@@ -164,7 +164,7 @@ TEST_F(ParticleFileTest, KeysLeftOutReadAsZero) {
     list->setObjectForKey("particleLifespan", plReal(0));
     list->setObjectForKey("particleLifespanVariance", plReal(1));
     list->setObjectForKey("duration", plReal(-1));
-    p = load("endless.plist", *list, vxp::vxPlistFormat::Binary);
+    p = load("endless.plist", *list, vxp::PlistFormat::Binary);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(std::isinf(p->emissionRate()));
     p->update(0.01f);
@@ -228,8 +228,8 @@ TEST_F(ParticleFileTest, AtScale2ANameOfOnlyTheSuffixIsRefusedOrTakesItsEmbedded
 namespace {
 
 // The list without one of its keys.
-vxPlistPtr without(const vxp::vxPlistValue& list, const std::string& key) {
-    vxPlistPtr d = vxp::vxPlistValue::dictionary();
+vxPlistPtr without(const vxp::PlistValue& list, const std::string& key) {
+    vxPlistPtr d = vxp::PlistValue::dictionary();
     for (const std::string& k : list.allKeys())
         if (k != key) d->setObjectForKey(k, list.objectForKey(k)->clone());
     return d;
@@ -248,7 +248,7 @@ vxPlistPtr embeddingBytes(const VXBytes& fileBytes, bool gzip) {
 // The bytes of a PNG of 8 x 8 opaque pixels.
 VXBytes smallPNG() {
     std::vector<uint8_t> px(8 * 8 * 4, 200);
-    std::unique_ptr<vxp::vxImage> img = vxp::vxImage::imageWithPixels(px.data(), 8, 8, 0, vxp::vxImageAlpha::Straight);
+    std::unique_ptr<vxp::Image> img = vxp::Image::imageWithPixels(px.data(), 8, 8, 0, vxp::ImageAlpha::Straight);
     std::vector<uint8_t> png;
     EXPECT_TRUE(img && img->encodePNG(&png));
     return VXBytes(png.begin(), png.end());
@@ -336,7 +336,7 @@ const HostileList kHostileLists[] = {
      "error decoding textureImageData: the value is not a string", nullptr},
     {"DataBytes",
      [](const std::string&) {
-         return embedding(vxp::vxPlistValue::data({0x1f, 0x8b, 8, 0}));
+         return embedding(vxp::PlistValue::data({0x1f, 0x8b, 8, 0}));
      },
      "error decoding textureImageData: the value is not a string", nullptr},
     {"DataNotCompressed", [](const std::string&) { return embedding(plStr(vxTestBase64(vxBytes("plain bytes")))); },
@@ -407,8 +407,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, HostileListTest, ::testing::ValuesIn(kHostileLis
 
 TEST_F(ParticleFileTest, HostileFilesAreRefusedWithALogLine) {
     std::vector<uint8_t> xml, binary;
-    ASSERT_TRUE(vxp::vxPropertyListEncode(*vxParticleList("ok.png"), vxp::vxPlistFormat::XML, &xml));
-    ASSERT_TRUE(vxp::vxPropertyListEncode(*vxParticleList("ok.png"), vxp::vxPlistFormat::Binary, &binary));
+    ASSERT_TRUE(vxp::propertyListEncode(*vxParticleList("ok.png"), vxp::PlistFormat::XML, &xml));
+    ASSERT_TRUE(vxp::propertyListEncode(*vxParticleList("ok.png"), vxp::PlistFormat::Binary, &binary));
     writePNG("ok.png", 4, 4, VXRGBA{255, 255, 255, 255});
     writePlist("array.plist", *plArray(vxParticleList("ok.png")));
     dir_.write("garbage.plist", std::string("\x00\x01 not a property list at all", 30));
@@ -483,7 +483,7 @@ VXBytes greyPNG(uint32_t side) {
 }  // namespace
 
 TEST_F(ParticleFileTest, EmbeddedImagesAreRefusedBeyondAParticleImagesSize) {
-    auto load = [](const vxp::vxPlistValue& list) {
+    auto load = [](const vxp::PlistValue& list) {
         auto* p = new VXParticleSystemQuad();
         const bool made = p->initWithDictionary(&list);
         VXTexture2D* texture = made ? p->texture() : nullptr;
@@ -497,7 +497,7 @@ TEST_F(ParticleFileTest, EmbeddedImagesAreRefusedBeyondAParticleImagesSize) {
     // image file's header.
     vxPlistPtr huge = embeddingBytes(greyPNG(16384), true);
     std::vector<uint8_t> xml;
-    ASSERT_TRUE(vxp::vxPropertyListEncode(*huge, vxp::vxPlistFormat::XML, &xml));
+    ASSERT_TRUE(vxp::propertyListEncode(*huge, vxp::PlistFormat::XML, &xml));
     EXPECT_LT(xml.size(), 4096u);
     {
         VXLogCapture log;

@@ -102,7 +102,7 @@ TEST_F(ParticleRendererTest, QuadsAndPointsDrawTheSameSystemToTheSamePixels) {
 }
 
 TEST_F(ParticleRendererTest, ARotatedQuadTurnsClockwiseWithTheImageUpright) {
-    VXRef<VXTexture2D> texture = pixelTexture(64, 64, quadrants(), vxp::vxImageAlpha::None);
+    VXRef<VXTexture2D> texture = pixelTexture(64, 64, quadrants(), vxp::ImageAlpha::None);
     for (float spin : {0.0f, 90.0f}) {
         SCOPED_TRACE(spin);
         VXScriptedRandom random;

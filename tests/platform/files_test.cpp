@@ -32,11 +32,11 @@
 #include "vxStoredFile.h"
 #include "vxUserDefaults.h"
 
-using vxp::vxImage;
-using vxp::vxPlistFormat;
-using vxp::vxPlistValue;
-using vxp::vxPropertyListReadFile;
-using vxp::vxPropertyListWriteFile;
+using vxp::Image;
+using vxp::PlistFormat;
+using vxp::PlistValue;
+using vxp::propertyListReadFile;
+using vxp::propertyListWriteFile;
 
 namespace {
 
@@ -114,13 +114,13 @@ TEST(Files, AnythingButARegularFileIsRefusedWithoutWaiting) {
     std::string error;
     {
         FifoWithWriter writer(dir.file("list.plist"), "<plist><dict/></plist>");
-        EXPECT_EQ(vxPropertyListReadFile(dir.file("list.plist"), &error), nullptr);
+        EXPECT_EQ(propertyListReadFile(dir.file("list.plist"), &error), nullptr);
         EXPECT_EQ(error, "not a regular file: " + dir.file("list.plist"));
         writer.release(dir.file("list.plist"));
     }
     {
         FifoWithWriter writer(dir.file("image.png"), "not an image");
-        EXPECT_EQ(vxImage::imageWithContentsOfFile(dir.file("image.png"), &error), nullptr);
+        EXPECT_EQ(Image::imageWithContentsOfFile(dir.file("image.png"), &error), nullptr);
         EXPECT_EQ(error, "not a regular file: " + dir.file("image.png"));
         writer.release(dir.file("image.png"));
     }
@@ -189,7 +189,7 @@ TEST(Files, AFifoInPlaceOfTheStoredDefaultsIsKeptAsideAndTheDefaultsUsed) {
     // And it saves again, into a regular file.
     EXPECT_TRUE(defaults.isSaving());
     defaults.setIntegerForKey(7, "bestscore");
-    std::unique_ptr<vxPlistValue> saved = vxPropertyListReadFile(path);
+    std::unique_ptr<PlistValue> saved = propertyListReadFile(path);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->intForKey("bestscore"), 7);
     vxp::setDataDirectory("");
@@ -353,9 +353,9 @@ TEST(Files, PlainFilesFollowTheUmaskAndStoredOnesArePrivate) {
     EXPECT_TRUE(vxp::writeFileAtomically(dir.file("plain"), "cd", 2, vxp::AtomicWriteOptions::plainFile(), &error));
     EXPECT_EQ(modeOf(dir.file("plain")), 0600u);
     ::umask(022);
-    auto list = vxPlistValue::dictionary();
-    list->setObjectForKey("a", vxPlistValue::integer(1));
-    EXPECT_TRUE(vxPropertyListWriteFile(*list, dir.file("list.plist"), vxPlistFormat::XML, &error)) << error;
+    auto list = PlistValue::dictionary();
+    list->setObjectForKey("a", PlistValue::integer(1));
+    EXPECT_TRUE(propertyListWriteFile(*list, dir.file("list.plist"), PlistFormat::XML, &error)) << error;
     EXPECT_EQ(modeOf(dir.file("list.plist")), 0644u);
     EXPECT_TRUE(vxp::writeStoredDictionary(dir.file("sub/stored.plist"), *list, &error)) << error;
     EXPECT_EQ(modeOf(dir.file("sub/stored.plist")), 0600u);

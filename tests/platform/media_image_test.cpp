@@ -16,15 +16,15 @@
 #include "vxImage.h"
 #include "memoryFixture.h"
 
+using vxp::CanvasFormat;
+using vxp::Image;
+using vxp::ImageAlpha;
+using vxp::ImageColorSpace;
+using vxp::ImageFileFormat;
+using vxp::ImageLimits;
 using vxp::kMaxDefaultImagePixels;
 using vxp::kMaxImageSide;
 using vxp::kMaxJPEGScans;
-using vxp::vxCanvasFormat;
-using vxp::vxImage;
-using vxp::vxImageAlpha;
-using vxp::vxImageColorSpace;
-using vxp::vxImageFileFormat;
-using vxp::vxImageLimits;
 
 namespace {
 
@@ -77,11 +77,11 @@ Bytes rows(std::initializer_list<Bytes> rs) {
     return out;
 }
 
-std::unique_ptr<vxImage> decode(const Bytes& b, std::string* error = nullptr) {
-    return vxImage::imageWithData(b.data(), b.size(), error);
+std::unique_ptr<Image> decode(const Bytes& b, std::string* error = nullptr) {
+    return Image::imageWithData(b.data(), b.size(), error);
 }
 
-Bytes pixelOf(const vxImage& img, uint32_t x, uint32_t y) {
+Bytes pixelOf(const Image& img, uint32_t x, uint32_t y) {
     const uint8_t* p = img.pixelAt(x, y);
     return Bytes(p, p + 4);
 }
@@ -130,63 +130,63 @@ TEST(MediaImage, PngKindsDecodeToRgba) {
     struct Case {
         const char* what;
         PngSpec spec;
-        vxImageAlpha alpha;
-        vxImageColorSpace space;
+        ImageAlpha alpha;
+        ImageColorSpace space;
         uint32_t bits;
         std::vector<Bytes> expected;  // row-major pixels
     };
     std::vector<Case> cases;
     {
         PngSpec s{2, 2, 8, 6, 0, {}, {}, rows({{255, 0, 0, 255, 0, 255, 0, 128}, {0, 0, 255, 0, 10, 20, 30, 40}})};
-        cases.push_back({"RGBA 8", s, vxImageAlpha::Straight, vxImageColorSpace::RGB, 8,
+        cases.push_back({"RGBA 8", s, ImageAlpha::Straight, ImageColorSpace::RGB, 8,
                          {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {10, 20, 30, 40}}});
     }
     {
         PngSpec s{2, 1, 8, 2, 0, {}, {}, rows({{1, 2, 3, 250, 251, 252}})};
         cases.push_back(
-            {"RGB 8", s, vxImageAlpha::None, vxImageColorSpace::RGB, 8, {{1, 2, 3, 255}, {250, 251, 252, 255}}});
+            {"RGB 8", s, ImageAlpha::None, ImageColorSpace::RGB, 8, {{1, 2, 3, 255}, {250, 251, 252, 255}}});
     }
     {
         PngSpec s{3, 1, 8, 0, 0, {}, {}, rows({{0, 100, 255}})};
-        cases.push_back({"grey 8", s, vxImageAlpha::None, vxImageColorSpace::Gray, 8,
+        cases.push_back({"grey 8", s, ImageAlpha::None, ImageColorSpace::Gray, 8,
                          {{0, 0, 0, 255}, {100, 100, 100, 255}, {255, 255, 255, 255}}});
     }
     {
         PngSpec s{2, 1, 8, 4, 0, {}, {}, rows({{200, 0, 50, 255}})};
-        cases.push_back({"grey + alpha", s, vxImageAlpha::Straight, vxImageColorSpace::Gray, 8,
+        cases.push_back({"grey + alpha", s, ImageAlpha::Straight, ImageColorSpace::Gray, 8,
                          {{200, 200, 200, 0}, {50, 50, 50, 255}}});
     }
     {
         // 1-bit grey: 1,0,1 packed in the high bits.
         PngSpec s{3, 1, 1, 0, 0, {}, {}, rows({{0xA0}})};
-        cases.push_back({"grey 1 bit", s, vxImageAlpha::None, vxImageColorSpace::Gray, 1,
+        cases.push_back({"grey 1 bit", s, ImageAlpha::None, ImageColorSpace::Gray, 1,
                          {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}});
     }
     {
         PngSpec s{2, 1, 8, 3, 0, {10, 20, 30, 40, 50, 60}, {}, rows({{1, 0}})};
         cases.push_back(
-            {"palette", s, vxImageAlpha::None, vxImageColorSpace::RGB, 8, {{40, 50, 60, 255}, {10, 20, 30, 255}}});
+            {"palette", s, ImageAlpha::None, ImageColorSpace::RGB, 8, {{40, 50, 60, 255}, {10, 20, 30, 255}}});
     }
     {
         PngSpec s{2, 1, 4, 3, 0, {10, 20, 30, 40, 50, 60}, {0, 77}, rows({{0x01}})};
-        cases.push_back({"palette 4 bit + tRNS", s, vxImageAlpha::Straight, vxImageColorSpace::RGB, 8,
+        cases.push_back({"palette 4 bit + tRNS", s, ImageAlpha::Straight, ImageColorSpace::RGB, 8,
                          {{10, 20, 30, 0}, {40, 50, 60, 77}}});
     }
     {
         // 16-bit RGB: 0xFFFF, 0x8080, 0x0000 scale to 255, 128, 0.
         PngSpec s{1, 1, 16, 2, 0, {}, {}, rows({{0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00}})};
-        cases.push_back({"RGB 16", s, vxImageAlpha::None, vxImageColorSpace::RGB, 16, {{255, 128, 0, 255}}});
+        cases.push_back({"RGB 16", s, ImageAlpha::None, ImageColorSpace::RGB, 16, {{255, 128, 0, 255}}});
     }
     {
         // Grey with a transparent grey level.
         PngSpec s{2, 1, 8, 0, 0, {}, {0, 9}, rows({{9, 10}})};
-        cases.push_back({"grey + tRNS", s, vxImageAlpha::Straight, vxImageColorSpace::Gray, 8,
+        cases.push_back({"grey + tRNS", s, ImageAlpha::Straight, ImageColorSpace::Gray, 8,
                          {{9, 9, 9, 0}, {10, 10, 10, 255}}});
     }
     {
         // Adam7 2x2 grey: pass 1 (0,0), pass 6 (1,0), pass 7 row 1.
         PngSpec s{2, 2, 8, 0, 1, {}, {}, rows({{11}, {22}, {33, 44}})};
-        cases.push_back({"interlaced", s, vxImageAlpha::None, vxImageColorSpace::Gray, 8,
+        cases.push_back({"interlaced", s, ImageAlpha::None, ImageColorSpace::Gray, 8,
                          {{11, 11, 11, 255}, {22, 22, 22, 255}, {33, 33, 33, 255}, {44, 44, 44, 255}}});
     }
     for (const auto& c : cases) {
@@ -199,8 +199,8 @@ TEST(MediaImage, PngKindsDecodeToRgba) {
         EXPECT_EQ(img->alphaInfo(), c.alpha);
         EXPECT_EQ(img->colorSpace(), c.space);
         EXPECT_EQ(img->bitsPerComponent(), c.bits);
-        EXPECT_EQ(img->sourceFormat(), vxImageFileFormat::PNG);
-        EXPECT_EQ(img->hasAlpha(), c.alpha == vxImageAlpha::Straight);
+        EXPECT_EQ(img->sourceFormat(), ImageFileFormat::PNG);
+        EXPECT_EQ(img->hasAlpha(), c.alpha == ImageAlpha::Straight);
         EXPECT_FALSE(img->isMask());
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(pixelOf(*img, uint32_t(i % c.spec.width), uint32_t(i / c.spec.width)), c.expected[i])
@@ -220,10 +220,10 @@ TEST(MediaImage, JpegColourGreyAndCmyk) {
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width(), 16u);
     EXPECT_EQ(img->height(), 8u);
-    EXPECT_EQ(img->alphaInfo(), vxImageAlpha::None);
-    EXPECT_EQ(img->colorSpace(), vxImageColorSpace::RGB);
+    EXPECT_EQ(img->alphaInfo(), ImageAlpha::None);
+    EXPECT_EQ(img->colorSpace(), ImageColorSpace::RGB);
     EXPECT_EQ(img->bitsPerComponent(), 8u);
-    EXPECT_EQ(img->sourceFormat(), vxImageFileFormat::JPEG);
+    EXPECT_EQ(img->sourceFormat(), ImageFileFormat::JPEG);
     const uint8_t* l = img->pixelAt(2, 4);
     const uint8_t* r = img->pixelAt(13, 4);
     EXPECT_GT(l[0], 240);
@@ -235,7 +235,7 @@ TEST(MediaImage, JpegColourGreyAndCmyk) {
     Bytes gray(8 * 8, 90);
     auto g = decode(writeJpeg(8, 8, JCS_GRAYSCALE, 1, gray));
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->colorSpace(), vxImageColorSpace::Gray);
+    EXPECT_EQ(g->colorSpace(), ImageColorSpace::Gray);
     const uint8_t* p = g->pixelAt(3, 3);
     EXPECT_NEAR(p[0], 90, 2);
     EXPECT_EQ(p[0], p[1]);
@@ -263,7 +263,7 @@ TEST(MediaImage, MalformedDataGivesNullAndReason) {
     for (size_t n = 0; n < png.size(); ++n) {
         std::string error;
         Bytes cut(png.begin(), png.begin() + long(n));
-        EXPECT_EQ(vxImage::imageWithData(cut.data(), cut.size(), &error), nullptr) << "PNG prefix " << n;
+        EXPECT_EQ(Image::imageWithData(cut.data(), cut.size(), &error), nullptr) << "PNG prefix " << n;
         EXPECT_FALSE(error.empty()) << "PNG prefix " << n;
     }
     Bytes rgb(16 * 16 * 3, 128);
@@ -272,7 +272,7 @@ TEST(MediaImage, MalformedDataGivesNullAndReason) {
     for (size_t n = 0; n + 2 < jpeg.size(); ++n) {  // a file cut before its end marker
         std::string error;
         Bytes cut(jpeg.begin(), jpeg.begin() + long(n));
-        EXPECT_EQ(vxImage::imageWithData(cut.data(), cut.size(), &error), nullptr) << "JPEG prefix " << n;
+        EXPECT_EQ(Image::imageWithData(cut.data(), cut.size(), &error), nullptr) << "JPEG prefix " << n;
         EXPECT_FALSE(error.empty()) << "JPEG prefix " << n;
     }
 
@@ -327,10 +327,10 @@ TEST(MediaImage, MalformedDataGivesNullAndReason) {
         EXPECT_FALSE(error.empty());
     }
     std::string error;
-    EXPECT_EQ(vxImage::imageWithData(nullptr, 0, &error), nullptr);
+    EXPECT_EQ(Image::imageWithData(nullptr, 0, &error), nullptr);
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(vxImage::imageWithData(png.data(), 0, &error), nullptr);
-    EXPECT_EQ(vxImage::imageWithContentsOfFile(tempPath("does-not-exist.png"), &error), nullptr);
+    EXPECT_EQ(Image::imageWithData(png.data(), 0, &error), nullptr);
+    EXPECT_EQ(Image::imageWithContentsOfFile(tempPath("does-not-exist.png"), &error), nullptr);
     EXPECT_NE(error.find("does-not-exist.png"), std::string::npos);
 }
 
@@ -339,11 +339,11 @@ TEST(MediaImage, MalformedDataGivesNullAndReason) {
 TEST(MediaImage, DrawInCanvasPremultipliesAndPads) {
     const Bytes px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,  // row 0
                       100, 100, 100, 255, 200, 100, 50, 51, 255, 255, 255, 255};
-    auto img = vxImage::imageWithPixels(px.data(), 3, 2, 0, vxImageAlpha::Straight);
+    auto img = Image::imageWithPixels(px.data(), 3, 2, 0, ImageAlpha::Straight);
     ASSERT_NE(img, nullptr);
 
     std::vector<uint8_t> canvas(4 * 4 * 4, 0xEE);
-    ASSERT_TRUE(img->drawInCanvas(canvas.data(), 4, 4, vxCanvasFormat::RGBA8Premultiplied));
+    ASSERT_TRUE(img->drawInCanvas(canvas.data(), 4, 4, CanvasFormat::RGBA8Premultiplied));
     auto at = [&](uint32_t x, uint32_t y) { return Bytes(&canvas[(y * 4 + x) * 4], &canvas[(y * 4 + x) * 4] + 4); };
     EXPECT_EQ(at(0, 0), (Bytes{255, 0, 0, 255}));
     EXPECT_EQ(at(1, 0), (Bytes{0, 128, 0, 128}));
@@ -356,63 +356,63 @@ TEST(MediaImage, DrawInCanvasPremultipliesAndPads) {
     }
 
     std::vector<uint8_t> rgbx(4 * 2 * 4, 0xEE);
-    ASSERT_TRUE(img->drawInCanvas(rgbx.data(), 4, 2, vxCanvasFormat::RGBX8));
+    ASSERT_TRUE(img->drawInCanvas(rgbx.data(), 4, 2, CanvasFormat::RGBX8));
     EXPECT_EQ(Bytes(&rgbx[4], &rgbx[8]), (Bytes{0, 128, 0, 255}));
     EXPECT_EQ(Bytes(&rgbx[12], &rgbx[16]), (Bytes{0, 0, 0, 0}));
 
     std::vector<uint8_t> a8(4 * 2, 0xEE);
-    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8));
+    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, CanvasFormat::A8));
     EXPECT_EQ(a8, (Bytes{255, 128, 0, 0, 255, 51, 255, 0}));
     // Bands of a taller canvas: from the image's second row, and below it.
-    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8, 0, 1));
+    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, CanvasFormat::A8, 0, 1));
     EXPECT_EQ(a8, (Bytes{255, 51, 255, 0, 0, 0, 0, 0}));
-    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, vxCanvasFormat::A8, 0, 2));
+    ASSERT_TRUE(img->drawInCanvas(a8.data(), 4, 2, CanvasFormat::A8, 0, 2));
     EXPECT_EQ(a8, Bytes(8, 0));
 
     // A mask: alpha only, no colour space.
     const Bytes m = {0, 128, 255, 7};
-    auto mask = vxImage::maskWithBytes(m.data(), 2, 2);
+    auto mask = Image::maskWithBytes(m.data(), 2, 2);
     ASSERT_NE(mask, nullptr);
     EXPECT_TRUE(mask->isMask());
-    EXPECT_EQ(mask->alphaInfo(), vxImageAlpha::Only);
+    EXPECT_EQ(mask->alphaInfo(), ImageAlpha::Only);
     EXPECT_FALSE(mask->hasAlpha());
     std::vector<uint8_t> ma(2 * 2);
-    ASSERT_TRUE(mask->drawInCanvas(ma.data(), 2, 2, vxCanvasFormat::A8));
+    ASSERT_TRUE(mask->drawInCanvas(ma.data(), 2, 2, CanvasFormat::A8));
     EXPECT_EQ(ma, m);
 
     // An opaque image reads as opaque everywhere it lies.
     const Bytes opaque = {9, 8, 7, 0};
-    auto o = vxImage::imageWithPixels(opaque.data(), 1, 1, 0, vxImageAlpha::None);
+    auto o = Image::imageWithPixels(opaque.data(), 1, 1, 0, ImageAlpha::None);
     std::vector<uint8_t> oc(2 * 1 * 4, 0xEE);
-    ASSERT_TRUE(o->drawInCanvas(oc.data(), 2, 1, vxCanvasFormat::RGBA8Premultiplied));
+    ASSERT_TRUE(o->drawInCanvas(oc.data(), 2, 1, CanvasFormat::RGBA8Premultiplied));
     EXPECT_EQ(oc, (Bytes{9, 8, 7, 255, 0, 0, 0, 0}));
 
     // A canvas smaller than the image cuts it; one with short rows or none is refused.
     std::vector<uint8_t> small(2 * 1 * 4);
-    ASSERT_TRUE(img->drawInCanvas(small.data(), 2, 1, vxCanvasFormat::RGBA8Premultiplied));
+    ASSERT_TRUE(img->drawInCanvas(small.data(), 2, 1, CanvasFormat::RGBA8Premultiplied));
     EXPECT_EQ(small, (Bytes{255, 0, 0, 255, 0, 128, 0, 128}));
-    EXPECT_FALSE(img->drawInCanvas(small.data(), 2, 1, vxCanvasFormat::RGBA8Premultiplied, 4));
-    EXPECT_FALSE(img->drawInCanvas(nullptr, 2, 1, vxCanvasFormat::A8));
-    EXPECT_FALSE(img->drawInCanvas(small.data(), 0, 1, vxCanvasFormat::A8));
+    EXPECT_FALSE(img->drawInCanvas(small.data(), 2, 1, CanvasFormat::RGBA8Premultiplied, 4));
+    EXPECT_FALSE(img->drawInCanvas(nullptr, 2, 1, CanvasFormat::A8));
+    EXPECT_FALSE(img->drawInCanvas(small.data(), 0, 1, CanvasFormat::A8));
 
     // Row padding of the canvas is left alone.
     std::vector<uint8_t> padded(2 * 6, 0xEE);
-    ASSERT_TRUE(img->drawInCanvas(padded.data(), 2, 2, vxCanvasFormat::A8, 6));
+    ASSERT_TRUE(img->drawInCanvas(padded.data(), 2, 2, CanvasFormat::A8, 6));
     EXPECT_EQ(padded, (Bytes{255, 128, 0xEE, 0xEE, 0xEE, 0xEE, 255, 51, 0xEE, 0xEE, 0xEE, 0xEE}));
 }
 
 TEST(MediaImage, PixelsFromMemory) {
     // Rows given bottom-up (as read back from GL), with padding.
     const Bytes px = {1, 1, 1, 255, 0, 0, /* pad */ 2, 2, 2, 255, 0, 0};
-    auto img = vxImage::imageWithPixels(px.data(), 1, 2, 6, vxImageAlpha::None, vxImageColorSpace::RGB, 5, true);
+    auto img = Image::imageWithPixels(px.data(), 1, 2, 6, ImageAlpha::None, ImageColorSpace::RGB, 5, true);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(pixelOf(*img, 0, 0), (Bytes{2, 2, 2, 255}));
     EXPECT_EQ(pixelOf(*img, 0, 1), (Bytes{1, 1, 1, 255}));
     EXPECT_EQ(img->bitsPerComponent(), 5u);
-    EXPECT_EQ(vxImage::imageWithPixels(px.data(), 0, 2, 0, vxImageAlpha::None), nullptr);
-    EXPECT_EQ(vxImage::imageWithPixels(px.data(), 2, 1, 4, vxImageAlpha::None), nullptr);
-    EXPECT_EQ(vxImage::imageWithPixels(nullptr, 1, 1, 0, vxImageAlpha::None), nullptr);
-    EXPECT_EQ(vxImage::imageWithPixels(px.data(), 20000, 1, 0, vxImageAlpha::None), nullptr);
+    EXPECT_EQ(Image::imageWithPixels(px.data(), 0, 2, 0, ImageAlpha::None), nullptr);
+    EXPECT_EQ(Image::imageWithPixels(px.data(), 2, 1, 4, ImageAlpha::None), nullptr);
+    EXPECT_EQ(Image::imageWithPixels(nullptr, 1, 1, 0, ImageAlpha::None), nullptr);
+    EXPECT_EQ(Image::imageWithPixels(px.data(), 20000, 1, 0, ImageAlpha::None), nullptr);
 }
 
 // What render textures save comes back as it was written.
@@ -421,29 +421,29 @@ TEST(MediaImage, EncodersRoundTrip) {
     for (uint32_t y = 0; y < 5; ++y)
         for (uint32_t x = 0; x < 7; ++x)
             px.insert(px.end(), {uint8_t(x * 30), uint8_t(y * 50), 77, uint8_t(40 + x * 20)});
-    auto img = vxImage::imageWithPixels(px.data(), 7, 5, 0, vxImageAlpha::Straight);
+    auto img = Image::imageWithPixels(px.data(), 7, 5, 0, ImageAlpha::Straight);
     ASSERT_NE(img, nullptr);
 
     Bytes png;
     std::string error;
     ASSERT_TRUE(img->encodePNG(&png, true, &error)) << error;
-    EXPECT_EQ(vxImage::formatOfData(png.data(), png.size()), vxImageFileFormat::PNG);
+    EXPECT_EQ(Image::formatOfData(png.data(), png.size()), ImageFileFormat::PNG);
     auto back = decode(png);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->alphaInfo(), vxImageAlpha::Straight);
+    EXPECT_EQ(back->alphaInfo(), ImageAlpha::Straight);
     EXPECT_EQ(Bytes(back->pixels(), back->pixels() + px.size()), px);
 
     // Without alpha: seen over black.
     ASSERT_TRUE(img->encodePNG(&png, false));
     back = decode(png);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->alphaInfo(), vxImageAlpha::None);
+    EXPECT_EQ(back->alphaInfo(), ImageAlpha::None);
     EXPECT_EQ(pixelOf(*back, 6, 4), (Bytes{uint8_t((180 * 160 + 127) / 255), uint8_t((200 * 160 + 127) / 255),
                                            uint8_t((77 * 160 + 127) / 255), 255}));
 
     // Premultiplied pixels are written straight.
     const Bytes pm = {50, 25, 0, 100};
-    auto p = vxImage::imageWithPixels(pm.data(), 1, 1, 0, vxImageAlpha::Premultiplied);
+    auto p = Image::imageWithPixels(pm.data(), 1, 1, 0, ImageAlpha::Premultiplied);
     ASSERT_TRUE(p->encodePNG(&png));
     back = decode(png);
     EXPECT_EQ(pixelOf(*back, 0, 0), (Bytes{128, 64, 0, 100}));
@@ -451,12 +451,12 @@ TEST(MediaImage, EncodersRoundTrip) {
     // JPEG through files.
     Bytes solid;
     for (int i = 0; i < 16 * 16; ++i) solid.insert(solid.end(), {20, 200, 90, 255});
-    auto s = vxImage::imageWithPixels(solid.data(), 16, 16, 0, vxImageAlpha::None);
+    auto s = Image::imageWithPixels(solid.data(), 16, 16, 0, ImageAlpha::None);
     const std::string jpath = tempPath("solid.jpg");
     ASSERT_TRUE(s->writeJPEGToFile(jpath, 95, &error)) << error;
-    auto j = vxImage::imageWithContentsOfFile(jpath, &error);
+    auto j = Image::imageWithContentsOfFile(jpath, &error);
     ASSERT_NE(j, nullptr) << error;
-    EXPECT_EQ(j->sourceFormat(), vxImageFileFormat::JPEG);
+    EXPECT_EQ(j->sourceFormat(), ImageFileFormat::JPEG);
     const uint8_t* q = j->pixelAt(8, 8);
     EXPECT_NEAR(q[0], 20, 4);
     EXPECT_NEAR(q[1], 200, 4);
@@ -465,7 +465,7 @@ TEST(MediaImage, EncodersRoundTrip) {
 
     const std::string ppath = tempPath("img.png");
     ASSERT_TRUE(img->writePNGToFile(ppath, true, &error)) << error;
-    back = vxImage::imageWithContentsOfFile(ppath);
+    back = Image::imageWithContentsOfFile(ppath);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Bytes(back->pixels(), back->pixels() + px.size()), px);
     std::remove(ppath.c_str());
@@ -533,7 +533,7 @@ TEST(MediaImage, HeadersClaimingHugeImagesCostWhatTheirDataHolds) {
         SCOPED_TRACE(c.what);
         EXPECT_LT(c.data.size(), 41000u);
         std::string error;
-        std::unique_ptr<vxImage> image;
+        std::unique_ptr<Image> image;
         const long grown = vxPeakGrowthMiB([&] { image = decode(c.data, &error); });
         EXPECT_EQ(image, nullptr);
         EXPECT_FALSE(error.empty());
@@ -554,7 +554,7 @@ TEST(MediaImage, CallerLimitsRefuseFromTheHeader) {
     const Bytes png = makePng(spec);
     const Bytes jpeg = writeJpeg(64, 32, JCS_RGB, 3, Bytes(64 * 32 * 3, 120));
     const struct {
-        vxImageLimits limits;
+        ImageLimits limits;
         bool accepted;
     } cases[] = {{{64, 2048}, true},   {{4096, 1 << 20}, true}, {{63, 1 << 20}, false},
                  {{32, 1 << 20}, false}, {{4096, 2047}, false},  {{0, 0}, false}};
@@ -563,7 +563,7 @@ TEST(MediaImage, CallerLimitsRefuseFromTheHeader) {
             SCOPED_TRACE(testing::Message() << (data == &png ? "PNG " : "JPEG ") << c.limits.maxSide << " side, "
                                             << c.limits.maxPixels << " pixels");
             std::string error;
-            auto image = vxImage::imageWithData(data->data(), data->size(), c.limits, &error);
+            auto image = Image::imageWithData(data->data(), data->size(), c.limits, &error);
             EXPECT_EQ(image != nullptr, c.accepted) << error;
             if (image) {
                 EXPECT_EQ(image->width(), 64u);
@@ -572,7 +572,7 @@ TEST(MediaImage, CallerLimitsRefuseFromTheHeader) {
                 EXPECT_NE(error.find("unsupported image size 64x32"), std::string::npos) << error;
             }
         }
-        EXPECT_NE(vxImage::imageWithData(data->data(), data->size()), nullptr);
+        EXPECT_NE(Image::imageWithData(data->data(), data->size()), nullptr);
     }
 
     // The same through a file.
@@ -581,8 +581,8 @@ TEST(MediaImage, CallerLimitsRefuseFromTheHeader) {
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fwrite(png.data(), 1, png.size(), f), png.size());
     std::fclose(f);
-    EXPECT_EQ(vxImage::imageWithContentsOfFile(path, vxImageLimits{32, 1 << 20}), nullptr);
-    EXPECT_NE(vxImage::imageWithContentsOfFile(path, vxImageLimits{64, 1 << 20}), nullptr);
+    EXPECT_EQ(Image::imageWithContentsOfFile(path, ImageLimits{32, 1 << 20}), nullptr);
+    EXPECT_NE(Image::imageWithContentsOfFile(path, ImageLimits{64, 1 << 20}), nullptr);
     std::remove(path.c_str());
 }
 
@@ -596,9 +596,9 @@ TEST(MediaImage, SmallFileOfAHugeImageIsRefusedWithinLimits) {
     spec.scanlines.clear();
     EXPECT_LT(png.size(), 100000u);
     std::string error;
-    std::unique_ptr<vxImage> image;
+    std::unique_ptr<Image> image;
     const long grown = vxPeakGrowthMiB([&] {
-        image = vxImage::imageWithData(png.data(), png.size(), vxImageLimits{4096, 1 << 24}, &error);
+        image = Image::imageWithData(png.data(), png.size(), ImageLimits{4096, 1 << 24}, &error);
     });
     EXPECT_EQ(image, nullptr);
     EXPECT_NE(error.find("unsupported image size 16384x16384"), std::string::npos) << error;
@@ -621,7 +621,7 @@ TEST(MediaImage, DefaultLimitsAreATexturesWorth) {
         spec.scanlines.assign(size_t(c.height) * (1 + (c.width + 7) / 8), 0);
         const Bytes png = makePng(spec);
         std::string error;
-        std::unique_ptr<vxImage> image = decode(png, &error);
+        std::unique_ptr<Image> image = decode(png, &error);
         EXPECT_EQ(image != nullptr, c.decodes) << error;
         if (image) {
             EXPECT_EQ(image->width(), c.width);
@@ -720,7 +720,7 @@ TEST(MediaImage, JpegsOfTooManyScansAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        std::unique_ptr<vxImage> image = decode(c.jpeg, &error);
+        std::unique_ptr<Image> image = decode(c.jpeg, &error);
         EXPECT_EQ(image != nullptr, c.decodes) << error;
         if (image) {
             EXPECT_EQ(image->width(), 32u);
@@ -799,7 +799,7 @@ TEST(MediaImage, PngAncillaryChunksAreSkippedUnread) {
         SCOPED_TRACE(c.what);
         EXPECT_LT(c.file.size(), Bytes::size_type(4u << 20));
         std::string error;
-        std::unique_ptr<vxImage> image;
+        std::unique_ptr<Image> image;
         const long grown = vxPeakGrowthMiB([&] { image = decode(c.file, &error); });
         EXPECT_EQ(image != nullptr, c.decodes) << error;
         if (image) {

@@ -14,15 +14,15 @@
 #include "vxPlatformBase.h"
 #include "vxPropertyList.h"
 
-using vxp::vxPlistFormat;
-using vxp::vxPlistKeyComparisons;
-using vxp::vxPlistType;
-using vxp::vxPlistValue;
-using vxp::vxPlistBinaryCheckWork;
-using vxp::vxPropertyListEncode;
-using vxp::vxPropertyListReadData;
-using vxp::vxPropertyListReadFile;
-using vxp::vxPropertyListWriteFile;
+using vxp::plistBinaryCheckWork;
+using vxp::PlistFormat;
+using vxp::plistKeyComparisons;
+using vxp::PlistType;
+using vxp::PlistValue;
+using vxp::propertyListEncode;
+using vxp::propertyListReadData;
+using vxp::propertyListReadFile;
+using vxp::propertyListWriteFile;
 
 namespace {
 
@@ -64,41 +64,41 @@ const char kBinary[] =
 
 Bytes binaryList() { return Bytes(kBinary, kBinary + sizeof kBinary - 1); }
 
-std::unique_ptr<vxPlistValue> read(const std::string& s, std::string* error = nullptr) {
-    return vxPropertyListReadData(s.data(), s.size(), error);
+std::unique_ptr<PlistValue> read(const std::string& s, std::string* error = nullptr) {
+    return propertyListReadData(s.data(), s.size(), error);
 }
-std::unique_ptr<vxPlistValue> read(const Bytes& b, std::string* error = nullptr) {
-    return vxPropertyListReadData(b.data(), b.size(), error);
+std::unique_ptr<PlistValue> read(const Bytes& b, std::string* error = nullptr) {
+    return propertyListReadData(b.data(), b.size(), error);
 }
 
-void expectFullList(const vxPlistValue& root) {
+void expectFullList(const PlistValue& root) {
     ASSERT_TRUE(root.isDictionary());
     EXPECT_EQ(root.allKeys(), (std::vector<std::string>{"zeta", "string", "int", "big", "real", "yes", "no", "data",
                                                          "date", "array", "nested", "alpha"}));
     EXPECT_EQ(root.count(), 12u);
     EXPECT_EQ(root.stringForKey("string"), "h\xc3\xa9llo");
-    EXPECT_EQ(root.objectForKey("int")->type(), vxPlistType::Integer);
+    EXPECT_EQ(root.objectForKey("int")->type(), PlistType::Integer);
     EXPECT_EQ(root.objectForKey("int")->integerValue(), -40);
     EXPECT_EQ(root.objectForKey("big")->integerValue(), 5000000000LL);
     EXPECT_EQ(root.objectForKey("big")->intValue(), 2147483647);  // clamped
-    EXPECT_EQ(root.objectForKey("real")->type(), vxPlistType::Real);
+    EXPECT_EQ(root.objectForKey("real")->type(), PlistType::Real);
     EXPECT_DOUBLE_EQ(root.objectForKey("real")->realValue(), 30.7);
-    EXPECT_EQ(root.objectForKey("yes")->type(), vxPlistType::Boolean);
+    EXPECT_EQ(root.objectForKey("yes")->type(), PlistType::Boolean);
     EXPECT_TRUE(root.boolForKey("yes"));
     EXPECT_FALSE(root.boolForKey("no", true));
     EXPECT_EQ(root.objectForKey("data")->dataValue(), (Bytes{0x00, 0x01, 0xFF}));
-    EXPECT_EQ(root.objectForKey("date")->type(), vxPlistType::Date);
+    EXPECT_EQ(root.objectForKey("date")->type(), PlistType::Date);
     EXPECT_DOUBLE_EQ(root.objectForKey("date")->dateValue(), 10.0);
-    const vxPlistValue* array = root.arrayForKey("array");
+    const PlistValue* array = root.arrayForKey("array");
     ASSERT_NE(array, nullptr);
     ASSERT_EQ(array->count(), 3u);
     EXPECT_EQ(array->objectAtIndex(0)->intValue(), 1);
     EXPECT_EQ(array->objectAtIndex(1)->stringValue(), "two");
     EXPECT_FLOAT_EQ(array->objectAtIndex(2)->floatValue(), 3.5f);
     EXPECT_EQ(array->objectAtIndex(3), nullptr);
-    const vxPlistValue* nested = root.dictionaryForKey("nested");
+    const PlistValue* nested = root.dictionaryForKey("nested");
     ASSERT_NE(nested, nullptr);
-    const vxPlistValue* y = nested->dictionaryForKey("x")->arrayForKey("y");
+    const PlistValue* y = nested->dictionaryForKey("x")->arrayForKey("y");
     ASSERT_NE(y, nullptr);
     EXPECT_EQ(y->objectAtIndex(0)->intForKey("z"), 1);
     EXPECT_EQ(root.stringForKey("alpha"), "last");
@@ -205,33 +205,33 @@ TEST(MediaPlist, ReadsXmlAndBinaryWithEveryType) {
 TEST(MediaPlist, WritesAndReadsBack) {
     auto xml = read(std::string(kXml));
     ASSERT_NE(xml, nullptr);
-    for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
+    for (PlistFormat format : {PlistFormat::XML, PlistFormat::Binary}) {
         SCOPED_TRACE(int(format));
         Bytes out;
         std::string error;
-        ASSERT_TRUE(vxPropertyListEncode(*xml, format, &out, &error)) << error;
-        EXPECT_EQ(format == vxPlistFormat::Binary,
+        ASSERT_TRUE(propertyListEncode(*xml, format, &out, &error)) << error;
+        EXPECT_EQ(format == PlistFormat::Binary,
                   out.size() > 8 && std::string(out.begin(), out.begin() + 8) == "bplist00");
         auto back = read(out, &error);
         ASSERT_NE(back, nullptr) << error;
         expectFullList(*back);
     }
     const std::string path = tempPath("out.plist");
-    ASSERT_TRUE(vxPropertyListWriteFile(*xml, path, vxPlistFormat::Binary));
-    auto file = vxPropertyListReadFile(path);
+    ASSERT_TRUE(propertyListWriteFile(*xml, path, PlistFormat::Binary));
+    auto file = propertyListReadFile(path);
     ASSERT_NE(file, nullptr);
     expectFullList(*file);
     std::remove(path.c_str());
 
     // Building: setting a key again replaces its value in place.
-    auto dict = vxPlistValue::dictionary();
-    dict->setObjectForKey("b", vxPlistValue::integer(1));
-    dict->setObjectForKey("a", vxPlistValue::integer(2));
-    dict->setObjectForKey("b", vxPlistValue::string("three"));
+    auto dict = PlistValue::dictionary();
+    dict->setObjectForKey("b", PlistValue::integer(1));
+    dict->setObjectForKey("a", PlistValue::integer(2));
+    dict->setObjectForKey("b", PlistValue::string("three"));
     EXPECT_EQ(dict->allKeys(), (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(dict->stringForKey("b"), "three");
     auto copy = dict->clone();
-    dict->setObjectForKey("a", vxPlistValue::integer(9));
+    dict->setObjectForKey("a", PlistValue::integer(9));
     EXPECT_EQ(copy->intForKey("a"), 2);
 }
 
@@ -239,37 +239,37 @@ TEST(MediaPlist, WritesAndReadsBack) {
 TEST(MediaPlist, LenientNumbers) {
     struct Case {
         const char* what;
-        std::unique_ptr<vxPlistValue> value;
+        std::unique_ptr<PlistValue> value;
         int asInt;
         float asFloat;
         bool asBool;
     };
     std::vector<Case> cases;
-    cases.push_back({"integer", vxPlistValue::integer(-40), -40, -40.0f, true});
-    cases.push_back({"zero", vxPlistValue::integer(0), 0, 0.0f, false});
-    cases.push_back({"real", vxPlistValue::real(30.7), 30, 30.7f, true});
-    cases.push_back({"negative real", vxPlistValue::real(-30.7), -30, -30.7f, true});
-    cases.push_back({"huge real", vxPlistValue::real(1e300), 2147483647, 3.4028235e38f, true});
-    cases.push_back({"nan", vxPlistValue::real(std::nan("")), 0, 0.0f, false});
-    cases.push_back({"infinity", vxPlistValue::real(HUGE_VAL), 0, 0.0f, true});
-    cases.push_back({"true", vxPlistValue::boolean(true), 1, 1.0f, true});
-    cases.push_back({"text integer", vxPlistValue::string("42"), 42, 42.0f, true});
-    cases.push_back({"text real", vxPlistValue::string(" 30.7"), 30, 30.7f, true});
-    cases.push_back({"text negative", vxPlistValue::string("-12.5px"), -12, -12.5f, true});
-    cases.push_back({"text plus", vxPlistValue::string("+7"), 7, 7.0f, true});
-    cases.push_back({"text exponent", vxPlistValue::string("1e3"), 1, 1000.0f, true});
-    cases.push_back({"text point", vxPlistValue::string(".5"), 0, 0.5f, false});
-    cases.push_back({"text yes", vxPlistValue::string("YES"), 0, 0.0f, true});
-    cases.push_back({"text zeros", vxPlistValue::string("007"), 7, 7.0f, true});
-    cases.push_back({"text word", vxPlistValue::string("abc"), 0, 0.0f, false});
-    cases.push_back({"text empty", vxPlistValue::string(""), 0, 0.0f, false});
-    cases.push_back({"text nan", vxPlistValue::string("nan"), 0, 0.0f, false});
-    cases.push_back({"text inf", vxPlistValue::string("-inf"), 0, 0.0f, false});
-    cases.push_back({"text overflow", vxPlistValue::string("99999999999999999999"), 2147483647, 1e20f, true});
-    cases.push_back({"text underflow", vxPlistValue::string("-99999999999"), -2147483647 - 1, -99999999999.0f, true});
-    cases.push_back({"text out of range", vxPlistValue::string("1e999"), 1, 0.0f, true});
-    cases.push_back({"data", vxPlistValue::data({1, 2}), 0, 0.0f, false});
-    cases.push_back({"array", vxPlistValue::array(), 0, 0.0f, false});
+    cases.push_back({"integer", PlistValue::integer(-40), -40, -40.0f, true});
+    cases.push_back({"zero", PlistValue::integer(0), 0, 0.0f, false});
+    cases.push_back({"real", PlistValue::real(30.7), 30, 30.7f, true});
+    cases.push_back({"negative real", PlistValue::real(-30.7), -30, -30.7f, true});
+    cases.push_back({"huge real", PlistValue::real(1e300), 2147483647, 3.4028235e38f, true});
+    cases.push_back({"nan", PlistValue::real(std::nan("")), 0, 0.0f, false});
+    cases.push_back({"infinity", PlistValue::real(HUGE_VAL), 0, 0.0f, true});
+    cases.push_back({"true", PlistValue::boolean(true), 1, 1.0f, true});
+    cases.push_back({"text integer", PlistValue::string("42"), 42, 42.0f, true});
+    cases.push_back({"text real", PlistValue::string(" 30.7"), 30, 30.7f, true});
+    cases.push_back({"text negative", PlistValue::string("-12.5px"), -12, -12.5f, true});
+    cases.push_back({"text plus", PlistValue::string("+7"), 7, 7.0f, true});
+    cases.push_back({"text exponent", PlistValue::string("1e3"), 1, 1000.0f, true});
+    cases.push_back({"text point", PlistValue::string(".5"), 0, 0.5f, false});
+    cases.push_back({"text yes", PlistValue::string("YES"), 0, 0.0f, true});
+    cases.push_back({"text zeros", PlistValue::string("007"), 7, 7.0f, true});
+    cases.push_back({"text word", PlistValue::string("abc"), 0, 0.0f, false});
+    cases.push_back({"text empty", PlistValue::string(""), 0, 0.0f, false});
+    cases.push_back({"text nan", PlistValue::string("nan"), 0, 0.0f, false});
+    cases.push_back({"text inf", PlistValue::string("-inf"), 0, 0.0f, false});
+    cases.push_back({"text overflow", PlistValue::string("99999999999999999999"), 2147483647, 1e20f, true});
+    cases.push_back({"text underflow", PlistValue::string("-99999999999"), -2147483647 - 1, -99999999999.0f, true});
+    cases.push_back({"text out of range", PlistValue::string("1e999"), 1, 0.0f, true});
+    cases.push_back({"data", PlistValue::data({1, 2}), 0, 0.0f, false});
+    cases.push_back({"array", PlistValue::array(), 0, 0.0f, false});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.value->intValue(), c.asInt);
@@ -333,9 +333,9 @@ TEST(MediaPlist, MalformedListsGiveNull) {
     EXPECT_EQ(dangling->objectForKey("a"), nullptr);
 
     std::string error;
-    EXPECT_EQ(vxPropertyListReadData(nullptr, 0, &error), nullptr);
+    EXPECT_EQ(propertyListReadData(nullptr, 0, &error), nullptr);
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(vxPropertyListReadFile(tempPath("missing.plist"), &error), nullptr);
+    EXPECT_EQ(propertyListReadFile(tempPath("missing.plist"), &error), nullptr);
     EXPECT_NE(error.find("missing.plist"), std::string::npos);
 }
 
@@ -365,20 +365,20 @@ TEST(MediaPlist, LargeDictionariesAreReadAndSearchedInLinearTime) {
 
     for (bool isBinary : {false, true}) {
         SCOPED_TRACE(isBinary);
-        const uint64_t before = vxPlistKeyComparisons();
-        std::unique_ptr<vxPlistValue> list = isBinary ? read(binary) : read(xml);
+        const uint64_t before = plistKeyComparisons();
+        std::unique_ptr<PlistValue> list = isBinary ? read(binary) : read(xml);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->count(), kKeys);
         size_t found = 0;
         for (uint32_t i = 0; i < kKeys; ++i) {
-            const vxPlistValue* v = list->objectForKey("k" + std::to_string(i));
+            const PlistValue* v = list->objectForKey("k" + std::to_string(i));
             found += v && v->intValue() == int(i);
         }
         EXPECT_EQ(found, kKeys);
         EXPECT_EQ(list->objectForKey("k" + std::to_string(kKeys)), nullptr);
         // A few comparisons a key for reading and looking up, not one for
         // every key before it.
-        EXPECT_LT(vxPlistKeyComparisons() - before, 8u * kKeys);
+        EXPECT_LT(plistKeyComparisons() - before, 8u * kKeys);
         const std::vector<std::string>& order = list->allKeys();
         EXPECT_EQ(order.front(), "k0");
         EXPECT_EQ(order[12345], "k12345");
@@ -386,9 +386,9 @@ TEST(MediaPlist, LargeDictionariesAreReadAndSearchedInLinearTime) {
     }
 
     // Setting a key again replaces its value where it stands.
-    auto d = vxPlistValue::dictionary();
-    for (int i = 0; i < 40; ++i) d->setObjectForKey("n" + std::to_string(i), vxPlistValue::integer(i));
-    d->setObjectForKey("n3", vxPlistValue::string("three"));
+    auto d = PlistValue::dictionary();
+    for (int i = 0; i < 40; ++i) d->setObjectForKey("n" + std::to_string(i), PlistValue::integer(i));
+    d->setObjectForKey("n3", PlistValue::string("three"));
     EXPECT_EQ(d->count(), 40u);
     EXPECT_EQ(d->allKeys()[3], "n3");
     EXPECT_EQ(d->stringForKey("n3"), "three");
@@ -575,9 +575,9 @@ TEST(MediaPlist, SharedObjectsAreCheckedOnce) {
         std::vector<std::string> lines;
         vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
         std::string error;
-        const uint64_t before = vxPlistBinaryCheckWork();
+        const uint64_t before = plistBinaryCheckWork();
         auto list = read(c.list, &error);
-        const uint64_t work = vxPlistBinaryCheckWork() - before;
+        const uint64_t work = plistBinaryCheckWork() - before;
         vxp::setLogSink(nullptr);
         EXPECT_LT(work, 2 * c.list.size()) << c.list.size() << " bytes";
         EXPECT_EQ(list != nullptr, c.reads) << error;
@@ -608,13 +608,13 @@ TEST(MediaPlist, XmlValuesAndTheirEdges) {
     auto one = [](const std::string& value) { return read("<plist>" + value + "</plist>"); };
     struct Case {
         const char* xml;
-        std::unique_ptr<vxPlistValue> value;
+        std::unique_ptr<PlistValue> value;
     };
     std::vector<Case> cases;
-    auto integer = [&](const char* xml, int64_t v) { cases.push_back({xml, vxPlistValue::integer(v)}); };
-    auto real = [&](const char* xml, double v) { cases.push_back({xml, vxPlistValue::real(v)}); };
-    auto data = [&](const char* xml, const Bytes& v) { cases.push_back({xml, vxPlistValue::data(v)}); };
-    auto date = [&](const char* xml, double v) { cases.push_back({xml, vxPlistValue::date(v)}); };
+    auto integer = [&](const char* xml, int64_t v) { cases.push_back({xml, PlistValue::integer(v)}); };
+    auto real = [&](const char* xml, double v) { cases.push_back({xml, PlistValue::real(v)}); };
+    auto data = [&](const char* xml, const Bytes& v) { cases.push_back({xml, PlistValue::data(v)}); };
+    auto date = [&](const char* xml, double v) { cases.push_back({xml, PlistValue::date(v)}); };
     integer("<integer> 42 </integer>", 42);
     integer("<integer>+42</integer>", 42);
     integer("<integer>-42</integer>", -42);
@@ -750,9 +750,9 @@ TEST(MediaPlist, DatesAreReadExactlyAndNeverStopAWrite) {
         std::string error;
         auto list = read(c.list, &error);
         ASSERT_NE(list, nullptr) << error;
-        const vxPlistValue* when = list->objectForKey("when");
+        const PlistValue* when = list->objectForKey("when");
         ASSERT_NE(when, nullptr);
-        EXPECT_EQ(when->type(), vxPlistType::Date);
+        EXPECT_EQ(when->type(), PlistType::Date);
         if (std::isnan(c.seconds))
             EXPECT_TRUE(std::isnan(when->dateValue()));
         else
@@ -761,7 +761,7 @@ TEST(MediaPlist, DatesAreReadExactlyAndNeverStopAWrite) {
         std::vector<std::string> lines;
         vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
         Bytes out;
-        const bool written = vxPropertyListEncode(*list, vxPlistFormat::XML, &out, &error);
+        const bool written = propertyListEncode(*list, PlistFormat::XML, &out, &error);
         vxp::setLogSink(nullptr);
         ASSERT_TRUE(written) << error;
         auto back = read(out, &error);
@@ -778,7 +778,7 @@ TEST(MediaPlist, DatesAreReadExactlyAndNeverStopAWrite) {
         }
 
         // A binary list holds every date exactly.
-        ASSERT_TRUE(vxPropertyListEncode(*list, vxPlistFormat::Binary, &out, &error)) << error;
+        ASSERT_TRUE(propertyListEncode(*list, PlistFormat::Binary, &out, &error)) << error;
         back = read(out, &error);
         ASSERT_NE(back, nullptr) << error;
         ASSERT_NE(back->objectForKey("when"), nullptr);
@@ -788,16 +788,16 @@ TEST(MediaPlist, DatesAreReadExactlyAndNeverStopAWrite) {
 
     // A date in an array is left out of it as well; a root that is such a
     // date can't be written at all.
-    auto array = vxPlistValue::array();
-    array->append(vxPlistValue::date(1e300));
-    array->append(vxPlistValue::integer(3));
+    auto array = PlistValue::array();
+    array->append(PlistValue::date(1e300));
+    array->append(PlistValue::integer(3));
     Bytes out;
-    ASSERT_TRUE(vxPropertyListEncode(*array, vxPlistFormat::XML, &out));
+    ASSERT_TRUE(propertyListEncode(*array, PlistFormat::XML, &out));
     auto back = read(out);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->count(), 1u);
     EXPECT_EQ(back->objectAtIndex(0)->intValue(), 3);
-    EXPECT_FALSE(vxPropertyListEncode(*vxPlistValue::date(nan), vxPlistFormat::XML, &out));
+    EXPECT_FALSE(propertyListEncode(*PlistValue::date(nan), PlistFormat::XML, &out));
 }
 
 // Every string and key is written as text the list reads back: what XML
@@ -826,20 +826,20 @@ TEST(MediaPlist, StringsAndKeysAreWrittenAsTextThatReadsBack) {
         {"four bytes", "\xf0\x9f\x8c\xbd", "\xf0\x9f\x8c\xbd", "\xf0\x9f\x8c\xbd"},
     };
     for (const Case& c : cases) {
-        for (vxPlistFormat format : {vxPlistFormat::XML, vxPlistFormat::Binary}) {
-            SCOPED_TRACE(std::string(c.what) + (format == vxPlistFormat::XML ? " in XML" : " in binary"));
-            const std::string& expected = format == vxPlistFormat::XML ? c.inXML : c.inBinary;
-            auto dict = vxPlistValue::dictionary();
-            dict->setObjectForKey("name", vxPlistValue::string(c.text));
-            auto inner = vxPlistValue::dictionary();
-            inner->setObjectForKey(c.text, vxPlistValue::integer(7));
+        for (PlistFormat format : {PlistFormat::XML, PlistFormat::Binary}) {
+            SCOPED_TRACE(std::string(c.what) + (format == PlistFormat::XML ? " in XML" : " in binary"));
+            const std::string& expected = format == PlistFormat::XML ? c.inXML : c.inBinary;
+            auto dict = PlistValue::dictionary();
+            dict->setObjectForKey("name", PlistValue::string(c.text));
+            auto inner = PlistValue::dictionary();
+            inner->setObjectForKey(c.text, PlistValue::integer(7));
             dict->setObjectForKey("board", std::move(inner));
 
             std::vector<std::string> lines;
             vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
             Bytes out;
             std::string error;
-            const bool written = vxPropertyListEncode(*dict, format, &out, &error);
+            const bool written = propertyListEncode(*dict, format, &out, &error);
             vxp::setLogSink(nullptr);
             ASSERT_TRUE(written) << error;
             auto back = read(out, &error);

@@ -16,19 +16,19 @@
 #include "fileFixture.h"
 #include "vxText.h"
 
+using vxp::Font;
 using vxp::kMaxFontSize;
-using vxp::vxFont;
-using vxp::vxLineBreakClip;
-using vxp::vxLineBreakTailTruncation;
-using vxp::vxLineBreakWordWrap;
-using vxp::vxTextAlignCenter;
-using vxp::vxTextAlignLeft;
-using vxp::vxTextAlignRight;
-using vxp::vxTextLoadFontConfiguration;
-using vxp::vxTextRegisterFontFile;
-using vxp::vxTextResetFontConfiguration;
-using vxp::vxTextSetFontFileResolver;
-using vxp::vxTextSize;
+using vxp::LineBreakClip;
+using vxp::LineBreakTailTruncation;
+using vxp::LineBreakWordWrap;
+using vxp::TextAlignCenter;
+using vxp::TextAlignLeft;
+using vxp::TextAlignRight;
+using vxp::textLoadFontConfiguration;
+using vxp::textRegisterFontFile;
+using vxp::textResetFontConfiguration;
+using vxp::textSetFontFileResolver;
+using vxp::TextSize;
 
 namespace {
 
@@ -90,7 +90,7 @@ class MediaText : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        font_ = vxFont::fontWithName("DejaVu Sans", 20.0f, &error);
+        font_ = Font::fontWithName("DejaVu Sans", 20.0f, &error);
         ASSERT_NE(font_, nullptr) << error;
     }
     std::vector<uint8_t> draw(const std::string& text, float w, float h, int align, int mode, uint32_t cw,
@@ -99,7 +99,7 @@ protected:
         EXPECT_TRUE(font_->drawString(text, w, h, align, mode, a8.data(), cw, ch));
         return a8;
     }
-    std::shared_ptr<vxFont> font_;
+    std::shared_ptr<Font> font_;
 };
 
 }  // namespace
@@ -114,29 +114,29 @@ TEST_F(MediaText, FindsFamilyAndReportsMissingFonts) {
     EXPECT_LT(font_->lineHeight(), 30.0f);
 
     // Case and blanks don't matter to family names.
-    EXPECT_NE(vxFont::fontWithName("dejavusans", 12.0f), nullptr);
+    EXPECT_NE(Font::fontWithName("dejavusans", 12.0f), nullptr);
 
     // A name fontconfig would only answer with a fallback face is missing.
     for (const char* name : {"Vexel No Such Family", "Marker Felt Missing", "DejaVu Sans,Vexel", ""}) {
         std::string error;
-        EXPECT_EQ(vxFont::fontWithName(name, 20.0f, &error), nullptr) << name;
+        EXPECT_EQ(Font::fontWithName(name, 20.0f, &error), nullptr) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
     for (float size : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                        kMaxFontSize * 2.0f}) {
         std::string error;
-        EXPECT_EQ(vxFont::fontWithName("DejaVu Sans", size, &error), nullptr) << size;
+        EXPECT_EQ(Font::fontWithName("DejaVu Sans", size, &error), nullptr) << size;
         EXPECT_FALSE(error.empty());
     }
 }
 
 TEST_F(MediaText, MeasuresOneLine) {
-    const vxTextSize empty = font_->sizeWithString("");
+    const TextSize empty = font_->sizeWithString("");
     EXPECT_EQ(empty.width, 0.0f);
     EXPECT_EQ(empty.height, std::ceil(font_->lineHeight()));
 
-    const vxTextSize ii = font_->sizeWithString("iiii");
-    const vxTextSize ww = font_->sizeWithString("WWWW");
+    const TextSize ii = font_->sizeWithString("iiii");
+    const TextSize ww = font_->sizeWithString("WWWW");
     EXPECT_GT(ii.width, 0.0f);
     EXPECT_GT(ww.width, ii.width * 1.5f);
     EXPECT_EQ(ii.height, empty.height);
@@ -144,12 +144,12 @@ TEST_F(MediaText, MeasuresOneLine) {
 
     // Long text stays on one line, however wide.
     const std::string longText(200, 'x');
-    const vxTextSize wide = font_->sizeWithString(longText);
+    const TextSize wide = font_->sizeWithString(longText);
     EXPECT_EQ(wide.height, empty.height);
     EXPECT_GT(wide.width, 1000.0f);
 
     // A bigger font measures bigger; a line feed starts a line.
-    auto big = vxFont::fontWithName("DejaVu Sans", 40.0f);
+    auto big = Font::fontWithName("DejaVu Sans", 40.0f);
     ASSERT_NE(big, nullptr);
     EXPECT_GT(big->sizeWithString("WWWW").width, ww.width * 1.8f);
     EXPECT_GE(font_->sizeWithString("ab\ncd").height, 2.0f * empty.height - 1.0f);
@@ -168,10 +168,10 @@ TEST_F(MediaText, AlignmentPlacesInk) {
         int align;
         float expectedCentre;
     };
-    for (const Case& c : {Case{vxTextAlignLeft, textWidth / 2}, Case{vxTextAlignCenter, w / 2},
-                          Case{vxTextAlignRight, w - textWidth / 2}}) {
+    for (const Case& c :
+         {Case{TextAlignLeft, textWidth / 2}, Case{TextAlignCenter, w / 2}, Case{TextAlignRight, w - textWidth / 2}}) {
         SCOPED_TRACE(c.align);
-        auto a8 = draw("HI", w, h, c.align, vxLineBreakWordWrap, cw, ch);
+        auto a8 = draw("HI", w, h, c.align, LineBreakWordWrap, cw, ch);
         Ink ink = inkOf(a8, cw, ch);
         ASSERT_TRUE(ink.any());
         EXPECT_NEAR(ink.centreX(), c.expectedCentre, 3.0f);
@@ -180,7 +180,7 @@ TEST_F(MediaText, AlignmentPlacesInk) {
         EXPECT_LE(ink.minY, 8);    // text starts at the top
     }
     // Without wrapping, alignment works the same.
-    auto a8 = draw("HI", w, h, vxTextAlignRight, vxLineBreakClip, cw, ch);
+    auto a8 = draw("HI", w, h, TextAlignRight, LineBreakClip, cw, ch);
     EXPECT_NEAR(inkOf(a8, cw, ch).centreX(), w - textWidth / 2, 3.0f);
 }
 
@@ -191,7 +191,7 @@ TEST_F(MediaText, WrapsAtWordsAndClips) {
     const float boxWidth = wordWidth * 2.5f;  // room for two words a line
 
     // Six words, two a line: three lines, none wider than the box.
-    auto a8 = draw("word word word word word word", boxWidth, float(ch), vxTextAlignLeft, vxLineBreakWordWrap, cw, ch);
+    auto a8 = draw("word word word word word word", boxWidth, float(ch), TextAlignLeft, LineBreakWordWrap, cw, ch);
     EXPECT_EQ(inkBands(a8, cw, ch), 3);
     Ink all = inkOf(a8, cw, ch);
     EXPECT_LE(float(all.maxX), boxWidth);
@@ -203,32 +203,32 @@ TEST_F(MediaText, WrapsAtWordsAndClips) {
     EXPECT_EQ(first.maxX, second.maxX);
 
     // Centred wrapped lines each sit in the middle of the box.
-    a8 = draw("word word word", boxWidth, float(ch), vxTextAlignCenter, vxLineBreakWordWrap, cw, ch);
+    a8 = draw("word word word", boxWidth, float(ch), TextAlignCenter, LineBreakWordWrap, cw, ch);
     Ink l1 = inkOf(a8, cw, ch, 0, 0, int(cw), int(line));
     Ink l2 = inkOf(a8, cw, ch, 0, int(line), int(cw), int(2 * line));
     EXPECT_NEAR(l1.centreX(), boxWidth / 2, 3.0f);
     EXPECT_NEAR(l2.centreX(), boxWidth / 2, 3.0f);
 
     // A word longer than the line is broken rather than cut.
-    a8 = draw("WWWWWWWWWWWW", wordWidth * 2.0f, float(ch), vxTextAlignLeft, vxLineBreakWordWrap, cw, ch);
+    a8 = draw("WWWWWWWWWWWW", wordWidth * 2.0f, float(ch), TextAlignLeft, LineBreakWordWrap, cw, ch);
     EXPECT_GE(inkBands(a8, cw, ch), 2);
     EXPECT_LE(float(inkOf(a8, cw, ch).maxX), wordWidth * 2.0f);
 
     // Clipping keeps one line and cuts it at the box's edge.
-    a8 = draw("word word word word word word", boxWidth, float(ch), vxTextAlignLeft, vxLineBreakClip, cw, ch);
+    a8 = draw("word word word word word word", boxWidth, float(ch), TextAlignLeft, LineBreakClip, cw, ch);
     EXPECT_EQ(inkBands(a8, cw, ch), 1);
     Ink clipped = inkOf(a8, cw, ch);
     EXPECT_LE(float(clipped.maxX), boxWidth);
     EXPECT_GT(float(clipped.maxX), boxWidth - wordWidth);
 
     // A box one line high shows one line; tail truncation also stays one line.
-    a8 = draw("word word word word word word", boxWidth, line, vxTextAlignLeft, vxLineBreakWordWrap, cw, ch);
+    a8 = draw("word word word word word word", boxWidth, line, TextAlignLeft, LineBreakWordWrap, cw, ch);
     EXPECT_EQ(inkBands(a8, cw, ch), 1);
-    a8 = draw("word word word word word word", boxWidth, line, vxTextAlignLeft, vxLineBreakTailTruncation, cw, ch);
+    a8 = draw("word word word word word word", boxWidth, line, TextAlignLeft, LineBreakTailTruncation, cw, ch);
     EXPECT_EQ(inkBands(a8, cw, ch), 1);
 
     // A line feed breaks the line.
-    a8 = draw("a\nb", 200.0f, float(ch), vxTextAlignLeft, vxLineBreakWordWrap, cw, ch);
+    a8 = draw("a\nb", 200.0f, float(ch), TextAlignLeft, LineBreakWordWrap, cw, ch);
     EXPECT_EQ(inkBands(a8, cw, ch), 2);
 }
 
@@ -285,15 +285,15 @@ TEST(MediaTextConfig, ShippedFontFilesAndConfigurations) {
     writeFile(bare, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + empty + "</dir><cachedir>" + dir +
                         "/cache</cachedir></fontconfig>\n");
     std::string error;
-    ASSERT_TRUE(vxTextLoadFontConfiguration(bare, &error)) << error;
-    EXPECT_EQ(vxFont::fontWithName("DejaVu Sans", 20.0f, &error), nullptr);
+    ASSERT_TRUE(textLoadFontConfiguration(bare, &error)) << error;
+    EXPECT_EQ(Font::fontWithName("DejaVu Sans", 20.0f, &error), nullptr);
 
-    vxTextSetFontFileResolver([res](const std::string& name) {
+    textSetFontFileResolver([res](const std::string& name) {
         const std::string path = res + "/" + name;
         struct stat st;
         return ::stat(path.c_str(), &st) == 0 ? path : std::string();
     });
-    auto font = vxFont::fontWithName("Shipped.ttf", 24.0f, &error);
+    auto font = Font::fontWithName("Shipped.ttf", 24.0f, &error);
     ASSERT_NE(font, nullptr) << error;
     EXPECT_TRUE(font->isApplicationFont());
     EXPECT_EQ(font->fontName(), "Shipped.ttf");
@@ -303,21 +303,21 @@ TEST(MediaTextConfig, ShippedFontFilesAndConfigurations) {
     ASSERT_TRUE(font->drawString("Hi", 64, 32, 0, 0, a8.data(), 64, 32));
     EXPECT_TRUE(inkOf(a8, 64, 32).any());
     // Found a second time without registering again.
-    EXPECT_NE(vxFont::fontWithName("Shipped.ttf", 12.0f), nullptr);
+    EXPECT_NE(Font::fontWithName("Shipped.ttf", 12.0f), nullptr);
 
     for (const char* name : {"Missing.ttf", "NotAFont.ttf"}) {
         error.clear();
-        EXPECT_EQ(vxFont::fontWithName(name, 20.0f, &error), nullptr) << name;
+        EXPECT_EQ(Font::fontWithName(name, 20.0f, &error), nullptr) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
-    EXPECT_EQ(vxTextRegisterFontFile(shipped), "DejaVu Sans");
-    EXPECT_EQ(vxTextRegisterFontFile(res + "/nothing.ttf", &error), "");
+    EXPECT_EQ(textRegisterFontFile(shipped), "DejaVu Sans");
+    EXPECT_EQ(textRegisterFontFile(res + "/nothing.ttf", &error), "");
 
     // The default resolver takes a path of an existing file as it is.
-    vxTextSetFontFileResolver(nullptr);
+    textSetFontFileResolver(nullptr);
     const std::string second = dir + "/Second.ttf";
     copyFile(kDejaVuSans, second);
-    auto byPath = vxFont::fontWithName(second, 10.0f, &error);
+    auto byPath = Font::fontWithName(second, 10.0f, &error);
     ASSERT_NE(byPath, nullptr) << error;
     EXPECT_TRUE(byPath->isApplicationFont());
 
@@ -332,29 +332,29 @@ TEST(MediaTextConfig, ShippedFontFilesAndConfigurations) {
               "<prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
               "<alias><family>Vexel Weak Face</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
               "</fontconfig>\n");
-    ASSERT_TRUE(vxTextLoadFontConfiguration(mapping, &error)) << error;
-    auto mapped = vxFont::fontWithName("Vexel Test Face", 20.0f, &error);
+    ASSERT_TRUE(textLoadFontConfiguration(mapping, &error)) << error;
+    auto mapped = Font::fontWithName("Vexel Test Face", 20.0f, &error);
     ASSERT_NE(mapped, nullptr) << error;
     EXPECT_EQ(mapped->familyName(), "DejaVu Serif");
-    auto same = vxFont::fontWithName("Vexel Same Face", 20.0f, &error);
+    auto same = Font::fontWithName("Vexel Same Face", 20.0f, &error);
     ASSERT_NE(same, nullptr) << error;
     EXPECT_EQ(same->familyName(), "DejaVu Sans Mono");
-    EXPECT_EQ(vxFont::fontWithName("Vexel Weak Face", 20.0f), nullptr);
-    EXPECT_NE(vxFont::fontWithName("DejaVu Sans", 20.0f), nullptr);  // system fonts are back
+    EXPECT_EQ(Font::fontWithName("Vexel Weak Face", 20.0f), nullptr);
+    EXPECT_NE(Font::fontWithName("DejaVu Sans", 20.0f), nullptr);  // system fonts are back
 
     // Fonts found under an earlier configuration keep drawing.
     std::fill(a8.begin(), a8.end(), 0);
     ASSERT_TRUE(font->drawString("Hi", 64, 32, 0, 0, a8.data(), 64, 32));
     EXPECT_TRUE(inkOf(a8, 64, 32).any());
 
-    EXPECT_FALSE(vxTextLoadFontConfiguration(dir + "/missing.conf", &error));
+    EXPECT_FALSE(textLoadFontConfiguration(dir + "/missing.conf", &error));
     writeFile(dir + "/broken.conf", "<fontconfig><match>");
-    EXPECT_FALSE(vxTextLoadFontConfiguration(dir + "/broken.conf", &error));
+    EXPECT_FALSE(textLoadFontConfiguration(dir + "/broken.conf", &error));
     EXPECT_FALSE(error.empty());
 
-    vxTextResetFontConfiguration();
-    EXPECT_EQ(vxFont::fontWithName("Vexel Test Face", 20.0f), nullptr);
-    EXPECT_NE(vxFont::fontWithName("DejaVu Sans", 20.0f), nullptr);
+    textResetFontConfiguration();
+    EXPECT_EQ(Font::fontWithName("Vexel Test Face", 20.0f), nullptr);
+    EXPECT_NE(Font::fontWithName("DejaVu Sans", 20.0f), nullptr);
 }
 
 // A configuration is read through the file service: a FIFO in its place (its
@@ -372,11 +372,11 @@ TEST(MediaTextConfig, OnlyRegularFilesWithinTheCapAreRead) {
         const std::string fifo = dir + "/fifo.conf";
         FifoWithWriter writer(fifo, good);
         ASSERT_TRUE(writer.made);
-        EXPECT_FALSE(vxTextLoadFontConfiguration(fifo, &error));
+        EXPECT_FALSE(textLoadFontConfiguration(fifo, &error));
         EXPECT_EQ(error, "not a regular file: " + fifo);
         writer.release(fifo);
     }
-    EXPECT_EQ(vxFont::fontWithName("Vexel Fifo Face", 20.0f), nullptr);
+    EXPECT_EQ(Font::fontWithName("Vexel Fifo Face", 20.0f), nullptr);
 
     // A configuration of 1 MiB (padded with a comment) is read, a byte more
     // is not.
@@ -385,21 +385,21 @@ TEST(MediaTextConfig, OnlyRegularFilesWithinTheCapAreRead) {
     padded.insert(padded.size() - 14, "<!--" + std::string(cap - good.size() - 7, ' ') + "-->");
     ASSERT_EQ(padded.size(), cap);
     writeFile(dir + "/cap.conf", padded);
-    EXPECT_TRUE(vxTextLoadFontConfiguration(dir + "/cap.conf", &error)) << error;
-    auto bound = vxFont::fontWithName("Vexel Fifo Face", 20.0f, &error);
+    EXPECT_TRUE(textLoadFontConfiguration(dir + "/cap.conf", &error)) << error;
+    auto bound = Font::fontWithName("Vexel Fifo Face", 20.0f, &error);
     ASSERT_NE(bound, nullptr) << error;
     EXPECT_EQ(bound->familyName(), "DejaVu Serif");
-    vxTextResetFontConfiguration();
+    textResetFontConfiguration();
     writeFile(dir + "/past.conf", padded + " ");
-    EXPECT_FALSE(vxTextLoadFontConfiguration(dir + "/past.conf", &error));
+    EXPECT_FALSE(textLoadFontConfiguration(dir + "/past.conf", &error));
     EXPECT_EQ(error, "file too large: " + dir + "/past.conf");
-    EXPECT_EQ(vxFont::fontWithName("Vexel Fifo Face", 20.0f), nullptr);
+    EXPECT_EQ(Font::fontWithName("Vexel Fifo Face", 20.0f), nullptr);
 
     const std::string fifoFont = dir + "/Fifo.ttf";
     FifoWithWriter writer(fifoFont, "not a font");
     ASSERT_TRUE(writer.made);
-    EXPECT_EQ(vxTextRegisterFontFile(fifoFont, &error), "");
+    EXPECT_EQ(textRegisterFontFile(fifoFont, &error), "");
     EXPECT_EQ(error, "no font file at " + fifoFont);
-    EXPECT_EQ(vxFont::fontWithName(fifoFont, 20.0f), nullptr);
+    EXPECT_EQ(Font::fontWithName(fifoFont, 20.0f), nullptr);
     writer.release(fifoFont);
 }

@@ -39,7 +39,7 @@ struct Frame {
 
 // A screenshot the program wrote (PNG rows top-down) as a Frame.
 bool readScreenshot(const std::string& path, Frame* out) {
-    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithContentsOfFile(path);
+    std::unique_ptr<vxp::Image> image = vxp::Image::imageWithContentsOfFile(path);
     if (!image) return false;
     out->width = static_cast<int>(image->width());
     out->height = static_cast<int>(image->height());
@@ -288,9 +288,9 @@ protected:
     }
     static int storedInteger(const std::string& dir, const char* key) {
         vxp::StoredFileStatus status;
-        std::unique_ptr<vxp::vxPlistValue> root =
+        std::unique_ptr<vxp::PlistValue> root =
             vxp::readStoredDictionary(dir + "/" + vxp::UserDefaults::kFileName, "defaults", &status);
-        const vxp::vxPlistValue* v = root ? root->objectForKey(key) : nullptr;
+        const vxp::PlistValue* v = root ? root->objectForKey(key) : nullptr;
         return v ? static_cast<int>(v->longLongValue()) : -1;
     }
 
@@ -345,10 +345,10 @@ TEST_P(GameProgram, PlaysTheWholeGameAndKeepsTheBestAcrossALaunch) {
     EXPECT_EQ(storedInteger(programData, "GameOverCounter"), 2);
     {
         vxp::StoredFileStatus status;
-        std::unique_ptr<vxp::vxPlistValue> board =
+        std::unique_ptr<vxp::PlistValue> board =
             vxp::readStoredDictionary(programData + "/" + vxp::GameCenter::kFileName, "leaderboard", &status);
-        const vxp::vxPlistValue* scores = board ? board->dictionaryForKey("scores") : nullptr;
-        const vxp::vxPlistValue* list = scores ? scores->arrayForKey(GameSettings::leaderboardId()) : nullptr;
+        const vxp::PlistValue* scores = board ? board->dictionaryForKey("scores") : nullptr;
+        const vxp::PlistValue* list = scores ? scores->arrayForKey(GameSettings::leaderboardId()) : nullptr;
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->count(), 1u) << "only the new best is reported";
         EXPECT_EQ(list->objectAtIndex(0)->objectForKey("value")->longLongValue(), score1);

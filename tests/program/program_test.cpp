@@ -84,7 +84,7 @@ struct DataFolder {
     std::string file(const std::string& name) const { return std::string(path) + "/" + name; }
     // The stored defaults read back, as a launch leaves them.
     bool defaultsStored() const {
-        std::unique_ptr<vxp::vxPlistValue> d = vxp::vxPropertyListReadFile(file("defaults.plist"));
+        std::unique_ptr<vxp::PlistValue> d = vxp::propertyListReadFile(file("defaults.plist"));
         return d && d->intForKey("GameOverCounter", -1) == 0;
     }
 };

@@ -56,9 +56,9 @@ std::string variant(const std::string& name, const char* suffix) {
 
 // The screenshot's pixel at view points (top left) against the resource
 // image's pixel at a fraction of its size.
-::testing::AssertionResult screenShows(const vxp::vxImage& shot, const Profile& p, float vx, float vy,
+::testing::AssertionResult screenShows(const vxp::Image& shot, const Profile& p, float vx, float vy,
                                        const std::string& resource, float fx, float fy) {
-    std::unique_ptr<vxp::vxImage> image = vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(resource, ""));
+    std::unique_ptr<vxp::Image> image = vxp::Image::imageWithContentsOfFile(vxp::pathForResource(resource, ""));
     if (!image) return ::testing::AssertionFailure() << "no image " << resource;
     const uint8_t* want = image->pixelAt(static_cast<uint32_t>(fx * static_cast<float>(image->width())),
                                          static_cast<uint32_t>(fy * static_cast<float>(image->height())));
@@ -91,14 +91,13 @@ TEST_P(ShellProgramOnDevice, AScriptedRunReachesTheMainMenuAndHowToPlay) {
         EXPECT_TRUE(r.contains("farmrunner: 240 frames")) << r.output;
         EXPECT_FALSE(r.contains("OpenGL error")) << r.output;
 
-        std::unique_ptr<vxp::vxImage> menu = vxp::vxImage::imageWithContentsOfFile(menuShot);
+        std::unique_ptr<vxp::Image> menu = vxp::Image::imageWithContentsOfFile(menuShot);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->width(), static_cast<uint32_t>(p.width * p.scale));
         EXPECT_EQ(menu->height(), static_cast<uint32_t>(p.height * p.scale));
         // The Play button's left part (12% in), and the backdrop's top left.
         const std::string play = variant("play button-1.png", p.suffix);
-        std::unique_ptr<vxp::vxImage> playImage =
-            vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(play, ""));
+        std::unique_ptr<vxp::Image> playImage = vxp::Image::imageWithContentsOfFile(vxp::pathForResource(play, ""));
         ASSERT_NE(playImage, nullptr);
         const float playWidth = static_cast<float>(playImage->width()) / p.scale;
         EXPECT_TRUE(screenShows(*menu, p, playX - playWidth * 0.38f, playY, play, 0.12f, 0.5f));
@@ -107,7 +106,7 @@ TEST_P(ShellProgramOnDevice, AScriptedRunReachesTheMainMenuAndHowToPlay) {
         EXPECT_TRUE(screenShows(*menu, p, 1, 1, backdrop, 0.0f, 0.0f));
 
         // The how-to-play page: its picture centred at (220, 160) scaled.
-        std::unique_ptr<vxp::vxImage> howTo = vxp::vxImage::imageWithContentsOfFile(howToShot);
+        std::unique_ptr<vxp::Image> howTo = vxp::Image::imageWithContentsOfFile(howToShot);
         ASSERT_NE(howTo, nullptr);
         const float fx = p.fy == 1 ? 1.0f : 2.1333334f;
         EXPECT_TRUE(
@@ -129,8 +128,8 @@ TEST_F(ShellProgram, TheSameSeedAndScriptDrawTheSameFrames) {
                                            dataDir() + "/d" + std::to_string(i)});
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    std::unique_ptr<vxp::vxImage> a = vxp::vxImage::imageWithContentsOfFile(shots[0]);
-    std::unique_ptr<vxp::vxImage> b = vxp::vxImage::imageWithContentsOfFile(shots[1]);
+    std::unique_ptr<vxp::Image> a = vxp::Image::imageWithContentsOfFile(shots[0]);
+    std::unique_ptr<vxp::Image> b = vxp::Image::imageWithContentsOfFile(shots[1]);
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->width(), b->width());
     size_t differing = 0;

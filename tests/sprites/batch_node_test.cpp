@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         VXSpriteTest::SetUp();
         if (HasFatalFailure()) return;
-        tex_ = pixelTexture(64, 64, quadrants(), vxp::vxImageAlpha::None);
+        tex_ = pixelTexture(64, 64, quadrants(), vxp::ImageAlpha::None);
     }
     void TearDown() override {
         named_.clear();

@@ -88,7 +88,7 @@ TEST_F(SpriteFrameCacheTest, FormatZeroFromAFileWithTheTextureNextToIt) {
 
 TEST_F(SpriteFrameCacheTest, TheMetadataNamesTheTextureRelativeToTheSheet) {
     vxPlistPtr sheet = sheet2();
-    const_cast<vxp::vxPlistValue*>(sheet->dictionaryForKey("metadata"))
+    const_cast<vxp::PlistValue*>(sheet->dictionaryForKey("metadata"))
         ->setObjectForKey("textureFileName", plStr("run-atlas.png"));
     writePlist("sheets/run.plist", *sheet);
     writePNG("sheets/run-atlas.png", 32, 16, VXRGBA{0, 255, 0, 255});
@@ -104,14 +104,14 @@ TEST_F(SpriteFrameCacheTest, FormatsOneToThreeAndBinaryLists) {
     VXRef<VXTexture2D> tex = blankTexture(128, 128);
 
     // Format 2 as a binary list.
-    writePlist("two.plist", *sheet2(), vxp::vxPlistFormat::Binary);
+    writePlist("two.plist", *sheet2(), vxp::PlistFormat::Binary);
     cache()->addSpriteFramesWithFile("two.plist", tex.get());
     expectFrame(cache()->spriteFrameByName("run.png"), CGRectMake(2, 4, 30, 40), true, CGPointMake(1, -2),
                 CGSizeMake(34, 44));
 
     // Format 1 ignores "rotated".
     vxPlistPtr one = sheet2();
-    const_cast<vxp::vxPlistValue*>(one->dictionaryForKey("metadata"))->setObjectForKey("format", plInt(1));
+    const_cast<vxp::PlistValue*>(one->dictionaryForKey("metadata"))->setObjectForKey("format", plInt(1));
     cache()->addSpriteFramesWithDictionary(one.get(), tex);
     expectFrame(cache()->spriteFrameByName("run.png"), CGRectMake(2, 4, 30, 40), false, CGPointMake(1, -2),
                 CGSizeMake(34, 44));
@@ -140,9 +140,9 @@ TEST_F(SpriteFrameCacheTest, ASheetOfFortyThousandFramesLoadsInLinearTime) {
 
     // The work per frame stays the same however many the sheet has: a few
     // key comparisons each, not one for every frame before it.
-    const uint64_t before = vxp::vxPlistKeyComparisons();
+    const uint64_t before = vxp::plistKeyComparisons();
     cache()->addSpriteFramesWithFile("big.plist", tex.get());
-    EXPECT_LT(vxp::vxPlistKeyComparisons() - before, 64u * kFrames);
+    EXPECT_LT(vxp::plistKeyComparisons() - before, 64u * kFrames);
     ASSERT_EQ(cache()->count(), size_t(kFrames));
     expectFrame(cache()->spriteFrameByName("f39999"), CGRectMake(199, 199, 4, 2), true, CGPointMake(0, 0),
                 CGSizeMake(4, 2));
@@ -239,9 +239,8 @@ TEST_F(SpriteFrameCacheTest, AliasesLeadToTheirFrameUntilItGoes) {
 TEST_F(SpriteFrameCacheTest, ADuplicateAliasReplacesTheOldOneAfterAWarning) {
     VXRef<VXTexture2D> tex = blankTexture(128, 128);
     vxPlistPtr sheet = sheet3();
-    auto* frames = const_cast<vxp::vxPlistValue*>(sheet->dictionaryForKey("frames"));
-    const_cast<vxp::vxPlistValue*>(frames->dictionaryForKey("b.png"))
-        ->setObjectForKey("aliases", plArray(plStr("hero")));
+    auto* frames = const_cast<vxp::PlistValue*>(sheet->dictionaryForKey("frames"));
+    const_cast<vxp::PlistValue*>(frames->dictionaryForKey("b.png"))->setObjectForKey("aliases", plArray(plStr("hero")));
     VXLogCapture log;
     cache()->addSpriteFramesWithDictionary(sheet.get(), tex);
     EXPECT_EQ(log.count("vexel: WARNING: an alias with name hero already exists"), 1u);

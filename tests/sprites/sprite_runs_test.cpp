@@ -29,9 +29,9 @@ VXRef<VXTexture2D> solid(uint32_t w, uint32_t h, VXRGBA c, bool premultiplied = 
     std::vector<uint8_t> px = vxSolidPixels(w, h, c);
     VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     if (premultiplied) {
-        std::unique_ptr<vxp::vxImage> img = vxp::vxImage::imageWithPixels(
-            px.data(), w, h, 0, c.a == 255 ? vxp::vxImageAlpha::None : vxp::vxImageAlpha::Straight,
-            vxp::vxImageColorSpace::RGB, 8);
+        std::unique_ptr<vxp::Image> img = vxp::Image::imageWithPixels(
+            px.data(), w, h, 0, c.a == 255 ? vxp::ImageAlpha::None : vxp::ImageAlpha::Straight,
+            vxp::ImageColorSpace::RGB, 8);
         EXPECT_TRUE(img && t->initWithImage(img.get()));
     } else {
         EXPECT_TRUE(t->initWithData(px.data(), VXPixelFormatRGBA8888, w, h, CGSizeMake(float(w), float(h))));
@@ -53,8 +53,8 @@ VXRef<VXTexture2D> quadrants() {
             p[2] = c.b;
             p[3] = c.a;
         }
-    std::unique_ptr<vxp::vxImage> img =
-        vxp::vxImage::imageWithPixels(px.data(), 32, 32, 0, vxp::vxImageAlpha::None, vxp::vxImageColorSpace::RGB, 8);
+    std::unique_ptr<vxp::Image> img =
+        vxp::Image::imageWithPixels(px.data(), 32, 32, 0, vxp::ImageAlpha::None, vxp::ImageColorSpace::RGB, 8);
     VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     EXPECT_TRUE(img && t->initWithImage(img.get()));
     t->setAliasTexParameters();

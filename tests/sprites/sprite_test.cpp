@@ -308,7 +308,7 @@ TEST_F(SpriteTest, SpritesFromFilesImagesAndFrameNames) {
     EXPECT_EQ(part->texture(), fromFile->texture());
     EXPECT_TRUE(vxRectIs(part->textureRect(), 2, 2, 4, 4));
 
-    std::unique_ptr<vxp::vxImage> img = image(6, 3, fill(6, 3, VXRGBA{0, 0, 255, 255}));
+    std::unique_ptr<vxp::Image> img = image(6, 3, fill(6, 3, VXRGBA{0, 0, 255, 255}));
     VXSprite* fromImage = VXSprite::spriteWithCGImage(img.get(), "blue");
     ASSERT_NE(fromImage, nullptr);
     EXPECT_TRUE(vxRectIs(fromImage->textureRect(), 0, 0, 6, 3));
@@ -360,7 +360,7 @@ TEST_F(SpriteTest, FramesByAnimationName) {
 // Drawing on the real context
 
 TEST_F(SpriteTest, ASelfRenderedSpriteDrawsItsRectWhereTheNodeIs) {
-    VXRef<VXTexture2D> tex = pixelTexture(64, 64, quadrants(), vxp::vxImageAlpha::None);
+    VXRef<VXTexture2D> tex = pixelTexture(64, 64, quadrants(), vxp::ImageAlpha::None);
     VXSprite* sprite = VXSprite::spriteWithTexture(tex, CGRectMake(32, 0, 32, 32));  // the green quadrant
     sprite->setPosition(CGPointMake(100, 60));
     beginSceneDrawing();

@@ -93,8 +93,8 @@ protected:
     // A texture of the pixels (straight alpha in, premultiplied texture
     // out), nearest filtering.
     static VXRef<VXTexture2D> texture(uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba) {
-        std::unique_ptr<vxp::vxImage> img = vxp::vxImage::imageWithPixels(
-            rgba.data(), w, h, 0, vxp::vxImageAlpha::Straight, vxp::vxImageColorSpace::RGB);
+        std::unique_ptr<vxp::Image> img =
+            vxp::Image::imageWithPixels(rgba.data(), w, h, 0, vxp::ImageAlpha::Straight, vxp::ImageColorSpace::RGB);
         VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
         EXPECT_TRUE(img && t->initWithImage(img.get()));
         t->setAliasTexParameters();
@@ -102,8 +102,8 @@ protected:
     }
     // A PNG of the pixels in the resource folder; its name.
     std::string writePNG(const std::string& name, uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba) {
-        std::unique_ptr<vxp::vxImage> img = vxp::vxImage::imageWithPixels(
-            rgba.data(), w, h, 0, vxp::vxImageAlpha::Straight, vxp::vxImageColorSpace::RGB);
+        std::unique_ptr<vxp::Image> img =
+            vxp::Image::imageWithPixels(rgba.data(), w, h, 0, vxp::ImageAlpha::Straight, vxp::ImageColorSpace::RGB);
         EXPECT_TRUE(img && img->writePNGToFile(dir_.file(name))) << name;
         return name;
     }

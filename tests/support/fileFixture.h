@@ -100,8 +100,8 @@ private:
 // Points the resource root at a folder for the scope.
 class VXResourceRootGuard {
 public:
-    explicit VXResourceRootGuard(const std::string& root) { vxp::vxSetResourceRoot(root); }
-    ~VXResourceRootGuard() { vxp::vxSetResourceRoot(""); }
+    explicit VXResourceRootGuard(const std::string& root) { vxp::setResourceRoot(root); }
+    ~VXResourceRootGuard() { vxp::setResourceRoot(""); }
 };
 
 // zlib (or, with gzip set, gzip) compression of the bytes.

@@ -87,10 +87,10 @@ protected:
         ASSERT_NE(mkdtemp(dir), nullptr);
         dataDir_ = dir;
 #ifdef VEXEL_GAME_RESOURCES
-        vxp::vxSetResourceRoot(VEXEL_GAME_RESOURCES);
+        vxp::setResourceRoot(VEXEL_GAME_RESOURCES);
 #endif
         // The fonts the game names, as the program binds them.
-        vxp::vxTextLoadFontConfiguration(VXFileUtils::fullPathFromRelativePath("fonts.conf"));
+        vxp::textLoadFontConfiguration(VXFileUtils::fullPathFromRelativePath("fonts.conf"));
         logs_.reset(new VXLogCapture());
         vxp::setLogSink([](const std::string& line) { vxLogLine(line); });
     }
@@ -102,8 +102,8 @@ protected:
         vxp::setDataDirectory("");
         vxp::setURLOpener("");
         vxp::setCurrentDevice("phone");
-        vxp::vxTextResetFontConfiguration();
-        vxp::vxSetResourceRoot("");
+        vxp::textResetFontConfiguration();
+        vxp::setResourceRoot("");
         FixedStepDirector::setWaitBudget(10.0);
         gameRemoveTree(dataDir_);
     }
@@ -315,8 +315,7 @@ protected:
     // left (straight alpha), to compare with what the screen shows where the
     // image stands; transparent black when it can't be read.
     static VXRGBA imagePixel(const std::string& resource, float fx, float fy) {
-        std::unique_ptr<vxp::vxImage> image =
-            vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(resource, ""));
+        std::unique_ptr<vxp::Image> image = vxp::Image::imageWithContentsOfFile(vxp::pathForResource(resource, ""));
         if (!image || image->width() == 0 || image->height() == 0) return VXRGBA{};
         uint32_t x = std::min(image->width() - 1, static_cast<uint32_t>(fx * static_cast<float>(image->width())));
         uint32_t y = std::min(image->height() - 1, static_cast<uint32_t>(fy * static_cast<float>(image->height())));

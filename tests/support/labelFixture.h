@@ -55,7 +55,7 @@ protected:
         std::vector<uint8_t> px(size_t(w) * h * 4);
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x) set(px, w, x, y, vxCellColor((y / ch) * cols + x / cw));
-        std::unique_ptr<vxp::vxImage> img = image(w, h, px);
+        std::unique_ptr<vxp::Image> img = image(w, h, px);
         EXPECT_TRUE(img && img->writePNGToFile(dir_.file(name))) << name;
         return dir_.file(name);
     }

@@ -91,12 +91,12 @@ protected:
     // A solid opaque texture of w x h pixels (straight alpha, nearest
     // filtering).
     static VXRef<VXTexture2D> solidTexture(uint32_t w, uint32_t h, VXRGBA c = {255, 255, 255, 255}) {
-        return pixelTexture(w, h, fill(w, h, c), vxp::vxImageAlpha::None);
+        return pixelTexture(w, h, fill(w, h, c), vxp::ImageAlpha::None);
     }
 
     // The game's "fire.png", copied into the test's resource folder.
     void provideFirePNG() {
-        const std::string from = vxp::vxExecutableDirectory() + "/../resources/fire.png";
+        const std::string from = vxp::executableDirectory() + "/../resources/fire.png";
         FILE* in = std::fopen(from.c_str(), "rb");
         ASSERT_NE(in, nullptr) << "the asset build has not made " << from;
         VXBytes bytes;
@@ -109,7 +109,7 @@ protected:
 
     // The bytes of a PNG of one colour.
     static VXBytes pngBytes(uint32_t w, uint32_t h, VXRGBA c) {
-        std::unique_ptr<vxp::vxImage> img = image(w, h, fill(w, h, c));
+        std::unique_ptr<vxp::Image> img = image(w, h, fill(w, h, c));
         std::vector<uint8_t> png;
         EXPECT_TRUE(img && img->encodePNG(&png));
         return VXBytes(png.begin(), png.end());

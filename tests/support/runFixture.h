@@ -155,8 +155,8 @@ protected:
     ::testing::AssertionResult showsImageNear(CGPoint at, const std::string& resource, float fx, float fy) {
         // The file the texture cache loads for the name (its "-hd" variant at
         // content scale 2).
-        std::unique_ptr<vxp::vxImage> image =
-            vxp::vxImage::imageWithContentsOfFile(VXFileUtils::fullPathFromRelativePath(resource));
+        std::unique_ptr<vxp::Image> image =
+            vxp::Image::imageWithContentsOfFile(VXFileUtils::fullPathFromRelativePath(resource));
         if (!image) return ::testing::AssertionFailure() << "no image " << resource;
         const int w = static_cast<int>(image->width()), h = static_cast<int>(image->height());
         auto pixel = [&image](int x, int y) {

@@ -60,8 +60,8 @@ protected:
     // A texture of the pixels (straight alpha; with alpha it comes out
     // premultiplied), nearest filtering.
     static VXRef<VXTexture2D> pixelTexture(uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba,
-                                           vxp::vxImageAlpha alpha = vxp::vxImageAlpha::Straight) {
-        std::unique_ptr<vxp::vxImage> img = image(w, h, rgba, alpha);
+                                           vxp::ImageAlpha alpha = vxp::ImageAlpha::Straight) {
+        std::unique_ptr<vxp::Image> img = image(w, h, rgba, alpha);
         VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
         EXPECT_TRUE(img && t->initWithImage(img.get()));
         t->setAliasTexParameters();
@@ -109,36 +109,36 @@ protected:
     }
 
     // A property list built in the test, written into the resource folder.
-    void writePlist(const std::string& name, const vxp::vxPlistValue& root,
-                    vxp::vxPlistFormat format = vxp::vxPlistFormat::XML) {
+    void writePlist(const std::string& name, const vxp::PlistValue& root,
+                    vxp::PlistFormat format = vxp::PlistFormat::XML) {
         std::string full = dir_.write(name, std::string());
         std::string error;
-        EXPECT_TRUE(vxp::vxPropertyListWriteFile(root, full, format, &error)) << name << ": " << error;
+        EXPECT_TRUE(vxp::propertyListWriteFile(root, full, format, &error)) << name << ": " << error;
     }
 };
 
 // Building property lists: plDict("key", value, "key2", value2, ...) and
 // plArray(value, value, ...).
-using vxPlistPtr = std::unique_ptr<vxp::vxPlistValue>;
-inline vxPlistPtr plStr(const std::string& s) { return vxp::vxPlistValue::string(s); }
-inline vxPlistPtr plInt(int64_t v) { return vxp::vxPlistValue::integer(v); }
-inline vxPlistPtr plReal(double v) { return vxp::vxPlistValue::real(v); }
-inline vxPlistPtr plBool(bool v) { return vxp::vxPlistValue::boolean(v); }
-inline void plFill(vxp::vxPlistValue*) {}
+using vxPlistPtr = std::unique_ptr<vxp::PlistValue>;
+inline vxPlistPtr plStr(const std::string& s) { return vxp::PlistValue::string(s); }
+inline vxPlistPtr plInt(int64_t v) { return vxp::PlistValue::integer(v); }
+inline vxPlistPtr plReal(double v) { return vxp::PlistValue::real(v); }
+inline vxPlistPtr plBool(bool v) { return vxp::PlistValue::boolean(v); }
+inline void plFill(vxp::PlistValue*) {}
 template <class V, class... Rest>
-void plFill(vxp::vxPlistValue* d, const std::string& key, V&& value, Rest&&... rest) {
+void plFill(vxp::PlistValue* d, const std::string& key, V&& value, Rest&&... rest) {
     d->setObjectForKey(key, std::forward<V>(value));
     plFill(d, std::forward<Rest>(rest)...);
 }
 template <class... A>
 vxPlistPtr plDict(A&&... items) {
-    vxPlistPtr d = vxp::vxPlistValue::dictionary();
+    vxPlistPtr d = vxp::PlistValue::dictionary();
     plFill(d.get(), std::forward<A>(items)...);
     return d;
 }
 template <class... A>
 vxPlistPtr plArray(A&&... items) {
-    vxPlistPtr a = vxp::vxPlistValue::array();
+    vxPlistPtr a = vxp::PlistValue::array();
     (a->append(std::forward<A>(items)), ...);
     return a;
 }

@@ -66,11 +66,10 @@ protected:
     }
 
     // An image of straight-alpha RGBA pixels, top row first.
-    static std::unique_ptr<vxp::vxImage> image(uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba,
-                                               vxp::vxImageAlpha alpha = vxp::vxImageAlpha::Straight,
-                                               uint32_t bitsPerComponent = 8) {
-        return vxp::vxImage::imageWithPixels(rgba.data(), w, h, 0, alpha, vxp::vxImageColorSpace::RGB,
-                                             bitsPerComponent);
+    static std::unique_ptr<vxp::Image> image(uint32_t w, uint32_t h, const std::vector<uint8_t>& rgba,
+                                             vxp::ImageAlpha alpha = vxp::ImageAlpha::Straight,
+                                             uint32_t bitsPerComponent = 8) {
+        return vxp::Image::imageWithPixels(rgba.data(), w, h, 0, alpha, vxp::ImageColorSpace::RGB, bitsPerComponent);
     }
     // Every pixel one colour.
     static std::vector<uint8_t> fill(uint32_t w, uint32_t h, VXRGBA c) { return vxSolidPixels(w, h, c); }
@@ -84,7 +83,7 @@ protected:
 
     // Writes a PNG of one colour into the resource folder; the full path.
     std::string writePNG(const std::string& name, uint32_t w, uint32_t h, VXRGBA c) {
-        std::unique_ptr<vxp::vxImage> img = image(w, h, fill(w, h, c));
+        std::unique_ptr<vxp::Image> img = image(w, h, fill(w, h, c));
         EXPECT_TRUE(img && img->writePNGToFile(dir_.file(name))) << name;
         return dir_.file(name);
     }

@@ -84,7 +84,7 @@ protected:
                     for (uint32_t x = 0; x < tw; ++x)
                         set(px, w, margin + c * (tw + spacing) + x, margin + r * (th + spacing) + y,
                             vxTileColor(r * cols + c));
-        std::unique_ptr<vxp::vxImage> img = image(w, h, px);
+        std::unique_ptr<vxp::Image> img = image(w, h, px);
         const std::string path = dir_.write(name, std::string());  // makes the folders
         EXPECT_TRUE(img && img->writePNGToFile(path)) << name;
         return path;

@@ -53,8 +53,7 @@ protected:
     // pixel), read back at an opaque place of the image near its centre
     // where its colour is even.
     ::testing::AssertionResult showsPlaced(const Placed& p) {
-        std::unique_ptr<vxp::vxImage> image =
-            vxp::vxImage::imageWithContentsOfFile(vxp::vxPathForResource(p.image, ""));
+        std::unique_ptr<vxp::Image> image = vxp::Image::imageWithContentsOfFile(vxp::pathForResource(p.image, ""));
         if (!image) return ::testing::AssertionFailure() << "no image " << p.image;
         const int w = static_cast<int>(image->width()), h = static_cast<int>(image->height());
         int px = -1, py = -1;
@@ -82,7 +81,7 @@ private:
     // An opaque pixel (for a translucent image, one a quarter covered or
     // more) whose 3 x 3 neighbours are of about its colour and alpha,
     // searched outwards from a place of the image.
-    static bool evenPixelNear(const vxp::vxImage& image, CGPoint from, bool translucent, int* outX, int* outY) {
+    static bool evenPixelNear(const vxp::Image& image, CGPoint from, bool translucent, int* outX, int* outY) {
         const int w = static_cast<int>(image.width()), h = static_cast<int>(image.height());
         auto even = [&](int x, int y) {
             if (x < 1 || y < 1 || x >= w - 1 || y >= h - 1) return false;

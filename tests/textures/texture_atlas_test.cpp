@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         VXTextureTest::SetUp();
         if (HasFatalFailure()) return;
-        std::unique_ptr<vxp::vxImage> img = image(2, 2, fill(2, 2, VXRGBA{255, 255, 255, 255}));
+        std::unique_ptr<vxp::Image> img = image(2, 2, fill(2, 2, VXRGBA{255, 255, 255, 255}));
         white_ = VXRef<VXTexture2D>::adopt(new VXTexture2D());
         ASSERT_TRUE(white_->initWithImage(img.get()));
     }

@@ -176,7 +176,7 @@ TEST_F(TextureCacheTest, LoadersAreChosenByTheLowerCasedExtension) {
     EXPECT_EQ(cache()->count(), 3u);
 
     // JPEG files go through PNG data and come out opaque.
-    std::unique_ptr<vxp::vxImage> photo = image(6, 6, fill(6, 6, VXRGBA{0, 255, 0, 255}), vxp::vxImageAlpha::None);
+    std::unique_ptr<vxp::Image> photo = image(6, 6, fill(6, 6, VXRGBA{0, 255, 0, 255}), vxp::ImageAlpha::None);
     ASSERT_TRUE(photo->writeJPEGToFile(dir_.file("photo.JPEG")));
     VXTexture2D* jpeg = cache()->addImage("photo.JPEG");
     ASSERT_NE(jpeg, nullptr);
@@ -185,7 +185,7 @@ TEST_F(TextureCacheTest, LoadersAreChosenByTheLowerCasedExtension) {
 }
 
 TEST_F(TextureCacheTest, ImagesAndPVRTCDataByKey) {
-    std::unique_ptr<vxp::vxImage> img = image(3, 3, fill(3, 3, VXRGBA{1, 2, 3, 255}));
+    std::unique_ptr<vxp::Image> img = image(3, 3, fill(3, 3, VXRGBA{1, 2, 3, 255}));
     VXLogCapture log;
     VXTexture2D* keyed = cache()->addCGImage(img.get(), "made");
     ASSERT_NE(keyed, nullptr);
@@ -222,7 +222,7 @@ TEST_F(TextureCacheTest, ImagesAndPVRTCDataByKey) {
 }
 
 TEST_F(TextureCacheTest, RemovalsByTextureKeyAndAll) {
-    std::unique_ptr<vxp::vxImage> img = image(2, 2, fill(2, 2, VXRGBA{1, 2, 3, 255}));
+    std::unique_ptr<vxp::Image> img = image(2, 2, fill(2, 2, VXRGBA{1, 2, 3, 255}));
     VXTexture2D* a = cache()->addCGImage(img.get(), "a");
     VXTexture2D* b = cache()->addCGImage(img.get(), "b");
     ASSERT_TRUE(a && b);
@@ -269,7 +269,7 @@ TEST_F(TextureCacheTest, UnusedTexturesAreDroppedAtRetainCountOne) {
 }
 
 TEST_F(TextureCacheTest, DumpListsEveryTextureAndTheTotal) {
-    std::unique_ptr<vxp::vxImage> img = image(64, 32, fill(64, 32, VXRGBA{1, 2, 3, 255}));
+    std::unique_ptr<vxp::Image> img = image(64, 32, fill(64, 32, VXRGBA{1, 2, 3, 255}));
     VXTexture2D* big = cache()->addCGImage(img.get(), "big");
     VXTexture2D::setDefaultAlphaPixelFormat(VXPixelFormatRGBA4444);
     VXTexture2D* small = cache()->addCGImage(img.get(), "small");
@@ -283,7 +283,7 @@ TEST_F(TextureCacheTest, DumpListsEveryTextureAndTheTotal) {
 }
 
 TEST_F(TextureCacheTest, PurgeGivesANewEmptyCache) {
-    std::unique_ptr<vxp::vxImage> img = image(2, 2, fill(2, 2, VXRGBA{1, 2, 3, 255}));
+    std::unique_ptr<vxp::Image> img = image(2, 2, fill(2, 2, VXRGBA{1, 2, 3, 255}));
     VXTextureCache* first = cache();
     EXPECT_EQ(VXTextureCache::sharedTextureCache(), first);
     VXTexture2D* tex = first->addCGImage(img.get(), "x");
@@ -304,7 +304,7 @@ TEST_F(TextureCacheTest, ALargeImageLoadsWithOneCopyBesideTheTexture) {
     constexpr uint32_t kSide = 2048;
     std::vector<uint8_t> px = fill(kSide, kSide, VXRGBA{30, 60, 90, 255});
     for (uint32_t y = 0; y < kSide; y += 7) set(px, kSide, y, y, VXRGBA{250, 0, 0, 128});
-    std::unique_ptr<vxp::vxImage> img = image(kSide, kSide, px);
+    std::unique_ptr<vxp::Image> img = image(kSide, kSide, px);
     ASSERT_TRUE(img && img->writePNGToFile(dir_.file("big.png")));
     ASSERT_TRUE(img->writeJPEGToFile(dir_.file("big.jpg")));
     img.reset();

@@ -13,7 +13,7 @@ namespace {
 
 using TextureTest = VXTextureTest;
 
-VXRef<VXTexture2D> textureFromImage(const vxp::vxImage* img) {
+VXRef<VXTexture2D> textureFromImage(const vxp::Image* img) {
     VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     if (!t->initWithImage(img)) return nullptr;
     return t;
@@ -29,9 +29,9 @@ TEST_F(TextureTest, A100x60ImageSitsTopRowFirstOnA128x64Canvas) {
     for (uint32_t y = 30; y < 60; ++y)
         for (uint32_t x = 0; x < 100; ++x) set(px, 100, x, y, kBlue);
     for (uint32_t y = 0; y < 60; ++y) set(px, 100, 99, y, VXRGBA{0, 255, 0, 128});
-    std::unique_ptr<vxp::vxImage> img = image(100, 60, px);
+    std::unique_ptr<vxp::Image> img = image(100, 60, px);
     ASSERT_TRUE(img->writePNGToFile(dir_.file("picture.png")));
-    std::unique_ptr<vxp::vxImage> decoded = vxp::vxImage::imageWithContentsOfFile(dir_.file("picture.png"));
+    std::unique_ptr<vxp::Image> decoded = vxp::Image::imageWithContentsOfFile(dir_.file("picture.png"));
     ASSERT_NE(decoded, nullptr);
 
     VXRef<VXTexture2D> tex = textureFromImage(decoded.get());
@@ -92,7 +92,7 @@ TEST_F(TextureTest, CoordinateLimitsAndContentSizeInPoints) {
         {129, 2, 256, 2, 129 / 256.0f, 1.0f},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<vxp::vxImage> img = image(c.w, c.h, fill(c.w, c.h, kRed));
+        std::unique_ptr<vxp::Image> img = image(c.w, c.h, fill(c.w, c.h, kRed));
         VXRef<VXTexture2D> tex = textureFromImage(img.get());
         ASSERT_TRUE(tex) << c.w << "x" << c.h;
         EXPECT_EQ(tex->pixelsWide(), c.potW);
@@ -100,7 +100,7 @@ TEST_F(TextureTest, CoordinateLimitsAndContentSizeInPoints) {
         EXPECT_EQ(tex->maxS(), c.maxS);
         EXPECT_EQ(tex->maxT(), c.maxT);
     }
-    std::unique_ptr<vxp::vxImage> img = image(100, 60, fill(100, 60, kRed));
+    std::unique_ptr<vxp::Image> img = image(100, 60, fill(100, 60, kRed));
     VXRef<VXTexture2D> tex = textureFromImage(img.get());
     VXScaleGuard scale(2.0f);
     EXPECT_EQ(tex->contentSize().width, 50.0f);
@@ -151,9 +151,9 @@ TEST_F(TextureTest, PackedFormatsHoldTheConvertedValues) {
         SCOPED_TRACE(c.what);
         VXTexture2D::setDefaultAlphaPixelFormat(c.format);
         const bool opaque = c.source.a == 255;
-        std::unique_ptr<vxp::vxImage> img = image(
-            2, 2, fill(2, 2, c.source),
-            opaque && c.format == VXPixelFormatRGB565 ? vxp::vxImageAlpha::None : vxp::vxImageAlpha::Premultiplied);
+        std::unique_ptr<vxp::Image> img =
+            image(2, 2, fill(2, 2, c.source),
+                  opaque && c.format == VXPixelFormatRGB565 ? vxp::ImageAlpha::None : vxp::ImageAlpha::Premultiplied);
         VXRef<VXTexture2D> tex = textureFromImage(img.get());
         ASSERT_TRUE(tex);
         EXPECT_EQ(tex->pixelFormat(), c.format);
@@ -170,9 +170,9 @@ TEST_F(TextureTest, PackedFormatsHoldTheConvertedValues) {
 TEST_F(TextureTest, FormatChoiceByKindOfImage) {
     // An opaque 8-bit JPEG takes the default format without premultiplied
     // alpha; so does an opaque 8-bit image.
-    std::unique_ptr<vxp::vxImage> opaque = image(4, 4, fill(4, 4, kRed), vxp::vxImageAlpha::None);
+    std::unique_ptr<vxp::Image> opaque = image(4, 4, fill(4, 4, kRed), vxp::ImageAlpha::None);
     ASSERT_TRUE(opaque->writeJPEGToFile(dir_.file("photo.jpg")));
-    std::unique_ptr<vxp::vxImage> jpeg = vxp::vxImage::imageWithContentsOfFile(dir_.file("photo.jpg"));
+    std::unique_ptr<vxp::Image> jpeg = vxp::Image::imageWithContentsOfFile(dir_.file("photo.jpg"));
     ASSERT_NE(jpeg, nullptr);
     VXLogCapture log;
     VXRef<VXTexture2D> tex = textureFromImage(jpeg.get());
@@ -185,7 +185,7 @@ TEST_F(TextureTest, FormatChoiceByKindOfImage) {
     endTextureDrawing();
 
     // An opaque image of 5 bits a component becomes RGB565, logged.
-    std::unique_ptr<vxp::vxImage> low = image(4, 4, fill(4, 4, kRed), vxp::vxImageAlpha::None, 5);
+    std::unique_ptr<vxp::Image> low = image(4, 4, fill(4, 4, kRed), vxp::ImageAlpha::None, 5);
     tex = textureFromImage(low.get());
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->pixelFormat(), VXPixelFormatRGB565);
@@ -195,7 +195,7 @@ TEST_F(TextureTest, FormatChoiceByKindOfImage) {
     // A mask is A8 whatever the default, logged.
     VXTexture2D::setDefaultAlphaPixelFormat(VXPixelFormatRGBA4444);
     const uint8_t alpha[4] = {0, 100, 200, 255};
-    std::unique_ptr<vxp::vxImage> mask = vxp::vxImage::maskWithBytes(alpha, 2, 2);
+    std::unique_ptr<vxp::Image> mask = vxp::Image::maskWithBytes(alpha, 2, 2);
     tex = textureFromImage(mask.get());
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->pixelFormat(), VXPixelFormatA8);
@@ -211,7 +211,7 @@ TEST_F(TextureTest, FormatChoiceByKindOfImage) {
 
     // The default A8 takes an image's alpha.
     VXTexture2D::setDefaultAlphaPixelFormat(VXPixelFormatA8);
-    std::unique_ptr<vxp::vxImage> half = image(2, 2, fill(2, 2, VXRGBA{255, 0, 0, 77}));
+    std::unique_ptr<vxp::Image> half = image(2, 2, fill(2, 2, VXRGBA{255, 0, 0, 77}));
     tex = textureFromImage(half.get());
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->pixelFormat(), VXPixelFormatA8);
@@ -219,7 +219,7 @@ TEST_F(TextureTest, FormatChoiceByKindOfImage) {
 }
 
 TEST_F(TextureTest, DefaultFormatsThatCantHoldImagesRaise) {
-    std::unique_ptr<vxp::vxImage> img = image(2, 2, fill(2, 2, VXRGBA{10, 20, 30, 40}));
+    std::unique_ptr<vxp::Image> img = image(2, 2, fill(2, 2, VXRGBA{10, 20, 30, 40}));
     for (VXPixelFormat f : {VXPixelFormatAI88, VXPixelFormatI8, VXPixelFormatPVRTC4, static_cast<VXPixelFormat>(0)}) {
         VXTexture2D::setDefaultAlphaPixelFormat(f);
         EXPECT_EQ(VXTexture2D::defaultAlphaPixelFormat(), f);
@@ -291,12 +291,12 @@ TEST_F(TextureTest, SidesThatAreZeroOrTooLargeAreRefusedBeforeAnything) {
 
     // Images: a power-of-two side equal to the maximum is accepted, one
     // above it warns with the power-of-two sides.
-    std::unique_ptr<vxp::vxImage> fits = image(100, 65, fill(100, 65, kRed));
+    std::unique_ptr<vxp::Image> fits = image(100, 65, fill(100, 65, kRed));
     EXPECT_TRUE(textureFromImage(fits.get()));
-    std::unique_ptr<vxp::vxImage> wide = image(129, 3, fill(129, 3, kRed));
+    std::unique_ptr<vxp::Image> wide = image(129, 3, fill(129, 3, kRed));
     EXPECT_FALSE(textureFromImage(wide.get()));
     EXPECT_EQ(log.count("vexel: WARNING: Image (256 x 4) is bigger than the supported 128 x 128"), 1u);
-    std::unique_ptr<vxp::vxImage> tall = image(3, 200, fill(3, 200, kRed));
+    std::unique_ptr<vxp::Image> tall = image(3, 200, fill(3, 200, kRed));
     EXPECT_FALSE(textureFromImage(tall.get()));
     EXPECT_EQ(log.count("vexel: WARNING: Image (4 x 256) is bigger than the supported 128 x 128"), 1u);
 
@@ -350,7 +350,7 @@ InkBox inkOf(int texW, int texH, int rows) {
 }
 
 TEST_F(TextureTest, TextIsDrawnWithWrappingAndAlignmentIntoAnA8Texture) {
-    std::shared_ptr<vxp::vxFont> font = vxp::vxFont::fontWithName("DejaVu Sans", 16.0f);
+    std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName("DejaVu Sans", 16.0f);
     ASSERT_NE(font, nullptr);
     const float line = font->lineHeight();
     const std::string words = "one two three four";
@@ -404,8 +404,8 @@ TEST_F(TextureTest, TextTexturesByFontName) {
     // Measured on one line: the texture is the string's size.
     VXRef<VXTexture2D> tex = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     ASSERT_TRUE(tex->initWithString("Score 42", "DejaVu Sans", 20.0f));
-    std::shared_ptr<vxp::vxFont> font = vxp::vxFont::fontWithName("DejaVu Sans", 20.0f);
-    const vxp::vxTextSize size = font->sizeWithString("Score 42");
+    std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName("DejaVu Sans", 20.0f);
+    const vxp::TextSize size = font->sizeWithString("Score 42");
     EXPECT_EQ(tex->contentSizeInPixels().width, size.width);
     EXPECT_EQ(tex->contentSizeInPixels().height, size.height);
     EXPECT_EQ(tex->pixelsWide(), vxNextPOT(uint32_t(size.width)));
@@ -432,13 +432,13 @@ TEST_F(TextureTest, TextTexturesByFontName) {
     EXPECT_EQ(tex->name(), 0u);
 
     EXPECT_VXASSERT(tex->initWithString("x", CGSizeMake(10, 10), VXTextAlignmentLeft, VXLineBreakModeWordWrap,
-                                        static_cast<const vxp::vxFont*>(nullptr)),
+                                        static_cast<const vxp::Font*>(nullptr)),
                     "Invalid font");
 }
 
 TEST_F(TextureTest, TextRectanglesWithoutACanvasAreRefused) {
     injectMaxTextureSize(256);
-    std::shared_ptr<vxp::vxFont> font = vxp::vxFont::fontWithName("DejaVu Sans", 12.0f);
+    std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName("DejaVu Sans", 12.0f);
     ASSERT_NE(font, nullptr);
     VXLogCapture log;
     const CGSize sizes[] = {{0, 10}, {10, 0}, {0.5f, 10}, {-20, 10}, {10, -1}, {NAN, 10}, {INFINITY, 10},
@@ -548,7 +548,7 @@ TEST_F(TextureTest, RawPVRTCDataNeedsSupportAndEnoughBytes) {
 // Filtering
 
 TEST_F(TextureTest, FilteringParametersAndMipmaps) {
-    std::unique_ptr<vxp::vxImage> img = image(4, 4, fill(4, 4, kRed));
+    std::unique_ptr<vxp::Image> img = image(4, 4, fill(4, 4, kRed));
     VXRef<VXTexture2D> tex = textureFromImage(img.get());
     ASSERT_TRUE(tex);
     auto param = [&](GLenum p) {
@@ -589,7 +589,7 @@ TEST_F(TextureTest, FilteringParametersAndMipmaps) {
 }
 
 TEST_F(TextureTest, ReleasingATextureDeletesItsName) {
-    std::unique_ptr<vxp::vxImage> img = image(2, 2, fill(2, 2, kRed));
+    std::unique_ptr<vxp::Image> img = image(2, 2, fill(2, 2, kRed));
     VXTexture2D* tex = new VXTexture2D();
     ASSERT_TRUE(tex->initWithImage(img.get()));
     const GLuint name = tex->name();

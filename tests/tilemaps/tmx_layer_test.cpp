@@ -345,7 +345,7 @@ TEST_F(TMXLayerTest, VertexZAndItsAlphaTest) {
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 16; ++x)
             set(px, 16, x, y, x < 8 ? VXRGBA{255, 0, 0, 102} : VXRGBA{0, 255, 0, 204});
-    std::unique_ptr<vxp::vxImage> img = image(16, 8, px);
+    std::unique_ptr<vxp::Image> img = image(16, 8, px);
     ASSERT_TRUE(img && img->writePNGToFile(dir_.file("alpha.png")));
     for (const char* func : {"0.5", "0.1"}) {
         SCOPED_TRACE(func);

@@ -41,7 +41,7 @@ using vxp::pathExtension;
 bool isScale2() { return __vxContentScaleFactor == 2.0f; }
 
 std::string lookUpInResources(const std::string& path) {
-    return vxp::vxPathForResource(lastPathComponent(path), deletingLastPathComponent(path));
+    return vxp::pathForResource(lastPathComponent(path), deletingLastPathComponent(path));
 }
 
 // The path with its links resolved: the real path of its longest part that
@@ -75,7 +75,7 @@ std::string belowFolder(const std::string& path, const std::string& root) {
 // Whether the full path of a resource, once its links are resolved, still
 // lies inside the resources (a link among them may point anywhere).
 bool staysInsideResources(const std::string& fullPath) {
-    const std::string root = resolvedPath(vxp::vxResourceRoot());
+    const std::string root = resolvedPath(vxp::resourceRoot());
     const std::string real = resolvedPath(fullPath);
     if (root == "/") return true;
     return real == root || (real.size() > root.size() && vxHasPrefix(real, root) && real[root.size()] == '/');
@@ -98,7 +98,7 @@ std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath) {
     localFileManager();
 
     if (relPath[0] != '/') {
-        if (!vxp::vxIsResourceName(relPath)) {
+        if (!vxp::isResourceName(relPath)) {
             vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", relPath);
             return "";
         }
@@ -112,21 +112,21 @@ std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
     VXAssert(!name.empty(), "VXFileUtils: Invalid path");
     if (name.empty()) return "";
     localFileManager();
-    if (!vxp::vxIsResourceName(name)) {
+    if (!vxp::isResourceName(name)) {
         vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
         return "";
     }
     std::string candidate = lookUpInResources(name);
-    if (candidate.empty()) candidate = vxp::vxNormalizePath(vxp::vxResourceRoot() + "/" + name);
+    if (candidate.empty()) candidate = vxp::normalizePath(vxp::resourceRoot() + "/" + name);
     return insideResourcesOrNothing(name, candidate);
 }
 
-bool VXFileUtils::isResourceName(const std::string& name) { return vxp::vxIsResourceName(name); }
+bool VXFileUtils::isResourceName(const std::string& name) { return vxp::isResourceName(name); }
 
 std::string VXFileUtils::resourceNameOfFullPath(const std::string& fullPath) {
     if (fullPath.empty() || fullPath[0] != '/') return "";
-    const std::string path = vxp::vxNormalizePath(fullPath);
-    const std::string root = vxp::vxResourceRoot();
+    const std::string path = vxp::normalizePath(fullPath);
+    const std::string root = vxp::resourceRoot();
     const std::string name = belowFolder(path, root);
     if (!name.empty()) return name;
     return belowFolder(resolvedPath(path), resolvedPath(root));
