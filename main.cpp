@@ -24,7 +24,7 @@
 #include "EAGLView.h"
 #include "FixedStepDirector.h"
 #include "VXDirector.h"
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "vxGL.h"
 #include "vxGameRandom.h"
 #include "vxHeadless.h"

@@ -16,7 +16,7 @@
 
 #include "CGGeometry.h"
 #include "LeaderboardScreen.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxGameCenter.h"
 
 class EAGLView;

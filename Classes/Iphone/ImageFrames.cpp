@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "VXAnimation.h"
-#include "VXDebug.h"
+#include "vxDebug.h"
 #include "VXSpriteFrame.h"
 #include "VXSpriteFrameCache.h"
 #include "VXTexture2D.h"

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "VXDebug.h"
-#include "VXObject.h"
+#include "vxDebug.h"
+#include "vxObject.h"
 
-// VX_REQUIRE_EXACT_CLASS (VXObject.h) guards the copy() and reverse() of
+// VX_REQUIRE_EXACT_CLASS (vxObject.h) guards the copy() and reverse() of
 // every action.
 
 // The contract, as the action manager drives it: startWithTarget() once when

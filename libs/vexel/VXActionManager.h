@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "VXObject.h"
+#include "vxObject.h"
 
 class VXAction;
 

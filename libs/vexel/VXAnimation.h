@@ -8,8 +8,8 @@
 #include <string>
 
 #include "CGGeometry.h"
-#include "VXArray.h"
-#include "VXObject.h"
+#include "vxArray.h"
+#include "vxObject.h"
 
 class VXSpriteFrame;
 class VXTexture2D;

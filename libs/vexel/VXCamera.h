@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "VXObject.h"
+#include "vxObject.h"
 
 class VXCamera : public VXObject {
 public:

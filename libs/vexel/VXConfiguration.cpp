@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "VXDebug.h"
+#include "vxDebug.h"
 #include "vxDevice.h"
 #include "vxGL.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "VXObject.h"
+#include "vxObject.h"
 
 class VXConfiguration : public VXObject {
 public:

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "CGGeometry.h"
-#include "VXArray.h"
-#include "VXObject.h"
+#include "vxArray.h"
+#include "vxObject.h"
 #include "vxClock.h"
 
 class EAGLView;

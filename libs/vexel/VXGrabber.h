@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxFrameBuffer.h"
 
 class VXTexture2D;

@@ -26,7 +26,7 @@
 #include <string>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxTypes.h"
 
 class VXNode;

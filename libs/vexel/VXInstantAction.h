@@ -19,7 +19,7 @@
 
 #include "CGGeometry.h"
 #include "VXAction.h"
-#include "VXObject.h"
+#include "vxObject.h"
 
 class VXNode;
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "VXAction.h"
-#include "VXArray.h"
-#include "VXObject.h"
+#include "vxArray.h"
+#include "vxObject.h"
 
 // Helpers shared by the action classes.
 namespace vxactiondetail {

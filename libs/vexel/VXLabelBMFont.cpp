@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "VXSprite.h"
 #include "vxMacros.h"
 #include "vxNumbers.h"

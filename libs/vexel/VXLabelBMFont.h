@@ -15,7 +15,7 @@
 #include <cstddef>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXProtocols.h"
 #include "VXSpriteBatchNode.h"
 #include "vxLimits.h"

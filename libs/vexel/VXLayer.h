@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "VXArray.h"
+#include "vxArray.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTouchDelegateProtocol.h"

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "CGGeometry.h"
-#include "VXArray.h"
+#include "vxArray.h"
 #include "VXNode.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXProtocols.h"
 #include "vxTypes.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "CGGeometry.h"
-#include "VXArray.h"
+#include "vxArray.h"
 #include "VXCamera.h"
 #include "VXGridBase.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxMacros.h"
 
 class VXAction;

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "VXTextureCache.h"
 #include "vxBase64.h"
 #include "vxFiles.h"

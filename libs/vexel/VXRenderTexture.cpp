@@ -12,7 +12,7 @@
 
 #include "VXConfiguration.h"
 #include "VXDirector.h"
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "vxFiles.h"
 #include "vxImage.h"
 #include "vxMacros.h"

@@ -10,7 +10,7 @@
 
 #include "CGGeometry.h"
 #include "VXAction.h"
-#include "VXObject.h"
+#include "vxObject.h"
 
 class VXActionInterval;
 class VXNode;

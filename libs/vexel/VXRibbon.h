@@ -19,7 +19,7 @@
 #include <string>
 
 #include "CGGeometry.h"
-#include "VXArray.h"
+#include "vxArray.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "VXObject.h"
+#include "vxObject.h"
 
 class VXTimer;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXTexture2D.h"
 
 class VXSpriteFrame : public VXObject {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "VXTextureCache.h"
 #include "vxPaths.h"
 #include "vxPropertyList.h"

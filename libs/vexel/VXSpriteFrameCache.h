@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXSpriteFrame.h"
 #include "VXTexture2D.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXTMXProperties.h"
 
 // One value of an object: a text, or an integer number (the object's "x"

@@ -14,8 +14,8 @@
 #include <limits>
 #include <mutex>
 
-#include "VXDebug.h"
-#include "VXFileUtils.h"
+#include "vxDebug.h"
+#include "vxFileUtils.h"
 #include "VXTMXObjectGroup.h"
 #include "vxBase64.h"
 #include "vxBytes.h"

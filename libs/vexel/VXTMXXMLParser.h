@@ -47,7 +47,7 @@
 #include <vector>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXTMXProperties.h"
 #include "vxLimits.h"
 #include "vxXML.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "VXDebug.h"
+#include "vxDebug.h"
 #include "VXTexturePVR.h"
 #include "vxGL.h"
 #include "vxImage.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXPixelFormat.h"
 #include "vxImage.h"
 #include "vxLimits.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "VXDebug.h"
+#include "vxDebug.h"
 #include "VXTextureCache.h"
 #include "vxGL.h"
 

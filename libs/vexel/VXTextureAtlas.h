@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXTexture2D.h"
 #include "vxLimits.h"
 #include "vxTypes.h"

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "VXConfiguration.h"
-#include "VXDebug.h"
-#include "VXFileUtils.h"
+#include "vxDebug.h"
+#include "vxFileUtils.h"
 #include "VXTexturePVR.h"
 #include "vxGL.h"
 #include "vxImage.h"

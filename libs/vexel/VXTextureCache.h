@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXTexture2D.h"
 
 namespace vxp {

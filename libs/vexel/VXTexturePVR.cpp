@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "VXConfiguration.h"
-#include "VXDebug.h"
-#include "VXFileUtils.h"
+#include "vxDebug.h"
+#include "vxFileUtils.h"
 #include "VXTexture2D.h"
 #include "vxBytes.h"
 #include "vxGL.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXPixelFormat.h"
 #include "VXTexture2D.h"
 #include "vxLimits.h"

@@ -2,7 +2,7 @@
 // cells read and changed.
 #include "VXTileMapAtlas.h"
 
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "VXTexture2D.h"
 
 namespace {

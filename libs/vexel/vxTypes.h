@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 
 struct vxColor3B {
     uint8_t r = 0, g = 0, b = 0;

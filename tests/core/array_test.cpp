@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "VXArray.h"
-#include "VXObject.h"
+#include "vxArray.h"
+#include "vxObject.h"
 #include "vxArrayRecord.h"
 #include "vxMacros.h"
 #include "vxRandom.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "baseFixture.h"
 
 namespace {

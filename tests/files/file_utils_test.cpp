@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "fileFixture.h"
 #include "vxResources.h"
 #include "baseFixture.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxFuzzTargets.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxFuzzTargets.h"
 #include "vxStrings.h"
 #include "testCasesFixture.h"

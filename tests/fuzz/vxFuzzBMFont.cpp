@@ -14,10 +14,10 @@
 #include <string>
 
 #include "VXConfiguration.h"
-#include "VXDebug.h"
-#include "VXFileUtils.h"
+#include "vxDebug.h"
+#include "vxFileUtils.h"
 #include "VXLabelBMFont.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxFuzzTargets.h"
 #include "vxStrings.h"
 

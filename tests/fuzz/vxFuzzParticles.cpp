@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "VXDebug.h"
+#include "vxDebug.h"
 #include "VXParticleSystem.h"
 #include "VXTextureCache.h"
 #include "vxFuzzTargets.h"

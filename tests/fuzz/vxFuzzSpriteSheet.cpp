@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXSprite.h"
 #include "VXSpriteFrame.h"
 #include "VXSpriteFrameCache.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "VXDebug.h"
-#include "VXObject.h"
+#include "vxDebug.h"
+#include "vxObject.h"
 #include "VXTexturePVR.h"
 #include "vxBase64.h"
 #include "vxBytes.h"

@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "VXDebug.h"
-#include "VXObject.h"
+#include "vxDebug.h"
+#include "vxObject.h"
 #include "VXTMXLayer.h"
 #include "VXTMXTiledMap.h"
 #include "VXTMXXMLParser.h"

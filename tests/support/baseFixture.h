@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "VXDebug.h"
-#include "VXObject.h"
+#include "vxDebug.h"
+#include "vxObject.h"
 #include "vxMacros.h"
 
 // Captures every log line while alive.

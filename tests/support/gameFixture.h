@@ -65,7 +65,7 @@
 #include "vxPlatform.h"
 #include "vxResources.h"
 #include "vxText.h"
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "vxStoredFile.h"
 #include "baseFixture.h"
 #include "vxUserDefaults.h"

@@ -24,7 +24,7 @@
 #include "ReviveLayer.h"
 #include "ScreenSupport.h"
 #include "ShopMenu.h"
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 #include "gameFixture.h"
 
 class RunTest : public GameTest {

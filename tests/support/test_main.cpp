@@ -2,8 +2,8 @@
 // everything runs inside an outer deferred-release pool.
 #include <gtest/gtest.h>
 
-#include "VXDebug.h"
-#include "VXObject.h"
+#include "vxDebug.h"
+#include "vxObject.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "VXDebug.h"
-#include "VXFileUtils.h"
+#include "vxDebug.h"
+#include "vxFileUtils.h"
 #include "vxBytes.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "CGGeometry.h"
 #include "EAGLTouchDelegate.h"
 #include "ESRenderer.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxWindow.h"
 
 // The colour format names: 16-bit RGB 5-6-5, and 32-bit RGBA 8-8-8-8.

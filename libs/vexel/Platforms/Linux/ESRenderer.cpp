@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "VXDebug.h"
+#include "vxDebug.h"
 
 uint32_t ES1Renderer::samplesFor(int32_t maxSamplesAllowed, uint32_t requested) {
     uint32_t allowed = maxSamplesAllowed > 0 ? static_cast<uint32_t>(maxSamplesAllowed) : 0u;

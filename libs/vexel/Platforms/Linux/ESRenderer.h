@@ -16,7 +16,7 @@
 #include <string>
 
 #include "CGGeometry.h"
-#include "VXObject.h"
+#include "vxObject.h"
 #include "vxWindow.h"
 
 // What the view needs of a renderer.

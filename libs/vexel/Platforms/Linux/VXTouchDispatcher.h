@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "EAGLTouchDelegate.h"
-#include "VXArray.h"
-#include "VXObject.h"
+#include "vxArray.h"
+#include "vxObject.h"
 #include "VXTouchDelegateProtocol.h"
 #include "VXTouchHandler.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "VXObject.h"
+#include "vxObject.h"
 #include "VXTouchDelegateProtocol.h"
 
 class VXTouchHandler : public VXObject {

@@ -1,4 +1,4 @@
-#include "VXArray.h"
+#include "vxArray.h"
 
 #include <typeinfo>
 

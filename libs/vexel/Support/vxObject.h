@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "VXDebug.h"
+#include "vxDebug.h"
 
 // A time step in seconds.
 typedef float vxTime;

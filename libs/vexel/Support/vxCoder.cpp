@@ -1,4 +1,4 @@
-#include "VXCoder.h"
+#include "vxCoder.h"
 
 VXCoder::~VXCoder() {
     for (auto& kv : values_)

@@ -1,4 +1,4 @@
-#include "VXObject.h"
+#include "vxObject.h"
 
 #include <cxxabi.h>
 

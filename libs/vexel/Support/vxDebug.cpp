@@ -1,4 +1,4 @@
-#include "VXDebug.h"
+#include "vxDebug.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "VXObject.h"
+#include "vxObject.h"
 
 namespace vxdetail {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "VXCoder.h"
-#include "VXObject.h"
+#include "vxCoder.h"
+#include "vxObject.h"
 #include "vxArrayRecord.h"
 
 // The state of one fast iteration (see countByEnumeratingWithState).

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VXObject.h"
+#include "vxObject.h"
 
 class VXCoder {
 public:

@@ -1,5 +1,5 @@
 // File names, high-resolution variants and whole-file reads.
-#include "VXFileUtils.h"
+#include "vxFileUtils.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "VXDebug.h"
+#include "vxDebug.h"
 #include "vxMacros.h"
 #include "vxFiles.h"
 #include "vxPaths.h"
