@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "EAGLView.h"
+#include "Platforms/Linux/EAGLView.h"
 #include "FixedStepDirector.h"
 #include "VXDirector.h"
-#include "vxFileUtils.h"
-#include "vxGL.h"
+#include "Support/vxFileUtils.h"
+#include "GL/vxGL.h"
 #include "vxGameRandom.h"
 #include "vxHeadless.h"
 #include "vxPlatform.h"

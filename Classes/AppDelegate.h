@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "RootViewController.h"
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "vxAdServices.h"
 #include "vxApplication.h"
 #include "vxAudio.h"

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "LoadingLayer.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 #include "vxRunLoop.h"
 
 namespace {

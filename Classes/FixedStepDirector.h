@@ -7,7 +7,7 @@
 // request for the display-link kind then keeps it.
 #pragma once
 
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "vxClock.h"
 
 class FixedStepDirector : public VXDirectorDisplayLink {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 namespace {
 

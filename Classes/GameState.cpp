@@ -1,6 +1,6 @@
 #include "GameState.h"
 
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "vxDevice.h"
 #include "vxScreen.h"
 

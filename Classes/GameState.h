@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 
 // ---- Set at launch.
 extern int ptm_ratio;        // points per physics metre: 32

@@ -8,7 +8,7 @@
 #include "VXIntervalAction.h"
 #include "VXLabelTTF.h"
 #include "VXMotionAction.h"
-#include "VXTouchDispatcher.h"
+#include "Platforms/Linux/VXTouchDispatcher.h"
 #include "vxGameCenter.h"
 
 namespace {

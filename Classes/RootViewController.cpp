@@ -1,11 +1,11 @@
 #include "RootViewController.h"
 
-#include "EAGLView.h"
+#include "Platforms/Linux/EAGLView.h"
 #include "GameSettings.h"
 #include "GameState.h"
 #include "LeaderboardScreen.h"
 #include "VXDirector.h"
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "VXScene.h"
 
 namespace {

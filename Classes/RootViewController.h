@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "LeaderboardScreen.h"
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "vxGameCenter.h"
 
 class EAGLView;

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "EAGLView.h"
+#include "Platforms/Linux/EAGLView.h"
 #include "VXDirector.h"
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "VXPixelFormat.h"
 #include "VXScene.h"
 #include "VXTexture2D.h"
 #include "vxClock.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #include "vxPlatform.h"
 #include "vxRunLoop.h"
 #include "vxWindow.h"

@@ -30,7 +30,7 @@
 #include "GameLayer.h"
 #include "GameState.h"
 #include "Player.h"
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "VXScheduler.h"
 #include "benchOptions.h"
 #include "benchSupport.h"

@@ -31,7 +31,7 @@
 #include "benchOptions.h"
 #include "benchSupport.h"
 #include "vxImage.h"
-#include "vxRandom.h"
+#include "Support/vxRandom.h"
 
 namespace {
 

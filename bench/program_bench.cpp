@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "EAGLView.h"
+#include "Platforms/Linux/EAGLView.h"
 #include "VXDirector.h"
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "VXLayer.h"
 #include "VXScene.h"
 #include "benchOptions.h"

@@ -43,9 +43,9 @@
 #include <string>
 #include <vector>
 
-#include "EAGLView.h"
+#include "Platforms/Linux/EAGLView.h"
 #include "VXDirector.h"
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "VXIntervalAction.h"
 #if __has_include("VXLabelAtlas.h")
 #include "VXLabelAtlas.h"
@@ -61,7 +61,7 @@
 #include "VXSpriteBatchNode.h"
 #include "VXTexture2D.h"
 #include "VXTextureCache.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #if __has_include("vxGLState.h")
 #define VEXEL_BENCH_HAS_DEFERRED_DRAWING
 #endif

@@ -6,7 +6,7 @@
 #include "GameState.h"
 #include "ScreenSupport.h"
 #include "HudLayer.h"
-#include "vxArray.h"
+#include "Support/vxArray.h"
 #include "VXDirector.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "VXDirector.h"
 #include "VXTextureCache.h"
 #include "vxClock.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #include "vxNotificationCenter.h"
 #include "vxNumbers.h"
 

@@ -37,7 +37,7 @@
 #include "BackgroundLayer.h"
 #include "ContactListener.h"
 #include "RunShapes.h"
-#include "vxArray.h"
+#include "Support/vxArray.h"
 #include "VXLayer.h"
 #include "VXScene.h"
 #include "VXSprite.h"

@@ -8,7 +8,7 @@
 #include "VXLabelTTF.h"
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
-#include "vxRandom.h"
+#include "Support/vxRandom.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "VXAnimation.h"
-#include "vxDebug.h"
+#include "Support/vxDebug.h"
 #include "VXSpriteFrame.h"
 #include "VXSpriteFrameCache.h"
 #include "VXTexture2D.h"

@@ -22,7 +22,7 @@
 // here); both through the screens' fade, to the screens of flow().
 #pragma once
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXLayer.h"
 
 struct ScreenFlow;

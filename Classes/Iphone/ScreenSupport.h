@@ -10,12 +10,12 @@
 
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXLabelTTF.h"
 #include "VXMenuItem.h"
 #include "VXScene.h"
 #include "VXSprite.h"
-#include "VXTouchDelegateProtocol.h"
+#include "Platforms/Linux/VXTouchDelegateProtocol.h"
 
 // ---- Numbers the screens share.
 // The fade from one screen around the run to the next, seconds.

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "vxDebug.h"
-#include "vxObject.h"
+#include "Support/vxDebug.h"
+#include "Support/vxObject.h"
 
 // VX_REQUIRE_EXACT_CLASS (vxObject.h) guards the copy() and reverse() of
 // every action.

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "vxNumbers.h"
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 
 using vxgriddetail::copyMade;
 using vxgriddetail::wavePhase;

@@ -4,7 +4,7 @@
 
 #include "VXAction.h"
 #include "VXScheduler.h"
-#include "vxArrayRecord.h"
+#include "Support/vxArrayRecord.h"
 
 // The hash library reports an allocation failure through the engine's
 // assertion; it cannot go on after one.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 
 class VXAction;
 

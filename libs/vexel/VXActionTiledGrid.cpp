@@ -5,7 +5,7 @@
 
 #include "VXDirector.h"
 #include "vxNumbers.h"
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 
 using vxgriddetail::copyMade;
 using vxgriddetail::wavePhase;

@@ -36,7 +36,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXActionGrid.h"
 
 // One tile of a shuffle: its present offset in tiles, its own column and

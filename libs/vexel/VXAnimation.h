@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "CGGeometry.h"
-#include "vxArray.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxArray.h"
+#include "Support/vxObject.h"
 
 class VXSpriteFrame;
 class VXTexture2D;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "vxGL.h"
-#include "vxMacros.h"
+#include "GL/vxGL.h"
+#include "Support/vxMacros.h"
 #include "vxNumbers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "VXCamera.h"
 
-#include "vxGLU.h"
-#include "vxMacros.h"
+#include "GL/vxGLU.h"
+#include "Support/vxMacros.h"
 
 bool VXCamera::init() {
     restore();

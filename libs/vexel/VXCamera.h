@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 
 class VXCamera : public VXObject {
 public:

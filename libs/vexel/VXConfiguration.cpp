@@ -4,9 +4,9 @@
 #include <mutex>
 #include <vector>
 
-#include "vxDebug.h"
+#include "Support/vxDebug.h"
 #include "vxDevice.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 
 class VXConfiguration : public VXObject {
 public:

@@ -1,12 +1,12 @@
 #include "VXDirector.h"
 
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
-#include "EAGLView.h"
+#include "Platforms/Linux/EAGLView.h"
 #include "VXActionManager.h"
 #include "VXAnimation.h"
 #include "VXDirectorFPS.h"
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "VXNode.h"
 #include "VXPixelFormat.h"
 #include "VXProtocols.h"
@@ -17,7 +17,7 @@
 #include "VXTextureCache.h"
 #include "VXTransition.h"
 #include "vexelVersion.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 
 namespace {
 

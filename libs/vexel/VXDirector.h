@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "CGGeometry.h"
-#include "vxArray.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxArray.h"
+#include "Support/vxObject.h"
 #include "vxClock.h"
 
 class EAGLView;

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "vxObject.h"
-#include "vxFrameBuffer.h"
+#include "Support/vxObject.h"
+#include "GL/vxFrameBuffer.h"
 
 class VXTexture2D;
 

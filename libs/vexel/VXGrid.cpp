@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <memory>
 
-#include "EAGLView.h"
+#include "Platforms/Linux/EAGLView.h"
 #include "VXCamera.h"
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "VXGrabber.h"
 #include "VXIntervalAction.h"
 #include "VXNode.h"
 #include "VXTexture2D.h"
-#include "vxGL.h"
-#include "vxGLU.h"
-#include "vxLimits.h"
-#include "vxPoint.h"
+#include "GL/vxGL.h"
+#include "GL/vxGLU.h"
+#include "Support/vxLimits.h"
+#include "Support/vxPoint.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <cstdint>
 #include <string>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 #include "vxTypes.h"
 
 class VXNode;

@@ -17,9 +17,9 @@
 #include <functional>
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXAction.h"
-#include "vxObject.h"
+#include "Support/vxObject.h"
 
 class VXNode;
 

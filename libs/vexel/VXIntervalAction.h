@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "VXAction.h"
-#include "vxArray.h"
-#include "vxObject.h"
+#include "Support/vxArray.h"
+#include "Support/vxObject.h"
 
 // Helpers shared by the action classes.
 namespace vxactiondetail {

@@ -2,7 +2,7 @@
 // character's byte.
 #include "VXLabelAtlas.h"
 
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "VXSprite.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "vxNumbers.h"
 #include "vxPaths.h"
 #include "vxStrings.h"

@@ -14,11 +14,11 @@
 
 #include <cstddef>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 #include "VXProtocols.h"
 #include "VXSpriteBatchNode.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 #include "vxTypes.h"
 
 // The fields of a line that are cut out at its '=' signs: the most any line

@@ -1,7 +1,7 @@
 // The system-font label: a sprite showing a texture of its rendered text.
 #include "VXLabelTTF.h"
 
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 
 VXLabelTTF* VXLabelTTF::labelWithString(const std::string& string, CGSize dimensions, VXTextAlignment alignment,
                                         VXLineBreakMode lineBreakMode, const std::string& fontName, float fontSize) {

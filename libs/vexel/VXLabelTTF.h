@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXProtocols.h"
 #include "VXSprite.h"
 #include "VXTexture2D.h"

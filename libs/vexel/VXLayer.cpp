@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "VXDirector.h"
-#include "VXTouchDispatcher.h"
-#include "vxGL.h"
-#include "vxMacros.h"
-#include "vxPoint.h"
+#include "Platforms/Linux/VXTouchDispatcher.h"
+#include "GL/vxGL.h"
+#include "Support/vxMacros.h"
+#include "Support/vxPoint.h"
 
 // ---------------------------------------------------------------------------
 // VXLayer

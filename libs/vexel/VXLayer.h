@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "vxArray.h"
+#include "Support/vxArray.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
-#include "VXTouchDelegateProtocol.h"
+#include "Platforms/Linux/VXTouchDelegateProtocol.h"
 #include "vxDevice.h"
 #include "vxTypes.h"
 

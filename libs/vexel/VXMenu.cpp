@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "VXDirector.h"
-#include "VXDirectorIOS.h"
-#include "VXTouchDispatcher.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
+#include "Platforms/Linux/VXTouchDispatcher.h"
 #include "vxDevice.h"
 #include "vxNumbers.h"
 

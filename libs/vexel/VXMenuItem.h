@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "CGGeometry.h"
-#include "vxArray.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxArray.h"
 #include "VXNode.h"
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "VXProtocols.h"
 #include "vxTypes.h"
 

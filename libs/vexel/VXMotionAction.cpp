@@ -6,7 +6,7 @@
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "vxNumbers.h"
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 
 using vxactiondetail::nodeOf;
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXIntervalAction.h"
 #include "vxTypes.h"
 

@@ -1,7 +1,7 @@
 #include "VXMotionStreak.h"
 
 #include "VXIntervalAction.h"
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 
 VXMotionStreak* VXMotionStreak::streakWithFade(float fade, float minSeg, const std::string& image, float width,
                                                float length, vxColor4B color) {

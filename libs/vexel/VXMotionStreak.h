@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXRibbon.h"

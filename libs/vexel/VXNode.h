@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "CGGeometry.h"
-#include "vxArray.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxArray.h"
 #include "VXCamera.h"
 #include "VXGridBase.h"
-#include "vxObject.h"
-#include "vxMacros.h"
+#include "Support/vxObject.h"
+#include "Support/vxMacros.h"
 
 class VXAction;
 namespace vxp {

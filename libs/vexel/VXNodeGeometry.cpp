@@ -2,12 +2,12 @@
 // node-to-parent transform and its inverse, world transforms, point
 // conversions, and the per-frame visit that draws a subtree in z order with
 // the camera and grid hooks.
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 #include <cmath>
 
 #include "VXNode.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "vxNumbers.h"
 
 void CGAffineToGL(const CGAffineTransform* t, float* m) {

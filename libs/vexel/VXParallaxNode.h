@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXNode.h"
-#include "vxArrayRecord.h"
+#include "Support/vxArrayRecord.h"
 
 // One parallax entry: a child's ratio and offset. The child is not owned
 // (the container's child list holds it).

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "vxGL.h"
-#include "vxMacros.h"
+#include "GL/vxGL.h"
+#include "Support/vxMacros.h"
 #include "vxNumbers.h"
-#include "vxPoint.h"
-#include "vxRandom.h"
+#include "Support/vxPoint.h"
+#include "Support/vxRandom.h"
 
 namespace {
 

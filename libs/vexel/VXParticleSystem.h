@@ -30,11 +30,11 @@
 #include <memory>
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 #include "vxTypes.h"
 
 namespace vxp {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "VXConfiguration.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 static_assert(sizeof(vxPointSprite) == 16, "a point is 16 packed bytes");
 static_assert(offsetof(vxPointSprite, color) == 8 && offsetof(vxPointSprite, size) == 12,

@@ -10,15 +10,15 @@
 #include <initializer_list>
 #include <utility>
 
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "VXTextureCache.h"
-#include "vxBase64.h"
+#include "Support/vxBase64.h"
 #include "vxFiles.h"
 #include "vxImage.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "vxNumbers.h"
 #include "vxPropertyList.h"
-#include "vxZip.h"
+#include "Support/vxZip.h"
 
 // ---------------------------------------------------------------------------
 // Reading a file

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "VXSpriteFrame.h"
-#include "vxGL.h"
-#include "vxMacros.h"
+#include "GL/vxGL.h"
+#include "Support/vxMacros.h"
 
 static_assert(sizeof(vxV2F_C4B_T2F) == 20, "a particle vertex is 20 packed bytes");
 static_assert(sizeof(vxV2F_C4B_T2F_Quad) == 80, "a particle quad is 80 bytes");

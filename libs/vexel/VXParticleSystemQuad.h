@@ -17,7 +17,7 @@
 #include <string>
 
 #include "VXParticleSystem.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 #include "vxTypes.h"
 
 class VXSpriteFrame;

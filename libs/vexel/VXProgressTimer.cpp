@@ -8,8 +8,8 @@
 
 #include "VXIntervalAction.h"
 #include "VXTextureCache.h"
-#include "vxGL.h"
-#include "vxPoint.h"
+#include "GL/vxGL.h"
+#include "Support/vxPoint.h"
 
 static_assert(sizeof(vxV2F_C4B_T2F) == 20, "one vertex record is 20 bytes, the stride of the drawing calls");
 

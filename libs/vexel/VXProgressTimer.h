@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXNode.h"
 #include "VXSprite.h"
 #include "VXTexture2D.h"

@@ -12,12 +12,12 @@
 
 #include "VXConfiguration.h"
 #include "VXDirector.h"
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "vxFiles.h"
 #include "vxImage.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "vxNumbers.h"
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "VXPixelFormat.h"
 #include "VXSprite.h"
 #include "VXTexture2D.h"
-#include "vxFrameBuffer.h"
+#include "GL/vxFrameBuffer.h"
 
 namespace vxp {
 class Image;

@@ -3,7 +3,7 @@
 #include "VXDirector.h"
 #include "VXIntervalAction.h"
 #include "VXNode.h"
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 
 using vxactiondetail::copyOf;
 

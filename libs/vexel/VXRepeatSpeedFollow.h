@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXAction.h"
-#include "vxObject.h"
+#include "Support/vxObject.h"
 
 class VXActionInterval;
 class VXNode;

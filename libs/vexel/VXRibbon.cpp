@@ -7,9 +7,9 @@
 
 #include "VXIntervalAction.h"
 #include "VXTextureCache.h"
-#include "vxGL.h"
-#include "vxMacros.h"
-#include "vxPoint.h"
+#include "GL/vxGL.h"
+#include "Support/vxMacros.h"
+#include "Support/vxPoint.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "CGGeometry.h"
-#include "vxArray.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxArray.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "vxArrayRecord.h"
+#include "Support/vxArrayRecord.h"
 
 // The hash tables' out-of-memory path goes through the engine's assertion;
 // the tables cannot continue after it, so a handler that returns still ends

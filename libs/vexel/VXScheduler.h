@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 
 class VXTimer;
 

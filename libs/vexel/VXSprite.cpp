@@ -14,8 +14,8 @@
 #include "VXSpriteFrameCache.h"
 #include "VXTextureAtlas.h"
 #include "VXTextureCache.h"
-#include "vxGL.h"
-#include "vxMacros.h"
+#include "GL/vxGL.h"
+#include "Support/vxMacros.h"
 #include "vxNumbers.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"

@@ -6,8 +6,8 @@
 
 #include "VXSprite.h"
 #include "VXTextureCache.h"
-#include "vxArrayRecord.h"
-#include "vxGL.h"
+#include "Support/vxArrayRecord.h"
+#include "GL/vxGL.h"
 
 namespace {
 

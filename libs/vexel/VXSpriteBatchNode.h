@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vxArray.h"
+#include "Support/vxArray.h"
 #include "VXNode.h"
 #include "VXProtocols.h"
 #include "VXTexture2D.h"

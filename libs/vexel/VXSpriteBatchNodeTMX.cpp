@@ -3,7 +3,7 @@
 // node over a quad that is there already.
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
-#include "vxArrayRecord.h"
+#include "Support/vxArrayRecord.h"
 
 void VXSpriteBatchNode::addQuadFromSprite(VXNode* node, uint32_t index) {
     VXAssert(node != nullptr, "Argument must be non-nil");

@@ -1,6 +1,6 @@
 #include "VXSpriteFrame.h"
 
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 
 VXSpriteFrame* VXSpriteFrame::frameWithTexture(VXTexture2D* texture, CGRect rect) {
     return vxNewAutoreleased<VXSpriteFrame>(

@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 #include "VXTexture2D.h"
 
 class VXSpriteFrame : public VXObject {

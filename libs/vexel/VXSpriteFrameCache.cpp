@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "VXTextureCache.h"
 #include "vxPaths.h"
 #include "vxPropertyList.h"
 #include "vxResources.h"
-#include "vxStringGeometry.h"
+#include "Support/vxStringGeometry.h"
 #include "vxStrings.h"
 
 namespace {

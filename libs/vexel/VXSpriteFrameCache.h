@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "VXSpriteFrame.h"
 #include "VXTexture2D.h"
 

@@ -8,8 +8,8 @@
 
 #include "VXTextureAtlas.h"
 #include "VXTextureCache.h"
-#include "vxGL.h"
-#include "vxMacros.h"
+#include "GL/vxGL.h"
+#include "Support/vxMacros.h"
 
 VXTMXLayer* VXTMXLayer::layerWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerInfo* layerInfo,
                                              VXTMXMapInfo* mapInfo) {

@@ -49,7 +49,7 @@
 #include "VXSprite.h"
 #include "VXSpriteBatchNode.h"
 #include "VXTMXXMLParser.h"
-#include "vxArrayRecord.h"
+#include "Support/vxArrayRecord.h"
 
 // The least room, in quads, that a layer's atlas starts with, however few
 // tiles it has (unless a third of its cells is less).

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 #include "VXTMXProperties.h"
 
 // One value of an object: a text, or an integer number (the object's "x"

@@ -14,16 +14,16 @@
 #include <limits>
 #include <mutex>
 
-#include "vxDebug.h"
-#include "vxFileUtils.h"
+#include "Support/vxDebug.h"
+#include "Support/vxFileUtils.h"
 #include "VXTMXObjectGroup.h"
-#include "vxBase64.h"
+#include "Support/vxBase64.h"
 #include "vxBytes.h"
 #include "vxFiles.h"
 #include "vxNumbers.h"
 #include "vxPaths.h"
 #include "vxResources.h"
-#include "vxZip.h"
+#include "Support/vxZip.h"
 
 // ---------------------------------------------------------------------------
 // Numbers

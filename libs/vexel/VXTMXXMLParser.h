@@ -46,10 +46,10 @@
 #include <string>
 #include <vector>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 #include "VXTMXProperties.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 #include "vxXML.h"
 
 class VXTMXObjectGroup;

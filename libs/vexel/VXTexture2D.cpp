@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "vxDebug.h"
+#include "Support/vxDebug.h"
 #include "VXTexturePVR.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #include "vxImage.h"
-#include "vxMacros.h"
-#include "vxPoint.h"
+#include "Support/vxMacros.h"
+#include "Support/vxPoint.h"
 #include "vxText.h"
 
 #ifndef GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG

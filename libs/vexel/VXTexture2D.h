@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <string>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 #include "VXPixelFormat.h"
 #include "vxImage.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 
 namespace vxp {
 class Font;

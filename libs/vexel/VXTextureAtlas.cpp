@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vxDebug.h"
+#include "Support/vxDebug.h"
 #include "VXTextureCache.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 static_assert(sizeof(vxV3F_C4B_T2F) == 24, "a vertex is 24 packed bytes");
 static_assert(sizeof(vxV3F_C4B_T2F_Quad) == 96, "a quad is 96 bytes");

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "VXTexture2D.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 #include "vxTypes.h"
 
 class VXTextureAtlas : public VXObject {

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "VXConfiguration.h"
-#include "vxDebug.h"
-#include "vxFileUtils.h"
+#include "Support/vxDebug.h"
+#include "Support/vxFileUtils.h"
 #include "VXTexturePVR.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #include "vxImage.h"
 #include "vxPlatformBase.h"
 #include "vxRunLoop.h"

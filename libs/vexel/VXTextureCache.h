@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "VXTexture2D.h"
 
 namespace vxp {

@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "VXConfiguration.h"
-#include "vxDebug.h"
-#include "vxFileUtils.h"
+#include "Support/vxDebug.h"
+#include "Support/vxFileUtils.h"
 #include "VXTexture2D.h"
 #include "vxBytes.h"
-#include "vxGL.h"
-#include "vxPoint.h"
+#include "GL/vxGL.h"
+#include "Support/vxPoint.h"
 #include "vxStrings.h"
-#include "vxZip.h"
+#include "Support/vxZip.h"
 
 namespace {
 

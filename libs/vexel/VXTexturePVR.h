@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "VXPixelFormat.h"
 #include "VXTexture2D.h"
-#include "vxLimits.h"
+#include "Support/vxLimits.h"
 
 // The size of the file header; the payload starts right after it.
 constexpr unsigned int VX_PVR_HEADER_LENGTH = 52;

@@ -2,7 +2,7 @@
 // cells read and changed.
 #include "VXTileMapAtlas.h"
 
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "VXTexture2D.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "VXAtlasNode.h"
-#include "vxTGA.h"
+#include "Support/vxTGA.h"
 #include "vxTypes.h"
 
 class VXTileMapAtlas : public VXAtlasNode {

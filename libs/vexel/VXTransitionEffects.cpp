@@ -12,7 +12,7 @@
 #include "VXMotionAction.h"
 #include "VXRenderTexture.h"
 #include "VXTransition.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #include "vxNumbers.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 
 struct vxColor3B {
     uint8_t r = 0, g = 0, b = 0;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "vxArray.h"
-#include "vxObject.h"
-#include "vxArrayRecord.h"
-#include "vxMacros.h"
-#include "vxRandom.h"
+#include "Support/vxArray.h"
+#include "Support/vxObject.h"
+#include "Support/vxArrayRecord.h"
+#include "Support/vxMacros.h"
+#include "Support/vxRandom.h"
 #include "baseFixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 #include "baseFixture.h"
 
 namespace {

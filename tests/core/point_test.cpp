@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 #include "vxTypes.h"
 
 namespace {

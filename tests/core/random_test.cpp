@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "VXParticleSystem.h"
-#include "vxRandom.h"
+#include "Support/vxRandom.h"
 
 TEST(RandomFraction, IsTheDrawOver2To31InEitherPrecision) {
     struct Case {

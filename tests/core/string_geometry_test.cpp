@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vxStringGeometry.h"
+#include "Support/vxStringGeometry.h"
 
 TEST(StringGeometry, ParsesWellFormedText) {
     struct Case {

@@ -11,7 +11,7 @@
 
 #include "VXConfiguration.h"
 #include "directorFixture.h"
-#include "vxFrameBuffer.h"
+#include "GL/vxFrameBuffer.h"
 
 namespace {
 

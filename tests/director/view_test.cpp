@@ -13,7 +13,7 @@
 #include "VXTexture2D.h"
 #include "vxImage.h"
 #include "VXTextureCache.h"
-#include "VXTouchDispatcher.h"
+#include "Platforms/Linux/VXTouchDispatcher.h"
 #include "directorFixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <cstdlib>
 
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "VXRenderTexture.h"
 #include "VXSprite.h"
 #include "effectsFixture.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "vxBase64.h"
+#include "Support/vxBase64.h"
 
 namespace {
 

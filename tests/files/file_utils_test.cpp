@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "fileFixture.h"
 #include "vxResources.h"
 #include "baseFixture.h"

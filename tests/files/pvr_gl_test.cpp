@@ -7,7 +7,7 @@
 #include "glFixture.h"
 #include "pvrFixture.h"
 #include "baseFixture.h"
-#include "vxZip.h"
+#include "Support/vxZip.h"
 
 namespace {
 

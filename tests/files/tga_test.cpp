@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileFixture.h"
-#include "vxTGA.h"
+#include "Support/vxTGA.h"
 
 namespace {
 

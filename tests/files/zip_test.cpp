@@ -8,7 +8,7 @@
 
 #include "fileFixture.h"
 #include "baseFixture.h"
-#include "vxZip.h"
+#include "Support/vxZip.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "vxFuzzTargets.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

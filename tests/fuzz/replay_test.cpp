@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "vxFuzzTargets.h"
 #include "vxStrings.h"
 #include "testCasesFixture.h"

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "VXConfiguration.h"
-#include "vxDebug.h"
-#include "vxFileUtils.h"
+#include "Support/vxDebug.h"
+#include "Support/vxFileUtils.h"
 #include "VXLabelBMFont.h"
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "vxFuzzTargets.h"
 #include "vxStrings.h"
 

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "vxDebug.h"
+#include "Support/vxDebug.h"
 #include "VXParticleSystem.h"
 #include "VXTextureCache.h"
 #include "vxFuzzTargets.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "VXSprite.h"
 #include "VXSpriteFrame.h"
 #include "VXSpriteFrameCache.h"

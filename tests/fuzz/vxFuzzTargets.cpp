@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "vxDebug.h"
-#include "vxObject.h"
+#include "Support/vxDebug.h"
+#include "Support/vxObject.h"
 #include "VXTexturePVR.h"
-#include "vxBase64.h"
+#include "Support/vxBase64.h"
 #include "vxBytes.h"
-#include "vxTGA.h"
-#include "vxZip.h"
+#include "Support/vxTGA.h"
+#include "Support/vxZip.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "VXConfiguration.h"
-#include "vxDebug.h"
-#include "vxObject.h"
+#include "Support/vxDebug.h"
+#include "Support/vxObject.h"
 #include "VXTMXLayer.h"
 #include "VXTMXTiledMap.h"
 #include "VXTMXXMLParser.h"

@@ -3,7 +3,7 @@
 // force afterwards, never frame buffer 0.
 #include <gtest/gtest.h>
 
-#include "vxFrameBuffer.h"
+#include "GL/vxFrameBuffer.h"
 #include "glFixture.h"
 
 namespace {

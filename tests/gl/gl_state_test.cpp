@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "VXSprite.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #include "glFixture.h"
 #include "vxTypes.h"
 

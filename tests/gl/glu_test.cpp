@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "glFixture.h"
-#include "vxGLU.h"
+#include "GL/vxGLU.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "VXScene.h"
 #include "layerFixture.h"
 #include "testCasesFixture.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 namespace {
 

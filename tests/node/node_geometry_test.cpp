@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "nodeFixture.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "nodeFixture.h"
 #include "glFixture.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "particleFixture.h"
 #include "vxPaths.h"
-#include "vxZip.h"
+#include "Support/vxZip.h"
 
 namespace {
 

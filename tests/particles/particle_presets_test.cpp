@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "VXDirector.h"
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "VXParticleExamples.h"
 #include "particleFixture.h"
 

@@ -16,7 +16,7 @@
 #include "VXRenderTexture.h"
 #include "VXSprite.h"
 #include "VXTexture2D.h"
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #include "vxImage.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "VXProtocols.h"
 #include "VXRepeatSpeedFollow.h"
 #include "VXScheduler.h"
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 #include "baseFixture.h"
 
 namespace actiontest {

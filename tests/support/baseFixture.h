@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "vxDebug.h"
-#include "vxObject.h"
-#include "vxMacros.h"
+#include "Support/vxDebug.h"
+#include "Support/vxObject.h"
+#include "Support/vxMacros.h"
 
 // Captures every log line while alive.
 class VXLogCapture {

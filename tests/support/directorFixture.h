@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
-#include "EAGLView.h"
+#include "Platforms/Linux/EAGLView.h"
 #include "VXActionManager.h"
 #include "VXDirector.h"
-#include "VXDirectorIOS.h"
+#include "Platforms/Linux/VXDirectorIOS.h"
 #include "VXNode.h"
 #include "VXScene.h"
 #include "VXScheduler.h"
-#include "VXTouchDispatcher.h"
+#include "Platforms/Linux/VXTouchDispatcher.h"
 #include "glFixture.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "vxPlatform.h"
 #include "baseFixture.h"
 #include "vxWindow.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "vxResources.h"
 #include "vxStrings.h"
 

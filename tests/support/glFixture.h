@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "vxGL.h"
+#include "GL/vxGL.h"
 #include "vxPlatform.h"
 
 struct VXGLTestOptions {

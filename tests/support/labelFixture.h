@@ -13,7 +13,7 @@
 
 #include "spriteFixture.h"
 #include "VXConfiguration.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 
 // A distinct opaque colour for every cell index.
 inline VXRGBA vxCellColor(uint32_t k) {

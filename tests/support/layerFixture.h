@@ -7,9 +7,9 @@
 
 #include "VXDirector.h"
 #include "VXLayer.h"
-#include "VXTouchDispatcher.h"
+#include "Platforms/Linux/VXTouchDispatcher.h"
 #include "vxDevice.h"
-#include "vxMacros.h"
+#include "Support/vxMacros.h"
 #include "baseFixture.h"
 
 using VXLayerLog = std::vector<std::string>;

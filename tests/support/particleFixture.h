@@ -16,7 +16,7 @@
 #include "VXParticleSystem.h"
 #include "VXParticleSystemPoint.h"
 #include "VXParticleSystemQuad.h"
-#include "vxRandom.h"
+#include "Support/vxRandom.h"
 
 // The raw draw that gives r = raw / 2^30 - 1.
 inline uint32_t vxDrawFor(double r) { return static_cast<uint32_t>((r + 1.0) * 1073741824.0); }

@@ -24,7 +24,7 @@
 #include "ReviveLayer.h"
 #include "ScreenSupport.h"
 #include "ShopMenu.h"
-#include "vxFileUtils.h"
+#include "Support/vxFileUtils.h"
 #include "gameFixture.h"
 
 class RunTest : public GameTest {

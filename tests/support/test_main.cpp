@@ -2,8 +2,8 @@
 // everything runs inside an outer deferred-release pool.
 #include <gtest/gtest.h>
 
-#include "vxDebug.h"
-#include "vxObject.h"
+#include "Support/vxDebug.h"
+#include "Support/vxObject.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

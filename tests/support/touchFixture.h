@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "VXTouchDispatcher.h"
+#include "Platforms/Linux/VXTouchDispatcher.h"
 #include "baseFixture.h"
 
 using VXCallLog = std::vector<std::string>;

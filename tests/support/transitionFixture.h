@@ -13,7 +13,7 @@
 #include "layerFixture.h"
 #include "VXCamera.h"
 #include "VXLayer.h"
-#include "VXTouchDispatcher.h"
+#include "Platforms/Linux/VXTouchDispatcher.h"
 #include "VXTransition.h"
 
 namespace transitiontest {

@@ -5,7 +5,7 @@
 
 #include "pvrFixture.h"
 #include "VXTexture2D.h"
-#include "vxPoint.h"
+#include "Support/vxPoint.h"
 #include "vxText.h"
 #include "textureFixture.h"
 

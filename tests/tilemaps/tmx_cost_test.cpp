@@ -16,7 +16,7 @@
 
 #include "memoryFixture.h"
 #include "tileMapFixture.h"
-#include "vxZip.h"
+#include "Support/vxZip.h"
 
 namespace {
 

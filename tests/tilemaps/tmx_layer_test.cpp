@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tileMapFixture.h"
-#include "vxGLU.h"
+#include "GL/vxGLU.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "vxDebug.h"
+#include "Support/vxDebug.h"
 #include "vxWindow.h"
 
 bool vxGLExtensionListHas(const char* list, const char* name) { return vxp::extensionListHas(list, name); }

@@ -1,6 +1,6 @@
 #include "EAGLView.h"
 
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 #include "VXConfiguration.h"
 #include "VXDirector.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "CGGeometry.h"
+#include "Support/CGGeometry.h"
 #include "EAGLTouchDelegate.h"
 #include "ESRenderer.h"
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "vxWindow.h"
 
 // The colour format names: 16-bit RGB 5-6-5, and 32-bit RGBA 8-8-8-8.

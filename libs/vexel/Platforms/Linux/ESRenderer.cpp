@@ -1,10 +1,10 @@
 #include "ESRenderer.h"
 
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 #include <algorithm>
 
-#include "vxDebug.h"
+#include "Support/vxDebug.h"
 
 uint32_t ES1Renderer::samplesFor(int32_t maxSamplesAllowed, uint32_t requested) {
     uint32_t allowed = maxSamplesAllowed > 0 ? static_cast<uint32_t>(maxSamplesAllowed) : 0u;

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "CGGeometry.h"
-#include "vxObject.h"
+#include "Support/CGGeometry.h"
+#include "Support/vxObject.h"
 #include "vxWindow.h"
 
 // What the view needs of a renderer.

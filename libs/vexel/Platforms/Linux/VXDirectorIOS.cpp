@@ -1,6 +1,6 @@
 #include "VXDirectorIOS.h"
 
-#include "vxGL.h"
+#include "GL/vxGL.h"
 
 #include <cmath>
 
@@ -11,8 +11,8 @@
 #include "VXTextureCache.h"
 #include "VXTouchDispatcher.h"
 #include "vxDevice.h"
-#include "vxGLU.h"
-#include "vxMacros.h"
+#include "GL/vxGLU.h"
+#include "Support/vxMacros.h"
 
 namespace {
 

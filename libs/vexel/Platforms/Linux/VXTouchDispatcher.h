@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "EAGLTouchDelegate.h"
-#include "vxArray.h"
-#include "vxObject.h"
+#include "Support/vxArray.h"
+#include "Support/vxObject.h"
 #include "VXTouchDelegateProtocol.h"
 #include "VXTouchHandler.h"
 

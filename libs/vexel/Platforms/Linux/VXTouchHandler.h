@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxObject.h"
+#include "Support/vxObject.h"
 #include "VXTouchDelegateProtocol.h"
 
 class VXTouchHandler : public VXObject {
