@@ -1,0 +1,2 @@
+// Down to the platform: always allowed.
+#include "vxLow.h"
