@@ -71,7 +71,16 @@
 #include "benchOptions.h"
 #include "benchSupport.h"
 
+// The program's own code, which the instruction counts of
+// bench/suites/sprites.sh keep apart from the engine's by this name.
+namespace spritebench {
 namespace {
+
+using vxbench::nowMs;
+using vxbench::residentBytes;
+using vxbench::rnd01;
+using vxbench::Stats;
+using vxbench::summarise;
 
 constexpr float kWidth = 480.0f;
 constexpr float kHeight = 320.0f;
@@ -87,12 +96,6 @@ struct Options {
     bool floor = true;
     uint32_t callgrind = 0;
 };
-
-using vxbench::nowMs;
-using vxbench::residentBytes;
-using vxbench::rnd01;
-using vxbench::Stats;
-using vxbench::summarise;
 
 // A texture of side x side white texels with a darker border, so a 32x32
 // sprite has something to sample.
@@ -456,6 +459,9 @@ bool parse(int argc, char** argv, Options* o) {
 }
 
 }  // namespace
+}  // namespace spritebench
+
+using namespace spritebench;
 
 int main(int argc, char** argv) {
     Options o;
