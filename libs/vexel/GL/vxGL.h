@@ -76,22 +76,27 @@ extern PFNGLDISCARDFRAMEBUFFEREXTPROC vxglDiscardFramebufferEXT;
 extern PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC vxglRenderbufferStorageMultisampleAPPLE;
 extern PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC vxglResolveMultisampleFramebufferAPPLE;
 
-#define glGenFramebuffersOES(...) (::vxgl::settle(), vxglGenFramebuffersOES(__VA_ARGS__))
-#define glBindFramebufferOES(...) (::vxgl::settle(), vxglBindFramebufferOES(__VA_ARGS__))
-#define glDeleteFramebuffersOES(...) (::vxgl::settle(), vxglDeleteFramebuffersOES(__VA_ARGS__))
-#define glFramebufferTexture2DOES(...) (::vxgl::settle(), vxglFramebufferTexture2DOES(__VA_ARGS__))
-#define glFramebufferRenderbufferOES(...) (::vxgl::settle(), vxglFramebufferRenderbufferOES(__VA_ARGS__))
-#define glCheckFramebufferStatusOES(...) (::vxgl::settle(), vxglCheckFramebufferStatusOES(__VA_ARGS__))
-#define glGenRenderbuffersOES(...) (::vxgl::settle(), vxglGenRenderbuffersOES(__VA_ARGS__))
-#define glBindRenderbufferOES(...) (::vxgl::settle(), vxglBindRenderbufferOES(__VA_ARGS__))
-#define glDeleteRenderbuffersOES(...) (::vxgl::settle(), vxglDeleteRenderbuffersOES(__VA_ARGS__))
-#define glRenderbufferStorageOES(...) (::vxgl::settle(), vxglRenderbufferStorageOES(__VA_ARGS__))
-#define glGetRenderbufferParameterivOES(...) (::vxgl::settle(), vxglGetRenderbufferParameterivOES(__VA_ARGS__))
-#define glGenerateMipmapOES(...) (::vxgl::settle(), vxglGenerateMipmapOES(__VA_ARGS__))
-#define glDiscardFramebufferEXT(...) (::vxgl::settle(), vxglDiscardFramebufferEXT(__VA_ARGS__))
-#define glRenderbufferStorageMultisampleAPPLE(...) \
-    (::vxgl::settle(), vxglRenderbufferStorageMultisampleAPPLE(__VA_ARGS__))
-#define glResolveMultisampleFramebufferAPPLE(...) \
-    (::vxgl::settle(), vxglResolveMultisampleFramebufferAPPLE(__VA_ARGS__))
+// The extension names call the loaded entry points, after settling the
+// call layer unless the file reaches GL itself (VX_GL_DIRECT).
+#ifndef VX_GL_DIRECT
+#define VX_GL_EXTENSION(name) (::vxgl::settle(), vx##name)
+#else
+#define VX_GL_EXTENSION(name) vx##name
+#endif
+#define glGenFramebuffersOES(...) VX_GL_EXTENSION(glGenFramebuffersOES)(__VA_ARGS__)
+#define glBindFramebufferOES(...) VX_GL_EXTENSION(glBindFramebufferOES)(__VA_ARGS__)
+#define glDeleteFramebuffersOES(...) VX_GL_EXTENSION(glDeleteFramebuffersOES)(__VA_ARGS__)
+#define glFramebufferTexture2DOES(...) VX_GL_EXTENSION(glFramebufferTexture2DOES)(__VA_ARGS__)
+#define glFramebufferRenderbufferOES(...) VX_GL_EXTENSION(glFramebufferRenderbufferOES)(__VA_ARGS__)
+#define glCheckFramebufferStatusOES(...) VX_GL_EXTENSION(glCheckFramebufferStatusOES)(__VA_ARGS__)
+#define glGenRenderbuffersOES(...) VX_GL_EXTENSION(glGenRenderbuffersOES)(__VA_ARGS__)
+#define glBindRenderbufferOES(...) VX_GL_EXTENSION(glBindRenderbufferOES)(__VA_ARGS__)
+#define glDeleteRenderbuffersOES(...) VX_GL_EXTENSION(glDeleteRenderbuffersOES)(__VA_ARGS__)
+#define glRenderbufferStorageOES(...) VX_GL_EXTENSION(glRenderbufferStorageOES)(__VA_ARGS__)
+#define glGetRenderbufferParameterivOES(...) VX_GL_EXTENSION(glGetRenderbufferParameterivOES)(__VA_ARGS__)
+#define glGenerateMipmapOES(...) VX_GL_EXTENSION(glGenerateMipmapOES)(__VA_ARGS__)
+#define glDiscardFramebufferEXT(...) VX_GL_EXTENSION(glDiscardFramebufferEXT)(__VA_ARGS__)
+#define glRenderbufferStorageMultisampleAPPLE(...) VX_GL_EXTENSION(glRenderbufferStorageMultisampleAPPLE)(__VA_ARGS__)
+#define glResolveMultisampleFramebufferAPPLE(...) VX_GL_EXTENSION(glResolveMultisampleFramebufferAPPLE)(__VA_ARGS__)
 
 #include "vxGLState.h"
