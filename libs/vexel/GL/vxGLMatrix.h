@@ -17,6 +17,12 @@ extern const Matrix kIdentity;
 // first on (GL's order of operations).
 void multiply(float* product, const float* a, const float* b);
 
+// Whether m is the identity (a signed zero is a zero).
+inline bool isIdentity(const float* m) {
+    return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 0 && m[4] == 0 && m[5] == 1 && m[6] == 0 && m[7] == 0 &&
+           m[8] == 0 && m[9] == 0 && m[10] == 1 && m[11] == 0 && m[12] == 0 && m[13] == 0 && m[14] == 0 && m[15] == 1;
+}
+
 // t := t * m.
 void multiplyInto(Matrix& t, const float* m);
 

@@ -3,6 +3,10 @@
 #define VX_GL_DIRECT
 #include "vxGLMirror.h"
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
 #include "vxGLState.h"
 #include "vxWindow.h"
 
@@ -25,43 +29,75 @@ thread_local StateOwner t_owner;
 GLenum matrixPname(GLenum which) { return which == GL_MODELVIEW ? GL_MODELVIEW_MATRIX : GL_PROJECTION_MATRIX; }
 GLenum depthPname(GLenum which) { return which == GL_MODELVIEW ? GL_MODELVIEW_STACK_DEPTH : GL_PROJECTION_STACK_DEPTH; }
 
-// Reads GL's whole stack: the entries below the top are reached by popping
-// and put back by pushing.
-void readStack(State& s, Stack& st, GLenum which) {
+// Reads GL's whole stack, of at most `limit` matrices: the entries below
+// the top are reached by popping and put back by pushing.
+void readStack(State& s, Stack& st, GLenum which, GLint limit) {
     setGLMode(s, which);
+    st.items.resize(size_t(limit < 1 ? 1 : limit));
     GLint depth = 1;
     ::glGetIntegerv(depthPname(which), &depth);
     if (depth < 1) depth = 1;
-    if (depth > kMaxDepth) depth = kMaxDepth;
+    if (depth > st.limit()) depth = st.limit();
     for (int i = depth - 1; i >= 0; i--) {
-        ::glGetFloatv(matrixPname(which), st.items[i].m);
-        if (i > 0) ::glPopMatrix();
+        ::glGetFloatv(matrixPname(which), st.items[size_t(i)].m);
+        if (i > 0) matrixCall(::glPopMatrix);
     }
     for (int i = 1; i < depth; i++) {
-        ::glPushMatrix();
-        ::glLoadMatrixf(st.items[i].m);
+        matrixCall(::glPushMatrix);
+        matrixCall(::glLoadMatrixf, static_cast<const GLfloat*>(st.items[size_t(i)].m));
     }
     st.depth = st.glDepth = depth;
+    st.glStale = st.glIdentity = false;
+}
+
+// Loads the CPU's top into GL's.
+void loadTop(State& s, Stack& st, GLenum which) {
+    setGLMode(s, which);
+    matrixCall(::glLoadMatrixf, static_cast<const GLfloat*>(st.top().m));
     st.glStale = st.glIdentity = false;
 }
 
 // Writes the CPU's whole stack into GL.
 void writeStack(State& s, Stack& st, GLenum which) {
     if (st.depth == 1 && st.glDepth == 1) {
-        if (st.glStale) {
-            setGLMode(s, which);
-            ::glLoadMatrixf(st.top().m);
-        }
-    } else {
-        setGLMode(s, which);
-        for (int i = 1; i < st.glDepth; i++) ::glPopMatrix();
-        for (int i = 0; i < st.depth; i++) {
-            if (i > 0) ::glPushMatrix();
-            ::glLoadMatrixf(st.items[i].m);
-        }
-        st.glDepth = st.depth;
+        if (st.glStale) loadTop(s, st, which);
+        return;
     }
+    setGLMode(s, which);
+    for (int i = 1; i < st.glDepth; i++) matrixCall(::glPopMatrix);
+    for (int i = 0; i < st.depth; i++) {
+        if (i > 0) matrixCall(::glPushMatrix);
+        matrixCall(::glLoadMatrixf, static_cast<const GLfloat*>(st.items[size_t(i)].m));
+    }
+    st.glDepth = st.depth;
     st.glStale = st.glIdentity = false;
+}
+
+// The pending errors of the contexts forgotten meanwhile: GL keeps one a
+// context, and so does the layer.
+std::mutex g_errorsLock;
+std::vector<std::pair<const vxp::GLContext*, GLenum>> g_errors;
+
+void keepError(GLenum e) {
+    const vxp::GLContext* c = vxp::GLContext::current();
+    std::lock_guard<std::mutex> lock(g_errorsLock);
+    g_errors.erase(std::remove_if(g_errors.begin(), g_errors.end(),
+                                  [](const auto& kept) { return !vxp::GLContext::isLive(kept.first); }),
+                   g_errors.end());
+    if (c && vxp::GLContext::isLive(c)) g_errors.emplace_back(c, e);
+}
+
+GLenum takeError() {
+    std::lock_guard<std::mutex> lock(g_errorsLock);
+    if (g_errors.empty()) return GL_NO_ERROR;
+    const vxp::GLContext* c = vxp::GLContext::current();
+    for (auto it = g_errors.begin(); it != g_errors.end(); ++it) {
+        if (it->first != c) continue;
+        const GLenum e = it->second;
+        g_errors.erase(it);
+        return e;
+    }
+    return GL_NO_ERROR;
 }
 
 bool readContext(State& s) {
@@ -69,12 +105,15 @@ bool readContext(State& s) {
     ::glGetIntegerv(GL_MATRIX_MODE, &mode);
     if (mode == 0) return false;  // no context is current
     s.glMode = static_cast<GLenum>(mode);
-    readStack(s, s.modelview, GL_MODELVIEW);
-    readStack(s, s.projection, GL_PROJECTION);
+    GLint modelviewLimit = 16, projectionLimit = 2;  // the least GL allows
+    ::glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &modelviewLimit);
+    ::glGetIntegerv(GL_MAX_PROJECTION_STACK_DEPTH, &projectionLimit);
+    readStack(s, s.modelview, GL_MODELVIEW, modelviewLimit);
+    readStack(s, s.projection, GL_PROJECTION, projectionLimit);
     setGLMode(s, static_cast<GLenum>(mode));
     s.mode = s.glMode;
     s.mvpValid = false;
-    s.error = GL_NO_ERROR;
+    s.error = takeError();
 
     GLint units = 1, planes = 0, active = GL_TEXTURE0, clientActive = GL_TEXTURE0;
     ::glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
@@ -117,6 +156,7 @@ __attribute__((noinline)) State* readyAfterAll() {
     if (!s) {
         if (t_ended) return nullptr;
         vxp::setBeforeContextChange(&forgetContext);
+        vxp::setBeforePresent(&settle);
         s = t_owner.state = t_state = new State();
     }
     if (!s->known && !readContext(*s)) return nullptr;
@@ -125,18 +165,22 @@ __attribute__((noinline)) State* readyAfterAll() {
 
 void setGLMode(State& s, GLenum which) {
     if (s.glMode != which) {
-        ::glMatrixMode(which);
+        matrixCall(::glMatrixMode, which);
         s.glMode = which;
     }
 }
 
 void recordError(State& s, GLenum e) {
-    if (s.error == GL_NO_ERROR) s.error = e;
+    if (s.error != GL_NO_ERROR) return;
+    // An error GL raised before is the first.
+    const GLenum earlier = ::glGetError();
+    s.error = earlier != GL_NO_ERROR ? earlier : e;
 }
 
+// While the layer knows GL's state, GL needs only the tops of its stacks.
 void syncMatrices(State& s) {
-    if (s.modelview.glStale) writeStack(s, s.modelview, GL_MODELVIEW);
-    if (s.projection.glStale) writeStack(s, s.projection, GL_PROJECTION);
+    if (s.modelview.glStale) loadTop(s, s.modelview, GL_MODELVIEW);
+    if (s.projection.glStale) loadTop(s, s.projection, GL_PROJECTION);
     setGLMode(s, s.mode);
 }
 
@@ -214,11 +258,14 @@ void forgetContext() {
     t_unsettled = false;
     if (!s || !s->known) return;
     drawQueue(*s);
-    syncMatrices(*s);
     writeStack(*s, s->modelview, GL_MODELVIEW);
     writeStack(*s, s->projection, GL_PROJECTION);
     setGLMode(*s, s->mode);
+    if (s->error != GL_NO_ERROR) keepError(s->error);
+    s->error = GL_NO_ERROR;
     s->known = false;
 }
+
+uint64_t matrixCallsToGL() { return t_matrixCalls; }
 
 }  // namespace vxgl

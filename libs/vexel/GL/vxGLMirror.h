@@ -14,20 +14,21 @@
 
 namespace vxgl {
 
-// Mesa's limits: 32 matrices a stack.
-constexpr int kMaxDepth = 32;
 constexpr int kMaxUnits = 32;
 
-// One of the two stacks, with what GL holds of it: GL's stack is as deep as
-// it was when it was read (`glDepth`) and its top is the CPU's top unless
-// `glStale` (or the identity when `glIdentity`, while quads are drawn).
+// One of the two stacks, with what GL holds of it: as many matrices as GL's
+// own stack holds (`items`), of which the first `depth`. GL's stack stays as
+// deep as it was when it was read (`glDepth`) until the context is
+// forgotten; its top is the CPU's top unless `glStale` (or the identity when
+// `glIdentity`, while quads are drawn).
 struct Stack {
-    Matrix items[kMaxDepth];
+    std::vector<Matrix> items = std::vector<Matrix>(1, kIdentity);
     int depth = 1;
     int glDepth = 1;
     bool glStale = false;
     bool glIdentity = false;
-    Matrix& top() { return items[depth - 1]; }
+    Matrix& top() { return items[size_t(depth - 1)]; }
+    int limit() const { return static_cast<int>(items.size()); }
 };
 
 // The capabilities that decide whether a quad may be queued.
@@ -62,7 +63,9 @@ struct State {
     Stack modelview, projection;
     GLenum mode = GL_MODELVIEW;    // the CPU's matrix mode
     GLenum glMode = GL_MODELVIEW;  // GL's
-    GLenum error = GL_NO_ERROR;    // the first stack error not yet reported
+    // The context's first error not yet reported, when the layer has it:
+    // one of its own, or GL's, taken from GL when the layer's came after.
+    GLenum error = GL_NO_ERROR;
 
     uint32_t caps = 0;
     uint32_t texture2D = 0;       // a bit a texture unit
@@ -76,6 +79,16 @@ struct State {
 
     SpriteQueue queue;
 };
+
+// How many matrix functions of GL's own the layer called on this thread.
+inline thread_local uint64_t t_matrixCalls = 0;
+
+// A matrix function of GL's own, counted.
+template <class... P, class... A>
+inline void matrixCall(void (*f)(P...), A... args) {
+    ++t_matrixCalls;
+    f(args...);
+}
 
 // True when queued quads or matrices are waiting for GL.
 inline thread_local bool t_unsettled = false;
@@ -110,6 +123,8 @@ inline void changed(State& s, Stack& st) {
     t_unsettled = true;
 }
 
+// An error of the layer's own: the context's pending error unless one
+// is pending already.
 void recordError(State& s, GLenum e);
 
 // GL's matrix mode made `which`.

@@ -22,10 +22,23 @@ constexpr uint32_t kMaxQuads = 16384;
 std::atomic<bool> g_deferred{true};
 std::atomic<uint64_t> g_queueDraws{0};
 
+// A quad's corners run top-left, bottom-left, top-right, bottom-right, as
+// the sprite's own strip: its triangles (0, 1, 2) and (2, 1, 3) end on the
+// strip's last vertex of each triangle, whose colour a flat-shaded triangle
+// takes.
 const GLushort* quadIndices() {
     static const std::vector<GLushort> indices = [] {
         std::vector<GLushort> v(size_t(kMaxQuads) * 6);
-        vexel::fillQuadIndices(v.data(), kMaxQuads);
+        for (uint32_t i = 0; i < kMaxQuads; ++i) {
+            const auto first = static_cast<GLushort>(i * 4);
+            GLushort* q = &v[size_t(i) * 6];
+            q[0] = first;
+            q[1] = static_cast<GLushort>(first + 1);
+            q[2] = static_cast<GLushort>(first + 2);
+            q[3] = static_cast<GLushort>(first + 2);
+            q[4] = static_cast<GLushort>(first + 1);
+            q[5] = static_cast<GLushort>(first + 3);
+        }
         return v;
     }();
     return indices.data();
@@ -44,12 +57,12 @@ void drawQueue(State& s) {
     q.quads = 0;
     if (!s.projection.glIdentity) {
         setGLMode(s, GL_PROJECTION);
-        ::glLoadIdentity();
+        matrixCall(::glLoadIdentity);
         s.projection.glIdentity = s.projection.glStale = true;
     }
     if (!s.modelview.glIdentity) {
         setGLMode(s, GL_MODELVIEW);
-        ::glLoadIdentity();
+        matrixCall(::glLoadIdentity);
         s.modelview.glIdentity = s.modelview.glStale = true;
     }
     const bool blend = setsBlend(q.blendSrc, q.blendDst);

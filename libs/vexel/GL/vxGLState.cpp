@@ -25,7 +25,7 @@ void MatrixMode(GLenum mode) {
         return;
     }
     settle();
-    ::glMatrixMode(mode);
+    matrixCall(::glMatrixMode, mode);
     if (s) {
         GLint now = GL_MODELVIEW;
         ::glGetIntegerv(GL_MATRIX_MODE, &now);
@@ -38,10 +38,10 @@ void PushMatrix() {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glPushMatrix();
+        matrixCall(::glPushMatrix);
         return;
     }
-    if (st->depth >= kMaxDepth) {
+    if (st->depth >= st->limit()) {
         recordError(*s, GL_STACK_OVERFLOW);
         return;
     }
@@ -54,7 +54,7 @@ void PopMatrix() {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glPopMatrix();
+        matrixCall(::glPopMatrix);
         return;
     }
     if (st->depth <= 1) {
@@ -70,7 +70,7 @@ void LoadIdentity() {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glLoadIdentity();
+        matrixCall(::glLoadIdentity);
         return;
     }
     st->top() = kIdentity;
@@ -82,7 +82,7 @@ void LoadMatrixf(const GLfloat* m) {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glLoadMatrixf(m);
+        matrixCall(::glLoadMatrixf, m);
         return;
     }
     if (!m) return;
@@ -95,7 +95,7 @@ void LoadMatrixx(const GLfixed* m) {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glLoadMatrixx(m);
+        matrixCall(::glLoadMatrixx, m);
         return;
     }
     if (!m) return;
@@ -108,10 +108,10 @@ void MultMatrixf(const GLfloat* m) {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glMultMatrixf(m);
+        matrixCall(::glMultMatrixf, m);
         return;
     }
-    if (!m) return;
+    if (!m || isIdentity(m)) return;  // as GL, which leaves the matrix as it was
     multiplyInto(st->top(), m);
     changed(*s, *st);
 }
@@ -121,12 +121,13 @@ void MultMatrixx(const GLfixed* m) {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glMultMatrixx(m);
+        matrixCall(::glMultMatrixx, m);
         return;
     }
     if (!m) return;
     float f[16];
     for (int i = 0; i < 16; i++) f[i] = fromFixed(m[i]);
+    if (isIdentity(f)) return;
     multiplyInto(st->top(), f);
     changed(*s, *st);
 }
@@ -136,7 +137,7 @@ void Translatef(GLfloat x, GLfloat y, GLfloat z) {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glTranslatef(x, y, z);
+        matrixCall(::glTranslatef, x, y, z);
         return;
     }
     translate(st->top(), x, y, z);
@@ -147,7 +148,7 @@ void Translatex(GLfixed x, GLfixed y, GLfixed z) {
     State* s = ready();
     if (!current(s)) {
         settle();
-        ::glTranslatex(x, y, z);
+        matrixCall(::glTranslatex, x, y, z);
         return;
     }
     Translatef(fromFixed(x), fromFixed(y), fromFixed(z));
@@ -158,7 +159,7 @@ void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glRotatef(angle, x, y, z);
+        matrixCall(::glRotatef, angle, x, y, z);
         return;
     }
     if (angle == 0.0f) return;
@@ -170,7 +171,7 @@ void Rotatex(GLfixed angle, GLfixed x, GLfixed y, GLfixed z) {
     State* s = ready();
     if (!current(s)) {
         settle();
-        ::glRotatex(angle, x, y, z);
+        matrixCall(::glRotatex, angle, x, y, z);
         return;
     }
     Rotatef(fromFixed(angle), fromFixed(x), fromFixed(y), fromFixed(z));
@@ -181,7 +182,7 @@ void Scalef(GLfloat x, GLfloat y, GLfloat z) {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glScalef(x, y, z);
+        matrixCall(::glScalef, x, y, z);
         return;
     }
     scale(st->top(), x, y, z);
@@ -192,7 +193,7 @@ void Scalex(GLfixed x, GLfixed y, GLfixed z) {
     State* s = ready();
     if (!current(s)) {
         settle();
-        ::glScalex(x, y, z);
+        matrixCall(::glScalex, x, y, z);
         return;
     }
     Scalef(fromFixed(x), fromFixed(y), fromFixed(z));
@@ -203,7 +204,7 @@ void Orthof(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glOrthof(l, r, b, t, n, f);
+        matrixCall(::glOrthof, l, r, b, t, n, f);
         return;
     }
     if (l == r || b == t || n == f) {
@@ -218,7 +219,7 @@ void Orthox(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) {
     State* s = ready();
     if (!current(s)) {
         settle();
-        ::glOrthox(l, r, b, t, n, f);
+        matrixCall(::glOrthox, l, r, b, t, n, f);
         return;
     }
     Orthof(fromFixed(l), fromFixed(r), fromFixed(b), fromFixed(t), fromFixed(n), fromFixed(f));
@@ -229,7 +230,7 @@ void Frustumf(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) 
     Stack* st = current(s);
     if (!st) {
         settle();
-        ::glFrustumf(l, r, b, t, n, f);
+        matrixCall(::glFrustumf, l, r, b, t, n, f);
         return;
     }
     if (n <= 0.0f || f <= 0.0f || n == f || l == r || t == b) {
@@ -244,7 +245,7 @@ void Frustumx(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) 
     State* s = ready();
     if (!current(s)) {
         settle();
-        ::glFrustumx(l, r, b, t, n, f);
+        matrixCall(::glFrustumx, l, r, b, t, n, f);
         return;
     }
     Frustumf(fromFixed(l), fromFixed(r), fromFixed(b), fromFixed(t), fromFixed(n), fromFixed(f));
@@ -255,9 +256,11 @@ void Frustumx(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) 
 
 GLenum GetError() {
     settle();
-    if (State* s = t_state; s && s->error != GL_NO_ERROR) {
+    // The context's error may wait in the layer since it was forgotten.
+    if (State* s = ready(); s && s->error != GL_NO_ERROR) {
         const GLenum e = s->error;
         s->error = GL_NO_ERROR;
+        (void)::glGetError();  // GL's own, raised after: GL would have kept the first only
         return e;
     }
     return ::glGetError();

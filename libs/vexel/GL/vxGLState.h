@@ -12,17 +12,21 @@
 // glMultMatrixf, glTranslatef, glRotatef, glScalef, glOrthof, glFrustumf,
 // their fixed-point forms, ...) act on a copy of the model-view and
 // projection stacks kept on the CPU for the thread's current context, with
-// GL's own arithmetic and depth limits (32 a stack: overflow and underflow
-// are reported by glGetError). The copy is read from GL on its first use in
-// a context; GL's matrices are written only when something else reaches GL.
-// The texture matrix stays GL's own. Queries of the matrices, the matrix
-// mode and the stack depths answer as GL would.
+// GL's own arithmetic and depth limits (GL_MAX_MODELVIEW_STACK_DEPTH and
+// GL_MAX_PROJECTION_STACK_DEPTH; overflow and underflow are reported by
+// glGetError, which keeps one error a context, the first, as GL does). The
+// copy is read from GL on its first use in a context; GL's matrices are
+// written only when something else reaches GL, the top of each stack then
+// and the whole stacks when the context is forgotten. The texture matrix
+// stays GL's own. Queries of the matrices, the matrix mode and the stack
+// depths answer as GL would.
 //
 // Self-drawn sprites hand their quads to vxGLQueueSpriteQuad instead of
 // drawing them: consecutive quads of one texture and blend function are
 // transformed on the CPU and drawn together, when anything else reaches GL
-// or the context changes. What reaches the frame buffer is what the
-// sprites' own draws would have drawn.
+// or the context changes, or a frame is presented (vxp::setBeforePresent).
+// What reaches the frame buffer is what the sprites' own draws would have
+// drawn.
 //
 // The state is the thread's: each thread has its current context, its
 // matrices and its queue. The platform tells the layer before a context
@@ -74,6 +78,11 @@ namespace vxgl {
 // Draws the queued quads and writes the CPU's matrices into GL when either
 // waits (a test of a flag of the thread's when nothing does).
 void settle();
+
+// How many matrix functions of GL's own (glMatrixMode, glPushMatrix,
+// glLoadMatrixf, ...) the layer has called on this thread: what keeping
+// GL's matrices current costs.
+uint64_t matrixCallsToGL();
 
 // The wrappers of the core functions: vxgl::BindTexture for glBindTexture,
 // and so on, one for every line of vxGLCalls.h.
