@@ -27,8 +27,9 @@
 // glFinish, so the GL work is inside it. One line a case:
 //   RESULT case=batch n=10000 texels=1 frames=300 median_ms=.. worst_ms=.. fps=.. bytes_per_sprite=..
 //
-// --callgrind K runs K frames of the case between callgrind's zero and dump
-// requests (run it under valgrind --tool=callgrind); scripts/bench.sh
+// --callgrind K runs K frames of the case (the floor's too, with --case
+// floor) between callgrind's zero and dump requests (run it under valgrind
+// --tool=callgrind); scripts/bench.sh
 // divides the engine's instructions by sprites x frames.
 #include <malloc.h>
 #include <unistd.h>
@@ -395,6 +396,12 @@ Stats runFloor(EAGLView* view, const Options& o, VXTexture2D* tex, long* memory)
         glFinish();
     };
     for (uint32_t i = 0; i < o.warmup; ++i) one();
+    if (o.callgrind > 0) {
+        CALLGRIND_ZERO_STATS;
+        for (uint32_t i = 0; i < o.callgrind; ++i) one();
+        CALLGRIND_DUMP_STATS_AT("bench frames");
+        std::printf("CALLGRIND case=floor n=%u texels=%u frames=%u\n", o.n, o.texels, o.callgrind);
+    }
     std::vector<double> times;
     const double start = nowMs();
     for (uint32_t i = 0; i < o.frames; ++i) {

@@ -18,14 +18,16 @@ const Matrix kIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 void multiply(float* product, const float* a, const float* b) {
 #if defined(__SSE__)
     const __m128 a0 = _mm_loadu_ps(a), a1 = _mm_loadu_ps(a + 4), a2 = _mm_loadu_ps(a + 8), a3 = _mm_loadu_ps(a + 12);
+    // Each column of b read once, its elements spread from the register.
     __m128 columns[4];
     for (int j = 0; j < 4; j++) {
-        const float* bj = b + j * 4;
-        __m128 r = _mm_mul_ps(a0, _mm_set1_ps(bj[0]));
-        r = _mm_add_ps(r, _mm_mul_ps(a1, _mm_set1_ps(bj[1])));
-        r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_set1_ps(bj[2])));
-        columns[j] = _mm_add_ps(r, _mm_mul_ps(a3, _mm_set1_ps(bj[3])));
+        const __m128 bj = _mm_loadu_ps(b + j * 4);
+        __m128 r = _mm_mul_ps(a0, _mm_shuffle_ps(bj, bj, _MM_SHUFFLE(0, 0, 0, 0)));
+        r = _mm_add_ps(r, _mm_mul_ps(a1, _mm_shuffle_ps(bj, bj, _MM_SHUFFLE(1, 1, 1, 1))));
+        r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_shuffle_ps(bj, bj, _MM_SHUFFLE(2, 2, 2, 2))));
+        columns[j] = _mm_add_ps(r, _mm_mul_ps(a3, _mm_shuffle_ps(bj, bj, _MM_SHUFFLE(3, 3, 3, 3))));
     }
+    // (stored after all are made: the product may be a or b)
     for (int j = 0; j < 4; j++) _mm_storeu_ps(product + j * 4, columns[j]);
 #else
 #define A(row, col) a[(col)*4 + (row)]
@@ -46,9 +48,13 @@ void multiply(float* product, const float* a, const float* b) {
 
 // top := top * m.
 void multiplyInto(Matrix& top, const float* m) {
+#if defined(__SSE__)
+    multiply(top.m, top.m, m);
+#else
     float product[16];
     multiply(product, top.m, m);
     std::memcpy(top.m, product, sizeof product);
+#endif
 }
 
 void translate(Matrix& t, float x, float y, float z) {

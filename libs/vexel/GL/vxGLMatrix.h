@@ -17,10 +17,11 @@ extern const Matrix kIdentity;
 // first on (GL's order of operations).
 void multiply(float* product, const float* a, const float* b);
 
-// Whether m is the identity (a signed zero is a zero).
+// Whether m is the identity (a signed zero is a zero). The translation is
+// looked at first: a node's matrix seldom has none.
 inline bool isIdentity(const float* m) {
-    return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 0 && m[4] == 0 && m[5] == 1 && m[6] == 0 && m[7] == 0 &&
-           m[8] == 0 && m[9] == 0 && m[10] == 1 && m[11] == 0 && m[12] == 0 && m[13] == 0 && m[14] == 0 && m[15] == 1;
+    return m[12] == 0 && m[13] == 0 && m[14] == 0 && m[15] == 1 && m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 0 &&
+           m[4] == 0 && m[5] == 1 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[11] == 0;
 }
 
 // t := t * m.

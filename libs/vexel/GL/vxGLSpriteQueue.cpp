@@ -120,6 +120,7 @@ bool vxGLQueueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const
 #if defined(__SSE__)
     const __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8), c3 = _mm_loadu_ps(m + 12);
 #endif
+#pragma GCC unroll 4
     for (int i = 0; i < 4; i++) {
         const float x = in[i].vertices.x, y = in[i].vertices.y, z = in[i].vertices.z;
 #if defined(__SSE__)
