@@ -507,7 +507,7 @@ int main(int argc, char** argv) {
         }
         warmUpDriver(director, tex.get());
 #ifdef VEXEL_BENCH_HAS_DEFERRED_DRAWING
-        if (o.kase == "self-direct") vxGLSetDeferredDrawing(false);
+        if (o.kase == "self-direct") vxgl::setDeferredDrawing(false);
 #endif
 
         if (o.kase != "floor") {

@@ -47,7 +47,7 @@ Snapshot snapshot(bool real) {
 // GL itself back to one identity matrix a stack, model-view mode, no error;
 // the layer forgets what it kept.
 void resetGL() {
-    vxGLForgetContext();
+    vxgl::forgetContext();
     for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
         (glMatrixMode)(mode);
         GLint depth = 1;
@@ -215,7 +215,7 @@ TEST_F(GLStateTest, AChangeOfContextSettlesAndTheStacksComeBackWhole) {
     quad.tr.vertices = {10, 10, 0};
     quad.br.vertices = {10, 0, 0};
     quad.tl.colors = quad.bl.colors = quad.tr.colors = quad.br.colors = blue;
-    ASSERT_TRUE(vxGLQueueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
+    ASSERT_TRUE(vxgl::queueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
     glPushMatrix();
     glScalef(2.0f, 2.0f, 1.0f);
     const VXMatrix4 scaled = vxModelviewMatrix();
@@ -371,7 +371,7 @@ TEST_F(GLStateTest, InfinitiesAndNegativeZerosAreKeptAsGLKeepsThem) {
 // top-right, bottom-right) or queued.
 void drawQuad(const vxV3F_C4B_T2F_Quad& quad, bool queued) {
     if (queued) {
-        ASSERT_TRUE(vxGLQueueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
+        ASSERT_TRUE(vxgl::queueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
         glFlush();
         return;
     }
@@ -442,7 +442,7 @@ TEST_F(GLStateTest, ASettleLoadsOnlyTheTopOfEachStack) {
         EXPECT_TRUE(vxMatrixNear(gl, vxModelviewMatrix()));
         tops.push_back(gl);
     }
-    vxGLForgetContext();
+    vxgl::forgetContext();
     GLint depth = 0;
     (glGetIntegerv)(GL_MODELVIEW_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, 6);

@@ -229,10 +229,10 @@ TEST_F(WindowTest, ASpriteQueuedJustBeforeThePresentIsInTheFrame) {
     quad.tr.vertices = {1, 1, 0};
     quad.br.vertices = {1, -1, 0};
     quad.tl.colors = quad.bl.colors = quad.tr.colors = quad.br.colors = {0, 0, 255, 255};
-    ASSERT_TRUE(vxGLQueueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
+    ASSERT_TRUE(vxgl::queueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
     ASSERT_TRUE(s.context->presentRenderbuffer(GL_RENDERBUFFER_OES));
     // The window's surface, read with GL itself (nothing held back drawn now).
-    vxglBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    vxgl::BindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     uint8_t shown[4] = {};
     (glReadPixels)(32, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
     EXPECT_TRUE(vxColorNear(VXRGBA{shown[0], shown[1], shown[2], shown[3]}, VXRGBA{0, 0, 255, 255}));

@@ -151,8 +151,4 @@ inline bool standing(const State& s) {
 // Draws the queued quads (vxGLSpriteQueue.cpp).
 void drawQueue(State& s);
 
-// Settles, then writes the CPU's whole stacks into GL and forgets the
-// thread's state.
-void forgetContext();
-
 }  // namespace vxgl

@@ -78,19 +78,15 @@ void drawQueue(State& s) {
     g_queueDraws.fetch_add(1, std::memory_order_relaxed);
 }
 
-}  // namespace vxgl
-
-using namespace vxgl;
-
-void vxGLSetDeferredDrawing(bool on) {
-    vxgl::settle();
+void setDeferredDrawing(bool on) {
+    settle();
     g_deferred.store(on, std::memory_order_relaxed);
 }
-bool vxGLDeferredDrawing() { return g_deferred.load(std::memory_order_relaxed); }
+bool deferredDrawing() { return g_deferred.load(std::memory_order_relaxed); }
 
-uint64_t vxGLSpriteQueueDraws() { return g_queueDraws.load(std::memory_order_relaxed); }
+uint64_t spriteQueueDraws() { return g_queueDraws.load(std::memory_order_relaxed); }
 
-bool vxGLQueueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV3F_C4B_T2F_Quad& quad) {
+bool queueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV3F_C4B_T2F_Quad& quad) {
     if (!g_deferred.load(std::memory_order_relaxed)) return false;
     State* s = ready();
     if (!s || !standing(*s)) return false;
@@ -142,3 +138,5 @@ bool vxGLQueueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const
     t_unsettled = true;
     return true;
 }
+
+}  // namespace vxgl

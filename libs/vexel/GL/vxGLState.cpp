@@ -8,10 +8,6 @@
 
 #include "vxGLMirror.h"
 
-void vxGLSettle() { vxgl::settle(); }
-
-void vxGLForgetContext() { vxgl::forgetContext(); }
-
 namespace vxgl {
 
 // ---------------------------------------------------------------------------

@@ -21,7 +21,7 @@
 // stays GL's own. Queries of the matrices, the matrix mode and the stack
 // depths answer as GL would.
 //
-// Self-drawn sprites hand their quads to vxGLQueueSpriteQuad instead of
+// Self-drawn sprites hand their quads to vxgl::queueSpriteQuad instead of
 // drawing them: consecutive quads of one texture and blend function are
 // transformed on the CPU and drawn together, when anything else reaches GL
 // or the context changes, or a frame is presented (vxp::setBeforePresent).
@@ -46,6 +46,8 @@
 
 struct vxV3F_C4B_T2F_Quad;
 
+namespace vxgl {
+
 // Queues one self-drawn sprite's quad (its vertices in the space of the
 // model-view matrix in force) to be drawn with the texture bound to
 // GL_TEXTURE_2D and, unless it is (GL_ONE, GL_ONE_MINUS_SRC_ALPHA), the
@@ -55,25 +57,20 @@ struct vxV3F_C4B_T2F_Quad;
 // transform would differ: fog, lighting, clip planes, client arrays other
 // than the frame's vertex, colour and texture coordinates, 2D texturing
 // off, another texture unit active); the caller then draws it itself.
-bool vxGLQueueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV3F_C4B_T2F_Quad& quad);
-
-// Draws the queued quads and brings GL's matrices up to date.
-void vxGLSettle();
+bool queueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV3F_C4B_T2F_Quad& quad);
 
 // Settles, then forgets the thread's matrices and tracked state: the next
 // use reads them from the context current then. The platform calls it
 // before it makes another context current or deletes one.
-void vxGLForgetContext();
+void forgetContext();
 
 // Whether self-drawn sprites are queued (on by default; every thread).
 // Turning it off settles first.
-void vxGLSetDeferredDrawing(bool on);
-bool vxGLDeferredDrawing();
+void setDeferredDrawing(bool on);
+bool deferredDrawing();
 
 // How many draws of queued quads were made, on every thread together.
-uint64_t vxGLSpriteQueueDraws();
-
-namespace vxgl {
+uint64_t spriteQueueDraws();
 
 // Draws the queued quads and writes the CPU's matrices into GL when either
 // waits (a test of a flag of the thread's when nothing does).
