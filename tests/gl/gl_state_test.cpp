@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "VXSprite.h"
@@ -168,17 +169,23 @@ const std::vector<StateCase>& stateCases() {
     return cases;
 }
 
+// The case run on GL itself, then through the layer: what GL holds after
+// each.
+std::pair<Snapshot, Snapshot> runOnGLAndThroughTheLayer(const StateCase& c) {
+    resetGL();
+    c.calls(true);
+    const Snapshot onGL = snapshot(true);
+    resetGL();
+    c.calls(false);
+    return {onGL, snapshot(false)};
+}
+
 class GLStateTest : public VXGLTest {};
 
 TEST_F(GLStateTest, TheCPUsMatricesEndWhereGLsOwnEnd) {
     for (const StateCase& c : stateCases()) {
         SCOPED_TRACE(c.name);
-        resetGL();
-        c.calls(true);
-        const Snapshot expected = snapshot(true);
-        resetGL();
-        c.calls(false);
-        const Snapshot actual = snapshot(false);
+        const auto [expected, actual] = runOnGLAndThroughTheLayer(c);
         EXPECT_TRUE(vxMatrixNear(actual.modelview, expected.modelview));
         EXPECT_TRUE(vxMatrixNear(actual.projection, expected.projection));
         EXPECT_TRUE(vxMatrixNear(actual.texture, expected.texture));
@@ -354,12 +361,7 @@ TEST_F(GLStateTest, InfinitiesAndNegativeZerosAreKeptAsGLKeepsThem) {
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        resetGL();
-        c.calls(true);
-        const Snapshot expected = snapshot(true);
-        resetGL();
-        c.calls(false);
-        const Snapshot actual = snapshot(false);
+        const auto [expected, actual] = runOnGLAndThroughTheLayer(c);
         EXPECT_TRUE(sameFloats(actual.modelview, expected.modelview));
         EXPECT_TRUE(sameFloats(actual.projection, expected.projection));
         EXPECT_EQ(actual.error, expected.error);
