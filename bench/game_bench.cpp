@@ -11,6 +11,9 @@
 //         the actions and every timer;
 //   draw  clearing and drawing the scene, to the end of glFinish.
 // Presenting the frame (the copy to the window) happens after, untimed.
+// The line also gives the matrix functions of GL's own (glLoadMatrixf,
+// glPushMatrix, ...) that the engine's call layer made a measured frame,
+// the present included (matrix_calls_per_frame).
 //
 //   game_bench [--device NAME] [--frames N] [--seed N] [--callgrind tick|frame]
 //
@@ -37,6 +40,7 @@
 #include "runAutopilot.h"
 #include "vxApplication.h"
 #include "vxDevice.h"
+#include "vxGLState.h"
 #include "vxGameRandom.h"
 #include "vxResources.h"
 #include "vxStoredFile.h"
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
     std::vector<double> tickMs, drawMs, frameMs, processMs;
     long rss = 0;
     uint64_t steps = 0;
+    uint64_t matrixCalls = 0;  // the matrix functions of GL's own called in the measured frames
     int score = 0, jumps = 0;
     {
         VXAutoreleasePool pool;
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
         const CGSize win = director->winSize();
         bool released = true;
         uint64_t firstStep = 0;
+        uint64_t firstMatrixCalls = 0;
         GameLayer* layer = nullptr;
         // The run's set-up (the half second before it loads, the player's
         // drop onto the first piece), then the measured frames.
@@ -146,6 +152,7 @@ int main(int argc, char** argv) {
             if (f == setUp) {
                 layer = runLayer();
                 firstStep = layer ? layer->worldSteps() : 0;
+                firstMatrixCalls = vxgl::matrixCallsToGL();
             }
             // The autopilot's tap: press now, release at the next frame.
             if (!released) {
@@ -197,6 +204,7 @@ int main(int argc, char** argv) {
         }
         if (o.callgrind.size()) CALLGRIND_DUMP_STATS_AT("measured");
         rss = vxbench::residentBytes();
+        matrixCalls = vxgl::matrixCallsToGL() - firstMatrixCalls;
         if ((layer = runLayer())) steps = layer->worldSteps() - firstStep;
         score = runMeters;
         application.terminate();
@@ -217,11 +225,11 @@ int main(int argc, char** argv) {
     const std::string extra = vxFormat(
         "raster=%s device=%s seed=%u steps=%llu jumps=%d score=%d tick_median_ms=%.3f tick_mean_ms=%.3f "
         "draw_median_ms=%.3f draw_mean_ms=%.3f cpu_mean_ms=%.3f process_cpu_median_ms=%.3f process_cpu_mean_ms=%.3f "
-        "rss_mb=%.1f%s",
+        "rss_mb=%.1f matrix_calls_per_frame=%.1f%s",
         rasterOnGameThread() ? "game-thread" : "own-threads", o.device.c_str(), o.seed,
-        static_cast<unsigned long long>(steps), jumps, score, tick.median, mean(tickMs),
-        draw.median, mean(drawMs), mean(frameMs), vxbench::summarise(processMs).median, mean(processMs),
-        static_cast<double>(rss) / (1024.0 * 1024.0),
+        static_cast<unsigned long long>(steps), jumps, score, tick.median, mean(tickMs), draw.median, mean(drawMs),
+        mean(frameMs), vxbench::summarise(processMs).median, mean(processMs),
+        static_cast<double>(rss) / (1024.0 * 1024.0), static_cast<double>(matrixCalls) / o.frames,
         o.callgrind.empty() ? "" : (" callgrind=" + o.callgrind).c_str());
     vxbench::printResult("game", "run", extra, vxbench::summarise(frameMs));
     return 0;

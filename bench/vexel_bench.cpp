@@ -27,8 +27,9 @@
 // glFinish, so the GL work is inside it. One line a case:
 //   RESULT case=batch n=10000 texels=1 frames=300 median_ms=.. worst_ms=.. fps=.. bytes_per_sprite=..
 //
-// --callgrind K runs K frames of the case between callgrind's zero and dump
-// requests (run it under valgrind --tool=callgrind); scripts/bench.sh
+// --callgrind K runs K frames of the case (the floor's too, with --case
+// floor) between callgrind's zero and dump requests (run it under valgrind
+// --tool=callgrind); scripts/bench.sh
 // divides the engine's instructions by sprites x frames.
 #include <malloc.h>
 #include <unistd.h>
@@ -71,7 +72,16 @@
 #include "benchOptions.h"
 #include "benchSupport.h"
 
+// The program's own code, which the instruction counts of
+// bench/suites/sprites.sh keep apart from the engine's by this name.
+namespace spritebench {
 namespace {
+
+using vxbench::nowMs;
+using vxbench::residentBytes;
+using vxbench::rnd01;
+using vxbench::Stats;
+using vxbench::summarise;
 
 constexpr float kWidth = 480.0f;
 constexpr float kHeight = 320.0f;
@@ -87,12 +97,6 @@ struct Options {
     bool floor = true;
     uint32_t callgrind = 0;
 };
-
-using vxbench::nowMs;
-using vxbench::residentBytes;
-using vxbench::rnd01;
-using vxbench::Stats;
-using vxbench::summarise;
 
 // A texture of side x side white texels with a darker border, so a 32x32
 // sprite has something to sample.
@@ -392,6 +396,12 @@ Stats runFloor(EAGLView* view, const Options& o, VXTexture2D* tex, long* memory)
         glFinish();
     };
     for (uint32_t i = 0; i < o.warmup; ++i) one();
+    if (o.callgrind > 0) {
+        CALLGRIND_ZERO_STATS;
+        for (uint32_t i = 0; i < o.callgrind; ++i) one();
+        CALLGRIND_DUMP_STATS_AT("bench frames");
+        std::printf("CALLGRIND case=floor n=%u texels=%u frames=%u\n", o.n, o.texels, o.callgrind);
+    }
     std::vector<double> times;
     const double start = nowMs();
     for (uint32_t i = 0; i < o.frames; ++i) {
@@ -456,6 +466,9 @@ bool parse(int argc, char** argv, Options* o) {
 }
 
 }  // namespace
+}  // namespace spritebench
+
+using namespace spritebench;
 
 int main(int argc, char** argv) {
     Options o;
@@ -494,7 +507,7 @@ int main(int argc, char** argv) {
         }
         warmUpDriver(director, tex.get());
 #ifdef VEXEL_BENCH_HAS_DEFERRED_DRAWING
-        if (o.kase == "self-direct") vxGLSetDeferredDrawing(false);
+        if (o.kase == "self-direct") vxgl::setDeferredDrawing(false);
 #endif
 
         if (o.kase != "floor") {

@@ -41,7 +41,7 @@ if [ "$CALLGRIND" = 1 ]; then
     # The dump at the client request holds the 10 frames alone.
     PART="$(ls "$SPRITES_CG"/cg.out.* 2>/dev/null | head -1)"
     if [ -n "$PART" ]; then
-      python3 "$ROOT/bench/callgrind_sum.py" "$PART" vexel_bench,libm.so.6 100000 "(anonymous namespace)::" \
+      python3 "$ROOT/bench/callgrind_sum.py" "$PART" vexel_bench,libm.so.6 100000 "spritebench::,vxbench::" \
         | sed 's/^/CGLINE /' >>"$OUT"
     fi
     rm -rf "$SPRITES_CG"

@@ -292,6 +292,8 @@ void GLContext::swapWindow(Window* win) {
 
 bool GLContext::presentRenderbuffer(uint32_t target) {
     (void)target;
+    // What was drawn and is still held back belongs to this frame.
+    if (isCurrent()) beforePresent();
     if (!isCurrent()) return false;
     const present::FboFunctions* f = present::fbo();
     if (!f) return false;

@@ -61,6 +61,7 @@ int roundPixels(float points, float scale) {
 
 thread_local GLContext* t_current = nullptr;
 std::atomic<void (*)()> g_beforeContextChange{nullptr};
+std::atomic<void (*)()> g_beforePresent{nullptr};
 std::atomic<uint64_t> g_nextShareGroup{1};
 
 // Every context alive, so that a worker's request that names a context
@@ -278,6 +279,10 @@ void deliverWindowEvent(Window* window, WindowEvent event) {
 void pumpWindowSystemEvents() { SDL_PumpEvents(); }
 
 void setBeforeContextChange(void (*hook)()) { g_beforeContextChange.store(hook); }
+void setBeforePresent(void (*hook)()) { g_beforePresent.store(hook); }
+void beforePresent() {
+    if (void (*hook)() = g_beforePresent.load()) hook();
+}
 
 void beforeContextChange() {
     if (void (*hook)() = g_beforeContextChange.load()) hook();

@@ -110,6 +110,13 @@ void setBeforeContextChange(void (*hook)());
 // Calls the function set (the platform's own code, before each change).
 void beforeContextChange();
 
+// A function the platform calls on a thread first when it presents a frame
+// (GLContext::presentRenderbuffer): the layer above that holds back drawing
+// draws it then. Null: none.
+void setBeforePresent(void (*hook)());
+// Calls the function set (the platform's own code, when presenting).
+void beforePresent();
+
 class Window {
 public:
     // A new window, or null (logged) when the window system refuses it.

@@ -19,10 +19,9 @@
 
 namespace {
 
-using vexel::glSizeOf;
 
 // The whole pixels of a window side, truncated.
-uint32_t wholePixels(float v) { return static_cast<uint32_t>(glSizeOf(v)); }
+uint32_t wholePixels(float v) { return static_cast<uint32_t>(vxgl::sizeOf(v)); }
 
 // The phone director; null only while the shared director is being torn
 // down (its phone part already gone), when grids it releases turn off.
@@ -225,7 +224,7 @@ void VXGridBase::set2DProjection() {
     CGSize size = d->winSizeInPixels();
 
     glLoadIdentity();
-    glViewport(0, 0, glSizeOf(size.width), glSizeOf(size.height));
+    glViewport(0, 0, vxgl::sizeOf(size.width), vxgl::sizeOf(size.height));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrthof(0.0f, size.width, 0.0f, size.height, -1024.0f, 1024.0f);

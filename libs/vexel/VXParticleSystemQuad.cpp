@@ -110,7 +110,7 @@ void VXParticleSystemQuad::setDisplayFrame(VXSpriteFrame* spriteFrame) {
 
 void VXParticleSystemQuad::initIndices() {
     if (!indices_) return;
-    vexel::fillQuadIndices(indices_, allocatedParticles_);
+    vxgl::fillQuadIndices(indices_, allocatedParticles_);
     if (!indicesID_) {
         GLuint name = 0;
         glGenBuffers(1, &name);

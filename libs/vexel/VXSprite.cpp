@@ -547,7 +547,7 @@ void VXSprite::draw() {
 
     // Queued with the sprites drawn next to it when the GL layer can draw
     // them together (vxGLState.h); otherwise drawn here.
-    if (vxGLQueueSpriteQuad(nameOf(texture_.get()), blendFunc_.src, blendFunc_.dst, quadRef())) return;
+    if (vxgl::queueSpriteQuad(nameOf(texture_.get()), blendFunc_.src, blendFunc_.dst, quadRef())) return;
 
     const bool newBlend = blendFunc_.src != GL_ONE || blendFunc_.dst != GL_ONE_MINUS_SRC_ALPHA;
     if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);

@@ -75,7 +75,7 @@ bool VXTextureAtlas::initWithTexture(VXTexture2D* texture, uint32_t capacity) {
 }
 
 void VXTextureAtlas::initIndices() {
-    vexel::fillQuadIndices(indices_, capacity_);
+    vxgl::fillQuadIndices(indices_, capacity_);
     glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadBytes * capacity_), quads_, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);

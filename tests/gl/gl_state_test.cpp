@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "VXSprite.h"
-#include "GL/vxGL.h"
+#include "vxGL.h"
+#include "vxGLState.h"
 #include "glFixture.h"
 #include "vxTypes.h"
 
@@ -42,7 +48,7 @@ Snapshot snapshot(bool real) {
 // GL itself back to one identity matrix a stack, model-view mode, no error;
 // the layer forgets what it kept.
 void resetGL() {
-    vxGLForgetContext();
+    vxgl::forgetContext();
     for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
         (glMatrixMode)(mode);
         GLint depth = 1;
@@ -163,17 +169,23 @@ const std::vector<StateCase>& stateCases() {
     return cases;
 }
 
+// The case run on GL itself, then through the layer: what GL holds after
+// each.
+std::pair<Snapshot, Snapshot> runOnGLAndThroughTheLayer(const StateCase& c) {
+    resetGL();
+    c.calls(true);
+    const Snapshot onGL = snapshot(true);
+    resetGL();
+    c.calls(false);
+    return {onGL, snapshot(false)};
+}
+
 class GLStateTest : public VXGLTest {};
 
 TEST_F(GLStateTest, TheCPUsMatricesEndWhereGLsOwnEnd) {
     for (const StateCase& c : stateCases()) {
         SCOPED_TRACE(c.name);
-        resetGL();
-        c.calls(true);
-        const Snapshot expected = snapshot(true);
-        resetGL();
-        c.calls(false);
-        const Snapshot actual = snapshot(false);
+        const auto [expected, actual] = runOnGLAndThroughTheLayer(c);
         EXPECT_TRUE(vxMatrixNear(actual.modelview, expected.modelview));
         EXPECT_TRUE(vxMatrixNear(actual.projection, expected.projection));
         EXPECT_TRUE(vxMatrixNear(actual.texture, expected.texture));
@@ -210,7 +222,7 @@ TEST_F(GLStateTest, AChangeOfContextSettlesAndTheStacksComeBackWhole) {
     quad.tr.vertices = {10, 10, 0};
     quad.br.vertices = {10, 0, 0};
     quad.tl.colors = quad.bl.colors = quad.tr.colors = quad.br.colors = blue;
-    ASSERT_TRUE(vxGLQueueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
+    ASSERT_TRUE(vxgl::queueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
     glPushMatrix();
     glScalef(2.0f, 2.0f, 1.0f);
     const VXMatrix4 scaled = vxModelviewMatrix();
@@ -240,6 +252,209 @@ TEST_F(GLStateTest, AChangeOfContextSettlesAndTheStacksComeBackWhole) {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_TEXTURE_2D);
+    resetGL();
+}
+
+// The errors that three reads of glGetError give after the calls.
+std::vector<GLenum> errorsAfter(const StateCase& c, bool real) {
+    resetGL();
+    c.calls(real);
+    std::vector<GLenum> errors;
+    for (int i = 0; i < 3; ++i) errors.push_back(real ? (glGetError)() : glGetError());
+    return errors;
+}
+
+// GL keeps one error a context until it is read, the first one raised:
+// the layer's own errors (of the stacks it keeps) and GL's take turns as
+// GL's alone would.
+TEST_F(GLStateTest, OneErrorIsPendingTheFirstOneWhicheverSideRaisedIt) {
+    const std::vector<StateCase> cases = {
+        {"an unknown matrix mode, then an overflow",
+         [](bool real) {
+             GLCALL(glMatrixMode, GL_BLEND);
+             for (int i = 0; i < 40; ++i) GLCALL(glPushMatrix);
+         }},
+        {"an overflow, then an unknown matrix mode",
+         [](bool real) {
+             for (int i = 0; i < 40; ++i) GLCALL(glPushMatrix);
+             GLCALL(glMatrixMode, GL_BLEND);
+         }},
+        {"an unknown capability, then an empty volume",
+         [](bool real) {
+             GLCALL(glEnable, GL_MODELVIEW);
+             GLCALL(glOrthof, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
+         }},
+        {"an underflow, then an empty volume",
+         [](bool real) {
+             GLCALL(glPopMatrix);
+             GLCALL(glOrthof, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
+         }},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<GLenum> expected = errorsAfter(c, true);
+        EXPECT_EQ(errorsAfter(c, false), expected);
+    }
+    resetGL();
+}
+
+// An error belongs to the context it was raised in: another context made
+// current has none of it, and it is still there on coming back.
+TEST_F(GLStateTest, AnErrorStaysWithItsContext) {
+    std::vector<GLenum> seen[2];
+    for (bool real : {true, false}) {
+        resetGL();
+        for (int i = 0; i < 40; ++i) GLCALL(glPushMatrix);
+        std::unique_ptr<vxp::GLContext> other = vxp::GLContext::createShared(context());
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(other->makeCurrent());
+        seen[real].push_back(real ? (glGetError)() : glGetError());
+        other.reset();
+        ASSERT_TRUE(context()->makeCurrent());
+        bindFramebuffer();
+        seen[real].push_back(real ? (glGetError)() : glGetError());
+        seen[real].push_back(real ? (glGetError)() : glGetError());
+    }
+    EXPECT_EQ(seen[false], seen[true]);
+    EXPECT_EQ(seen[true], (std::vector<GLenum>{GL_NO_ERROR, GL_STACK_OVERFLOW, GL_NO_ERROR}));
+    resetGL();
+}
+
+// Whether two matrices hold the same floats: NaN where the other has NaN,
+// a zero of the same sign.
+::testing::AssertionResult sameFloats(const VXMatrix4& actual, const VXMatrix4& expected) {
+    for (size_t i = 0; i < 16; ++i) {
+        if (std::isnan(actual[i]) && std::isnan(expected[i])) continue;
+        if (std::memcmp(&actual[i], &expected[i], sizeof(float)) != 0)
+            return ::testing::AssertionFailure()
+                   << "element " << i << " is " << actual[i] << " (sign " << std::signbit(actual[i]) << "), not "
+                   << expected[i] << " (sign " << std::signbit(expected[i]) << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Infinities and signed zeros come out of the matrix functions as GL's own
+// arithmetic leaves them.
+TEST_F(GLStateTest, InfinitiesAndNegativeZerosAreKeptAsGLKeepsThem) {
+    static const GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static const GLfloat kNegativeZeros[16] = {1, -0.0f, 0, 0, -0.0f, 2, 0, -0.0f, 0, 0, 1, 0, 3, -0.0f, 0, 1};
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<StateCase> cases = {
+        {"an infinite scale times the identity",
+         [inf](bool real) {
+             GLCALL(glScalef, inf, 1.0f, 1.0f);
+             GLCALL(glMultMatrixf, kIdentity);
+         }},
+        {"an infinite scale times the fixed-point identity",
+         [inf](bool real) {
+             const GLfixed one = fx(1);
+             const GLfixed identity[16] = {one, 0, 0, 0, 0, one, 0, 0, 0, 0, one, 0, 0, 0, 0, one};
+             GLCALL(glMatrixMode, GL_PROJECTION);
+             GLCALL(glScalef, 1.0f, -inf, 1.0f);
+             GLCALL(glMultMatrixx, identity);
+         }},
+        {"negative zeros times the identity",
+         [](bool real) {
+             GLCALL(glLoadMatrixf, kNegativeZeros);
+             GLCALL(glMultMatrixf, kIdentity);
+         }},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [expected, actual] = runOnGLAndThroughTheLayer(c);
+        EXPECT_TRUE(sameFloats(actual.modelview, expected.modelview));
+        EXPECT_TRUE(sameFloats(actual.projection, expected.projection));
+        EXPECT_EQ(actual.error, expected.error);
+    }
+    resetGL();
+}
+
+// The sprite's quad as its own strip draws it (top-left, bottom-left,
+// top-right, bottom-right) or queued.
+void drawQuad(const vxV3F_C4B_T2F_Quad& quad, bool queued) {
+    if (queued) {
+        ASSERT_TRUE(vxgl::queueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
+        glFlush();
+        return;
+    }
+    const char* base = reinterpret_cast<const char*>(&quad);
+    constexpr GLsizei stride = sizeof(vxV3F_C4B_T2F);
+    glVertexPointer(3, GL_FLOAT, stride, base + offsetof(vxV3F_C4B_T2F, vertices));
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(vxV3F_C4B_T2F, colors));
+    glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(vxV3F_C4B_T2F, texCoords));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// Under flat shading each triangle takes the colour of its last vertex: a
+// queued sprite's triangles end where its strip's do.
+TEST_F(GLStateTest, AQueuedSpriteIsFlatShadedAsItsOwnStrip) {
+    resetGL();
+    glMatrixMode(GL_PROJECTION);
+    glOrthof(0, float(width()), 0, float(height()), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glShadeModel(GL_FLAT);
+
+    vxV3F_C4B_T2F_Quad quad{};
+    quad.tl.vertices = {10, 50, 0};
+    quad.bl.vertices = {10, 10, 0};
+    quad.tr.vertices = {50, 50, 0};
+    quad.br.vertices = {50, 10, 0};
+    quad.tl.colors = {255, 0, 0, 255};
+    quad.bl.colors = {0, 255, 0, 255};
+    quad.tr.colors = {0, 0, 255, 255};
+    quad.br.colors = {255, 255, 0, 255};
+    std::vector<uint8_t> pixels[2];
+    for (bool queued : {false, true}) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawQuad(quad, queued);
+        pixels[queued] = vxReadPixels(0, 0, 60, 60);
+    }
+    EXPECT_TRUE(pixels[true] == pixels[false]);
+    EXPECT_TRUE(vxPixelNear(45, 15, VXRGBA{255, 255, 0, 255}));  // the lower right: its strip's last corner
+
+    glShadeModel(GL_SMOOTH);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    resetGL();
+}
+
+// While the layer knows GL's state, bringing GL up to date loads the top of
+// the stack alone, however deep it is; forgetting the context writes the
+// whole stack.
+TEST_F(GLStateTest, ASettleLoadsOnlyTheTopOfEachStack) {
+    resetGL();
+    std::vector<VXMatrix4> tops;
+    for (int depth = 2; depth <= 6; ++depth) {
+        SCOPED_TRACE(depth);
+        glPushMatrix();
+        glTranslatef(1.0f, 2.0f, float(depth));
+        const uint64_t before = vxgl::matrixCallsToGL();
+        glFlush();  // anything else reaching GL settles
+        EXPECT_EQ(vxgl::matrixCallsToGL() - before, 1u);
+        VXMatrix4 gl{};
+        (glGetFloatv)(GL_MODELVIEW_MATRIX, gl.data());
+        EXPECT_TRUE(vxMatrixNear(gl, vxModelviewMatrix()));
+        tops.push_back(gl);
+    }
+    vxgl::forgetContext();
+    GLint depth = 0;
+    (glGetIntegerv)(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 6);
+    for (size_t i = tops.size(); i-- > 0;) {
+        VXMatrix4 gl{};
+        (glGetFloatv)(GL_MODELVIEW_MATRIX, gl.data());
+        EXPECT_TRUE(vxMatrixNear(gl, tops[i]));
+        (glPopMatrix)();
+    }
+    EXPECT_TRUE(vxNoGLError());
     resetGL();
 }
 

@@ -11,6 +11,7 @@
 
 #include "glFixture.h"
 #include "vxPlatform.h"
+#include "vxTypes.h"
 
 namespace {
 
@@ -206,6 +207,40 @@ TEST_F(WindowTest, PresentShowsTheFrameAndKeepsItReadable) {
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     EXPECT_TRUE(vxPixelNear(32, 16, VXRGBA{255, 0, 0, 255}, 2));
     glDeleteTextures(1, &tex);
+}
+
+// A sprite queued just before the frame is presented is in the frame: the
+// present draws what the GL layer holds back first.
+TEST_F(WindowTest, ASpriteQueuedJustBeforeThePresentIsInTheFrame) {
+    Surface s = surface(vxp::ColorFormat::RGBA8888, 1.0f, {64, 32});
+    ASSERT_NE(s.context, nullptr);
+    glViewport(0, 0, 64, 32);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // The whole view, in clip coordinates (the matrices are the identity).
+    vxV3F_C4B_T2F_Quad quad{};
+    quad.tl.vertices = {-1, 1, 0};
+    quad.bl.vertices = {-1, -1, 0};
+    quad.tr.vertices = {1, 1, 0};
+    quad.br.vertices = {1, -1, 0};
+    quad.tl.colors = quad.bl.colors = quad.tr.colors = quad.br.colors = {0, 0, 255, 255};
+    ASSERT_TRUE(vxgl::queueSpriteQuad(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, quad));
+    ASSERT_TRUE(s.context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    // The window's surface, read with GL itself (nothing held back drawn now).
+    vxgl::BindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    uint8_t shown[4] = {};
+    (glReadPixels)(32, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+    EXPECT_TRUE(vxColorNear(VXRGBA{shown[0], shown[1], shown[2], shown[3]}, VXRGBA{0, 0, 255, 255}));
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, s.framebuffer);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
 }
 
 // Presenting draws with the frame's own context: whatever GL state the frame

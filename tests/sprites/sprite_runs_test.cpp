@@ -270,16 +270,16 @@ const std::vector<RunCase>& runCases() {
 class SpriteRunsTest : public TransitionFixture {
 protected:
     void TearDown() override {
-        vxGLSetDeferredDrawing(true);
+        vxgl::setDeferredDrawing(true);
         TransitionFixture::TearDown();
     }
 
     // One frame in the mode; its pixels and the queue's draws.
     std::vector<uint8_t> drawFrame(bool deferred, int64_t* draws) {
-        vxGLSetDeferredDrawing(deferred);
-        const uint64_t before = vxGLSpriteQueueDraws();
+        vxgl::setDeferredDrawing(deferred);
+        const uint64_t before = vxgl::spriteQueueDraws();
         frame();
-        *draws = int64_t(vxGLSpriteQueueDraws() - before);
+        *draws = int64_t(vxgl::spriteQueueDraws() - before);
         readBack();
         return vxReadPixels(0, 0, 480, 320);
     }
@@ -343,14 +343,14 @@ TEST_F(SpriteRunsTest, TheNextCallToGLFindsTheSpritesDrawnAndTheirState) {
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    const uint64_t before = vxGLSpriteQueueDraws();
+    const uint64_t before = vxgl::spriteQueueDraws();
     VXSprite* first = sprite(a, 10, 10);
     VXSprite* second = sprite(b, 30, 10);
     second->setBlendFunc(vxBlendFunc{GL_SRC_ALPHA, GL_ONE});
     first->visit();
-    EXPECT_EQ(vxGLSpriteQueueDraws(), before);  // waiting
+    EXPECT_EQ(vxgl::spriteQueueDraws(), before);  // waiting
     EXPECT_TRUE(vxPixelNear(10, 10, VXRGBA{255, 0, 0, 255}));
-    EXPECT_EQ(vxGLSpriteQueueDraws(), before + 1);
+    EXPECT_EQ(vxgl::spriteQueueDraws(), before + 1);
     second->visit();
     GLint bound = 0, src = 0, dst = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -366,10 +366,10 @@ TEST_F(SpriteRunsTest, TheNextCallToGLFindsTheSpritesDrawnAndTheirState) {
 
     // Under a state the CPU can't stand in for, the sprite draws itself.
     glEnable(GL_FOG);
-    const uint64_t fogged = vxGLSpriteQueueDraws();
+    const uint64_t fogged = vxgl::spriteQueueDraws();
     sprite(a, 50, 10)->visit();
     glDisable(GL_FOG);
-    EXPECT_EQ(vxGLSpriteQueueDraws(), fogged);
+    EXPECT_EQ(vxgl::spriteQueueDraws(), fogged);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -34,53 +34,62 @@ void missing(std::atomic<bool>& logged, const char* name) {
 
 }  // namespace
 
-// For every entry point: a trampoline that loads on first use and calls on,
-// and a stand-in for an absent extension.
-#define VX_GL_ENTRY(type, name, ret, fallback, params, args)                 \
-    namespace {                                                               \
-    std::atomic<bool> name##Logged{false};                                    \
-    ret GL_APIENTRY name##Missing params {                                    \
-        missing(name##Logged, #name);                                         \
-        return fallback;                                                      \
-    }                                                                         \
-    ret GL_APIENTRY name##Trampoline params;                                  \
-    }                                                                         \
-    type vx##name = name##Trampoline;                                         \
-    namespace {                                                               \
-    ret GL_APIENTRY name##Trampoline params {                                 \
-        if (!vxGLLoadExtensions()) return fallback;                           \
-        return vx##name args;                                                 \
-    }                                                                         \
+// For every entry point (vxgl::GenFramebuffersOES for glGenFramebuffersOES,
+// ...): a trampoline that loads on first use and calls on, and a stand-in
+// for an absent extension.
+#define VX_GL_ENTRY(type, name, entry, ret, fallback, params, args) \
+    namespace {                                                     \
+    std::atomic<bool> name##Logged{false};                          \
+    ret GL_APIENTRY name##Missing params {                          \
+        missing(name##Logged, #name);                               \
+        return fallback;                                            \
+    }                                                               \
+    ret GL_APIENTRY name##Trampoline params;                        \
+    }                                                               \
+    namespace vxgl {                                                \
+    type entry = name##Trampoline;                                  \
+    }                                                               \
+    namespace {                                                     \
+    ret GL_APIENTRY name##Trampoline params {                       \
+        if (!vxGLLoadExtensions()) return fallback;                 \
+        return ::vxgl::entry args;                                  \
+    }                                                               \
     }
 
 #define VX_VOID (void)0
 // The stand-ins ignore their arguments.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-VX_GL_ENTRY(PFNGLGENFRAMEBUFFERSOESPROC, glGenFramebuffersOES, void, VX_VOID, (GLsizei n, GLuint* f), (n, f))
-VX_GL_ENTRY(PFNGLBINDFRAMEBUFFEROESPROC, glBindFramebufferOES, void, VX_VOID, (GLenum t, GLuint f), (t, f))
-VX_GL_ENTRY(PFNGLDELETEFRAMEBUFFERSOESPROC, glDeleteFramebuffersOES, void, VX_VOID, (GLsizei n, const GLuint* f),
-            (n, f))
-VX_GL_ENTRY(PFNGLFRAMEBUFFERTEXTURE2DOESPROC, glFramebufferTexture2DOES, void, VX_VOID,
+VX_GL_ENTRY(PFNGLGENFRAMEBUFFERSOESPROC, glGenFramebuffersOES, GenFramebuffersOES, void, VX_VOID,
+            (GLsizei n, GLuint* f), (n, f))
+VX_GL_ENTRY(PFNGLBINDFRAMEBUFFEROESPROC, glBindFramebufferOES, BindFramebufferOES, void, VX_VOID, (GLenum t, GLuint f),
+            (t, f))
+VX_GL_ENTRY(PFNGLDELETEFRAMEBUFFERSOESPROC, glDeleteFramebuffersOES, DeleteFramebuffersOES, void, VX_VOID,
+            (GLsizei n, const GLuint* f), (n, f))
+VX_GL_ENTRY(PFNGLFRAMEBUFFERTEXTURE2DOESPROC, glFramebufferTexture2DOES, FramebufferTexture2DOES, void, VX_VOID,
             (GLenum t, GLenum a, GLenum tt, GLuint tex, GLint l), (t, a, tt, tex, l))
-VX_GL_ENTRY(PFNGLFRAMEBUFFERRENDERBUFFEROESPROC, glFramebufferRenderbufferOES, void, VX_VOID,
-            (GLenum t, GLenum a, GLenum rt, GLuint rb), (t, a, rt, rb))
-VX_GL_ENTRY(PFNGLCHECKFRAMEBUFFERSTATUSOESPROC, glCheckFramebufferStatusOES, GLenum,
+VX_GL_ENTRY(PFNGLFRAMEBUFFERRENDERBUFFEROESPROC, glFramebufferRenderbufferOES, FramebufferRenderbufferOES, void,
+            VX_VOID, (GLenum t, GLenum a, GLenum rt, GLuint rb), (t, a, rt, rb))
+VX_GL_ENTRY(PFNGLCHECKFRAMEBUFFERSTATUSOESPROC, glCheckFramebufferStatusOES, CheckFramebufferStatusOES, GLenum,
             static_cast<GLenum>(GL_FRAMEBUFFER_UNSUPPORTED_OES), (GLenum t), (t))
-VX_GL_ENTRY(PFNGLGENRENDERBUFFERSOESPROC, glGenRenderbuffersOES, void, VX_VOID, (GLsizei n, GLuint* r), (n, r))
-VX_GL_ENTRY(PFNGLBINDRENDERBUFFEROESPROC, glBindRenderbufferOES, void, VX_VOID, (GLenum t, GLuint r), (t, r))
-VX_GL_ENTRY(PFNGLDELETERENDERBUFFERSOESPROC, glDeleteRenderbuffersOES, void, VX_VOID, (GLsizei n, const GLuint* r),
-            (n, r))
-VX_GL_ENTRY(PFNGLRENDERBUFFERSTORAGEOESPROC, glRenderbufferStorageOES, void, VX_VOID,
+VX_GL_ENTRY(PFNGLGENRENDERBUFFERSOESPROC, glGenRenderbuffersOES, GenRenderbuffersOES, void, VX_VOID,
+            (GLsizei n, GLuint* r), (n, r))
+VX_GL_ENTRY(PFNGLBINDRENDERBUFFEROESPROC, glBindRenderbufferOES, BindRenderbufferOES, void, VX_VOID,
+            (GLenum t, GLuint r), (t, r))
+VX_GL_ENTRY(PFNGLDELETERENDERBUFFERSOESPROC, glDeleteRenderbuffersOES, DeleteRenderbuffersOES, void, VX_VOID,
+            (GLsizei n, const GLuint* r), (n, r))
+VX_GL_ENTRY(PFNGLRENDERBUFFERSTORAGEOESPROC, glRenderbufferStorageOES, RenderbufferStorageOES, void, VX_VOID,
             (GLenum t, GLenum f, GLsizei w, GLsizei h), (t, f, w, h))
-VX_GL_ENTRY(PFNGLGETRENDERBUFFERPARAMETERIVOESPROC, glGetRenderbufferParameterivOES, void, VX_VOID,
-            (GLenum t, GLenum p, GLint* v), (t, p, v))
-VX_GL_ENTRY(PFNGLGENERATEMIPMAPOESPROC, glGenerateMipmapOES, void, VX_VOID, (GLenum t), (t))
-VX_GL_ENTRY(PFNGLDISCARDFRAMEBUFFEREXTPROC, glDiscardFramebufferEXT, void, VX_VOID,
+VX_GL_ENTRY(PFNGLGETRENDERBUFFERPARAMETERIVOESPROC, glGetRenderbufferParameterivOES, GetRenderbufferParameterivOES,
+            void, VX_VOID, (GLenum t, GLenum p, GLint* v), (t, p, v))
+VX_GL_ENTRY(PFNGLGENERATEMIPMAPOESPROC, glGenerateMipmapOES, GenerateMipmapOES, void, VX_VOID, (GLenum t), (t))
+VX_GL_ENTRY(PFNGLDISCARDFRAMEBUFFEREXTPROC, glDiscardFramebufferEXT, DiscardFramebufferEXT, void, VX_VOID,
             (GLenum t, GLsizei n, const GLenum* a), (t, n, a))
-VX_GL_ENTRY(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC, glRenderbufferStorageMultisampleAPPLE, void, VX_VOID,
-            (GLenum t, GLsizei s, GLenum f, GLsizei w, GLsizei h), (t, s, f, w, h))
-VX_GL_ENTRY(PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC, glResolveMultisampleFramebufferAPPLE, void, VX_VOID, (), ())
+VX_GL_ENTRY(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC, glRenderbufferStorageMultisampleAPPLE,
+            RenderbufferStorageMultisampleAPPLE, void, VX_VOID, (GLenum t, GLsizei s, GLenum f, GLsizei w, GLsizei h),
+            (t, s, f, w, h))
+VX_GL_ENTRY(PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC, glResolveMultisampleFramebufferAPPLE,
+            ResolveMultisampleFramebufferAPPLE, void, VX_VOID, (), ())
 #pragma GCC diagnostic pop
 
 namespace {
@@ -127,30 +136,30 @@ bool vxGLLoadExtensions() {
     const bool multisample = vxGLExtensionListHas(ext, "GL_APPLE_framebuffer_multisample");
 
     bool ok = true;
-#define VX_BIND(name, present) ok = bind(vx##name, name##Missing, present, #name) && ok
-    VX_BIND(glGenFramebuffersOES, fbo);
-    VX_BIND(glBindFramebufferOES, fbo);
-    if (vxglBindFramebufferOES != glBindFramebufferOESMissing) {
-        g_driverBindFramebuffer = vxglBindFramebufferOES;
-        vxglBindFramebufferOES = bindFramebufferOrWindow;
+#define VX_BIND(name, present) ok = bind(::vxgl::name, gl##name##Missing, present, "gl" #name) && ok
+    VX_BIND(GenFramebuffersOES, fbo);
+    VX_BIND(BindFramebufferOES, fbo);
+    if (vxgl::BindFramebufferOES != glBindFramebufferOESMissing) {
+        g_driverBindFramebuffer = vxgl::BindFramebufferOES;
+        vxgl::BindFramebufferOES = bindFramebufferOrWindow;
     }
-    VX_BIND(glDeleteFramebuffersOES, fbo);
-    VX_BIND(glFramebufferTexture2DOES, fbo);
-    VX_BIND(glFramebufferRenderbufferOES, fbo);
-    VX_BIND(glCheckFramebufferStatusOES, fbo);
-    VX_BIND(glGenRenderbuffersOES, fbo);
-    VX_BIND(glBindRenderbufferOES, fbo);
-    VX_BIND(glDeleteRenderbuffersOES, fbo);
-    VX_BIND(glRenderbufferStorageOES, fbo);
-    VX_BIND(glGetRenderbufferParameterivOES, fbo);
-    VX_BIND(glGenerateMipmapOES, fbo);
+    VX_BIND(DeleteFramebuffersOES, fbo);
+    VX_BIND(FramebufferTexture2DOES, fbo);
+    VX_BIND(FramebufferRenderbufferOES, fbo);
+    VX_BIND(CheckFramebufferStatusOES, fbo);
+    VX_BIND(GenRenderbuffersOES, fbo);
+    VX_BIND(BindRenderbufferOES, fbo);
+    VX_BIND(DeleteRenderbuffersOES, fbo);
+    VX_BIND(RenderbufferStorageOES, fbo);
+    VX_BIND(GetRenderbufferParameterivOES, fbo);
+    VX_BIND(GenerateMipmapOES, fbo);
     g_fbo = fbo && ok;
     ok = true;
-    VX_BIND(glDiscardFramebufferEXT, discard);
+    VX_BIND(DiscardFramebufferEXT, discard);
     g_discard = discard && ok;
     ok = true;
-    VX_BIND(glRenderbufferStorageMultisampleAPPLE, multisample);
-    VX_BIND(glResolveMultisampleFramebufferAPPLE, multisample);
+    VX_BIND(RenderbufferStorageMultisampleAPPLE, multisample);
+    VX_BIND(ResolveMultisampleFramebufferAPPLE, multisample);
     g_multisample = multisample && ok;
 #undef VX_BIND
     g_loaded.store(true, std::memory_order_release);
@@ -165,9 +174,9 @@ void vxGLReadPixelsRGBA(GLint x, GLint y, GLsizei width, GLsizei height, void* o
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
 }
 
-namespace vexel {
+namespace vxgl {
 
-GLsizei glSizeOf(float v) {
+GLsizei sizeOf(float v) {
     if (!(v > 0.0f)) return 0;
     if (v > 1048576.0f) return 1048576;
     return static_cast<GLsizei>(v);
@@ -186,7 +195,7 @@ void fillQuadIndices(GLushort* indices, uint32_t quads) {
     }
 }
 
-}  // namespace vexel
+}  // namespace vxgl
 
 bool vxGLExtensionsLoaded() { return g_loaded.load(std::memory_order_acquire); }
 

@@ -35,18 +35,18 @@ GLenum vxGLCheckError(const char* operation);
 // 4 * width * height bytes; the pack alignment a caller set stays in force.
 void vxGLReadPixelsRGBA(GLint x, GLint y, GLsizei width, GLsizei height, void* out);
 
-namespace vexel {
+namespace vxgl {
 
 // A float pixel size to a whole GL size: negative and NaN give 0, huge
 // values are clamped.
-GLsizei glSizeOf(float v);
+GLsizei sizeOf(float v);
 
 // The indices of `quads` quads of four vertices each (bottom left, bottom
 // right, top left, top right) drawn as two triangles: 6 a quad. 16-bit
 // indices reach 16,384 quads; the callers keep within that.
 void fillQuadIndices(GLushort* indices, uint32_t quads);
 
-}  // namespace vexel
+}  // namespace vxgl
 
 // Reads the current context's extension string and loads the entry points.
 // Returns false (and loads nothing) when no context is current; later calls
@@ -60,38 +60,45 @@ bool vxGLSupportsDiscardFramebuffer();  // GL_EXT_discard_framebuffer
 bool vxGLSupportsMultisample();         // GL_APPLE_framebuffer_multisample
 
 // The loaded entry points.
-extern PFNGLGENFRAMEBUFFERSOESPROC vxglGenFramebuffersOES;
-extern PFNGLBINDFRAMEBUFFEROESPROC vxglBindFramebufferOES;
-extern PFNGLDELETEFRAMEBUFFERSOESPROC vxglDeleteFramebuffersOES;
-extern PFNGLFRAMEBUFFERTEXTURE2DOESPROC vxglFramebufferTexture2DOES;
-extern PFNGLFRAMEBUFFERRENDERBUFFEROESPROC vxglFramebufferRenderbufferOES;
-extern PFNGLCHECKFRAMEBUFFERSTATUSOESPROC vxglCheckFramebufferStatusOES;
-extern PFNGLGENRENDERBUFFERSOESPROC vxglGenRenderbuffersOES;
-extern PFNGLBINDRENDERBUFFEROESPROC vxglBindRenderbufferOES;
-extern PFNGLDELETERENDERBUFFERSOESPROC vxglDeleteRenderbuffersOES;
-extern PFNGLRENDERBUFFERSTORAGEOESPROC vxglRenderbufferStorageOES;
-extern PFNGLGETRENDERBUFFERPARAMETERIVOESPROC vxglGetRenderbufferParameterivOES;
-extern PFNGLGENERATEMIPMAPOESPROC vxglGenerateMipmapOES;
-extern PFNGLDISCARDFRAMEBUFFEREXTPROC vxglDiscardFramebufferEXT;
-extern PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC vxglRenderbufferStorageMultisampleAPPLE;
-extern PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC vxglResolveMultisampleFramebufferAPPLE;
+namespace vxgl {
+extern PFNGLGENFRAMEBUFFERSOESPROC GenFramebuffersOES;
+extern PFNGLBINDFRAMEBUFFEROESPROC BindFramebufferOES;
+extern PFNGLDELETEFRAMEBUFFERSOESPROC DeleteFramebuffersOES;
+extern PFNGLFRAMEBUFFERTEXTURE2DOESPROC FramebufferTexture2DOES;
+extern PFNGLFRAMEBUFFERRENDERBUFFEROESPROC FramebufferRenderbufferOES;
+extern PFNGLCHECKFRAMEBUFFERSTATUSOESPROC CheckFramebufferStatusOES;
+extern PFNGLGENRENDERBUFFERSOESPROC GenRenderbuffersOES;
+extern PFNGLBINDRENDERBUFFEROESPROC BindRenderbufferOES;
+extern PFNGLDELETERENDERBUFFERSOESPROC DeleteRenderbuffersOES;
+extern PFNGLRENDERBUFFERSTORAGEOESPROC RenderbufferStorageOES;
+extern PFNGLGETRENDERBUFFERPARAMETERIVOESPROC GetRenderbufferParameterivOES;
+extern PFNGLGENERATEMIPMAPOESPROC GenerateMipmapOES;
+extern PFNGLDISCARDFRAMEBUFFEREXTPROC DiscardFramebufferEXT;
+extern PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC RenderbufferStorageMultisampleAPPLE;
+extern PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC ResolveMultisampleFramebufferAPPLE;
+}  // namespace vxgl
 
-#define glGenFramebuffersOES(...) (::vxgl::settle(), vxglGenFramebuffersOES(__VA_ARGS__))
-#define glBindFramebufferOES(...) (::vxgl::settle(), vxglBindFramebufferOES(__VA_ARGS__))
-#define glDeleteFramebuffersOES(...) (::vxgl::settle(), vxglDeleteFramebuffersOES(__VA_ARGS__))
-#define glFramebufferTexture2DOES(...) (::vxgl::settle(), vxglFramebufferTexture2DOES(__VA_ARGS__))
-#define glFramebufferRenderbufferOES(...) (::vxgl::settle(), vxglFramebufferRenderbufferOES(__VA_ARGS__))
-#define glCheckFramebufferStatusOES(...) (::vxgl::settle(), vxglCheckFramebufferStatusOES(__VA_ARGS__))
-#define glGenRenderbuffersOES(...) (::vxgl::settle(), vxglGenRenderbuffersOES(__VA_ARGS__))
-#define glBindRenderbufferOES(...) (::vxgl::settle(), vxglBindRenderbufferOES(__VA_ARGS__))
-#define glDeleteRenderbuffersOES(...) (::vxgl::settle(), vxglDeleteRenderbuffersOES(__VA_ARGS__))
-#define glRenderbufferStorageOES(...) (::vxgl::settle(), vxglRenderbufferStorageOES(__VA_ARGS__))
-#define glGetRenderbufferParameterivOES(...) (::vxgl::settle(), vxglGetRenderbufferParameterivOES(__VA_ARGS__))
-#define glGenerateMipmapOES(...) (::vxgl::settle(), vxglGenerateMipmapOES(__VA_ARGS__))
-#define glDiscardFramebufferEXT(...) (::vxgl::settle(), vxglDiscardFramebufferEXT(__VA_ARGS__))
-#define glRenderbufferStorageMultisampleAPPLE(...) \
-    (::vxgl::settle(), vxglRenderbufferStorageMultisampleAPPLE(__VA_ARGS__))
-#define glResolveMultisampleFramebufferAPPLE(...) \
-    (::vxgl::settle(), vxglResolveMultisampleFramebufferAPPLE(__VA_ARGS__))
+// The extension names call the loaded entry points, after settling the
+// call layer unless the file reaches GL itself (VX_GL_DIRECT).
+#ifndef VX_GL_DIRECT
+#define VX_GL_EXTENSION(name) (::vxgl::settle(), ::vxgl::name)
+#else
+#define VX_GL_EXTENSION(name) ::vxgl::name
+#endif
+#define glGenFramebuffersOES(...) VX_GL_EXTENSION(GenFramebuffersOES)(__VA_ARGS__)
+#define glBindFramebufferOES(...) VX_GL_EXTENSION(BindFramebufferOES)(__VA_ARGS__)
+#define glDeleteFramebuffersOES(...) VX_GL_EXTENSION(DeleteFramebuffersOES)(__VA_ARGS__)
+#define glFramebufferTexture2DOES(...) VX_GL_EXTENSION(FramebufferTexture2DOES)(__VA_ARGS__)
+#define glFramebufferRenderbufferOES(...) VX_GL_EXTENSION(FramebufferRenderbufferOES)(__VA_ARGS__)
+#define glCheckFramebufferStatusOES(...) VX_GL_EXTENSION(CheckFramebufferStatusOES)(__VA_ARGS__)
+#define glGenRenderbuffersOES(...) VX_GL_EXTENSION(GenRenderbuffersOES)(__VA_ARGS__)
+#define glBindRenderbufferOES(...) VX_GL_EXTENSION(BindRenderbufferOES)(__VA_ARGS__)
+#define glDeleteRenderbuffersOES(...) VX_GL_EXTENSION(DeleteRenderbuffersOES)(__VA_ARGS__)
+#define glRenderbufferStorageOES(...) VX_GL_EXTENSION(RenderbufferStorageOES)(__VA_ARGS__)
+#define glGetRenderbufferParameterivOES(...) VX_GL_EXTENSION(GetRenderbufferParameterivOES)(__VA_ARGS__)
+#define glGenerateMipmapOES(...) VX_GL_EXTENSION(GenerateMipmapOES)(__VA_ARGS__)
+#define glDiscardFramebufferEXT(...) VX_GL_EXTENSION(DiscardFramebufferEXT)(__VA_ARGS__)
+#define glRenderbufferStorageMultisampleAPPLE(...) VX_GL_EXTENSION(RenderbufferStorageMultisampleAPPLE)(__VA_ARGS__)
+#define glResolveMultisampleFramebufferAPPLE(...) VX_GL_EXTENSION(ResolveMultisampleFramebufferAPPLE)(__VA_ARGS__)
 
 #include "vxGLState.h"

@@ -8,7 +8,7 @@
 namespace vexel {
 
 void loadPerspectiveProjection(float width, float height, float zEye) {
-    glViewport(0, 0, glSizeOf(width), glSizeOf(height));
+    glViewport(0, 0, vxgl::sizeOf(width), vxgl::sizeOf(height));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(60.0f, width / height, 0.5f, 1500.0f);

@@ -16,8 +16,6 @@
 
 namespace {
 
-using vexel::glSizeOf;
-
 // Counts the scheduler's tick on the director for the length of a scope.
 class TickScope {
 public:
@@ -130,7 +128,7 @@ void VXDirectorIOS::setProjection(VXProjection projection) {
 
     switch (projection) {
         case VXProjection2D:
-            glViewport(0, 0, glSizeOf(size.width), glSizeOf(size.height));
+            glViewport(0, 0, vxgl::sizeOf(size.width), vxgl::sizeOf(size.height));
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
             glOrthof(0.0f, size.width, 0.0f, size.height, -1024.0f * __vxContentScaleFactor,
