@@ -40,7 +40,7 @@
 #include "runAutopilot.h"
 #include "vxApplication.h"
 #include "vxDevice.h"
-#include "vxGLState.h"
+#include "GL/vxGLState.h"
 #include "vxGameRandom.h"
 #include "vxResources.h"
 #include "vxStoredFile.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "VXSprite.h"
-#include "vxGL.h"
-#include "vxGLState.h"
+#include "GL/vxGL.h"
+#include "GL/vxGLState.h"
 #include "glFixture.h"
 #include "vxTypes.h"
 

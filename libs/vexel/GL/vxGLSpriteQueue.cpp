@@ -11,13 +11,14 @@
 #include "vxGL.h"
 #include "vxGLMirror.h"
 #include "vxGLState.h"
+#include "Support/vxLimits.h"
 
 namespace vxgl {
 
 namespace {
 
-// Quads of one draw: 16-bit indices reach 16,384 of them.
-constexpr uint32_t kMaxQuads = 16384;
+// Quads of one draw: as many as 16-bit indices reach.
+constexpr uint32_t kMaxQuads = kMaxIndexedQuads;
 
 std::atomic<bool> g_deferred{true};
 std::atomic<uint64_t> g_queueDraws{0};
