@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "vxPlatformLimits.h"
 #include "vxPropertyList.h"
 
 namespace vxp {
@@ -70,11 +71,10 @@ public:
     void reload();
 
     static constexpr const char* kFileName = "leaderboard.plist";
-    // The most scores kept per leaderboard: the best.
-    static constexpr size_t kMaxScores = 100;
-    // The most leaderboards a file gives: those last reported to (their
-    // latest score's date), with a log line when a file holds more.
-    static constexpr size_t kMaxCategories = 100;
+    // The most scores kept per leaderboard, and leaderboards per file
+    // (vxPlatformLimits.h).
+    static constexpr size_t kMaxScores = kMaxLeaderboardScores;
+    static constexpr size_t kMaxCategories = kMaxLeaderboardCategories;
     // The error code of a report without an authenticated player.
     static constexpr int kNotAuthenticated = 6;
 

@@ -72,6 +72,17 @@ constexpr uint64_t kMaxPlistExpandedBytesAtLeast = uint64_t(32) << 20;
 constexpr uint64_t kMaxPlistExpandedBytes = uint64_t(256) << 20;
 
 // ---------------------------------------------------------------------------
+// The leaderboard (vxGameCenter.h)
+
+// The most scores one leaderboard keeps (the best), and the most
+// leaderboards a file gives (those last reported to, by their latest
+// score's date; a file of more is cut down with a log line): a hundred
+// of each is more than any screen shows, and keeps the file that is
+// rewritten on every report small.
+constexpr size_t kMaxLeaderboardScores = 100;
+constexpr size_t kMaxLeaderboardCategories = 100;
+
+// ---------------------------------------------------------------------------
 // Text and sound
 
 // The most a font configuration file may hold, in bytes: such a file is a
