@@ -63,6 +63,20 @@ void resetGL() {
     }
 }
 
+// resetGL, then the state self-drawn sprites are drawn in: a projection of
+// `w` x `h` pixels, textures and the three client arrays on, no texture.
+void resetGLForSprites(float w, float h) {
+    resetGL();
+    glMatrixMode(GL_PROJECTION);
+    glOrthof(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 constexpr GLfixed fx(float v) { return GLfixed(v * 65536.0f); }
 
 struct StateCase {
@@ -203,15 +217,7 @@ TEST_F(GLStateTest, TheCPUsMatricesEndWhereGLsOwnEnd) {
 // drawn first into the context they were queued for; on coming back the
 // stacks are read again, whole.
 TEST_F(GLStateTest, AChangeOfContextSettlesAndTheStacksComeBackWhole) {
-    resetGL();
-    glMatrixMode(GL_PROJECTION);
-    glOrthof(0, float(width()), 0, float(height()), -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    resetGLForSprites(float(width()), float(height()));
 
     glPushMatrix();
     glTranslatef(100.0f, 50.0f, 0.0f);
@@ -388,15 +394,7 @@ void drawQuad(const vxV3F_C4B_T2F_Quad& quad, bool queued) {
 // Under flat shading each triangle takes the colour of its last vertex: a
 // queued sprite's triangles end where its strip's do.
 TEST_F(GLStateTest, AQueuedSpriteIsFlatShadedAsItsOwnStrip) {
-    resetGL();
-    glMatrixMode(GL_PROJECTION);
-    glOrthof(0, float(width()), 0, float(height()), -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    resetGLForSprites(float(width()), float(height()));
     glShadeModel(GL_FLAT);
 
     vxV3F_C4B_T2F_Quad quad{};
