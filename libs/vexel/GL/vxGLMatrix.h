@@ -27,6 +27,16 @@ inline bool isIdentity(const float* m) {
 // t := t * m.
 void multiplyInto(Matrix& t, const float* m);
 
+// t := t * the matrix of a 2D affine transform,
+//   | a c 0 tx |
+//   | b d 0 ty |
+//   | 0 0 1  0 |
+//   | 0 0 0  1 |
+// the very floats multiplyInto makes of that matrix (its zeros and ones
+// still take part: a zero times an infinity is a NaN, and a sum of zeros
+// keeps its sign as GL's does), without the matrix.
+void multiplyAffine(Matrix& t, float a, float b, float c, float d, float tx, float ty);
+
 // t := t * the matrix of the GL call of the same name.
 void translate(Matrix& t, float x, float y, float z);
 void scale(Matrix& t, float x, float y, float z);

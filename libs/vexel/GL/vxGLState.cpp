@@ -112,6 +112,17 @@ void MultMatrixf(const GLfloat* m) {
     changed(*s, *st);
 }
 
+bool multAffine(float a, float b, float c, float d, float tx, float ty) {
+    State* s = ready();
+    Stack* st = current(s);
+    if (!st) return false;
+    // The identity leaves the matrix as it was, as in MultMatrixf.
+    if (tx == 0 && ty == 0 && a == 1 && b == 0 && c == 0 && d == 1) return true;
+    multiplyAffine(st->top(), a, b, c, d, tx, ty);
+    changed(*s, *st);
+    return true;
+}
+
 void MultMatrixx(const GLfixed* m) {
     State* s = ready();
     Stack* st = current(s);
