@@ -257,10 +257,10 @@ void VXNode::transformAncestors() {
 void VXNode::transform() {
     // Multiplied in without its GL matrix where the GL layer keeps the
     // matrix (the same product); else through GL's call.
-    const CGAffineTransform& t = nodeToParentTransform();
-    if (!vxgl::multAffine(t.a, t.b, t.c, t.d, t.tx, t.ty)) {
+    nodeToParentTransform();
+    if (!vxgl::multAffine(extras_->transform)) {
         if (isTransformGLDirty_) {
-            CGAffineToGL(&t, extras_->transformGL);
+            CGAffineToGL(&extras_->transform, extras_->transformGL);
             isTransformGLDirty_ = false;
         }
         glMultMatrixf(extras_->transformGL);

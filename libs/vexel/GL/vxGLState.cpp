@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "CGGeometry.h"
 #include "vxGLMirror.h"
 
 namespace vxgl {
@@ -112,13 +113,13 @@ void MultMatrixf(const GLfloat* m) {
     changed(*s, *st);
 }
 
-bool multAffine(float a, float b, float c, float d, float tx, float ty) {
+bool multAffine(const CGAffineTransform& t) {
     State* s = ready();
     Stack* st = current(s);
     if (!st) return false;
     // The identity leaves the matrix as it was, as in MultMatrixf.
-    if (tx == 0 && ty == 0 && a == 1 && b == 0 && c == 0 && d == 1) return true;
-    multiplyAffine(st->top(), a, b, c, d, tx, ty);
+    if (t.tx == 0 && t.ty == 0 && t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1) return true;
+    multiplyAffine(st->top(), t.a, t.b, t.c, t.d, t.tx, t.ty);
     changed(*s, *st);
     return true;
 }

@@ -45,6 +45,7 @@
 #include "vxGLCalls.h"
 
 struct vxV3F_C4B_T2F_Quad;
+struct CGAffineTransform;
 
 namespace vxgl {
 
@@ -64,7 +65,7 @@ bool queueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV
 // without the matrix. Returns false, doing nothing, where glMultMatrixf
 // would reach GL itself (no known matrices, or the matrix mode is one the
 // layer leaves to GL); the caller then calls it.
-bool multAffine(float a, float b, float c, float d, float tx, float ty);
+bool multAffine(const CGAffineTransform& t);
 
 // Settles, then forgets the thread's matrices and tracked state: the next
 // use reads them from the context current then. The platform calls it
