@@ -139,9 +139,23 @@ CGRect VXNode::boundingBox() {
 
 CGAffineTransform VXNode::nodeToParentTransform() {
     if (isTransformDirty_ || !extras_) {
-        CGAffineTransform t = CGAffineTransformIdentity;
+        // The identity's values spelt out, so that the steps below that
+        // start from it are worked out where they are made.
+        CGAffineTransform t = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 
         bool hasAnchor = !CGPointEqualToPoint(anchorPointInPixels_, CGPointZero);
+
+        // A node that is only moved (the most common): the same steps, with
+        // the linear part known to stay the identity's.
+        if (rotation_ == 0.0f && skewX_ == 0.0f && skewY_ == 0.0f && scaleX_ == 1.0f && scaleY_ == 1.0f &&
+            (isRelativeAnchorPoint_ || !hasAnchor)) {
+            if (!CGPointEqualToPoint(positionInPixels_, CGPointZero))
+                t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
+            if (hasAnchor) t = CGAffineTransformTranslate(t, -anchorPointInPixels_.x, -anchorPointInPixels_.y);
+            extras().transform = t;
+            isTransformDirty_ = false;
+            return extras_->transform;
+        }
 
         if (!isRelativeAnchorPoint_ && hasAnchor)
             t = CGAffineTransformTranslate(t, anchorPointInPixels_.x, anchorPointInPixels_.y);
@@ -241,12 +255,16 @@ void VXNode::transformAncestors() {
 }
 
 void VXNode::transform() {
-    if (isTransformGLDirty_ || !extras_) {
-        CGAffineTransform t = nodeToParentTransform();
-        CGAffineToGL(&t, extras().transformGL);
-        isTransformGLDirty_ = false;
+    // Multiplied in without its GL matrix where the GL layer keeps the
+    // matrix (the same product); else through GL's call.
+    nodeToParentTransform();
+    if (!vxgl::multAffine(extras_->transform)) {
+        if (isTransformGLDirty_) {
+            CGAffineToGL(&extras_->transform, extras_->transformGL);
+            isTransformGLDirty_ = false;
+        }
+        glMultMatrixf(extras_->transformGL);
     }
-    glMultMatrixf(extras_->transformGL);
 
     if (vertexZ_ != 0.0f) glTranslatef(0.0f, 0.0f, vertexZ_);
 

@@ -16,6 +16,7 @@
 
 #include "VXSprite.h"
 #include "GL/vxGL.h"
+#include "GL/vxGLMatrix.h"
 #include "GL/vxGLState.h"
 #include "glFixture.h"
 #include "vxTypes.h"
@@ -373,6 +374,40 @@ TEST_F(GLStateTest, InfinitiesAndNegativeZerosAreKeptAsGLKeepsThem) {
         EXPECT_EQ(actual.error, expected.error);
     }
     resetGL();
+}
+
+// A node's transform multiplied in from its six values gives the floats
+// the product with its whole matrix gives, zeros' signs and infinities'
+// NaNs included.
+TEST(GLMatrixArithmetic, TheAffineProductIsTheProductWithTheWholeMatrix) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<VXMatrix4> tops = {
+        {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+        {0.9f, 0.1f, -0.3f, 0.002f, -0.2f, 1.1f, 0.4f, 0.0f, 0.3f, -0.5f, 0.8f, 0.001f, 12.5f, -7.25f, 3.0f, 1.0f},
+        {-0.0f, -0.0f, 0, -0.0f, -0.0f, 2, -0.0f, 0, 0, -0.0f, -1, -0.0f, 3, -0.0f, -0.0f, 1},
+        {inf, 0, 0, 0, 0, -inf, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1},
+    };
+    const std::vector<CGAffineTransform> transforms = {
+        {1, 0, 0, 1, 120.5f, -33.25f},
+        {0.5f, -0.866f, 0.866f, 0.5f, -0.0f, 7},
+        {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},
+        {2, 0, 0, -3, inf, 1},
+    };
+    for (const VXMatrix4& top : tops) {
+        for (const CGAffineTransform& t : transforms) {
+            vxgl::Matrix whole, affine;
+            std::memcpy(whole.m, top.data(), sizeof whole.m);
+            affine = whole;
+            float m[16];
+            CGAffineToGL(&t, m);
+            vxgl::multiplyInto(whole, m);
+            vxgl::multiplyAffine(affine, t.a, t.b, t.c, t.d, t.tx, t.ty);
+            VXMatrix4 expected, actual;
+            std::memcpy(expected.data(), whole.m, sizeof whole.m);
+            std::memcpy(actual.data(), affine.m, sizeof affine.m);
+            EXPECT_TRUE(sameFloats(actual, expected));
+        }
+    }
 }
 
 // The sprite's quad as its own strip draws it (top-left, bottom-left,

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <GLES/gl.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace vxgl {
 
@@ -26,6 +29,42 @@ inline bool isIdentity(const float* m) {
 
 // t := t * m.
 void multiplyInto(Matrix& t, const float* m);
+
+// t := t * the matrix of a 2D affine transform,
+//   | a c 0 tx |
+//   | b d 0 ty |
+//   | 0 0 1  0 |
+//   | 0 0 0  1 |
+// the very floats multiplyInto makes of that matrix (its zeros and ones
+// still take part: a zero times an infinity is a NaN, and a sum of zeros
+// keeps its sign as GL's does), without the matrix.
+// (Defined here: it is made for every node drawn.)
+inline void multiplyAffine(Matrix& t, float a, float b, float c, float d, float tx, float ty) {
+#if defined(__SSE__)
+    float* m = t.m;
+    const __m128 m0 = _mm_loadu_ps(m), m1 = _mm_loadu_ps(m + 4), m2 = _mm_loadu_ps(m + 8), m3 = _mm_loadu_ps(m + 12);
+    const __m128 zero = _mm_setzero_ps();
+    // The products by the right-hand matrix's zeros, each made once.
+    const __m128 z0 = _mm_mul_ps(m0, zero), z1 = _mm_mul_ps(m1, zero), z2 = _mm_mul_ps(m2, zero),
+                 z3 = _mm_mul_ps(m3, zero);
+    // Column by column as multiply sums them: (a, b, 0, 0), (c, d, 0, 0),
+    // (0, 0, 1, 0), (tx, ty, 0, 1); a product by one is the element itself.
+    const __m128 p0 =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, _mm_set1_ps(a)), _mm_mul_ps(m1, _mm_set1_ps(b))), z2), z3);
+    const __m128 p1 =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, _mm_set1_ps(c)), _mm_mul_ps(m1, _mm_set1_ps(d))), z2), z3);
+    const __m128 p2 = _mm_add_ps(_mm_add_ps(_mm_add_ps(z0, z1), m2), z3);
+    const __m128 p3 =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, _mm_set1_ps(tx)), _mm_mul_ps(m1, _mm_set1_ps(ty))), z2), m3);
+    _mm_storeu_ps(m, p0);
+    _mm_storeu_ps(m + 4, p1);
+    _mm_storeu_ps(m + 8, p2);
+    _mm_storeu_ps(m + 12, p3);
+#else
+    const float n[16] = {a, b, 0, 0, c, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1};
+    multiplyInto(t, n);
+#endif
+}
 
 // t := t * the matrix of the GL call of the same name.
 void translate(Matrix& t, float x, float y, float z);

@@ -54,6 +54,7 @@ struct QueuedVertex {
 struct SpriteQueue {
     std::vector<QueuedVertex> vertices;
     uint32_t quads = 0;
+    uint32_t room = 0;  // the quads `vertices` holds
     GLuint texture = 0;
     GLenum blendSrc = GL_ONE, blendDst = GL_ONE_MINUS_SRC_ALPHA;
 };

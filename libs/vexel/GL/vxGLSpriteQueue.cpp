@@ -107,8 +107,11 @@ bool queueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV
         multiply(s->mvp.m, s->projection.top().m, s->modelview.top().m);
         s->mvpValid = true;
     }
+    if (q.quads == q.room) {
+        q.vertices.resize(std::max<size_t>(256, q.vertices.size() * 2));
+        q.room = static_cast<uint32_t>(q.vertices.size() / 4);
+    }
     const size_t first = size_t(q.quads) * 4;
-    if (q.vertices.size() < first + 4) q.vertices.resize(std::max<size_t>(256, q.vertices.size() * 2));
     // Each corner to clip coordinates as GL transforms a vertex of three
     // coordinates: m[0] x + m[4] y + m[8] z + m[12], from the first term on.
     const float* m = s->mvp.m;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Support/CGGeometry.h"
 #include "vxGLMirror.h"
 
 namespace vxgl {
@@ -110,6 +111,17 @@ void MultMatrixf(const GLfloat* m) {
     if (!m || isIdentity(m)) return;  // as GL, which leaves the matrix as it was
     multiplyInto(st->top(), m);
     changed(*s, *st);
+}
+
+bool multAffine(const CGAffineTransform& t) {
+    State* s = ready();
+    Stack* st = current(s);
+    if (!st) return false;
+    // The identity leaves the matrix as it was, as in MultMatrixf.
+    if (t.tx == 0 && t.ty == 0 && t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1) return true;
+    multiplyAffine(st->top(), t.a, t.b, t.c, t.d, t.tx, t.ty);
+    changed(*s, *st);
+    return true;
 }
 
 void MultMatrixx(const GLfixed* m) {

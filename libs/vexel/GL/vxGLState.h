@@ -45,6 +45,7 @@
 #include "vxGLCalls.h"
 
 struct vxV3F_C4B_T2F_Quad;
+struct CGAffineTransform;
 
 namespace vxgl {
 
@@ -58,6 +59,13 @@ namespace vxgl {
 // than the frame's vertex, colour and texture coordinates, 2D texturing
 // off, another texture unit active); the caller then draws it itself.
 bool queueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV3F_C4B_T2F_Quad& quad);
+
+// glMultMatrixf of the matrix of a 2D affine transform (as CGAffineToGL
+// makes it: a c 0 tx / b d 0 ty / 0 0 1 0 / 0 0 0 1), the same product made
+// without the matrix. Returns false, doing nothing, where glMultMatrixf
+// would reach GL itself (no known matrices, or the matrix mode is one the
+// layer leaves to GL); the caller then calls it.
+bool multAffine(const CGAffineTransform& t);
 
 // Settles, then forgets the thread's matrices and tracked state: the next
 // use reads them from the context current then. The platform calls it

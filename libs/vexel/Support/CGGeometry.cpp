@@ -104,23 +104,6 @@ CGAffineTransform CGAffineTransformMakeRotation(float angle) {
     return CGAffineTransform{c, s, -s, c, 0.0f, 0.0f};
 }
 
-CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2) {
-    return CGAffineTransform{t1.a * t2.a + t1.b * t2.c,
-                             t1.a * t2.b + t1.b * t2.d,
-                             t1.c * t2.a + t1.d * t2.c,
-                             t1.c * t2.b + t1.d * t2.d,
-                             t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-                             t1.tx * t2.b + t1.ty * t2.d + t2.ty};
-}
-
-CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, float tx, float ty) {
-    return CGAffineTransformConcat(CGAffineTransformMakeTranslation(tx, ty), t);
-}
-
-CGAffineTransform CGAffineTransformScale(CGAffineTransform t, float sx, float sy) {
-    return CGAffineTransformConcat(CGAffineTransformMakeScale(sx, sy), t);
-}
-
 CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, float angle) {
     return CGAffineTransformConcat(CGAffineTransformMakeRotation(angle), t);
 }

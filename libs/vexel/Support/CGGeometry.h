@@ -75,11 +75,20 @@ CGAffineTransform CGAffineTransformMakeRotation(float angle);
 
 // Translate, rotate and scale act on points before the transform they modify:
 // the result is (operation) then t.
-CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, float tx, float ty);
-CGAffineTransform CGAffineTransformScale(CGAffineTransform t, float sx, float sy);
 CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, float angle);
-// t1 followed by t2.
-CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2);
+// t1 followed by t2. (These three are defined here: a moving node's
+// transform is made of them every frame.)
+inline CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2) {
+    return CGAffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+                             t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+                             t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
+inline CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, float tx, float ty) {
+    return CGAffineTransformConcat(CGAffineTransformMakeTranslation(tx, ty), t);
+}
+inline CGAffineTransform CGAffineTransformScale(CGAffineTransform t, float sx, float sy) {
+    return CGAffineTransformConcat(CGAffineTransformMakeScale(sx, sy), t);
+}
 // The inverse; a singular transform (determinant 0 or not finite) comes back
 // unchanged.
 CGAffineTransform CGAffineTransformInvert(CGAffineTransform t);
