@@ -266,5 +266,13 @@ protected:
     void setAllTransformsDirty() { isTransformDirty_ = isInverseDirty_ = isTransformGLDirty_ = true; }
 
 private:
+    // How far ahead visit() fetches its children, and how much of each:
+    // the first bytes of a node, where a sprite keeps all a frame reads.
+    static constexpr uint32_t kVisitAhead = 4;
+    static constexpr size_t kVisitedBytes = 256;
+    void prefetchChild(uint32_t i) const;
     void updateAnchorPointInPixels();
+    // nodeToParentTransform worked out afresh from the geometry, not cached.
+    CGAffineTransform computeNodeToParentTransform() const;
+    [[gnu::noinline]] CGAffineTransform computeTurnedTransform() const;
 };

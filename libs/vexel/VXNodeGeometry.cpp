@@ -8,6 +8,7 @@
 
 #include "VXNode.h"
 #include "Support/vxMacros.h"
+#include "Support/vxPrefetch.h"
 #include "vxNumbers.h"
 
 void CGAffineToGL(const CGAffineTransform* t, float* m) {
@@ -137,48 +138,58 @@ CGRect VXNode::boundingBox() {
 // ---------------------------------------------------------------------------
 // Transforms
 
-CGAffineTransform VXNode::nodeToParentTransform() {
-    if (isTransformDirty_ || !extras_) {
-        // The identity's values spelt out, so that the steps below that
-        // start from it are worked out where they are made.
-        CGAffineTransform t = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+// The node's transform worked out from its geometry, nothing cached.
+CGAffineTransform VXNode::computeNodeToParentTransform() const {
+    // The identity's values spelt out, so that the steps below that start
+    // from it are worked out where they are made.
+    CGAffineTransform t = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    const bool hasAnchor = !CGPointEqualToPoint(anchorPointInPixels_, CGPointZero);
 
-        bool hasAnchor = !CGPointEqualToPoint(anchorPointInPixels_, CGPointZero);
-
-        // A node that is only moved (the most common): the same steps, with
-        // the linear part known to stay the identity's.
-        if (rotation_ == 0.0f && skewX_ == 0.0f && skewY_ == 0.0f && scaleX_ == 1.0f && scaleY_ == 1.0f &&
-            (isRelativeAnchorPoint_ || !hasAnchor)) {
-            if (!CGPointEqualToPoint(positionInPixels_, CGPointZero))
-                t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
-            if (hasAnchor) t = CGAffineTransformTranslate(t, -anchorPointInPixels_.x, -anchorPointInPixels_.y);
-            extras().transform = t;
-            isTransformDirty_ = false;
-            return extras_->transform;
-        }
-
-        if (!isRelativeAnchorPoint_ && hasAnchor)
-            t = CGAffineTransformTranslate(t, anchorPointInPixels_.x, anchorPointInPixels_.y);
-
+    // A node that is only moved (the most common): the same steps, with the
+    // linear part known to stay the identity's.
+    if (__builtin_expect(vxAllZero(rotation_, skewX_, skewY_) && vxBothOne(scaleX_, scaleY_) &&
+                             (isRelativeAnchorPoint_ || !hasAnchor),
+                         1)) {
         if (!CGPointEqualToPoint(positionInPixels_, CGPointZero))
             t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
-
-        // Positive rotation turns the node clockwise on screen.
-        if (rotation_ != 0.0f) t = CGAffineTransformRotate(t, rotation_ * -vxRadiansPerDegree);
-
-        // The skew acts on points after the scale and before the rotation.
-        if (skewX_ != 0.0f || skewY_ != 0.0f) {
-            CGAffineTransform skew = CGAffineTransformMake(1.0f, std::tan(skewY_ * vxRadiansPerDegree),
-                                                           std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
-            t = CGAffineTransformConcat(skew, t);
-        }
-
-        if (scaleX_ != 1.0f || scaleY_ != 1.0f) t = CGAffineTransformScale(t, scaleX_, scaleY_);
-
-        // Scale, skew and rotation pivot around the anchor point.
         if (hasAnchor) t = CGAffineTransformTranslate(t, -anchorPointInPixels_.x, -anchorPointInPixels_.y);
+        return t;
+    }
+    return computeTurnedTransform();
+}
 
-        extras().transform = t;
+// The same for a node that is turned, skewed or scaled, or placed by its
+// origin: apart, so that the common path stays small.
+CGAffineTransform VXNode::computeTurnedTransform() const {
+    CGAffineTransform t = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    const bool hasAnchor = !CGPointEqualToPoint(anchorPointInPixels_, CGPointZero);
+
+    if (!isRelativeAnchorPoint_ && hasAnchor)
+        t = CGAffineTransformTranslate(t, anchorPointInPixels_.x, anchorPointInPixels_.y);
+
+    if (!CGPointEqualToPoint(positionInPixels_, CGPointZero))
+        t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
+
+    // Positive rotation turns the node clockwise on screen.
+    if (rotation_ != 0.0f) t = CGAffineTransformRotate(t, rotation_ * -vxRadiansPerDegree);
+
+    // The skew acts on points after the scale and before the rotation.
+    if (skewX_ != 0.0f || skewY_ != 0.0f) {
+        CGAffineTransform skew = CGAffineTransformMake(1.0f, std::tan(skewY_ * vxRadiansPerDegree),
+                                                       std::tan(skewX_ * vxRadiansPerDegree), 1.0f, 0.0f, 0.0f);
+        t = CGAffineTransformConcat(skew, t);
+    }
+
+    if (scaleX_ != 1.0f || scaleY_ != 1.0f) t = CGAffineTransformScale(t, scaleX_, scaleY_);
+
+    // Scale, skew and rotation pivot around the anchor point.
+    if (hasAnchor) t = CGAffineTransformTranslate(t, -anchorPointInPixels_.x, -anchorPointInPixels_.y);
+    return t;
+}
+
+CGAffineTransform VXNode::nodeToParentTransform() {
+    if (isTransformDirty_ || !extras_) {
+        extras().transform = computeNodeToParentTransform();
         isTransformDirty_ = false;
     }
     return extras_->transform;
@@ -256,9 +267,12 @@ void VXNode::transformAncestors() {
 
 void VXNode::transform() {
     // Multiplied in without its GL matrix where the GL layer keeps the
-    // matrix (the same product); else through GL's call.
-    nodeToParentTransform();
-    if (!vxgl::multAffine(extras_->transform)) {
+    // matrix (the same product); else through GL's call. A node that keeps
+    // no cache of its transform (most sprites: nothing asks them for it)
+    // works it out afresh each time, from fields it has at hand, rather
+    // than from a cache in memory of its own.
+    if (!vxgl::multAffine(extras_ ? nodeToParentTransform() : computeNodeToParentTransform())) {
+        nodeToParentTransform();
         if (isTransformGLDirty_) {
             CGAffineToGL(&extras_->transform, extras_->transformGL);
             isTransformGLDirty_ = false;
@@ -269,12 +283,16 @@ void VXNode::transform() {
     if (vertexZ_ != 0.0f) glTranslatef(0.0f, 0.0f, vertexZ_);
 
     // An active grid applies the camera itself, after drawing.
-    if (VXCamera* camera = extras_->camera.get(); camera && !(grid_ && grid_->active())) {
+    if (VXCamera* camera = extras_ ? extras_->camera.get() : nullptr; camera && !(grid_ && grid_->active())) {
         bool translate = !CGPointEqualToPoint(anchorPointInPixels_, CGPointZero);
         if (translate) glTranslatef(anchorPointInPixels_.x, anchorPointInPixels_.y, 0.0f);
         camera->locate();
         if (translate) glTranslatef(-anchorPointInPixels_.x, -anchorPointInPixels_.y, 0.0f);
     }
+}
+
+void VXNode::prefetchChild(uint32_t i) const {
+    if (children_ && i < children_->data->count) vxPrefetch<kVisitedBytes>(children_->data->items[i]);
 }
 
 void VXNode::visit() {
@@ -293,20 +311,26 @@ void VXNode::visit() {
     transform();
 
     if (children_) {
-        // The count is read afresh at each step.
+        // The count is read afresh at each step. The children a few places
+        // ahead are fetched meanwhile: wherever the heap put them, each is
+        // read in its turn.
         uint32_t i = 0;
         for (; i < children_->data->count; i++) {
             auto* child = static_cast<VXNode*>(children_->data->items[i]);
             if (child->zOrder() < 0) {
+                prefetchChild(i + kVisitAhead);
                 child->visit();
             } else {
                 break;
             }
         }
 
+        // (The first few of the rest, before this node's own drawing.)
+        for (uint32_t k = 0; k < kVisitAhead; k++) prefetchChild(i + k);
         draw();
 
         for (; children_ && i < children_->data->count; i++) {
+            prefetchChild(i + kVisitAhead);
             static_cast<VXNode*>(children_->data->items[i])->visit();
         }
     } else {

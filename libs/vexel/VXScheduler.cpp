@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
 #include "Support/vxArrayRecord.h"
+#include "Support/vxPrefetch.h"
 
 // The hash tables' out-of-memory path goes through the engine's assertion;
 // the tables cannot continue after it, so a handler that returns still ends
@@ -21,16 +21,18 @@ namespace {
 #include <utlist.h>
 
 // ---------------------------------------------------------------------------
-// Records. Plain heap records (calloc/free), like the hash library's own.
+// Records. A per-frame registration is a list entry, walked every tick, and
+// a record of its target in hashForUpdates, each from a pool of the
+// scheduler's: the entries lie side by side, in the order they were made,
+// as small as they can be, and the hash records apart from them. The timer
+// records are plain heap records (calloc/free), like the hash library's
+// own.
 
-// One per-frame registration, in one of the three priority lists.
+// One per-frame registration, in one of the three priority lists. The tick
+// calls the target's update() as the virtual call it is.
 struct VXScheduler::_listEntry {
     _listEntry* prev;
     _listEntry* next;
-    // The target's update(), resolved at registration. The tick makes that
-    // same call as the virtual call it is, which costs a few instructions
-    // less an entry than going through the member pointer.
-    VXSelTime::Method impMethod;
     VXObject* target;             // not retained by the entry
     int32_t priority;
     bool paused;
@@ -47,14 +49,13 @@ struct VXScheduler::_listEntry {
     }
 };
 
-
-// The per-frame record of one target in hashForUpdates. Its list entry lives
-// inside it (one allocation a target); the entry's target, retained, is the
-// key. The list that holds the entry follows from its priority.
+// The per-frame record of one target in hashForUpdates: its target,
+// retained, is the key; its list entry is in the list its priority says.
 struct VXScheduler::_hashUpdateEntry {
-    _listEntry node;    // first: a list entry's address is its record's
+    _listEntry* node;
+    VXObject* target;
     UT_hash_handle hh;
-    _listEntry* entry() { return &node; }
+    _listEntry* entry() { return node; }
 };
 
 // The timer record of one target in hashForSelectors.
@@ -139,7 +140,7 @@ void VXScheduler::purgeSharedScheduler() {
     sharedInstance = nullptr;
 }
 
-VXScheduler::VXScheduler() {
+VXScheduler::VXScheduler() : listEntries_(sizeof(_listEntry)), updateRecords_(sizeof(_hashUpdateEntry)) {
     VXAssert(sharedInstance == nullptr, "Attempted to allocate a second instance of a singleton.");
 }
 
@@ -258,20 +259,23 @@ void VXScheduler::unscheduleSelector(VXSelTime selector, VXObject* target) {
 }
 
 // A new record for the target with its list entry (target not retained by
-// the entry, `paused` as passed, not marked, impMethod the target's
-// update()), or null when there is no memory.
+// the entry, `paused` as passed, not marked), or null when there is no
+// memory.
 VXScheduler::_hashUpdateEntry* VXScheduler::newUpdateRecord(VXObject* target, int32_t priority, bool paused) {
-    static_assert(std::is_standard_layout<_hashUpdateEntry>::value && offsetof(_hashUpdateEntry, node) == 0,
-                  "a list entry's address is its record's");
-    auto* record = static_cast<_hashUpdateEntry*>(std::calloc(1, sizeof(_hashUpdateEntry)));
-    VXAssert(record != nullptr, "VXScheduler: out of memory");
-    if (!record) return nullptr;
-    _listEntry* listElement = record->entry();
+    static_assert(sizeof(void*) != 8 || sizeof(_listEntry) == 32, "two list entries a cache line");
+    auto* record = static_cast<_hashUpdateEntry*>(updateRecords_.allocate());
+    auto* listElement = record ? static_cast<_listEntry*>(listEntries_.allocate()) : nullptr;
+    VXAssert(listElement != nullptr, "VXScheduler: out of memory");
+    if (!listElement) {
+        updateRecords_.release(record);
+        return nullptr;
+    }
+    record->node = listElement;
+    record->target = target;
     listElement->target = target;
     listElement->priority = priority;
     listElement->paused = paused;
     listElement->markedForDeletion = false;
-    listElement->impMethod = updateSelector.method();
     return record;
 }
 
@@ -281,8 +285,8 @@ VXScheduler::_listEntry** VXScheduler::listFor(int32_t priority) {
 
 // The record into hashForUpdates, keyed by its target, which it retains.
 void VXScheduler::addUpdateRecord(_hashUpdateEntry* record) {
-    record->node.target->retain();
-    HASH_ADD(hh, hashForUpdates, node.target, sizeof(VXObject*), record);
+    record->target->retain();
+    HASH_ADD_PTR(hashForUpdates, target, record);
 }
 
 void VXScheduler::appendIn(_listEntry** list, VXObject* target, bool paused) {
@@ -344,10 +348,11 @@ void VXScheduler::removeUpdateFromHash(_listEntry* entry) {
     _hashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(hashForUpdates, &entry->target, element);
     if (!element) return;
-    DL_DELETE(*listFor(element->node.priority), element->entry());
-    VXObject* target = element->node.target;
+    DL_DELETE(*listFor(element->node->priority), element->entry());
+    VXObject* target = element->target;
     HASH_DEL(hashForUpdates, element);
-    std::free(element);  // the list entry with it
+    listEntries_.release(element->node);
+    updateRecords_.release(element);
     target->release();
 }
 
@@ -438,6 +443,27 @@ bool VXScheduler::isTargetPaused(VXObject* target) {
     return element ? element->paused : false;
 }
 
+// Calls update() on every entry of a list that is neither paused nor
+// marked. The successor is read before each call; removals during the walk
+// only mark entries, so every record stays until the tick's end. The
+// records lie side by side in their pool, their targets wherever the heap
+// put them: the targets a few entries ahead are fetched meanwhile, so that
+// a call seldom waits for its target to arrive from memory.
+void VXScheduler::updateList(_listEntry* list, vxTime dt) {
+    constexpr int kAhead = 4;
+    constexpr size_t kTargetBytes = 128;  // an object's first lines: its class and commonest fields
+    _listEntry* ahead = list;
+    for (int k = 0; k < kAhead && ahead; ++k, ahead = ahead->next) vxPrefetch<kTargetBytes>(ahead->target);
+    _listEntry *entry, *tmp;
+    DL_FOREACH_SAFE(list, entry, tmp) {
+        if (ahead) {
+            vxPrefetch<kTargetBytes>(ahead->target);
+            ahead = ahead->next;
+        }
+        if (!entry->skipsTick()) entry->target->update(dt);
+    }
+}
+
 void VXScheduler::tick(vxTime dt) {
     // Held for the whole tick: a callback may purge the shared instance.
     retain();
@@ -447,16 +473,9 @@ void VXScheduler::tick(vxTime dt) {
 
     // Per-frame updates, by priority. The successor is read before each
     // call; removals during the walk only mark entries.
-    _listEntry *entry, *tmp;
-    DL_FOREACH_SAFE(updatesNeg, entry, tmp) {
-        if (!entry->skipsTick()) entry->target->update(dt);
-    }
-    DL_FOREACH_SAFE(updates0, entry, tmp) {
-        if (!entry->skipsTick()) entry->target->update(dt);
-    }
-    DL_FOREACH_SAFE(updatesPos, entry, tmp) {
-        if (!entry->skipsTick()) entry->target->update(dt);
-    }
+    updateList(updatesNeg, dt);
+    updateList(updates0, dt);
+    updateList(updatesPos, dt);
 
     // Timers, target by target in the order the records were added.
     for (_hashSelectorEntry* elt = hashForSelectors; elt;) {
@@ -493,6 +512,7 @@ void VXScheduler::tick(vxTime dt) {
     // Updates unscheduled during the tick go now (the lists are walked only
     // when some were).
     if (updatesMarked > 0) {
+        _listEntry *entry, *tmp;
         DL_FOREACH_SAFE(updatesNeg, entry, tmp) {
             if (entry->markedForDeletion) removeUpdateFromHash(entry);
         }

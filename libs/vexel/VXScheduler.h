@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Support/vxBlockPool.h"
 #include "Support/vxObject.h"
 
 class VXTimer;
@@ -97,6 +98,7 @@ private:
     void appendIn(_listEntry** list, VXObject* target, bool paused);
     void removeUpdateFromHash(_listEntry* entry);
     void removeHashElement(_hashSelectorEntry* element);
+    static void updateList(_listEntry* list, vxTime dt);
 
     float timeScale_ = 1.0f;
     _listEntry* updatesNeg = nullptr;
@@ -111,4 +113,9 @@ private:
     bool updateHashLocked = false;
     // Entries marked for deletion during the tick under way.
     uint32_t updatesMarked = 0;
+    // Where the per-frame registrations live: the list entries side by side,
+    // in the order they were made, for the walk every tick makes over them;
+    // their records in hashForUpdates apart.
+    vxBlockPool listEntries_;
+    vxBlockPool updateRecords_;
 };

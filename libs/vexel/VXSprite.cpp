@@ -27,16 +27,6 @@ CGRect wholeTexture(const VXTexture2D* t) {
     return CGRectMake(0.0f, 0.0f, size.width, size.height);
 }
 
-// a == 0 && b == 0 && c == 0 (either zero counts, NaN does not), in one
-// test of their bits.
-inline bool allZero(float a, float b, float c) {
-    uint32_t x, y, z;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    std::memcpy(&z, &c, sizeof z);
-    return ((x | y | z) << 1) == 0;
-}
-
 // Two floats in the low half of a vector register, for the corners of an
 // unturned quad (a vector extension of both GCC and Clang).
 typedef float vxPair __attribute__((vector_size(8)));
@@ -380,12 +370,19 @@ void VXSprite::getTransformValues(transformValues_* tv) {
 }
 
 void VXSprite::updateTransform() {
+    // (The fields a frame reads end where kHotBytes says.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(VXSprite, blendFunc_) + sizeof(vxBlendFunc) <= kHotBytes &&
+                      offsetof(VXSprite, rect_) >= kHotBytes,
+                  "kHotBytes holds the fields every frame reads");
+#pragma GCC diagnostic pop
     // Clean sprites cost nothing.
     if (usesBatchNode_ && !dirty_) return;
 
     // The common case on its own path: a quad in the atlas, visible, right
     // under the batch node, neither turned nor skewed.
-    if (__builtin_expect(usesBatchNode_ && quadInAtlas_ && visible_ && allZero(rotation_, skewX_, skewY_) &&
+    if (__builtin_expect(usesBatchNode_ && quadInAtlas_ && visible_ && vxAllZero(rotation_, skewX_, skewY_) &&
                              (parent_ == static_cast<VXNode*>(batchNode_) || !parent_),
                          1)) {
         VXTextureAtlas* atlas = textureAtlas_;

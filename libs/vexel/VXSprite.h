@@ -23,6 +23,7 @@
 // whole texture, v = 0 being the image's top row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,6 +69,11 @@ struct transformValues_ {
 class VXSprite : public VXNode, public VXRGBAProtocol, public VXTextureProtocol {
 public:
     VXSprite() = default;
+
+    // The bytes from a sprite's start that hold everything a frame reads of
+    // it (its node's geometry and the sprite's fields up to its blend
+    // function): what a walk over many sprites fetches ahead.
+    static constexpr size_t kHotBytes = 240;
 
     // ---- Class operations: a new autoreleased sprite from the initialiser
     // of the same shape, or null when it fails.
@@ -237,32 +243,34 @@ protected:
     // the offset and the rect's size.
     void updateSelfRenderedPositions();
 
-    // Ordered for packing: the pointers and the rects, then the small fields
-    // together.
+    // Ordered by use: first what every frame reads of a moving sprite (the
+    // batch node's pass over its sprites, a self-drawn sprite's draw), so
+    // that it shares as few cache lines as it can (kHotBytes from the
+    // object's start); then the rest.
     VXTextureAtlas* textureAtlas_ = nullptr;
     VXSpriteBatchNode* batchNode_ = nullptr;
-    VXRef<VXTexture2D> texture_;
-    // The quad's own block; none while the quad is in the atlas.
-    std::unique_ptr<vxV3F_C4B_T2F_Quad> ownQuad_{new vxV3F_C4B_T2F_Quad()};
-    CGRect rect_;
-    CGRect rectInPixels_;
-    CGPoint offsetPositionInPixels_;
-    CGPoint unflippedOffsetPositionFromCenter_;
-    vxBlendFunc blendFunc_;
     uint32_t atlasIndex_ = VXSpriteIndexNotInitialized;
-    int32_t honorParentTransform_ = VXHonorParentTransformAll;
-    vxColor3B color_;
-    vxColor3B colorUnmodified_;
-    uint8_t opacity_ = 255;
     bool dirty_ = false;
     bool recursiveDirty_ = false;
     bool hasChildren_ = false;
     bool usesBatchNode_ = false;
+    bool quadInAtlas_ = false;
     bool rectRotated_ = false;
     bool opacityModifyRGB_ = false;
     bool flipX_ = false;
     bool flipY_ = false;
-    bool quadInAtlas_ = false;
+    uint8_t opacity_ = 255;
+    vxColor3B color_;
+    vxColor3B colorUnmodified_;
+    int32_t honorParentTransform_ = VXHonorParentTransformAll;
+    CGRect rectInPixels_;
+    CGPoint offsetPositionInPixels_;
+    VXRef<VXTexture2D> texture_;
+    // The quad's own block; none while the quad is in the atlas.
+    std::unique_ptr<vxV3F_C4B_T2F_Quad> ownQuad_{new vxV3F_C4B_T2F_Quad()};
+    vxBlendFunc blendFunc_;
+    CGRect rect_;
+    CGPoint unflippedOffsetPositionFromCenter_;
 
 private:
     friend class VXSpriteBatchNode;

@@ -80,6 +80,21 @@ void resetGLForSprites(float w, float h) {
 
 constexpr GLfixed fx(float v) { return GLfixed(v * 65536.0f); }
 
+// A node's transform multiplied in: on GL as the matrix CGAffineToGL makes
+// of it, through the layer as the node does it.
+void multAffine(bool real, const CGAffineTransform& t) {
+    if (real) {
+        float m[16];
+        CGAffineToGL(&t, m);
+        (glMultMatrixf)(m);
+    } else {
+        ASSERT_TRUE(vxgl::multAffine(t));
+    }
+}
+
+const CGAffineTransform kMoved = {1, 0, 0, 1, 120.5f, -33.25f};
+const CGAffineTransform kTurned = {0.5f, -0.866f, 0.866f, 0.5f, 7.0f, 3.5f};
+
 struct StateCase {
     const char* name;
     std::function<void(bool real)> calls;
@@ -142,6 +157,36 @@ const std::vector<StateCase>& stateCases() {
              GLCALL(glPushMatrix);
              GLCALL(glOrthof, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f);
              GLCALL(glMatrixMode, GL_MODELVIEW);
+         }},
+        {"nodes' transforms on pushed tops, each call then finding the top it expects",
+         [](bool real) {
+             GLCALL(glTranslatef, 3.0f, 4.0f, 0.0f);
+             GLCALL(glPushMatrix);
+             multAffine(real, kMoved);
+             GLCALL(glTranslatef, 0.0f, 0.0f, 2.0f);  // on the pushed top times the transform
+             GLCALL(glPushMatrix);
+             multAffine(real, kTurned);
+             GLCALL(glPushMatrix);  // over a top still owed
+             multAffine(real, kMoved);
+             GLCALL(glPopMatrix);
+             GLCALL(glScalef, 2.0f, 0.5f, 1.0f);
+             GLCALL(glPopMatrix);
+             GLCALL(glPushMatrix);
+             multAffine(real, kTurned);
+             multAffine(real, kMoved);  // a second transform on an owed one
+             GLCALL(glMatrixMode, GL_PROJECTION);
+             GLCALL(glPushMatrix);
+             GLCALL(glOrthof, 0.0f, 480.0f, 0.0f, 320.0f, -1024.0f, 1024.0f);
+             GLCALL(glMatrixMode, GL_MODELVIEW);
+             GLCALL(glPushMatrix);
+             multAffine(real, kTurned);
+             GLCALL(glLoadIdentity);  // an owed top replaced whole
+             GLCALL(glPopMatrix);
+             GLCALL(glPushMatrix);
+             multAffine(real, kMoved);
+             GLCALL(glPopMatrix);
+             GLCALL(glPushMatrix);  // left owed: the snapshot's queries make it
+             multAffine(real, kTurned);
          }},
         {"the texture matrix stays GL's own",
          [](bool real) {

@@ -66,6 +66,30 @@ inline void multiplyAffine(Matrix& t, float a, float b, float c, float d, float 
 #endif
 }
 
+// product := m * the matrix of a 2D affine transform (as multiplyAffine),
+// from the affine transform's own terms alone: its zeros and ones take no
+// part. For a finite m the same floats but for the signs of zeros; for the
+// sprite queue's transform, which needs no more.
+inline void multiplyAffineTerms(Matrix& product, const Matrix& m, float a, float b, float c, float d, float tx,
+                                float ty) {
+#if defined(__SSE__)
+    const __m128 m0 = _mm_loadu_ps(m.m), m1 = _mm_loadu_ps(m.m + 4), m2 = _mm_loadu_ps(m.m + 8),
+                 m3 = _mm_loadu_ps(m.m + 12);
+    _mm_storeu_ps(product.m, _mm_add_ps(_mm_mul_ps(m0, _mm_set1_ps(a)), _mm_mul_ps(m1, _mm_set1_ps(b))));
+    _mm_storeu_ps(product.m + 4, _mm_add_ps(_mm_mul_ps(m0, _mm_set1_ps(c)), _mm_mul_ps(m1, _mm_set1_ps(d))));
+    _mm_storeu_ps(product.m + 8, m2);
+    _mm_storeu_ps(product.m + 12,
+                  _mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, _mm_set1_ps(tx)), _mm_mul_ps(m1, _mm_set1_ps(ty))), m3));
+#else
+    for (int i = 0; i < 4; i++) {
+        product.m[i] = m.m[i] * a + m.m[4 + i] * b;
+        product.m[4 + i] = m.m[i] * c + m.m[4 + i] * d;
+        product.m[8 + i] = m.m[8 + i];
+        product.m[12 + i] = m.m[i] * tx + m.m[4 + i] * ty + m.m[12 + i];
+    }
+#endif
+}
+
 // t := t * the matrix of the GL call of the same name.
 void translate(Matrix& t, float x, float y, float z);
 void scale(Matrix& t, float x, float y, float z);

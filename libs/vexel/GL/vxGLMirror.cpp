@@ -47,6 +47,7 @@ void readStack(State& s, Stack& st, GLenum which, GLint limit) {
         matrixCall(::glLoadMatrixf, static_cast<const GLfloat*>(st.items[size_t(i)].m));
     }
     st.depth = st.glDepth = depth;
+    st.owed = Stack::Owed::None;
     st.glStale = st.glIdentity = false;
 }
 
@@ -64,6 +65,7 @@ void writeStack(State& s, Stack& st, GLenum which) {
         return;
     }
     setGLMode(s, which);
+    st.top();  // made, if it is owed
     for (int i = 1; i < st.glDepth; i++) matrixCall(::glPopMatrix);
     for (int i = 0; i < st.depth; i++) {
         if (i > 0) matrixCall(::glPushMatrix);
@@ -113,6 +115,7 @@ bool readContext(State& s) {
     setGLMode(s, static_cast<GLenum>(mode));
     s.mode = s.glMode;
     s.mvpValid = false;
+    s.projectedDepth = 0;
     s.error = takeError();
 
     GLint units = 1, planes = 0, active = GL_TEXTURE0, clientActive = GL_TEXTURE0;

@@ -21,13 +21,41 @@ constexpr int kMaxUnits = 32;
 // deep as it was when it was read (`glDepth`) until the context is
 // forgotten; its top is the CPU's top unless `glStale` (or the identity when
 // `glIdentity`, while quads are drawn).
+//
+// The top may be owed: a push only says that the top is the matrix below
+// (`Owed::Copy`), and a 2D affine transform multiplied into such a top is
+// only kept (`Owed::Affine`, the six values in `affine`), for a self-drawn
+// sprite's visit to transform its quad with and pop again without either
+// being made. top() makes the owed top first, the very floats the push and
+// the product make.
 struct Stack {
+    enum class Owed : uint8_t { None, Copy, Affine };
+
     std::vector<Matrix> items = std::vector<Matrix>(1, kIdentity);
     int depth = 1;
     int glDepth = 1;
     bool glStale = false;
     bool glIdentity = false;
-    Matrix& top() { return items[size_t(depth - 1)]; }
+    Owed owed = Owed::None;
+    float affine[6] = {};  // a, b, c, d, tx, ty
+
+    Matrix& top() {
+        if (owed != Owed::None) makeTop();
+        return items[size_t(depth - 1)];
+    }
+    // The top to be replaced whole: what is owed of it is dropped.
+    Matrix& topToReplace() {
+        owed = Owed::None;
+        return items[size_t(depth - 1)];
+    }
+    // The matrix below an owed top.
+    const Matrix& below() const { return items[size_t(depth - 2)]; }
+    void makeTop() {
+        Matrix& t = items[size_t(depth - 1)];
+        t = items[size_t(depth - 2)];
+        if (owed == Owed::Affine) multiplyAffine(t, affine[0], affine[1], affine[2], affine[3], affine[4], affine[5]);
+        owed = Owed::None;
+    }
     int limit() const { return static_cast<int>(items.size()); }
 };
 
@@ -75,8 +103,12 @@ struct State {
     GLenum activeTexture = GL_TEXTURE0;
     GLenum clientActiveTexture = GL_TEXTURE0;
 
-    Matrix mvp;  // projection * model-view
+    Matrix mvp;  // projection * model-view, the model-view's top as owed
     bool mvpValid = false;
+    // projection * the model-view matrix at depth `projectedDepth` (from 1),
+    // below the top, for the sprites drawn under one parent; none at 0.
+    Matrix projected;
+    int projectedDepth = 0;
 
     SpriteQueue queue;
 };
@@ -118,10 +150,12 @@ inline Stack* current(State* s) {
     return nullptr;
 }
 
+// The top of `st` changed (or the stack lost its top).
 inline void changed(State& s, Stack& st) {
     st.glStale = true;
     s.mvpValid = false;
     t_unsettled = true;
+    if (&st == &s.projection || st.depth <= s.projectedDepth) s.projectedDepth = 0;
 }
 
 // An error of the layer's own: the context's pending error unless one

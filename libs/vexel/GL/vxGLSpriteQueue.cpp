@@ -47,6 +47,34 @@ const GLushort* quadIndices() {
 
 bool setsBlend(GLenum src, GLenum dst) { return src != GL_ONE || dst != GL_ONE_MINUS_SRC_ALPHA; }
 
+// s.mvp := the projection times the model-view matrix. Sprites drawn one
+// after another under one parent each push, multiply their transform in and
+// pop: their tops stay owed (vxGLMirror.h), and the product is made from
+// the projection times the parent's matrix, made once for them all, and
+// then each sprite's own transform. (In another order than GL's product of
+// the projection and the sprite's whole matrix, and without the terms of
+// the transform's zeros: the same values to the last bits of the floats,
+// far below what decides a pixel.)
+void projectModelview(State& s) {
+    Stack& mv = s.modelview;
+    const float* p = s.projection.top().m;
+    if (mv.owed == Stack::Owed::None) {
+        multiply(s.mvp.m, p, mv.top().m);
+    } else {
+        if (s.projectedDepth != mv.depth - 1) {
+            multiply(s.projected.m, p, mv.below().m);
+            s.projectedDepth = mv.depth - 1;
+        }
+        const float* k = mv.affine;
+        if (mv.owed == Stack::Owed::Affine) {
+            multiplyAffineTerms(s.mvp, s.projected, k[0], k[1], k[2], k[3], k[4], k[5]);
+        } else {
+            s.mvp = s.projected;
+        }
+    }
+    s.mvpValid = true;
+}
+
 }  // namespace
 
 // Draws the queued quads, with identity matrices: they are in clip
@@ -103,10 +131,7 @@ bool queueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV
         q.blendSrc = blendSrc;
         q.blendDst = blendDst;
     }
-    if (!s->mvpValid) {
-        multiply(s->mvp.m, s->projection.top().m, s->modelview.top().m);
-        s->mvpValid = true;
-    }
+    if (!s->mvpValid) projectModelview(*s);
     if (q.quads == q.room) {
         q.vertices.resize(std::max<size_t>(256, q.vertices.size() * 2));
         q.room = static_cast<uint32_t>(q.vertices.size() / 4);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Support/CGGeometry.h"
+#include "Support/vxMacros.h"
 #include "vxGLMirror.h"
 
 namespace vxgl {
@@ -42,8 +43,10 @@ void PushMatrix() {
         recordError(*s, GL_STACK_OVERFLOW);
         return;
     }
-    st->items[st->depth] = st->items[st->depth - 1];
+    // The new top is owed: a copy of the one below, made when it is needed.
+    if (st->owed != Stack::Owed::None) st->makeTop();
     st->depth++;
+    st->owed = Stack::Owed::Copy;
 }
 
 void PopMatrix() {
@@ -58,8 +61,9 @@ void PopMatrix() {
         recordError(*s, GL_STACK_UNDERFLOW);
         return;
     }
+    changed(*s, *st);  // (at the depth of the top that goes)
     st->depth--;
-    changed(*s, *st);
+    st->owed = Stack::Owed::None;
 }
 
 void LoadIdentity() {
@@ -70,7 +74,7 @@ void LoadIdentity() {
         matrixCall(::glLoadIdentity);
         return;
     }
-    st->top() = kIdentity;
+    st->topToReplace() = kIdentity;
     changed(*s, *st);
 }
 
@@ -83,7 +87,7 @@ void LoadMatrixf(const GLfloat* m) {
         return;
     }
     if (!m) return;
-    std::memcpy(st->top().m, m, sizeof(float) * 16);
+    std::memcpy(st->topToReplace().m, m, sizeof(float) * 16);
     changed(*s, *st);
 }
 
@@ -96,7 +100,8 @@ void LoadMatrixx(const GLfixed* m) {
         return;
     }
     if (!m) return;
-    for (int i = 0; i < 16; i++) st->top().m[i] = fromFixed(m[i]);
+    Matrix& top = st->topToReplace();
+    for (int i = 0; i < 16; i++) top.m[i] = fromFixed(m[i]);
     changed(*s, *st);
 }
 
@@ -118,8 +123,20 @@ bool multAffine(const CGAffineTransform& t) {
     Stack* st = current(s);
     if (!st) return false;
     // The identity leaves the matrix as it was, as in MultMatrixf.
-    if (t.tx == 0 && t.ty == 0 && t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1) return true;
-    multiplyAffine(st->top(), t.a, t.b, t.c, t.d, t.tx, t.ty);
+    if (vxAllZero(t.tx, t.ty, t.b) && vxBothOne(t.a, t.d) && t.c == 0) return true;
+    if (st->owed == Stack::Owed::Copy) {
+        // Kept, with the copy still owed: a sprite's draw may need neither.
+        float* k = st->affine;
+        k[0] = t.a;
+        k[1] = t.b;
+        k[2] = t.c;
+        k[3] = t.d;
+        k[4] = t.tx;
+        k[5] = t.ty;
+        st->owed = Stack::Owed::Affine;
+    } else {
+        multiplyAffine(st->top(), t.a, t.b, t.c, t.d, t.tx, t.ty);
+    }
     changed(*s, *st);
     return true;
 }
