@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Support/vxArrayRecord.h"
-#include "Support/vxPrefetch.h"
 
 // The hash tables' out-of-memory path goes through the engine's assertion;
 // the tables cannot continue after it, so a handler that returns still ends
@@ -450,16 +449,8 @@ bool VXScheduler::isTargetPaused(VXObject* target) {
 // put them: the targets a few entries ahead are fetched meanwhile, so that
 // a call seldom waits for its target to arrive from memory.
 void VXScheduler::updateList(_listEntry* list, vxTime dt) {
-    constexpr int kAhead = 4;
-    constexpr size_t kTargetBytes = 128;  // an object's first lines: its class and commonest fields
-    _listEntry* ahead = list;
-    for (int k = 0; k < kAhead && ahead; ++k, ahead = ahead->next) vxPrefetch<kTargetBytes>(ahead->target);
     _listEntry *entry, *tmp;
     DL_FOREACH_SAFE(list, entry, tmp) {
-        if (ahead) {
-            vxPrefetch<kTargetBytes>(ahead->target);
-            ahead = ahead->next;
-        }
         if (!entry->skipsTick()) entry->target->update(dt);
     }
 }

@@ -7,7 +7,6 @@
 #include "VXSprite.h"
 #include "VXTextureCache.h"
 #include "Support/vxArrayRecord.h"
-#include "Support/vxPrefetch.h"
 #include "GL/vxGL.h"
 
 namespace {
@@ -113,15 +112,9 @@ void VXSpriteBatchNode::draw() {
 
     if (!textureAtlas_ || textureAtlas_->totalQuads() == 0) return;
 
-    // Clean sprites return at once; dirty ones write their vertices. The
-    // sprites a few places ahead are fetched meanwhile: they lie wherever
-    // the heap put them, and each is read and written in this pass.
+    // Clean sprites return at once; dirty ones write their vertices.
     vxArray* d = descendants_->data;
-    constexpr uint32_t kAhead = 6;
-    for (uint32_t i = 0; i < d->count; ++i) {
-        if (i + kAhead < d->count) vxPrefetch<VXSprite::kHotBytes>(d->items[i + kAhead]);
-        spriteAt(d, i)->updateTransform();
-    }
+    for (uint32_t i = 0; i < d->count; ++i) spriteAt(d, i)->updateTransform();
 
     const bool newBlend = blendFunc_.src != GL_ONE || blendFunc_.dst != GL_ONE_MINUS_SRC_ALPHA;
     if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
