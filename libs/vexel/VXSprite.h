@@ -72,7 +72,8 @@ public:
 
     // The bytes from a sprite's start that hold everything a frame reads of
     // it (its node's geometry and the sprite's fields up to its blend
-    // function): what a walk over many sprites fetches ahead.
+    // function), kept together so that a frame touches as few of a
+    // sprite's cache lines as it can.
     static constexpr size_t kHotBytes = 240;
 
     // ---- Class operations: a new autoreleased sprite from the initialiser
