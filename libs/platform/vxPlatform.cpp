@@ -7,6 +7,10 @@
 #endif
 
 #include <fcntl.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "vxPresent.h"
 #include "vxStoredFile.h"
@@ -259,9 +265,33 @@ bool isInitialized() {
     return g_initialized && g_initResult;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+// Under the leak checker only: every library loaded now stays loaded when
+// SDL's quit unloads the GL driver (the window system's vendor library and
+// the driver it loaded), so that the check at exit still knows the names of
+// the libraries what they keep belongs to, the names its suppressions give;
+// of an unloaded library it knows none, and reports what it kept as leaked.
+void keepLibrariesLoaded() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+}  // namespace
+#endif
+
 void shutdown() {
     std::lock_guard<std::mutex> lock(g_initLock);
     if (!g_initialized) return;
+#if defined(__SANITIZE_ADDRESS__)
+    keepLibrariesLoaded();
+#endif
     if (g_initResult) SDL_Quit();
     g_initialized = false;
     g_initResult = false;
