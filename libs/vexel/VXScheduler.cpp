@@ -445,9 +445,7 @@ bool VXScheduler::isTargetPaused(VXObject* target) {
 // Calls update() on every entry of a list that is neither paused nor
 // marked. The successor is read before each call; removals during the walk
 // only mark entries, so every record stays until the tick's end. The
-// records lie side by side in their pool, their targets wherever the heap
-// put them: the targets a few entries ahead are fetched meanwhile, so that
-// a call seldom waits for its target to arrive from memory.
+// entries lie side by side in their pool, in the order they were made.
 void VXScheduler::updateList(_listEntry* list, vxTime dt) {
     _listEntry *entry, *tmp;
     DL_FOREACH_SAFE(list, entry, tmp) {

@@ -2,22 +2,16 @@
 #pragma once
 
 #include <cstddef>
-#include <utility>
-
-template <size_t... Line>
-inline void vxPrefetchLines(const char* c, std::index_sequence<Line...>) {
-    (__builtin_prefetch(c + Line * 64), ...);
-}
 
 // Prefetches the `Bytes` starting at `p` into the cache: a walk that knows
 // which objects it reaches next, while they are still far away in memory,
 // asks for them ahead. One hint a cache line of 64 bytes, and one for the
-// last byte (an object need not start on a line), all worked out when
-// compiled: a few instructions, no loop.
+// last byte (an object need not start on a line); the count is known when
+// compiled, so the loop unrolls into a few instructions.
 template <size_t Bytes>
 inline void vxPrefetch(const void* p) {
     static_assert(Bytes > 0, "something to fetch");
     const char* c = static_cast<const char*>(p);
-    vxPrefetchLines(c, std::make_index_sequence<(Bytes - 1) / 64 + 1>{});
+    for (size_t at = 0; at < Bytes; at += 64) __builtin_prefetch(c + at);
     if constexpr ((Bytes - 1) % 64 != 0) __builtin_prefetch(c + Bytes - 1);
 }
