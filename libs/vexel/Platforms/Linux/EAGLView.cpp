@@ -67,6 +67,13 @@ EAGLView* EAGLView::viewWithFrame(CGRect frame, const std::string& pixelFormat, 
     });
 }
 
+bool EAGLView::initWithCoder(VXCoder* coder) {
+    const CGRect frame = coder ? coder->decodeCGRectForKey(kCoderFrameKey) : CGRectZero;
+    if (!initWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0)) return false;
+    size_ = bounds().size;
+    return true;
+}
+
 bool EAGLView::initWithFrame(CGRect frame) {
     return initWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0);
 }

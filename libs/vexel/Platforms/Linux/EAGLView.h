@@ -17,6 +17,7 @@
 #include "Support/CGGeometry.h"
 #include "EAGLTouchDelegate.h"
 #include "ESRenderer.h"
+#include "Support/vxCoder.h"
 #include "Support/vxObject.h"
 #include "vxWindow.h"
 
@@ -44,6 +45,13 @@ public:
     static const std::type_info& layerClass() { return typeid(vxp::Window); }
 
     EAGLView() = default;
+    // A view from an interface file: the platform view's own decoding takes
+    // its frame from the coder (the rectangle under kCoderFrameKey; none, or
+    // no coder, gives the empty frame, which the window takes as the
+    // screen's size), then the surface is set up as initWithFrame's with
+    // the defaults, and the surface size starts as the bounds' size.
+    static constexpr const char* kCoderFrameKey = "frame";
+    virtual bool initWithCoder(VXCoder* coder);
     virtual bool initWithFrame(CGRect frame);
     virtual bool initWithFrame(CGRect frame, const std::string& pixelFormat);
     virtual bool initWithFrame(CGRect frame, const std::string& pixelFormat, uint32_t depthFormat);
