@@ -309,6 +309,13 @@ CGRect EAGLView::bounds() const {
     return CGRectMake(0.0f, 0.0f, s.width, s.height);
 }
 
+void EAGLView::setFrame(CGRect frame) {
+    frame_ = frame;
+    if (!window_) return;
+    window_->setBounds(vxp::Size{frame.size.width, frame.size.height});
+    frame_.size = CGSizeMake(window_->bounds().width, window_->bounds().height);
+}
+
 float EAGLView::contentScaleFactor() const { return window_ ? window_->contentScaleFactor() : 1.0f; }
 
 void EAGLView::setContentScaleFactor(float scale) {

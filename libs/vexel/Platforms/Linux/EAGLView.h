@@ -103,6 +103,9 @@ public:
     // (0, 0) and the window's size in points.
     CGRect bounds() const;
     CGRect frame() const { return frame_; }
+    // The view takes the frame: the window the frame's size in points (its
+    // next layout resizes the buffers, reshapes the projection and draws).
+    void setFrame(CGRect frame);
     vxp::Window* window() const { return window_.get(); }
     float contentScaleFactor() const;
     // The window's pixels per point; its next layout resizes the buffers.
