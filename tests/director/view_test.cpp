@@ -14,6 +14,7 @@
 #include "VXTexture2D.h"
 #include "vxImage.h"
 #include "VXTextureCache.h"
+#include "Support/vxCoder.h"
 #include "Platforms/Linux/VXTouchDispatcher.h"
 #include "directorFixture.h"
 

@@ -1,6 +1,7 @@
 #include "EAGLView.h"
 
 #include "GL/vxGL.h"
+#include "Support/vxCoder.h"
 
 #include "VXConfiguration.h"
 #include "VXDirector.h"

@@ -17,9 +17,10 @@
 #include "Support/CGGeometry.h"
 #include "EAGLTouchDelegate.h"
 #include "ESRenderer.h"
-#include "Support/vxCoder.h"
 #include "Support/vxObject.h"
 #include "vxWindow.h"
+
+class VXCoder;
 
 // The colour format names: 16-bit RGB 5-6-5, and 32-bit RGBA 8-8-8-8.
 extern const char* const kEAGLColorFormatRGB565;  // "EAGLColorFormat565"
