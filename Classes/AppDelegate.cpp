@@ -206,3 +206,27 @@ void AppDelegate::dispMoreGames() { showSecondAdFullScreen(); }
 void AppDelegate::showMoreGames() {
     if (vxp::FullScreenAdService* ads = vxp::FullScreenAdService::runningInstance()) ads->showLinkAd();
 }
+
+void AppDelegate::checkPushMessageForUrl(const std::string&) {}
+
+void AppDelegate::fbDidNotLogin(bool) {}
+
+void AppDelegate::fbDidLogout() {}
+
+void AppDelegate::fbDidLogin() {}
+
+void AppDelegate::UploadPhotoToFacebook() {}
+
+void AppDelegate::FacebookLogOut() {}
+
+void AppDelegate::FacebookLogin() {}
+
+void AppDelegate::connection(VXObject*, const std::vector<uint8_t>&) {}
+
+void AppDelegate::connection(VXObject*, VXObject*) {}
+
+void AppDelegate::showBanner(VXObject*) {}
+
+void AppDelegate::hideBanner(VXObject*) {}
+
+void AppDelegate::initiAdBanner() {}

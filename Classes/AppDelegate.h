@@ -83,6 +83,25 @@ public:
     // The first ad service's link ad (nothing sends it).
     void showMoreGames();
 
+    // ---- Left empty, and sent by nothing: a push message's address, the
+    // social network's login and photo upload, a web connection's data
+    // (connection:didReceiveData:) and authentication challenge
+    // (connection:didReceiveAuthenticationChallenge:), the banner ad. The
+    // connection, the challenge and the banner are objects the game never
+    // makes.
+    void checkPushMessageForUrl(const std::string& url);
+    void fbDidNotLogin(bool cancelled);
+    void fbDidLogout();
+    void fbDidLogin();
+    void UploadPhotoToFacebook();
+    void FacebookLogOut();
+    void FacebookLogin();
+    void connection(VXObject* connection, const std::vector<uint8_t>& data);
+    void connection(VXObject* connection, VXObject* challenge);
+    void showBanner(VXObject* banner);
+    void hideBanner(VXObject* banner);
+    void initiAdBanner();
+
     bool NagScreen() const { return NagScreen_; }
     void setNagScreen(bool on) { NagScreen_ = on; }
     bool hasTerminated() const { return terminated_; }

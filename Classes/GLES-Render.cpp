@@ -6,9 +6,10 @@
 
 namespace {
 
-// One colour for every vertex of the next primitive.
+// One colour for every vertex of the next primitive: the colour's red,
+// green and blue (times `shade`) at `alpha`, whatever alpha it carries.
 void setColor(const b2Color& c, float shade = 1.0f, float alpha = 1.0f) {
-    glColor4f(c.r * shade, c.g * shade, c.b * shade, c.a * alpha);
+    glColor4f(c.r * shade, c.g * shade, c.b * shade, alpha);
 }
 
 void drawArray(GLenum mode, const float* vertices, int count) {
@@ -93,7 +94,7 @@ void GLESDebugDraw::DrawTransform(const b2Transform& xf) {
 
 void GLESDebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
     const float vertex[2] = {p.x * ratio_, p.y * ratio_};
-    setColor(color);
+    glColor4f(color.r, color.g, color.b, color.a);
     glPointSize(size > 0.0f ? size : 1.0f);
     drawArray(GL_POINTS, vertex, 1);
     glPointSize(1.0f);

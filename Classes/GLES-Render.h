@@ -5,15 +5,17 @@
 // OpenGL ES 1.1 client arrays in plain colours, every vertex a Box2D point
 // (metres) times `ratio`.
 //
-// How it draws: a constant colour (glColor4f: the b2Color with its alpha)
-// and a tightly packed array of 2D float vertices through glVertexPointer,
+// How it draws: a constant colour (glColor4f: the b2Color's red, green and
+// blue at alpha 1, whatever alpha it carries; the solid circle's disc at
+// half of each and alpha 0.5; a point keeps the colour's alpha) and a
+// tightly packed array of 2D float vertices through glVertexPointer,
 // so the caller keeps the vertex array enabled and the colour and texture
 // arrays and 2D texturing off (the run layer's, the demo layer's and the
 // debug sprite's draw do so around b2World::DebugDraw).
 //   polygon, solid polygon  a line loop of its vertices (solids are outlines)
 //   circle                  a line loop of 16 vertices
-//   solid circle            a fan of the same 16 at half colour and half
-//                           alpha, the loop at full colour, then the radius
+//   solid circle            a fan of the same 16 at half colour and alpha
+//                           0.5, the loop at full colour, then the radius
 //                           along its axis
 //   segment                 two-vertex lines (joints draw with them)
 //   transform               0.4 m axes: x red, y green (centres of mass)

@@ -109,7 +109,8 @@ CGRect RootViewController::viewFrameForOrientation(int orientation) {
 }
 
 void RootViewController::willRotateToInterfaceOrientation(int orientation, double) {
-    viewFrame_ = viewFrameForOrientation(orientation);
+    EAGLView* view = VXDirector::sharedDirector()->openGLView();
+    if (view) view->setFrame(viewFrameForOrientation(orientation));
 }
 
 void RootViewController::viewDidUnload() {

@@ -70,10 +70,9 @@ public:
     // The view's frame for an orientation: the main screen's portrait bounds,
     // turned for the landscape ones, times the content scale when it isn't 1.
     static CGRect viewFrameForOrientation(int orientation);
-    // Records the frame for the view (the platform window keeps the device's
-    // size: no orientation change reaches it on this platform).
+    // Gives the director's OpenGL ES view that frame (nothing on this
+    // platform turns the device: only a caller of its own sends it).
     void willRotateToInterfaceOrientation(int orientation, double duration);
-    CGRect viewFrame() const { return viewFrame_; }
 
     void viewDidLoad() {}
     void didReceiveMemoryWarning() {}
@@ -95,6 +94,5 @@ private:
     std::unique_ptr<vxp::GameCenterError> lastError_;
     bool isGameCenterAvailable_ = false;
     bool wantsFullScreenLayout_ = false;
-    CGRect viewFrame_;
     VXRef<LeaderboardScreen> presented_;
 };

@@ -216,7 +216,6 @@ void GameLayer::createTerrainForDevice() {
 
 void GameLayer::tick(vxTime dt) {
     runEndedThisTick_ = false;
-    groundJumpSinceTick_ = false;
     if (!player1_) return;
 
     // 1. A revived player that fell is thrown back up.
@@ -389,12 +388,12 @@ void GameLayer::vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* ev
             if (isPaused) return;
             continue;
         }
-        // One ground jump a tick, however many touches come before it.
-        if (isGrounded && player1_ && !groundJumpSinceTick_) {
+        // The ground test changes only in the next tick: every touch that
+        // begins before it jumps.
+        if (isGrounded && player1_) {
             playEffect("jump.mp3");
             player1_->playerJumps();
             isPlayerJump_ = true;
-            groundJumpSinceTick_ = true;
         }
     }
 }
@@ -407,9 +406,9 @@ void GameLayer::vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* ev
     if (last != 0.0) {
         const double d = now - last;
         vxLog("tap time = %f", d);
-        // A paused body is frozen: a touch ending during a pause pushes
-        // nothing (the double jump stays owed).
-        if (d <= kDoubleTapWindow && isPlayerJump_ && !isPaused && player1_) {
+        // No pause test: a touch ending during a pause gives the paused
+        // player its double jump, which shows once the run goes on.
+        if (d <= kDoubleTapWindow && isPlayerJump_ && player1_) {
             isPlayerJump_ = false;
             player1_->playerDoubleJumps();
         }

@@ -155,8 +155,9 @@ public:
     void mort(vxTime dt);
 
     // ---- Touches: a began touch jumps from the ground (outside the pause
-    // area, never while paused, once a tick at most); a touch end soon
-    // after the previous one (kDoubleTapWindow) gives the double jump.
+    // area, never while paused; every touch that begins before the next
+    // tick's ground test jumps); a touch end soon after the previous one
+    // (kDoubleTapWindow) gives the double jump, paused or not.
     VXTouchSelectorMask standardTouchSelectors() override;
     void vxTouchesBegan(const VXTouchSet& touches, const VXTouchEvent* event) override;
     void vxTouchesEnded(const VXTouchSet& touches, const VXTouchEvent* event) override;
@@ -317,7 +318,5 @@ protected:
 
     // The run ended in the current tick (a second end in it does nothing).
     bool runEndedThisTick_ = false;
-    // A touch jumped from the ground since the last tick.
-    bool groundJumpSinceTick_ = false;
     uint64_t worldSteps_ = 0;
 };

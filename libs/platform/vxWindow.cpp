@@ -159,6 +159,15 @@ void Window::setContentScaleFactor(float scale) {
     needsLayout_ = true;
 }
 
+void Window::setBounds(Size bounds) {
+    if (!(bounds.width >= 0.0f)) bounds.width = 0.0f;
+    if (!(bounds.height >= 0.0f)) bounds.height = 0.0f;
+    if (bounds.width == bounds_.width && bounds.height == bounds_.height) return;
+    bounds_ = bounds;
+    applyPixelSize();
+    needsLayout_ = true;
+}
+
 bool Window::layoutIfNeeded() {
     if (!needsLayout_ || !layoutHandler_) return false;
     needsLayout_ = false;

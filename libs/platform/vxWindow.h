@@ -132,6 +132,10 @@ public:
     bool supportsContentScaleFactor() const { return true; }
     // Changes the pixel size; the change reaches the view through a layout.
     void setContentScaleFactor(float scale);
+    // Changes the size in points (the view's new frame), and with it the
+    // pixel size; the change reaches the view through a layout. A size
+    // below zero (or NaN) is taken as zero.
+    void setBounds(Size bounds);
     int pixelWidth() const;
     int pixelHeight() const;
     Size drawableSize() const;

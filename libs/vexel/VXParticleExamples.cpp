@@ -148,6 +148,10 @@ void configure(VXParticleSystemQuad* p, const Preset& v) {
     Name* Name::node() {                                                        \
         return vxNewAutoreleased<Name>([](Name* p) { return p->init(); });      \
     }                                                                           \
+    Name* Name::particleWithFile(const std::string& plistFile) {                \
+        return vxNewAutoreleased<Name>(                                         \
+            [&plistFile](Name* p) { return p->initWithFile(plistFile); });      \
+    }                                                                           \
     bool Name::init() { return initWithTotalParticles((values).count); }        \
     bool Name::initWithTotalParticles(uint32_t numberOfParticles) {             \
         if (!VXParticleSystemQuad::initWithTotalParticles(numberOfParticles)) { \

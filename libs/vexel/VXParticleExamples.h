@@ -4,7 +4,9 @@
 // the effect's own particle count); initWithTotalParticles gives the same
 // effect with another pool (and, where the rate comes from the count,
 // another rate). All use gravity mode, keep their particles' birth size and
-// are placed by the window size at their creation.
+// are placed by the window size at their creation. particleWithFile makes
+// the effect's own class from a particle list: the list's count makes the
+// effect, whose values the list's keys then replace.
 //
 //   VXParticleFireworks  1500, bursts upward under gravity
 //   VXParticleFire        250, a fire at the bottom centre
@@ -20,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "VXParticleSystemQuad.h"
 
@@ -28,6 +31,8 @@
     public:                                                               \
         /* A new autoreleased effect of its own particle count. */        \
         static Name* node();                                              \
+        /* A new autoreleased effect read from a particle list. */        \
+        static Name* particleWithFile(const std::string& plistFile);      \
         bool init() override;                                             \
         bool initWithTotalParticles(uint32_t numberOfParticles) override; \
     };

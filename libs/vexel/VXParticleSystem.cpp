@@ -198,6 +198,8 @@ void VXParticleSystem::initParticle(sVXParticle* particle) {
     }
 }
 
+uint32_t VXParticleSystem::drawsPerParticle() const { return endSize_ == VXParticleSizeUnchanged ? 18u : 19u; }
+
 void VXParticleSystem::stopSystem() {
     active_ = false;
     elapsed_ = duration_;
@@ -223,7 +225,8 @@ void VXParticleSystem::update(vxTime dt) {
     // it before it is ever drawn: when no particle can live longer, the
     // births are counted (the counter and the pool's room go as they would)
     // but none is made. A lifespan of 0 would otherwise fill and empty the
-    // whole pool every frame.
+    // whole pool every frame. Each birth not made still takes its random
+    // draws, so that every later particle gets the values it would have.
     uint32_t unseenBirths = 0;
     if (active_ && emissionRate_ != 0.0f) {
         const float rate = 1.0f / emissionRate_;
@@ -236,6 +239,7 @@ void VXParticleSystem::update(vxTime dt) {
                 ++unseenBirths;
             emitCounter_ -= rate;
         }
+        if (unseenBirths > 0) vxRandomDiscard(uint64_t(unseenBirths) * drawsPerParticle());
         elapsed_ += dt;
         if (duration_ != VXParticleDurationInfinite && duration_ < elapsed_) stopSystem();
     }

@@ -200,9 +200,10 @@ public:
     // ---- The life of the emitter.
     // Adds one particle at index particleCount; false when the pool is full.
     bool addParticle();
-    // Gives a particle its birth values (18 random draws, 19 unless
-    // endSize is -1).
+    // Gives a particle its birth values (drawsPerParticle() random draws).
     virtual void initParticle(sVXParticle* particle);
+    // The random draws a birth takes: 18 when endSize is -1, else 19.
+    uint32_t drawsPerParticle() const;
     bool isFull() const { return particleCount_ == totalParticles_; }
     // Emission stops; live particles live on.
     void stopSystem();

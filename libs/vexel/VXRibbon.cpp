@@ -26,6 +26,15 @@ VXRibbonSegment* segmentAt(VXArray* array, uint32_t i) {
     return static_cast<VXRibbonSegment*>(array->objectAtIndex(i));
 }
 
+// Every added point divides its distance by the texture length: 0 and NaN
+// would put NaN or infinite texture coordinates into every later edge. A
+// negative length is a strip whose texture runs backwards.
+bool usableTextureLength(float length) {
+    if (length != 0.0f && !std::isnan(length)) return true;
+    vxLog("vexel: VXRibbon: the texture length must not be 0 or NaN (%f)", length);
+    return false;
+}
+
 VXArray* newArray() {
     return vxNewInitialized<VXArray>([](VXArray* a) { return a->init(); });
 }
@@ -96,10 +105,7 @@ VXRibbon* VXRibbon::ribbonWithWidth(float width, const std::string& image, float
 bool VXRibbon::initWithWidth(float width, const std::string& image, float length, vxColor4B color, float fade) {
     if (!VXNode::init()) return false;
 
-    if (!(length > 0.0f)) {
-        vxLog("vexel: VXRibbon: the texture length must be greater than 0 (%f)", length);
-        return false;
-    }
+    if (!usableTextureLength(length)) return false;
 
     segments_ = VXRef<VXArray>::adopt(newArray());
     deletedSegments_ = VXRef<VXArray>::adopt(newArray());
@@ -132,14 +138,11 @@ bool VXRibbon::initWithWidth(float width, const std::string& image, float length
 
 void VXRibbon::setTexture(VXTexture2D* texture) {
     texture_ = texture;
-    if (texture_) setContentSizeInPixels(texture_->contentSizeInPixels());
+    setContentSizeInPixels(texture_ ? texture_->contentSizeInPixels() : CGSizeZero);
 }
 
 void VXRibbon::setTextureLength(float length) {
-    if (!(length > 0.0f)) {
-        vxLog("vexel: VXRibbon: the texture length must be greater than 0 (%f)", length);
-        return;
-    }
+    if (!usableTextureLength(length)) return;
     textureLength_ = length;
 }
 

@@ -68,10 +68,12 @@ public:
 
     // ---- Creation: the full width in pixels, the image file (through the
     // shared texture cache), the length in pixels over which the texture
-    // repeats once, the colour and the fade time in seconds. Refused with a
-    // log line (null, false): a texture length of 0 or less, an image that
-    // can't be loaded. The texture gets linear filtering and repeats in both
-    // directions (its sides must be powers of two).
+    // repeats once (a negative length runs the texture backwards along the
+    // strip), the colour and the fade time in seconds. Refused with a log
+    // line (null, false): a texture length of 0 or NaN (every point divides
+    // by it), an image that can't be loaded. The texture gets linear
+    // filtering and repeats in both directions (its sides must be powers of
+    // two).
     static VXRibbon* ribbonWithWidth(float width, const std::string& image, float length, vxColor4B color,
                                      float fade);
     virtual bool initWithWidth(float width, const std::string& image, float length, vxColor4B color, float fade);
@@ -87,13 +89,13 @@ public:
     void draw() override;
 
     // ---- Texture and blending (VXTextureProtocol). The texture's pixel
-    // size becomes the node's content size.
+    // size becomes the node's content size; no texture, a size of zero.
     VXTexture2D* texture() override { return texture_.get(); }
     void setTexture(VXTexture2D* texture) override;
     vxBlendFunc blendFunc() override { return blendFunc_; }
     void setBlendFunc(vxBlendFunc blendFunc) override { blendFunc_ = blendFunc; }
 
-    // ---- Properties. A texture length of 0 or less is ignored (logged).
+    // ---- Properties. A texture length of 0 or NaN is ignored (logged).
     float textureLength() const { return textureLength_; }
     void setTextureLength(float length);
     vxColor4B color() const { return color_; }

@@ -532,6 +532,29 @@ TEST_F(ArrayTest, KeyedArchiveRoundTrip) {
     EXPECT_EQ(v[0]->retainCount(), 2u);
 }
 
+// The archive keeps a rectangle (a view's frame) under a key as well; a
+// key holds one kind of value at a time.
+TEST_F(ArrayTest, TheKeyedArchiveHoldsRectanglesToo) {
+    auto v = items(1);
+    VXCoder coder;
+    EXPECT_TRUE(CGRectEqualToRect(coder.decodeCGRectForKey("frame"), CGRectZero));
+    EXPECT_FALSE(coder.containsValueForKey("frame"));
+    coder.encodeCGRect(CGRectMake(1, 2, 30, 40), "frame");
+    EXPECT_TRUE(coder.containsValueForKey("frame"));
+    EXPECT_TRUE(CGRectEqualToRect(coder.decodeCGRectForKey("frame"), CGRectMake(1, 2, 30, 40)));
+    EXPECT_EQ(coder.decodeObjectForKey("frame"), nullptr);
+
+    // Objects in its place, then a rectangle in theirs: each lets go of the
+    // other.
+    coder.encodeObject({v[0]}, "frame");
+    EXPECT_EQ(v[0]->retainCount(), 2u);  // the pool and the archive
+    EXPECT_TRUE(CGRectEqualToRect(coder.decodeCGRectForKey("frame"), CGRectZero));
+    coder.encodeCGRect(CGRectMake(5, 6, 7, 8), "frame");
+    EXPECT_EQ(v[0]->retainCount(), 1u);
+    EXPECT_EQ(coder.decodeObjectForKey("frame"), nullptr);
+    EXPECT_TRUE(CGRectEqualToRect(coder.decodeCGRectForKey("frame"), CGRectMake(5, 6, 7, 8)));
+}
+
 TEST_F(ArrayTest, DescriptionListsTheElements) {
     auto v = items(2);
     VXArray* a = arrayOf(v);

@@ -39,3 +39,24 @@ TEST(RandomFraction, TheParticlesDrawIsTheDrawOver2To30LessOne) {
     }
     vxSetRandomSource(nullptr);
 }
+
+// Dropping draws leaves the source where as many draws would have: the
+// default generator and a source put in its place alike.
+TEST(RandomDiscard, LeavesTheSourceWhereAsManyDrawsWould) {
+    for (uint64_t count : {0u, 1u, 19u, 1000u}) {
+        SCOPED_TRACE(count);
+        vxSeedRandom(77);
+        for (uint64_t i = 0; i < count; ++i) (void)vxRandomInt();
+        const uint32_t drawn[2] = {vxRandomInt(), vxRandomInt()};
+        vxSeedRandom(77);
+        vxRandomDiscard(count);
+        EXPECT_EQ(vxRandomInt(), drawn[0]);
+        EXPECT_EQ(vxRandomInt(), drawn[1]);
+
+        uint32_t next = 0;
+        vxSetRandomSource([&next] { return next++; });
+        vxRandomDiscard(count);
+        EXPECT_EQ(vxRandomInt(), static_cast<uint32_t>(count));
+        vxSetRandomSource(nullptr);
+    }
+}

@@ -8,11 +8,13 @@
 
 #include <cmath>
 
+#include "vxDevice.h"
 #include "vxWindow.h"
 #include "VXConfiguration.h"
 #include "VXTexture2D.h"
 #include "vxImage.h"
 #include "VXTextureCache.h"
+#include "Support/vxCoder.h"
 #include "Platforms/Linux/VXTouchDispatcher.h"
 #include "directorFixture.h"
 
@@ -140,6 +142,54 @@ TEST_F(ViewTest, TheColourFormatNameChoosesTheRenderBuffersFormat) {
     EXPECT_EQ(view->description(), vxFormat("<EAGLView = %08X | size = 0x0>", vxAddr(view)));
     EXPECT_EQ(static_cast<ES1Renderer*>(view->renderer())->description(),
               vxFormat("<ES1Renderer = %08X | size = 0x0>", vxAddr(static_cast<ES1Renderer*>(view->renderer()))));
+}
+
+// A view from an interface file: its frame from the coder, the defaults of
+// the plain frame (16-bit colour, no depth, no retained backing, no
+// multisampling), and the surface size its bounds' size from the start.
+TEST_F(ViewTest, AViewFromACoderTakesItsFrameFromItAndTheDefaults) {
+    VXLogCapture quiet;
+    auto fromCoder = [](VXCoder* coder) {
+        return vxNewAutoreleased<EAGLView>([coder](EAGLView* v) { return v->initWithCoder(coder); });
+    };
+    VXCoder coder;
+    coder.encodeCGRect(CGRectMake(0, 0, 200, 100), EAGLView::kCoderFrameKey);
+    EAGLView* view = fromCoder(&coder);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pixelFormat(), "EAGLColorFormat565");
+    EXPECT_EQ(view->depthFormat(), 0u);
+    EXPECT_FALSE(view->preserveBackbuffer());
+    EXPECT_FALSE(view->multiSampling());
+    EXPECT_TRUE(CGRectEqualToRect(view->frame(), CGRectMake(0, 0, 200, 100)));
+    EXPECT_TRUE(CGRectEqualToRect(view->bounds(), CGRectMake(0, 0, 200, 100)));
+    // Recorded before any layout, unlike a view made from a frame.
+    EXPECT_TRUE(CGSizeEqualToSize(view->surfaceSize(), CGSizeMake(200, 100)));
+    EXPECT_TRUE(view->context()->isCurrent());
+    glBindRenderbufferOES(GL_RENDERBUFFER_OES, view->renderer()->colorRenderBuffer());
+    EXPECT_EQ(renderbufferParameter(GL_RENDERBUFFER_RED_SIZE_OES), 5);
+
+    // It draws like any view.
+    auto* d = VXDirectorIOS::sharedDirector();
+    d->setOpenGLView(view);
+    d->setProjection(VXProjection2D);
+    view->window()->layoutIfNeeded();
+    EXPECT_TRUE(CGSizeEqualToSize(view->surfaceSize(), CGSizeMake(200, 100)));
+    runScene(d, DirFillNode::fill(CGRectMake(8, 8, 16, 8), kRed));
+    bindViewFramebuffer(view);
+    EXPECT_TRUE(vxPixelNear(16, 12, kRed, 8));
+    EXPECT_TRUE(vxPixelNear(100, 60, kBlack, 8));
+
+    // A coder without a frame, or none: the empty frame, which the window
+    // takes as the screen's size.
+    const vxp::Rect screen = vxp::screenBounds();
+    VXCoder empty;
+    for (VXCoder* c : {&empty, static_cast<VXCoder*>(nullptr)}) {
+        VXAutoreleasePool pool;
+        EAGLView* whole = fromCoder(c);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_TRUE(CGSizeEqualToSize(whole->surfaceSize(), CGSizeMake(screen.size.width, screen.size.height)));
+        EXPECT_EQ(whole->pixelFormat(), "EAGLColorFormat565");
+    }
 }
 
 TEST_F(ViewTest, AMultisamplingRequestIsLoggedAndTheViewDrawsWithoutIt) {

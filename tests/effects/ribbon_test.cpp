@@ -176,15 +176,62 @@ TEST_F(RibbonTest, FinishedSegmentsArePooledAndReused) {
     EXPECT_LE(r->segments()->count() + r->deletedSegments()->count(), 3u);
 }
 
+// A negative texture length is a length like any other: v runs from 0
+// downwards, and the repeating texture shows backwards along the strip.
+TEST_F(RibbonTest, ANegativeTextureLengthRunsTheTextureBackwards) {
+    // Rows of the texture's top half (v 0 to 0.5) red, of its bottom half
+    // blue, where the strip's upper quarter (u 0.25) takes the texture.
+    writePNG("rows.png", 16, 16, vxQuadrants(16));
+    const struct Case {
+        float length;
+        VXRGBA nearStart, nearEnd;  // a quarter and three quarters along
+    } cases[] = {
+        {280.0f, kRed, kBlue},
+        {-280.0f, kBlue, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "length " << c.length);
+        VXRibbon* r = VXRibbon::ribbonWithWidth(40, "rows.png", c.length, vxc4(255, 255, 255, 255), 1);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->textureLength(), c.length);
+        r->addPointAt(CGPointMake(100, 160), 40);
+        r->addPointAt(CGPointMake(380, 160), 40);
+        EXPECT_FLOAT_EQ(segment(r, 0)->coords[5], c.length > 0 ? 1.0f : -1.0f);
+        scene_->addChild(r);
+        frame();
+        EXPECT_TRUE(vxRGBNear(170, 170, c.nearStart, 8));
+        EXPECT_TRUE(vxRGBNear(310, 170, c.nearEnd, 8));
+        scene_->removeChild(r, true);
+    }
+    // The setter takes one as well.
+    VXRibbon* r = ribbon();
+    r->setTextureLength(-32.0f);
+    EXPECT_EQ(r->textureLength(), -32.0f);
+    r->addPointAt(CGPointMake(0, 0), 10);
+    r->addPointAt(CGPointMake(16, 0), 10);
+    EXPECT_FLOAT_EQ(r->texVPos(), -0.5f);
+}
+
+// The content size follows the texture, and no texture has no size.
+TEST_F(RibbonTest, NoTextureGivesNoContentSize) {
+    VXRibbon* r = ribbon();
+    EXPECT_EQ(r->contentSizeInPixels().width, 16.0f);
+    r->setTexture(nullptr);
+    EXPECT_EQ(r->texture(), nullptr);
+    EXPECT_EQ(r->contentSizeInPixels().width, 0.0f);
+    EXPECT_EQ(r->contentSizeInPixels().height, 0.0f);
+    EXPECT_EQ(r->contentSize().width, 0.0f);
+}
+
 TEST_F(RibbonTest, Refusals) {
     const struct {
         float length;
         const char* image;
         const char* log;
     } cases[] = {
-        {0.0f, "streak.png", "vexel: VXRibbon: the texture length must be greater than 0"},
-        {-8.0f, "streak.png", "vexel: VXRibbon: the texture length must be greater than 0"},
-        {NAN, "streak.png", "vexel: VXRibbon: the texture length must be greater than 0"},
+        {0.0f, "streak.png", "vexel: VXRibbon: the texture length must not be 0 or NaN"},
+        {-0.0f, "streak.png", "vexel: VXRibbon: the texture length must not be 0 or NaN"},
+        {NAN, "streak.png", "vexel: VXRibbon: the texture length must not be 0 or NaN"},
         {64.0f, "missing.png", "vexel: VXRibbon: can't load the image missing.png"},
     };
     for (const auto& c : cases) {
@@ -193,12 +240,15 @@ TEST_F(RibbonTest, Refusals) {
         EXPECT_EQ(VXRibbon::ribbonWithWidth(10, c.image, c.length, vxc4(255, 255, 255, 255), 1), nullptr);
         EXPECT_TRUE(log.contains(c.log));
     }
-    // A later length of 0 or less is ignored.
+    // A later length of 0 or NaN is ignored.
     VXRibbon* r = ribbon();
     VXLogCapture log;
     r->setTextureLength(0);
     EXPECT_EQ(r->textureLength(), 64.0f);
-    EXPECT_TRUE(log.contains("vexel: VXRibbon: the texture length must be greater than 0"));
+    r->setTextureLength(NAN);
+    EXPECT_EQ(r->textureLength(), 64.0f);
+    EXPECT_EQ(log.count("vexel: VXRibbon: the texture length must not be 0 or NaN (0.000000)"), 1u);
+    EXPECT_EQ(log.count("vexel: VXRibbon: the texture length must not be 0 or NaN (nan)"), 1u);
 
 
     // The helpers: a rotation about the origin, and the side of a line.

@@ -1,11 +1,16 @@
 // The physics debug drawing read back as pixels: a world's shapes, joints
-// and centres of mass through GLESDebugDraw at 32 pixels a metre (outlines,
-// the solid circle's half-transparent disc, points with their alpha), and
-// the debug sprite that draws a world and lets go of it when it goes.
+// and centres of mass through GLESDebugDraw at 32 pixels a metre (outlines
+// at full alpha and the solid circle's half-transparent disc whatever alpha
+// the colour carries, points with their alpha), and the debug sprite that
+// draws a world and lets go of it when it goes.
 //
 // Shapes stand half a pixel off whole metres (x.015625 m = 0.5 px) so their
 // outlines fall on pixel centres.
 #include <box2d/box2d.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "DebugSprite.h"
 #include "GLES-Render.h"
@@ -145,15 +150,47 @@ TEST_F(DebugDrawTest, JointsAndCentresOfMass) {
     EXPECT_TRUE(vxPixelNear(56, 120, kNothing));
 }
 
-TEST_F(DebugDrawTest, ColoursKeepTheirAlpha) {
-    draw_.DrawPoint(b2Vec2(1.0f + kHalfPixel, 1.0f + kHalfPixel), 6.0f, b2Color(1.0f, 0.0f, 0.0f, 0.5f));
-    EXPECT_TRUE(vxPixelNear(32, 32, VXRGBA{255, 0, 0, 128}, 3));
-    EXPECT_TRUE(vxPixelNear(34, 34, VXRGBA{255, 0, 0, 128}, 3));  // a square of 6 px about it
-    EXPECT_TRUE(vxPixelNear(40, 32, kNothing));
-
-    draw_.DrawSegment(b2Vec2(3.0f, 2.0f + kHalfPixel), b2Vec2(5.0f, 2.0f + kHalfPixel),
-                      b2Color(0.0f, 0.0f, 1.0f, 0.25f));
-    EXPECT_TRUE(vxPixelNear(128, 64, VXRGBA{0, 0, 255, 64}, 3));
+// Outlines, segments and rims are drawn at alpha 1 and the solid circle's
+// disc at alpha 0.5, whatever alpha the colour carries; a point keeps it.
+TEST_F(DebugDrawTest, OutlinesAreOpaqueAndTheDiscHalfWhateverTheColoursAlpha) {
+    const float h = kHalfPixel;
+    const b2Vec2 square[4] = {b2Vec2(2 + h, 2 + h), b2Vec2(4 + h, 2 + h), b2Vec2(4 + h, 4 + h), b2Vec2(2 + h, 4 + h)};
+    const b2Color red(1.0f, 0.0f, 0.0f, 0.25f), green(0.0f, 1.0f, 0.0f, 0.25f), blue(0.0f, 0.0f, 1.0f, 0.25f);
+    constexpr VXRGBA kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
+    const struct Case {
+        const char* what;
+        std::function<void(GLESDebugDraw&)> draw;
+        std::vector<std::pair<CGPoint, VXRGBA>> pixels;
+    } cases[] = {
+        {"polygon", [&](GLESDebugDraw& d) { d.DrawPolygon(square, 4, red); }, {{CGPointMake(64, 96), kRed}}},
+        {"solid polygon", [&](GLESDebugDraw& d) { d.DrawSolidPolygon(square, 4, blue); },
+         {{CGPointMake(96, 128), kBlue}, {CGPointMake(96, 96), kNothing}}},
+        {"circle", [&](GLESDebugDraw& d) { d.DrawCircle(b2Vec2(5 + h, 5 + h), 0.5f, green); },
+         {{CGPointMake(176, 160), kGreen}}},
+        {"segment", [&](GLESDebugDraw& d) { d.DrawSegment(b2Vec2(3, 2 + h), b2Vec2(5, 2 + h), blue); },
+         {{CGPointMake(128, 64), kBlue}}},
+        // The disc at half colour and alpha 0.5 (premultiplied blending over
+        // nothing), the rim and the radius at full colour.
+        {"solid circle",
+         [&](GLESDebugDraw& d) { d.DrawSolidCircle(b2Vec2(5 + h, 5 + h), 1.0f, b2Vec2(1, 0), green); },
+         {{CGPointMake(150, 170), VXRGBA{0, 128, 0, 128}},
+          {CGPointMake(160, 192), kGreen},
+          {CGPointMake(176, 160), kGreen}}},
+        {"point", [&](GLESDebugDraw& d) { d.DrawPoint(b2Vec2(1 + h, 1 + h), 6.0f, b2Color(1.0f, 0.0f, 0.0f, 0.5f)); },
+         {{CGPointMake(32, 32), VXRGBA{255, 0, 0, 128}},
+          {CGPointMake(34, 34), VXRGBA{255, 0, 0, 128}},
+          {CGPointMake(40, 32), kNothing}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        c.draw(draw_);
+        for (const auto& [at, colour] : c.pixels)
+            EXPECT_TRUE(vxPixelNear(static_cast<int>(at.x), static_cast<int>(at.y), colour, 3))
+                << at.x << ", " << at.y;
+    }
+    EXPECT_TRUE(vxNoGLError());
 }
 
 TEST_F(DebugDrawTest, ATransformDrawsItsAxes) {

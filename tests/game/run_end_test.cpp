@@ -181,25 +181,41 @@ TEST_F(RunTest, APausePressWhileTheRunIsEndingIsIgnored) {
     }
 }
 
-// A touch that ends while the run is paused pushes nothing: the double jump
-// it would have given stays owed.
-TEST_F(RunTest, ATouchEndingDuringAPauseGivesNoDoubleJump) {
+// A touch that ends while the run is paused has no pause test: with a
+// ground jump owed and the previous end no more than 0.5 s before, it gives
+// the paused player the double jump (the world stands still meanwhile, so
+// the push shows whole in the body's velocity).
+TEST_F(RunTest, ATouchEndingDuringAPauseGivesTheDoubleJumpOwed) {
     drawOnePixel(true);  // no pixel is read
-    GameLayer* layer = startRun();
-    ASSERT_NE(layer, nullptr);
-    tapAt(CGPointMake(240, 160));
-    ASSERT_TRUE(layer->isPlayerJump());
-    pressAt(HudLayer::pauseButtonPosition());
-    frames(1);
-    releaseAt(HudLayer::pauseButtonPosition());
-    frames(1);
-    ASSERT_TRUE(isPaused);
-    // The pause button swallowed its own touch; a second one, beside the
-    // overlay's buttons, ends while paused.
-    const b2Vec2 v = playerBody()->GetLinearVelocity();
-    tapAt(CGPointMake(60, 60));
-    EXPECT_EQ(playerBody()->GetLinearVelocity().y, v.y);
-    EXPECT_TRUE(layer->isPlayerJump());
+    const struct Case {
+        const char* what;
+        int framesPaused;  // before the touch that ends while paused
+        bool doubleJump;
+    } cases[] = {
+        {"4 frames after the last end", 0, true},
+        {"35 frames after the last end", 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameLayer* layer = startRun();
+        ASSERT_NE(layer, nullptr);
+        tapAt(CGPointMake(240, 160));
+        ASSERT_TRUE(layer->isPlayerJump());
+        pressAt(HudLayer::pauseButtonPosition());
+        frames(1);
+        releaseAt(HudLayer::pauseButtonPosition());
+        frames(1);
+        ASSERT_TRUE(isPaused);
+        frames(c.framesPaused);
+        // The pause button swallowed its own touch; a second one, beside the
+        // overlay's buttons, begins (ignored) and ends while paused.
+        const float mass = playerBody()->GetMass();
+        const b2Vec2 v = playerBody()->GetLinearVelocity();
+        tapAt(CGPointMake(60, 60));
+        ASSERT_TRUE(isPaused);
+        EXPECT_NEAR(playerBody()->GetLinearVelocity().y - v.y, c.doubleJump ? 10.0f / mass : 0.0f, 1e-4f);
+        EXPECT_EQ(layer->isPlayerJump(), !c.doubleJump);
+    }
 }
 
 // A countdown that starts at 0 (or is driven past it) still reaches the

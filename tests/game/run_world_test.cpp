@@ -222,20 +222,81 @@ TEST_F(RunTest, ATapInThePauseAreaNeverJumps) {
     EXPECT_FALSE(isPaused);
 }
 
-// Several touches before one tick make one jump (the ground test sees the
-// last tick's landing).
-TEST_F(RunTest, TwoPressesBeforeOneTickJumpOnce) {
+// The ground test changes only in the next tick: every press before it
+// jumps, each with its own push.
+TEST_F(RunTest, EveryPressBeforeATickJumps) {
     drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);
     b2Body* body = playerBody();
     const float vy = body->GetLinearVelocity().y;
+    const size_t effects = audio()->effectsPlayed();
     pressAt(CGPointMake(200, 160));
     releaseAt(CGPointMake(200, 160));
     pressAt(CGPointMake(260, 160));
     frames(1);
-    EXPECT_NEAR(body->GetLinearVelocity().y - vy, 20.0f / body->GetMass() - 36.0f * static_cast<float>(kStep), 0.05f);
+    EXPECT_NEAR(body->GetLinearVelocity().y - vy, 2 * 20.0f / body->GetMass() - 36.0f * static_cast<float>(kStep),
+                0.05f);
+    EXPECT_EQ(audio()->effectsPlayed(), effects + 2);
+    EXPECT_TRUE(layer->isPlayerJump());
     releaseAt(CGPointMake(260, 160));
+    frames(1);
+}
+
+// Several touches that begin in one event each make a jump (outside the
+// pause area), through the view and the touch dispatcher.
+TEST_F(RunTest, SeveralTouchesBeganInOneEventEachJump) {
+    drawOnePixel(true);  // no pixel is read
+    GameLayer* layer = startRun();
+    ASSERT_NE(layer, nullptr);
+    EAGLView* view = VXDirector::sharedDirector()->openGLView();
+    ASSERT_NE(view, nullptr);
+    const CGSize win = winSize();
+
+    // Fingers of touch screens of their own, so that each touch is still
+    // beginning when the event carries them all; engine points.
+    const CGPoint at[] = {CGPointMake(100, 160), CGPointMake(300, 160), CGPointMake(441, 300)};
+    vxp::TouchTracker trackers[3];
+    std::vector<vxp::TouchPtr> began;
+    for (int i = 0; i < 3; ++i) {
+        trackers[i].setHandler([&began](vxp::TouchPhase, const std::vector<vxp::TouchPtr>& t, const vxp::TouchEvent&) {
+            began.insert(began.end(), t.begin(), t.end());
+        });
+        trackers[i].handleFinger(vxp::MouseAction::Press, i + 1, 0,
+                                 vxp::Point{at[i].x / win.width, (win.height - at[i].y) / win.height},
+                                 vxp::Size{win.width, win.height});
+    }
+    ASSERT_EQ(began.size(), 3u);
+    for (const vxp::TouchPtr& t : began) ASSERT_EQ(t->phase(), vxp::TouchPhase::Began);
+
+    b2Body* body = playerBody();
+    const float vy = body->GetLinearVelocity().y;
+    const size_t effects = audio()->effectsPlayed();
+    vxp::TouchEvent event;
+    event.allTouches = began;
+    view->touchesBegan(VXTouchSet(began), &event);
+    // Two jumps: the third touch began in the pause area.
+    EXPECT_TRUE(CGRectContainsPoint(layer->pauseArea(), at[2]));
+    EXPECT_NEAR(body->GetLinearVelocity().y - vy, 2 * 20.0f / body->GetMass(), 1e-3f);
+    EXPECT_EQ(audio()->effectsPlayed(), effects + 2);
+    EXPECT_EQ(audio()->lastEffect(), "jump.mp3");
+    EXPECT_TRUE(layer->isPlayerJump());
+    EXPECT_FALSE(isPaused);
+
+    // They end together: one touch end, with none before it.
+    std::vector<vxp::TouchPtr> ended;
+    for (int i = 0; i < 3; ++i) {
+        trackers[i].setHandler([&ended](vxp::TouchPhase, const std::vector<vxp::TouchPtr>& t, const vxp::TouchEvent&) {
+            ended.insert(ended.end(), t.begin(), t.end());
+        });
+        trackers[i].handleFinger(vxp::MouseAction::Release, i + 1, 0,
+                                 vxp::Point{at[i].x / win.width, (win.height - at[i].y) / win.height},
+                                 vxp::Size{win.width, win.height});
+    }
+    ASSERT_EQ(ended.size(), 3u);
+    event.allTouches = ended;
+    view->touchesEnded(VXTouchSet(ended), &event);
+    EXPECT_NE(GameLayer::lastTapTime(), 0.0);
     frames(1);
 }
 

@@ -152,4 +152,49 @@ TEST_F(ShellLifecycle, APushRegistrationFailureIsLoggedAsThePlatformSaysIt) {
     EXPECT_TRUE(logs().contains("application:didFailToRegisterForRemoteNotificationsWithError: no network"));
 }
 
+// The methods the delegate has and nothing sends are there and do nothing:
+// the game goes on as it was, with no line logged, no ad asked for, no
+// sound, the same screen and the director running.
+TEST_F(ShellLifecycle, TheDelegatesEmptyMethodsDoNothing) {
+    launch("phone");
+    drawOnePixel(true);  // no pixel is read
+    frames(2);
+    VXDirector* director = VXDirector::sharedDirector();
+    VXScene* scene = director->runningScene();
+    ASSERT_NE(scene, nullptr);
+    const size_t lines = logs().lines.size();
+    const int firstAds = vxp::FullScreenAdService::runningInstance()->requests();
+    const int secondAds = vxp::InterstitialAdService::sharedInstance()->requests();
+    const unsigned effects = audio()->effectsPlayed();
+
+    AppDelegate& d = app();
+    VXRef<VXNode> stand = VXNode::node();  // a connection, a challenge, a banner
+    const uint32_t held = stand->retainCount();
+    d.checkPushMessageForUrl("https://example.invalid/push");
+    d.fbDidNotLogin(true);
+    d.fbDidNotLogin(false);
+    d.fbDidLogout();
+    d.fbDidLogin();
+    d.UploadPhotoToFacebook();
+    d.FacebookLogOut();
+    d.FacebookLogin();
+    d.connection(stand, std::vector<uint8_t>{1, 2, 3});
+    d.connection(nullptr, std::vector<uint8_t>{});
+    d.connection(stand, stand.get());
+    d.connection(nullptr, static_cast<VXObject*>(nullptr));
+    d.showBanner(stand);
+    d.hideBanner(nullptr);
+    d.initiAdBanner();
+
+    EXPECT_EQ(logs().lines.size(), lines);
+    EXPECT_EQ(vxp::FullScreenAdService::runningInstance()->requests(), firstAds);
+    EXPECT_EQ(vxp::InterstitialAdService::sharedInstance()->requests(), secondAds);
+    EXPECT_EQ(audio()->effectsPlayed(), effects);
+    EXPECT_EQ(stand->retainCount(), held);
+    frames(1);
+    EXPECT_EQ(director->runningScene(), scene);
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_FALSE(d.hasTerminated());
+}
+
 }  // namespace

@@ -195,17 +195,44 @@ TEST_F(ShellServices, TheRootViewControllerReportsByItsRulesAndStaysInLandscape)
     c->submitScore(50);
     EXPECT_EQ(service.scores(c->currentLeaderBoard()).size(), 1u);
 
-    // Landscape only; at scale 2 the landscape frame is 960 x 640.
+    // Landscape only; at scale 2 the landscape frame the director's view is
+    // given is 960 x 640.
     for (int o = 1; o <= 4; ++o) EXPECT_EQ(c->shouldAutorotateToInterfaceOrientation(o), o >= 3) << o;
     EXPECT_EQ(c->supportedInterfaceOrientations(), 24);
     EXPECT_TRUE(c->shouldAutorotate());
     c->willRotateToInterfaceOrientation(3, 0.3);
-    EXPECT_EQ(c->viewFrame().size.width, 960.0f);
-    EXPECT_EQ(c->viewFrame().size.height, 640.0f);
-    EXPECT_EQ(c->viewFrame().origin.x, 0.0f);
+    EAGLView* view = VXDirector::sharedDirector()->openGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(CGRectEqualToRect(view->frame(), CGRectMake(0, 0, 960, 640)));
     CGRect portrait = RootViewController::viewFrameForOrientation(1);
     EXPECT_EQ(portrait.size.width, 640.0f);
     EXPECT_EQ(portrait.size.height, 960.0f);
+}
+
+// A turn gives the director's view the orientation's frame, which its next
+// layout draws at: portrait bounds for the portrait orientations, the same
+// turned for the landscape ones.
+TEST_F(ShellServices, ATurnGivesTheViewItsFrameAndTheNextFrameIsDrawnAtItsSize) {
+    launch("phone");
+    drawOnePixel(true);  // no pixel is read
+    RootViewController* c = app().viewController.get();
+    EAGLView* view = VXDirector::sharedDirector()->openGLView();
+    ASSERT_NE(view, nullptr);
+    frames(1);
+    EXPECT_TRUE(CGSizeEqualToSize(view->surfaceSize(), CGSizeMake(480, 320)));
+    const struct Turn {
+        int orientation;
+        CGSize size;
+    } turns[] = {{1, CGSizeMake(320, 480)}, {4, CGSizeMake(480, 320)}, {2, CGSizeMake(320, 480)}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.orientation);
+        c->willRotateToInterfaceOrientation(t.orientation, 0.3);
+        EXPECT_TRUE(CGRectEqualToRect(view->frame(), CGRectMake(0, 0, t.size.width, t.size.height)));
+        EXPECT_TRUE(CGRectEqualToRect(view->bounds(), CGRectMake(0, 0, t.size.width, t.size.height)));
+        frames(1);
+        EXPECT_TRUE(CGSizeEqualToSize(view->surfaceSize(), t.size));
+        EXPECT_TRUE(CGSizeEqualToSize(view->renderer()->backingSize(), t.size));
+    }
 }
 
 }  // namespace

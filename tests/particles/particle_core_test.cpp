@@ -2,6 +2,7 @@
 // draws, the two motion models against their formulas, death, the position
 // types, automatic removal and the mode and blend properties.
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -435,8 +436,8 @@ TEST_F(ParticleCoreTest, TheLastDeathRemovesAnEmitterThatAsksAndKeepsItAliveThro
 // by that step before it is drawn. Where no particle can live longer (a
 // particle list of lifespan 0 has an endless rate), the step makes none:
 // before, each step filled and emptied the whole pool (100,000 particles:
-// 120 frames in 12.8 s). The births still count for an emitter that removes
-// itself once its last particle is gone.
+// 120 frames in 12.8 s). The births still take their draws, and still count
+// for an emitter that removes itself once its last particle is gone.
 TEST_F(ParticleCoreTest, BirthsThatTheStepWouldRetireUnseenAreNotMade) {
     const struct Case {
         const char* what;
@@ -458,7 +459,7 @@ TEST_F(ParticleCoreTest, BirthsThatTheStepWouldRetireUnseenAreNotMade) {
         p->setEmissionRate(INFINITY);
         p->setDuration(VXParticleDurationInfinite);
         p->step(0.25f);
-        EXPECT_EQ(random.draws() > 0, c.made);
+        EXPECT_EQ(random.draws(), 1000u * 19u);
         EXPECT_EQ(p->particleCount(), c.made ? 1000u : 0u);
         EXPECT_EQ(p->handed.size(), p->particleCount());
         EXPECT_EQ(p->postSteps, 1);
@@ -474,11 +475,83 @@ TEST_F(ParticleCoreTest, BirthsThatTheStepWouldRetireUnseenAreNotMade) {
         p->setAutoRemoveOnFinish(true);
         p->setEmissionRate(INFINITY);
         p->step(0.25f);
-        EXPECT_EQ(random.draws(), 0u);
+        EXPECT_EQ(random.draws(), 1000u * 19u);
         EXPECT_EQ(p->postSteps, 0);
     }
     EXPECT_EQ(parent->removals, 1);
     parent->release();
+}
+
+// Births that a step makes no particle for take the draws the particle
+// would have taken, in order: the particles made afterwards get the values
+// of the seeded sequence that every birth, made or not, takes 18 or 19 of.
+TEST_F(ParticleCoreTest, BirthsNotMadeStillTakeTheirDrawsAndLaterParticlesGetTheirOwn) {
+    constexpr uint32_t kSeed = 20240601;
+    for (bool radius : {false, true}) {
+        for (bool keepSize : {true, false}) {
+            SCOPED_TRACE(std::string(radius ? "radius" : "gravity") + (keepSize ? ", size kept" : ", size drawn"));
+            std::mt19937 source(kSeed);
+            size_t drawn = 0;
+            vxSetRandomSource([&] {
+                ++drawn;
+                return static_cast<uint32_t>(source());
+            });
+            // The sequence as the emitter must see it: draw k of the seed is
+            // r(k) = (raw & 0x7fffffff) / 2^30 - 1.
+            std::vector<float> r;
+            std::mt19937 replay(kSeed);
+            for (int k = 0; k < 200; ++k)
+                r.push_back(static_cast<float>(replay() & 0x7fffffffu) / 1073741824.0f - 1.0f);
+            const uint32_t perBirth = keepSize ? 18u : 19u;
+
+            ProbeEmitter* p = ProbeEmitter::emitter(100);
+            p->setEmissionRate(8);
+            p->setDuration(VXParticleDurationInfinite);
+            p->setEndSize(keepSize ? VXParticleSizeUnchanged : 0.0f);
+            p->setPosVar(CGPointMake(100, 100));
+            if (radius) {
+                p->setEmitterMode(VXEmitterModeRadius);
+                p->setStartRadiusVar(100);
+                p->setEndRadius(VXParticleRadiusUnchanged);
+            }
+            EXPECT_EQ(p->drawsPerParticle(), perBirth);
+
+            // Lives of at most 0.1 s in steps of 0.25 s: one birth, then two,
+            // none of them made.
+            p->setLife(0.05f);
+            p->setLifeVar(0.05f);
+            p->step(0.25f);
+            p->step(0.25f);
+            EXPECT_EQ(p->particleCount(), 0u);
+            EXPECT_TRUE(p->handed.empty());
+            EXPECT_EQ(drawn, 3 * perBirth);
+
+            // Lives of 9 to 11 s: the next two births are made, as births 3
+            // and 4 of the sequence.
+            p->setLife(10);
+            p->setLifeVar(1);
+            p->step(0.25f);
+            ASSERT_EQ(p->particleCount(), 2u);
+            EXPECT_EQ(drawn, 5 * perBirth);
+            for (uint32_t j = 0; j < 2; ++j) {
+                SCOPED_TRACE(testing::Message() << "particle " << j);
+                const sVXParticle& q = p->particles()[j];
+                const size_t first = (3 + j) * perBirth;
+                EXPECT_FLOAT_EQ(q.timeToLive, 10.0f + r[first] - 0.25f);
+                if (radius) {
+                    // The radius comes after the spins and the angle.
+                    const size_t startRadius = first + (keepSize ? 15 : 16);
+                    EXPECT_FLOAT_EQ(q.mode.B.radius, 100.0f * r[startRadius]);
+                } else {
+                    // Nothing moves them: they stand where they were born.
+                    EXPECT_FLOAT_EQ(q.position.x, 100.0f * r[first + 1]);
+                    EXPECT_FLOAT_EQ(q.position.y, 100.0f * r[first + 2]);
+                }
+            }
+            p->cleanup();
+            vxSetRandomSource(nullptr);
+        }
+    }
 }
 
 TEST_F(ParticleCoreTest, ModePropertiesBelongToTheirMode) {

@@ -43,6 +43,9 @@ struct PresetCase {
     const char* name;
     std::function<VXParticleSystemQuad*()> node;
     std::function<VXParticleSystemQuad*(uint32_t)> withCount;
+    // The class's particleWithFile, and whether an emitter is of the class.
+    std::function<VXParticleSystem*(const std::string&)> fromFile;
+    std::function<bool(VXParticleSystem*)> isOfClass;
     uint32_t count;
     float rate;  // with the default count
     bool additive;
@@ -63,6 +66,8 @@ PresetCase preset(const char* name, uint32_t count, float rate, bool additive, s
         p->autorelease();
         return p;
     };
+    c.fromFile = [](const std::string& file) -> VXParticleSystem* { return T::particleWithFile(file); };
+    c.isOfClass = [](VXParticleSystem* p) { return dynamic_cast<T*>(p) != nullptr; };
     c.count = count;
     c.rate = rate;
     c.additive = additive;
@@ -160,6 +165,35 @@ TEST_F(ParticlePresetsTest, OtherCountsDeriveTheirRatesExceptSnowAndRain) {
         EXPECT_NEAR(p->emissionRate(), expected, expected * 1e-5f);
         p->cleanup();
     }
+}
+
+// A preset read from a particle list is an emitter of the preset's class:
+// made by the preset's own initialiser with the list's count, then given
+// the list's values.
+TEST_F(ParticlePresetsTest, ParticleWithFileMakesThePresetsOwnClass) {
+    writePlist("list.plist", *vxParticleList("fire.png"), vxp::PlistFormat::XML);
+    for (const PresetCase& k : allPresets()) {
+        SCOPED_TRACE(k.name);
+        VXParticleSystem* p = k.fromFile("list.plist");
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(k.isOfClass(p));
+        EXPECT_NE(dynamic_cast<VXParticleSystemQuad*>(p), nullptr);
+        // The list's values, not the preset's.
+        EXPECT_EQ(p->totalParticles(), 40u);
+        EXPECT_FLOAT_EQ(p->angle(), 45);
+        EXPECT_FLOAT_EQ(p->duration(), 2.5f);
+        EXPECT_FLOAT_EQ(p->life(), 2);
+        EXPECT_FLOAT_EQ(p->emissionRate(), 20);
+        EXPECT_FLOAT_EQ(p->endSize(), 8);
+        EXPECT_TRUE(vxNear2(p->position().x, p->position().y, 160, 120));
+        EXPECT_EQ(p->blendFunc().src, 770u);
+        EXPECT_EQ(p->blendFunc().dst, 1u);
+        EXPECT_NE(p->texture(), nullptr);
+        p->cleanup();
+    }
+    // A list that can't be read makes no preset.
+    VXLogCapture log;
+    EXPECT_EQ(VXParticleFire::particleWithFile("missing.plist"), nullptr);
 }
 
 TEST_F(ParticlePresetsTest, EveryPresetRunsAFewSeconds) {

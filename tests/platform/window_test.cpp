@@ -1,11 +1,12 @@
 // Windows and contexts of the platform: colour formats and depth of the
-// render buffer storage, content scale and layout, present, and a second
+// render buffer storage, content scale, size and layout, present, and a second
 // context sharing objects with the first from a worker thread.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -151,6 +152,41 @@ TEST_F(WindowTest, ScaleChangesReachTheViewThroughALayout) {
     vxp::RunLoop::main().runOnce();
     EXPECT_EQ(layouts, 2);
     EXPECT_EQ(w->contentScaleFactor(), 2.0f);
+}
+
+TEST_F(WindowTest, SizeChangesReachTheViewThroughALayout) {
+    vxp::WindowOptions o;
+    o.size = {480, 320};
+    o.contentScale = 2.0f;
+    auto w = vxp::Window::create(o);
+    ASSERT_NE(w, nullptr);
+    int layouts = 0;
+    vxp::Size seen;
+    w->setLayoutHandler([&] {
+        ++layouts;
+        seen = w->drawableSize();
+    });
+    w->show();
+    EXPECT_EQ(layouts, 1);
+    w->setBounds(vxp::Size{320, 480});
+    EXPECT_EQ(w->bounds(), (vxp::Size{320, 480}));
+    EXPECT_EQ(layouts, 1);  // at the next pass of the run loop
+    vxp::RunLoop::main().runOnce();
+    EXPECT_EQ(layouts, 2);
+    EXPECT_EQ(seen, (vxp::Size{640, 960}));
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w->sdlWindow(), &ww, &wh);
+    EXPECT_EQ(ww, 640);
+    EXPECT_EQ(wh, 960);
+    w->setBounds(vxp::Size{320, 480});  // no change, no layout
+    vxp::RunLoop::main().runOnce();
+    EXPECT_EQ(layouts, 2);
+    // Below zero, or NaN: no size.
+    w->setBounds(vxp::Size{-5, NAN});
+    EXPECT_EQ(w->bounds(), (vxp::Size{0, 0}));
+    EXPECT_EQ(w->pixelWidth(), 0);
+    vxp::RunLoop::main().runOnce();
+    EXPECT_EQ(layouts, 3);
 }
 
 TEST_F(WindowTest, AZeroSizedWindowHasNoPixelsAndNoFailures) {

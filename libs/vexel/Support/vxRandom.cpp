@@ -24,3 +24,12 @@ void vxSeedRandom(uint32_t seed) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_engine.seed(seed);
 }
+
+void vxRandomDiscard(uint64_t count) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_source) {
+        for (uint64_t i = 0; i < count; ++i) (void)g_source();
+    } else {
+        g_engine.discard(count);
+    }
+}

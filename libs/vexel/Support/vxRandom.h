@@ -13,6 +13,9 @@ uint32_t vxRandomInt();
 void vxSetRandomSource(std::function<uint32_t()> source);
 // Reseeds the default generator.
 void vxSeedRandom(uint32_t seed);
+// Draws `count` numbers and drops them: the source goes on from where
+// `count` calls of vxRandomInt would have left it.
+void vxRandomDiscard(uint64_t count);
 
 // A draw from 0 to 2147483647 divided by 2^31, in single or double
 // precision: from 0 to below 1, except that in single precision the largest

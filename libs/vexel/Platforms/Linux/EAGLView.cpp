@@ -1,6 +1,7 @@
 #include "EAGLView.h"
 
 #include "GL/vxGL.h"
+#include "Support/vxCoder.h"
 
 #include "VXConfiguration.h"
 #include "VXDirector.h"
@@ -65,6 +66,13 @@ EAGLView* EAGLView::viewWithFrame(CGRect frame, const std::string& pixelFormat, 
         return v->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, sharegroup, multiSampling,
                                 numberOfSamples);
     });
+}
+
+bool EAGLView::initWithCoder(VXCoder* coder) {
+    const CGRect frame = coder ? coder->decodeCGRectForKey(kCoderFrameKey) : CGRectZero;
+    if (!initWithFrame(frame, kEAGLColorFormatRGB565, 0, false, nullptr, false, 0)) return false;
+    size_ = bounds().size;
+    return true;
 }
 
 bool EAGLView::initWithFrame(CGRect frame) {
@@ -300,6 +308,13 @@ CGRect EAGLView::bounds() const {
     if (!window_) return CGRectZero;
     vxp::Size s = window_->bounds();
     return CGRectMake(0.0f, 0.0f, s.width, s.height);
+}
+
+void EAGLView::setFrame(CGRect frame) {
+    frame_ = frame;
+    if (!window_) return;
+    window_->setBounds(vxp::Size{frame.size.width, frame.size.height});
+    frame_.size = CGSizeMake(window_->bounds().width, window_->bounds().height);
 }
 
 float EAGLView::contentScaleFactor() const { return window_ ? window_->contentScaleFactor() : 1.0f; }

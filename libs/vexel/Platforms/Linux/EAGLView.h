@@ -20,6 +20,8 @@
 #include "Support/vxObject.h"
 #include "vxWindow.h"
 
+class VXCoder;
+
 // The colour format names: 16-bit RGB 5-6-5, and 32-bit RGBA 8-8-8-8.
 extern const char* const kEAGLColorFormatRGB565;  // "EAGLColorFormat565"
 extern const char* const kEAGLColorFormatRGBA8;   // "EAGLColorFormatRGBA8"
@@ -44,6 +46,13 @@ public:
     static const std::type_info& layerClass() { return typeid(vxp::Window); }
 
     EAGLView() = default;
+    // A view from an interface file: the platform view's own decoding takes
+    // its frame from the coder (the rectangle under kCoderFrameKey; none, or
+    // no coder, gives the empty frame, which the window takes as the
+    // screen's size), then the surface is set up as initWithFrame's with
+    // the defaults, and the surface size starts as the bounds' size.
+    static constexpr const char* kCoderFrameKey = "frame";
+    virtual bool initWithCoder(VXCoder* coder);
     virtual bool initWithFrame(CGRect frame);
     virtual bool initWithFrame(CGRect frame, const std::string& pixelFormat);
     virtual bool initWithFrame(CGRect frame, const std::string& pixelFormat, uint32_t depthFormat);
@@ -95,6 +104,9 @@ public:
     // (0, 0) and the window's size in points.
     CGRect bounds() const;
     CGRect frame() const { return frame_; }
+    // The view takes the frame: the window the frame's size in points (its
+    // next layout resizes the buffers, reshapes the projection and draws).
+    void setFrame(CGRect frame);
     vxp::Window* window() const { return window_.get(); }
     float contentScaleFactor() const;
     // The window's pixels per point; its next layout resizes the buffers.
