@@ -65,6 +65,7 @@ VXFiniteTimeAction* VXGridAction::reverse() { return VXReverseTime::actionWithAc
 float VXGridAction::randomOffset(int32_t range) { return static_cast<float>(rand() % (2 * range) - range); }
 
 bool VXGridAction::acceptsRange(int32_t range) const {
+    // The draw is taken modulo twice the range: below 1 that divides by zero, past INT32_MAX / 2 the double overflows.
     if (range >= 1 && range <= INT32_MAX / 2) return true;
     vxLog("vexel: %@: range %d is not between 1 and %d", className(), range, INT32_MAX / 2);
     return false;

@@ -57,9 +57,11 @@ bool VXAtlasNode::initWithTileFile(const std::string& tile, uint32_t tileWidth, 
     const CGSize size = textureAtlas_->texture()->contentSizeInPixels();
     itemsPerColumn_ = cellsIn(size.height, itemHeight_);
     itemsPerRow_ = cellsIn(size.width, itemWidth_);
-    // A cell of no size, or one the image can't hold, has no place in the
-    // grid (and would divide by zero when the cells are looked up).
-    if (itemsPerRow_ == 0 || itemsPerColumn_ == 0) {
+    // A side of no size has no count of cells (the division by it has no
+    // integer result), and a cell wider than the image leaves none in a row:
+    // looking the cells up would divide by zero. Cells taller than the
+    // image divide by nothing; they read rows below it.
+    if (itemWidth_ == 0 || itemHeight_ == 0 || itemsPerRow_ == 0) {
         vxLog("vexel: VXAtlasNode: cells of %u x %u pixels don't fit the texture of %.0f x %.0f pixels", itemWidth_,
               itemHeight_, size.width, size.height);
         textureAtlas_ = nullptr;

@@ -24,7 +24,9 @@ public:
     // The image file cut into cells of tileWidth x tileHeight points (pixels
     // are points times the content scale, truncated), with room for
     // itemsToRender quads. Refused, after a log line, when the image can't
-    // be loaded or a cell is empty or larger than the image.
+    // be loaded or a cell is empty or wider than the image. Cells taller
+    // than the image are taken (itemsPerColumn 0): their texture rows lie
+    // below it.
     virtual bool initWithTileFile(const std::string& tile, uint32_t tileWidth, uint32_t tileHeight,
                                   uint32_t itemsToRender);
 

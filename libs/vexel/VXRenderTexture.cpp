@@ -23,26 +23,14 @@ namespace {
 
 constexpr const char* kNotEnoughMemory = "vexel: VXRenderTexture#getUIImageFromBuffer: not enough memory";
 
-// Whether a texture of the format can be a frame buffer's colour target:
-// the RGB and RGBA formats. Alpha-only and luminance textures have no
-// colour to draw into; compressed ones can't be drawn into at all.
-bool isColourRenderable(VXPixelFormat format) {
-    switch (format) {
-        case VXPixelFormatRGBA8888:
-        case VXPixelFormatRGB565:
-        case VXPixelFormatRGBA4444:
-        case VXPixelFormatRGB5A1: return true;
-        default: return false;
-    }
+// A side in points to whole pixels, truncated toward zero and held within
+// an int (NaN as 0).
+int32_t pixelSide(int32_t points) {
+    return vxTruncateClamped<int32_t>(static_cast<float>(points) * __vxContentScaleFactor);
 }
 
-// A side in points to whole pixels, truncated toward zero; 0 for anything
-// that is not a positive number of pixels that fits an int.
-int32_t pixelSide(int32_t points) {
-    const float pixels = static_cast<float>(points) * __vxContentScaleFactor;
-    if (!(pixels >= 1.0f) || pixels >= vxLargestFloatIn<int32_t>()) return 0;
-    return static_cast<int32_t>(pixels);
-}
+// The power-of-two side of a side in pixels: 0 for a side of no pixels.
+uint32_t powerOfTwoSide(int32_t pixels) { return pixels > 0 ? vxNextPOT(static_cast<uint32_t>(pixels)) : 0u; }
 
 // A zero-filled block, or null when there is no memory for it.
 std::unique_ptr<uint8_t[], decltype(&std::free)> zeroBlock(size_t bytes) {
@@ -81,18 +69,17 @@ bool VXRenderTexture::initWithWidth(int32_t width, int32_t height, VXPixelFormat
     if (!VXNode::init()) return false;
 
     VXAssert(format != VXPixelFormatA8, "only RGB and RGBA formats are valid for a render texture");
-    if (!isColourRenderable(format)) {
-        vxLog("vexel: VXRenderTexture: pixel format %d can't be drawn into", static_cast<int>(format));
-        return false;
-    }
 
-    // Sizes are checked before anything is made.
     const int32_t w = pixelSide(width);
     const int32_t h = pixelSide(height);
+    const uint32_t powW = powerOfTwoSide(w);
+    const uint32_t powH = powerOfTwoSide(h);
     const int32_t maxSize = VXConfiguration::sharedConfiguration()->maxTextureSize();
-    const uint32_t powW = w > 0 && w <= maxSize ? vxNextPOT(static_cast<uint32_t>(w)) : 0u;
-    const uint32_t powH = h > 0 && h <= maxSize ? vxNextPOT(static_cast<uint32_t>(h)) : 0u;
-    if (powW == 0 || powH == 0 || powW > static_cast<uint32_t>(maxSize) || powH > static_cast<uint32_t>(maxSize)) {
+    const auto tooLarge = [&](int32_t side, uint32_t pow) {
+        return side > 0 && (maxSize <= 0 || side > maxSize || pow > static_cast<uint32_t>(maxSize));
+    };
+    // Refused: the block below would be out of proportion before GL refuses the side.
+    if (tooLarge(w, powW) || tooLarge(h, powH)) {
         vxLog("vexel: VXRenderTexture: Invalid size %d x %d points (%d x %d pixels; the largest texture side is %d)",
               width, height, w, h, maxSize);
         return false;
@@ -101,22 +88,26 @@ bool VXRenderTexture::initWithWidth(int32_t width, int32_t height, VXPixelFormat
     oldFBO_ = vxBoundFrameBuffer();
 
     // Four bytes a pixel whatever the format: enough for every one of them.
-    auto block = zeroBlock(size_t(powW) * size_t(powH) * 4u);
-    if (!block) {
+    // A side of no pixels has nothing to fill (and the texture can't be
+    // made of it).
+    const size_t blockBytes = size_t(powW) * size_t(powH) * 4u;
+    auto block = zeroBlock(blockBytes);
+    if (blockBytes > 0 && !block) {
         vxLog("vexel: VXRenderTexture: not enough memory for a %u x %u texture", powW, powH);
         return false;
     }
     pixelFormat_ = format;
+    // Any format but A8 is the texture's to take or raise on.
     VXRef<VXTexture2D> texture = VXRef<VXTexture2D>::adopt(vxNewInitialized<VXTexture2D>([&](VXTexture2D* t) {
         return t->initWithData(block.get(), format, powW, powH,
                                CGSizeMake(static_cast<float>(w), static_cast<float>(h)));
     }));
     block.reset();
-    if (!texture) return false;
 
-    // attach() leaves the binding found in force and deletes the frame
-    // buffer when it is incomplete.
-    if (!fbo_.attach(texture->name())) vxRaise("Render Texture", "Could not attach texture to framebuffer");
+    // No texture leaves nothing to attach: the frame buffer can't be
+    // complete. attach() leaves the binding found in force and deletes the
+    // frame buffer when it is incomplete.
+    if (!texture || !fbo_.attach(texture->name())) vxRaise("Render Texture", "Could not attach texture to framebuffer");
 
     texture->setAliasTexParameters();
 

@@ -60,13 +60,15 @@ public:
     VXRenderTexture() = default;
 
     // ---- Creation: width and height in points, the texture's format.
-    // Refused with a log line (null, false): a side below one pixel, a
-    // power-of-two side beyond the largest texture, and formats nothing can
-    // be drawn into (I8, AI88 and the compressed ones). A8 fails the
-    // assertion "only RGB and RGBA formats are valid for a render texture".
-    // A frame buffer that will not take the texture raises "Render Texture"
-    // ("Could not attach texture to framebuffer") after the binding found
-    // is restored and the frame buffer deleted.
+    // A8 fails the assertion "only RGB and RGBA formats are valid for a
+    // render texture"; every other format goes to the texture, which raises
+    // VXInternalInconsistencyException for those it has no upload for (I8,
+    // the compressed ones, unknown values). A texture that can't be made (a
+    // side of no pixels: zero or negative) or that the frame buffer will not
+    // take (AI88 on Mesa) raises "Render Texture" ("Could not attach texture
+    // to framebuffer") after the binding found is restored and the frame
+    // buffer deleted. Refused with a log line (null, false): a power-of-two
+    // side beyond the largest texture.
     static VXRenderTexture* renderTextureWithWidth(int32_t width, int32_t height, VXPixelFormat format);
     // RGBA8888.
     static VXRenderTexture* renderTextureWithWidth(int32_t width, int32_t height);

@@ -289,16 +289,10 @@ TEST_F(RenderTextureTest, RefusalsAreLoggedOrAssertedBeforeAnythingIsMade) {
         const char* log;        // the line's beginning, or null
     };
     const Refusal cases[] = {
-        {0, 320, VXPixelFormatRGBA8888, nullptr, "vexel: VXRenderTexture: Invalid size 0 x 320 points"},
-        {480, 0, VXPixelFormatRGBA8888, nullptr, "vexel: VXRenderTexture: Invalid size 480 x 0 points"},
-        {-16, 16, VXPixelFormatRGBA8888, nullptr, "vexel: VXRenderTexture: Invalid size -16 x 16 points"},
         {maxSide + 1, 16, VXPixelFormatRGBA8888, nullptr, "vexel: VXRenderTexture: Invalid size"},
         {16, 2147483647, VXPixelFormatRGBA8888, nullptr, "vexel: VXRenderTexture: Invalid size"},
+        {0, 2147483647, VXPixelFormatRGBA8888, nullptr, "vexel: VXRenderTexture: Invalid size 0 x 2147483647"},
         {16, 16, VXPixelFormatA8, "only RGB and RGBA formats are valid for a render texture", nullptr},
-        {16, 16, VXPixelFormatI8, nullptr, "vexel: VXRenderTexture: pixel format 4 can't be drawn into"},
-        {16, 16, VXPixelFormatAI88, nullptr, "vexel: VXRenderTexture: pixel format 5 can't be drawn into"},
-        {16, 16, VXPixelFormatPVRTC4, nullptr, "vexel: VXRenderTexture: pixel format 8 can't be drawn into"},
-        {16, 16, static_cast<VXPixelFormat>(0), nullptr, "vexel: VXRenderTexture: pixel format 0 can't be drawn into"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " format " << int(c.format));
@@ -369,6 +363,95 @@ TEST_F(RenderTextureTest, RefusalsAreLoggedOrAssertedBeforeAnythingIsMade) {
         EXPECT_EQ(rt->pixelFormat(), f);
         EXPECT_VXASSERT(rt->getUIImageAsDataFromBuffer(VXSavedImagePNG), "only RGBA8888 can be saved as image");
         EXPECT_VXASSERT(rt->getUIImageFromBuffer(), "only RGBA8888 can be saved as image");
+    }
+}
+
+// Every format but A8 goes to the texture, and what the texture and the
+// frame buffer make of it is the outcome: formats the texture has no upload
+// for raise its exception, and a texture the frame buffer will not take
+// raises "Render Texture". Either way the binding found stands and no frame
+// buffer is left behind.
+TEST_F(RenderTextureTest, FormatsOtherThanA8GoToTheTexture) {
+    struct Case {
+        VXPixelFormat format;
+        const char* name;  // the exception, or null: the render texture is made
+        const char* reason;
+    };
+    const Case cases[] = {
+        {VXPixelFormatI8, VXInternalInconsistencyException, ""},
+        {VXPixelFormatAI88, "Render Texture", "Could not attach texture to framebuffer"},
+        {VXPixelFormatPVRTC4, VXInternalInconsistencyException, ""},
+        {VXPixelFormatPVRTC2, VXInternalInconsistencyException, ""},
+        {static_cast<VXPixelFormat>(0), VXInternalInconsistencyException, ""},
+        {static_cast<VXPixelFormat>(10), VXInternalInconsistencyException, ""},
+        {VXPixelFormatRGB565, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << int(c.format));
+        GLuint fboBefore = 0;
+        glGenFramebuffersOES(1, &fboBefore);
+        glDeleteFramebuffersOES(1, &fboBefore);
+        VXLogCapture log;
+        bool raised = false;
+        VXRenderTexture* rt = nullptr;
+        try {
+            rt = VXRenderTexture::renderTextureWithWidth(16, 16, c.format);
+        } catch (const VXException& e) {
+            raised = true;
+            EXPECT_EQ(e.name(), c.name ? c.name : "(none)");
+            EXPECT_EQ(e.reason(), c.reason ? c.reason : "(none)");
+        }
+        EXPECT_EQ(raised, c.name != nullptr);
+        if (!c.name) {
+            ASSERT_NE(rt, nullptr);
+            EXPECT_EQ(rt->pixelFormat(), c.format);
+        }
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        EXPECT_EQ(vxBoundFrameBuffer(), viewFrameBuffer());
+        // No frame buffer is left: the next name is the one after those
+        // made and deleted on the way.
+        GLuint fboAfter = 0;
+        glGenFramebuffersOES(1, &fboAfter);
+        glDeleteFramebuffersOES(1, &fboAfter);
+        if (c.name) {
+            const bool attached = std::string(c.name) == "Render Texture";
+            EXPECT_EQ(fboAfter, fboBefore + (attached ? 2 : 1));
+        }
+    }
+}
+
+// A side of no pixels (zero, negative, or below one pixel at the content
+// scale) has a power of two of 0: no texture can be made of it, so no frame
+// buffer can be complete, and "Render Texture" is raised with the binding
+// found standing.
+TEST_F(RenderTextureTest, SidesOfNoPixelsRaiseAsNoTextureCanBeMade) {
+    struct Case {
+        int32_t w, h;
+        float scale;
+    };
+    const Case cases[] = {
+        {0, 320, 1.0f}, {480, 0, 1.0f}, {0, 0, 1.0f}, {-16, 16, 1.0f}, {16, -2147483647 - 1, 1.0f}, {1, 16, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at scale " << c.scale);
+        VXScaleGuard scale(c.scale);
+        VXLogCapture log;
+        bool raised = false;
+        try {
+            VXRenderTexture::renderTextureWithWidth(c.w, c.h, VXPixelFormatRGBA8888);
+        } catch (const VXException& e) {
+            raised = true;
+            EXPECT_EQ(e.name(), "Render Texture");
+            EXPECT_EQ(e.reason(), "Could not attach texture to framebuffer");
+        }
+        EXPECT_TRUE(raised);
+        // The texture says why it can't be made; no refusal of the render
+        // texture's own.
+        for (const std::string& line : log.lines)
+            EXPECT_EQ(line.rfind("vexel: VXRenderTexture", 0), std::string::npos) << line;
+        EXPECT_EQ(vxBoundFrameBuffer(), viewFrameBuffer());
     }
 }
 

@@ -106,6 +106,38 @@ TEST(TGA, RunLengthPackets) {
     EXPECT_EQ(alpha.pixels(), (VXBytes{7, 6, 5, 8, 3, 2, 1, 4}));
 }
 
+// A run-length stream that ends before the last pixel stops there: the
+// image is read, with the pixels it holds and the rest cleared.
+TEST(TGA, ARunLengthStreamEndingEarlyStopsAndClearsTheRest) {
+    struct Case {
+        const char* what;
+        uint16_t w, h;
+        uint8_t descriptor;
+        VXBytes data;
+        VXBytes first;  // the pixels read, in the order delivered
+    } cases[] = {
+        {"inside a raw packet's pixel", 4, 4, 0, {0x83, 1, 2, 3, 0x02, 1, 2}, {3, 2, 1, 3, 2, 1, 3, 2, 1, 3, 2, 1}},
+        {"at a packet header", 4, 4, 0, {0x83, 1, 2, 3}, {3, 2, 1, 3, 2, 1, 3, 2, 1, 3, 2, 1}},
+        {"after a raw packet's first pixel", 2, 2, 0, {0x03, 4, 5, 6, 7, 8}, {6, 5, 4}},
+        {"a run's pixel cut short", 2, 2, 0, {0x81, 4, 5, 6, 0x81, 7}, {6, 5, 4, 6, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded l(cat(tgaHeader(10, c.w, c.h, 24, c.descriptor), c.data));
+        ASSERT_EQ(l.tga->status, VX_TGA_OK);
+        ASSERT_NE(l.tga->imageData, nullptr);
+        VXBytes expected = c.first;
+        expected.resize(size_t(c.w) * c.h * 3, 0);
+        EXPECT_EQ(l.pixels(), expected);
+    }
+
+    // Top row first: the rows read and the cleared ones are flipped alike.
+    Loaded topFirst(cat(tgaHeader(10, 2, 2, 24, 0x20), VXBytes{0x81, 4, 5, 6}));
+    ASSERT_EQ(topFirst.tga->status, VX_TGA_OK);
+    EXPECT_EQ(topFirst.tga->flipped, 0);
+    EXPECT_EQ(topFirst.pixels(), (VXBytes{0, 0, 0, 0, 0, 0, 6, 5, 4, 6, 5, 4}));
+}
+
 TEST(TGA, AnImageIdFieldIsSkipped) {
     VXBytes file = tgaHeader(2, 1, 1, 24, 0, 5);
     file = cat(file, vxBytes("hello"));
@@ -136,8 +168,6 @@ TEST(TGA, RefusedFilesGiveTheirStatusAndNoPixels) {
         {"pixels cut short", cat(header, VXBytes(11, 0)), VX_TGA_ERROR_READING_FILE},
         {"huge sides, tiny file", cat(tgaHeader(2, 32767, 32767, 32), VXBytes(64, 0)), VX_TGA_ERROR_READING_FILE},
         {"huge run-length image", cat(tgaHeader(10, 32767, 32767, 32), VXBytes{0xff, 1, 2, 3, 4}),
-         VX_TGA_ERROR_READING_FILE},
-        {"run-length stream ends early", cat(tgaHeader(10, 4, 4, 24), VXBytes{0x83, 1, 2, 3, 0x02, 1, 2}),
          VX_TGA_ERROR_READING_FILE},
         {"ID field past the end", tgaHeader(2, 1, 1, 24, 0, 200), VX_TGA_ERROR_READING_FILE},
     };

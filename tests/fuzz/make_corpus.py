@@ -175,7 +175,8 @@ def tga_seeds():
     write("tga", "bad-huge-sides", tga_header(2, 32767, 32767, 32) + bytes(64))
     # A packet running past the last pixel fills the image and stops.
     write("tga", "ok-rle-past-last-pixel", tga_header(10, 2, 2, 24) + bytes([0x84, 1, 2, 3]) + bytes(9))
-    write("tga", "bad-rle-ends-early", tga_header(10, 4, 4, 24) + bytes([0x83, 1, 2, 3, 0x02, 1, 2]))
+    # A run-length stream ending early stops there: the image is read.
+    write("tga", "ok-rle-ends-early", tga_header(10, 4, 4, 24) + bytes([0x83, 1, 2, 3, 0x02, 1, 2]))
 
 
 def pvr(width, height, pixel_type, payload, flags=0, alpha=0xFF, tag=b"PVR!", data_length=None, mipmaps=1):

@@ -218,9 +218,9 @@ TEST_F(LabelAtlas, RefusedMapsAndCells) {
     struct Cell {
         uint32_t w, h;
     };
-    // No size, wider or higher than the 192 x 24 image, or too large for
-    // any float product to fit.
-    const Cell refused[] = {{0, 24}, {16, 0}, {193, 24}, {16, 25}, {0xFFFFFFFFu, 24}};
+    // No size, wider than the 192 x 24 image, or too large for any float
+    // product to fit.
+    const Cell refused[] = {{0, 24}, {16, 0}, {193, 24}, {0xFFFFFFFFu, 24}};
     for (const Cell& c : refused) {
         VXLogCapture log;
         EXPECT_EQ(VXLabelAtlas::labelWithString("0", "digits.png", c.w, c.h, '.'), nullptr) << c.w << "x" << c.h;
@@ -230,6 +230,36 @@ TEST_F(LabelAtlas, RefusedMapsAndCells) {
     VXLabelAtlas* one = VXLabelAtlas::labelWithString("..", "digits.png", 192, 24, '.');
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->itemsPerRow(), 1u);
+}
+
+TEST_F(LabelAtlas, CellsTallerThanTheImageReadRowsBelowIt) {
+    // 160 x 24 on a 256 x 32 texture, cells 16 x 32: ten to a row, no whole
+    // row. The label is made, and its quads take the texture coordinates
+    // of their cells wherever those fall.
+    writeCharMap("map160x24.png", 10, 1, 16, 24);
+    VXLogCapture log;
+    VXLabelAtlas* label = VXLabelAtlas::labelWithString("0", "map160x24.png", 16, 32, '.');
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    EXPECT_EQ(label->itemsPerRow(), 10u);
+    EXPECT_EQ(label->itemsPerColumn(), 0u);
+    EXPECT_EQ(label->contentSizeInPixels().width, 16.0f);
+    EXPECT_EQ(label->contentSizeInPixels().height, 32.0f);
+    EXPECT_EQ(label->quadsToDraw(), 1u);
+    // '0' from '.' is cell 2: column 2, row 0.
+    ASSERT_EQ(label->texture()->pixelsWide(), 256u);
+    ASSERT_EQ(label->texture()->pixelsHigh(), 32u);
+    const vxV3F_C4B_T2F_Quad& q = label->textureAtlas()->quads()[0];
+    EXPECT_FLOAT_EQ(q.tl.texCoords.u, (2.0f * 2.0f * 16.0f + 1.0f) / (2.0f * 256.0f));
+    EXPECT_FLOAT_EQ(q.tl.texCoords.v, 1.0f / (2.0f * 32.0f));
+    EXPECT_FLOAT_EQ(q.br.texCoords.u, 65.0f / 512.0f + 30.0f / 512.0f);
+    EXPECT_FLOAT_EQ(q.br.texCoords.v, 1.0f / 64.0f + 62.0f / 64.0f);
+    EXPECT_TRUE(vxNear2(q.tr.vertices.x, q.tr.vertices.y, 16, 32));
+    // A second character, '9' (cell 11), lies in the row below the image.
+    label->setString("09");
+    const vxV3F_C4B_T2F_Quad& q1 = label->textureAtlas()->quads()[1];
+    EXPECT_FLOAT_EQ(q1.tl.texCoords.u, (2.0f * 1.0f * 16.0f + 1.0f) / (2.0f * 256.0f));
+    EXPECT_FLOAT_EQ(q1.tl.texCoords.v, (2.0f * 1.0f * 32.0f + 1.0f) / (2.0f * 32.0f));
 }
 
 TEST_F(LabelAtlas, TheBaseNodeIsAbstract) {

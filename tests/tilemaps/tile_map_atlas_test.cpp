@@ -125,6 +125,23 @@ TEST_F(TileMapAtlas, MapFilesItCannotUseRaise) {
     EXPECT_EQ(VXTileMapAtlas::tileMapAtlasWithTileFile("tiles.png", "map.tga", -16, 16), nullptr);
 }
 
+TEST_F(TileMapAtlas, TilesTallerThanTheImageMakeAMapThatDrawsNothing) {
+    // 128 x 32 pixels in tiles 32 x 64: four to a row, no whole row, so no
+    // red value names a tile the image has.
+    writeTileset("tiles.png", 4, 1, 32, 32);
+    writeTGAMap("map.tga", 2, 1, cellsOf(2, 1, {{vxg(0, 0), vxc3(1, 0, 0)}, {vxg(1, 0), vxc3(6, 0, 0)}}));
+    VXLogCapture log;
+    VXTileMapAtlas* map = VXTileMapAtlas::tileMapAtlasWithTileFile("tiles.png", "map.tga", 32, 64);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    EXPECT_EQ(map->itemsPerRow(), 4u);
+    EXPECT_EQ(map->itemsPerColumn(), 0u);
+    EXPECT_EQ(map->textureAtlas()->totalQuads(), 2u);
+    EXPECT_TRUE(CGSizeEqualToSize(map->contentSizeInPixels(), CGSizeMake(64, 64)));
+    drawTree(map);
+    EXPECT_EQ(vxCountPixels(0, 0, 480, 320, VXRGBA{0, 0, 0, 0}, 0), 480 * 320);
+}
+
 TEST_F(TileMapAtlas, ContentSizeAtBothScales) {
     writeTileset("tiles.png", 4, 4, 16, 16);
     writeTileset("tiles-hd.png", 4, 4, 32, 32);

@@ -108,9 +108,15 @@ bool tgaLoadRLEImageData(FILE* file, sImageTGA* info) {
     const size_t total = pixelCount(info);
     unsigned char pixel[4] = {0, 0, 0, 0};
     size_t index = 0;
+    // A stream that ends early stops the filling; the pixels it never
+    // reached are cleared.
+    auto stop = [&] {
+        std::memset(info->imageData + index * n, 0, (total - index) * n);
+        return true;
+    };
     while (index < total) {
         unsigned char header;
-        if (!readU8(file, &header)) return false;
+        if (!readU8(file, &header)) return stop();
         const bool run = (header & 0x80) != 0;
         // A packet may cross rows; one running past the last pixel fills the
         // image and the reading stops there.
@@ -118,7 +124,7 @@ bool tgaLoadRLEImageData(FILE* file, sImageTGA* info) {
         if (count > total - index) count = total - index;
         for (size_t k = 0; k < count; ++k) {
             if (k == 0 || !run) {
-                if (std::fread(pixel, 1, n, file) != n) return false;
+                if (std::fread(pixel, 1, n, file) != n) return stop();
                 if (n >= 3) {
                     unsigned char t = pixel[0];
                     pixel[0] = pixel[2];

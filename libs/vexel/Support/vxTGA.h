@@ -46,9 +46,12 @@ sImageTGA* tgaLoadStream(FILE* file);
 bool tgaLoadHeader(FILE* file, sImageTGA* info);
 
 // Read the pixels of an uncompressed or a run-length image into
-// info->imageData (already allocated). False on a read error or a stream
-// that ends before the last pixel; a run-length packet reaching past the last
-// pixel fills the image, and reading stops there.
+// info->imageData (already allocated). The uncompressed image is false on a
+// read error or a file that ends before the last pixel. A run-length stream
+// that ends early (inside a packet header or a pixel) stops there: the
+// pixels read stay, the rest are cleared, and the result is true. A
+// run-length packet reaching past the last pixel fills the image, and
+// reading stops there.
 bool tgaLoadImageData(FILE* file, sImageTGA* info);
 bool tgaLoadRLEImageData(FILE* file, sImageTGA* info);
 
