@@ -19,16 +19,16 @@ namespace {
 std::mutex g_loadLock;
 std::atomic<bool> g_loaded{false};
 
-// The loaded calls in the table's order (kGenFramebuffersOES, ...), the
-// extension each comes from, and whether it was loaded: its extension is
-// present and its entry point resolved.
+// The loaded calls in the table's order (kBindFramebufferOES, ...), the
+// extension each comes from, and whether that extension is whole: present,
+// with every call of it loaded.
 #define VX_GL_INDEX(ret, name, n, types, extension, absent) k##name,
 enum LoadedCall { VX_GL_LOADED(VX_GL_INDEX) kLoadedCalls };
 #undef VX_GL_INDEX
 #define VX_GL_EXTENSION_OF(ret, name, n, types, extension, absent) extension,
 constexpr const char* kExtensionOf[kLoadedCalls] = {VX_GL_LOADED(VX_GL_EXTENSION_OF)};
 #undef VX_GL_EXTENSION_OF
-bool g_bound[kLoadedCalls] = {};
+bool g_whole[kLoadedCalls] = {};
 
 void missing(std::atomic<bool>& logged, const char* name) {
     if (!logged.exchange(true)) vxLog("vexel: GL extension function %s is not available", name);
@@ -90,39 +90,49 @@ void GL_APIENTRY bindFramebufferOrWindow(GLenum target, GLuint framebuffer) {
     g_driverBindFramebuffer(target, framebuffer);
 }
 
-// Whether the extension is present with every call of it loaded.
-bool supports(const char* extension) {
-    vxGLLoadExtensions();
-    bool any = false;
+// Binds every loaded call from the extension string `ext`.
+void bindAll(const char* ext) {
+    bool bound[kLoadedCalls];
+#define VX_GL_BIND(ret, name, n, types, extension, absent) \
+    bound[k##name] = bind(::vxgl::name, name##Missing, vxGLExtensionListHas(ext, extension), "gl" #name);
+    VX_GL_LOADED(VX_GL_BIND)
+#undef VX_GL_BIND
     for (int i = 0; i < kLoadedCalls; i++) {
-        if (std::strcmp(kExtensionOf[i], extension) != 0) continue;
-        if (!g_bound[i]) return false;
-        any = true;
+        g_whole[i] = true;
+        for (int j = 0; j < kLoadedCalls; j++)
+            if (std::strcmp(kExtensionOf[i], kExtensionOf[j]) == 0 && !bound[j]) g_whole[i] = false;
     }
-    return any;
+    if (bound[kBindFramebufferOES]) {
+        g_driverBindFramebuffer = vxgl::BindFramebufferOES;
+        vxgl::BindFramebufferOES = bindFramebufferOrWindow;
+    }
 }
 
-}  // namespace
-
-bool vxGLLoadExtensions() {
-    if (g_loaded.load(std::memory_order_acquire)) return true;
+// The load itself, once (apart, so that the test before it stays short).
+__attribute__((noinline)) bool loadNow() {
     std::lock_guard<std::mutex> lock(g_loadLock);
     if (g_loaded.load(std::memory_order_relaxed)) return true;
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!ext) return false;  // no current context
-
-#define VX_GL_BIND(ret, name, n, types, extension, absent) \
-    g_bound[k##name] = bind(::vxgl::name, name##Missing, vxGLExtensionListHas(ext, extension), "gl" #name);
-    VX_GL_LOADED(VX_GL_BIND)
-#undef VX_GL_BIND
-    if (g_bound[kBindFramebufferOES]) {
-        g_driverBindFramebuffer = vxgl::BindFramebufferOES;
-        vxgl::BindFramebufferOES = bindFramebufferOrWindow;
-    }
+    bindAll(ext);
     g_loaded.store(true, std::memory_order_release);
     return true;
 }
 
-bool vxGLSupportsFramebufferObject() { return supports("GL_OES_framebuffer_object"); }
-bool vxGLSupportsDiscardFramebuffer() { return supports("GL_EXT_discard_framebuffer"); }
-bool vxGLSupportsMultisample() { return supports("GL_APPLE_framebuffer_multisample"); }
+}  // namespace
+
+bool vxGLLoadExtensions() { return g_loaded.load(std::memory_order_acquire) || loadNow(); }
+
+// Each by one of its extension's calls.
+bool vxGLSupportsFramebufferObject() {
+    vxGLLoadExtensions();
+    return g_whole[kGenFramebuffersOES];
+}
+bool vxGLSupportsDiscardFramebuffer() {
+    vxGLLoadExtensions();
+    return g_whole[kDiscardFramebufferEXT];
+}
+bool vxGLSupportsMultisample() {
+    vxGLLoadExtensions();
+    return g_whole[kRenderbufferStorageMultisampleAPPLE];
+}
