@@ -20,9 +20,10 @@
 constexpr uint32_t kMaxIndexedVertices = 65536;
 constexpr uint32_t kMaxIndexedQuads = kMaxIndexedVertices / 4;
 
-// The largest size in pixels a float size becomes for GL (vxgl::sizeOf: a
-// viewport's side, a grid's texture): 2^20, far past the largest any GL
-// takes, and well inside GLsizei, which a larger float could overflow.
+// The largest whole size in pixels a float size becomes for GL
+// (vxgl::sizeOf: a viewport's side, a window's): 2^20, far past the largest
+// any GL takes, and well inside GLsizei, which a larger float would
+// overflow in the cast.
 constexpr int32_t kMaxGLSizePixels = 1048576;
 
 // The longest frame step the director takes as it is, in seconds: a longer
