@@ -234,8 +234,8 @@ public:
     bool drawsIntoWindow() const;
     // The frame-buffer object that stands for the window's surface while
     // this context is current (0 for none): the engine's binding of it binds
-    // frame buffer 0 (vxGL.cpp), so a frame drawn or read through the view's
-    // frame buffer is the window's.
+    // frame buffer 0 (vxGLExtensions.cpp), so a frame drawn or read through
+    // the view's frame buffer is the window's.
     void setWindowFramebuffer(uint32_t framebuffer) { windowFramebuffer_ = framebuffer; }
     uint32_t windowFramebuffer() const { return windowFramebuffer_; }
     // That of the calling thread's current context.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "baseFixture.h"
 #include "glFixture.h"
 
 namespace {
@@ -109,6 +110,24 @@ TEST_F(GLContextTest, ExtensionsArePresentOnlyWhenTheStringNamesThem) {
     EXPECT_EQ(vxGLSupportsFramebufferObject(), vxGLExtensionListHas(ext, "GL_OES_framebuffer_object"));
     EXPECT_EQ(vxGLSupportsDiscardFramebuffer(), vxGLExtensionListHas(ext, "GL_EXT_discard_framebuffer"));
     EXPECT_EQ(vxGLSupportsMultisample(), vxGLExtensionListHas(ext, "GL_APPLE_framebuffer_multisample"));
+}
+
+// The calls of an extension the string does not name reach stand-ins: they
+// do nothing, and each says so once.
+TEST_F(GLContextTest, AnAbsentExtensionsCallsSaySoOnceAndDoNothing) {
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    ASSERT_NE(ext, nullptr);
+    if (vxGLExtensionListHas(ext, "GL_APPLE_framebuffer_multisample")) GTEST_SKIP() << "the context multisamples";
+    EXPECT_FALSE(vxGLSupportsMultisample());
+    VXLogCapture log;
+    for (int i = 0; i < 2; i++) {
+        glResolveMultisampleFramebufferAPPLE();
+        glRenderbufferStorageMultisampleAPPLE(GL_RENDERBUFFER_OES, 4, GL_RGBA8_OES, 8, 8);
+    }
+    EXPECT_EQ(log.count("vexel: GL extension function glResolveMultisampleFramebufferAPPLE is not available"), 1u);
+    EXPECT_EQ(log.count("vexel: GL extension function glRenderbufferStorageMultisampleAPPLE is not available"), 1u);
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(vxNoGLError());
 }
 
 TEST(GLExtensionList, MatchesWholeNamesOnly) {

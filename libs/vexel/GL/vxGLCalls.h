@@ -1,27 +1,29 @@
-// The core functions of OpenGL ES 1.1 that the engine's call layer routes
-// (vxGLState.h), one line a function:
+// The OpenGL ES 1.1 functions the engine calls, each listed once. Every one
+// goes through the engine's call layer (vxGLState.h) by a macro of its gl
+// name, which the build writes from these lists (vxGLRoutes.h, written by
+// vxGLRoutes.cmake). An entry starts a line of its own:
 //
 //   X(return type, name without "gl", number of parameters, (parameter types))
 //
-// Two lists. The emulated calls act on the layer's mirror of GL (the
-// matrix stacks on the CPU, the errors and queries those answer, the state
-// that decides whether a sprite is queued); their bodies are written in
-// vxGLState.cpp. The passed calls settle the layer and then call GL.
+// and a loaded call's has two more columns: the extension it comes from, as
+// the extension string names it, and what its stand-in returns while that
+// extension is absent.
 //
-// Made from the lists: the declarations of namespace vxgl, the bodies of
-// the passed calls (vxGLState.cpp) and the macros that route each gl name
-// to its function (vxGLRoutes.h, which the build writes from this file: see
-// libs/vexel/CMakeLists.txt).
+// The first three lists are linked against: GL's library has them all (the
+// core of ES 1.1 with its one required extension call,
+// glPointSizePointerOES). The fourth is loaded at run time
+// (vxGLExtensions.h). Made from the lists: the declarations of namespace
+// vxgl, the bodies of the passed calls (vxGLState.cpp), the loaded calls'
+// pointers, stand-ins, trampolines and loading (vxGLExtensions.cpp), and
+// the routes. The build stops where the routes it read are not one an
+// entry, or where an entry's types are not those of GL's own declaration
+// (vxGLCalls.cpp).
 #pragma once
 
-// The calls the layer emulates.
-#define VX_GL_EMULATED(X)                                                        \
-    X(void, ActiveTexture, 1, (GLenum))                                          \
-    X(void, ClientActiveTexture, 1, (GLenum))                                    \
-    X(void, Disable, 1, (GLenum))                                                \
-    X(void, DisableClientState, 1, (GLenum))                                     \
-    X(void, Enable, 1, (GLenum))                                                 \
-    X(void, EnableClientState, 1, (GLenum))                                      \
+// The matrix calls the layer answers from its stacks on the CPU, with the
+// errors and queries of them (vxGLState.cpp: each reaches GL only where the
+// layer has no stack to act on or no answer of its own).
+#define VX_GL_ANSWERED(X)                                                        \
     X(void, Frustumf, 6, (GLfloat, GLfloat, GLfloat, GLfloat, GLfloat, GLfloat)) \
     X(void, Frustumx, 6, (GLfixed, GLfixed, GLfixed, GLfixed, GLfixed, GLfixed)) \
     X(void, GetBooleanv, 2, (GLenum, GLboolean*))                                \
@@ -46,7 +48,17 @@
     X(void, Translatef, 3, (GLfloat, GLfloat, GLfloat))                          \
     X(void, Translatex, 3, (GLfixed, GLfixed, GLfixed))
 
-// The calls that reach GL after settling.
+// The calls the layer passes to GL, after settling, and tracks: the state
+// that decides whether a self-drawn sprite may be queued (vxGLState.cpp).
+#define VX_GL_TRACKED(X)                      \
+    X(void, ActiveTexture, 1, (GLenum))       \
+    X(void, ClientActiveTexture, 1, (GLenum)) \
+    X(void, Disable, 1, (GLenum))             \
+    X(void, DisableClientState, 1, (GLenum))  \
+    X(void, Enable, 1, (GLenum))              \
+    X(void, EnableClientState, 1, (GLenum))
+
+// The calls the layer passes to GL after settling, and nothing else.
 #define VX_GL_PASSED(X)                                                                                                \
     X(void, AlphaFunc, 2, (GLenum, GLfloat))                                                                           \
     X(void, AlphaFuncx, 2, (GLenum, GLfixed))                                                                          \
@@ -164,6 +176,30 @@
     X(void, TexSubImage2D, 9, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*))            \
     X(void, VertexPointer, 4, (GLint, GLenum, GLsizei, const void*))                                                   \
     X(void, Viewport, 4, (GLint, GLint, GLsizei, GLsizei))
+
+// The calls loaded at run time: each a pointer, vxgl::GenFramebuffersOES
+// for glGenFramebuffersOES, to GL's entry point where the extension string
+// names the extension and the entry point resolves, else to a stand-in that
+// logs once and returns the last column; until the first call loads them,
+// to a trampoline that does (vxGLExtensions.h).
+#define VX_GL_LOADED(X)                                                                                               \
+    X(void, BindFramebufferOES, 2, (GLenum, GLuint), "GL_OES_framebuffer_object", void())                             \
+    X(void, BindRenderbufferOES, 2, (GLenum, GLuint), "GL_OES_framebuffer_object", void())                            \
+    X(GLenum, CheckFramebufferStatusOES, 1, (GLenum), "GL_OES_framebuffer_object",                                    \
+      GLenum(GL_FRAMEBUFFER_UNSUPPORTED_OES))                                                                         \
+    X(void, DeleteFramebuffersOES, 2, (GLsizei, const GLuint*), "GL_OES_framebuffer_object", void())                  \
+    X(void, DeleteRenderbuffersOES, 2, (GLsizei, const GLuint*), "GL_OES_framebuffer_object", void())                 \
+    X(void, FramebufferRenderbufferOES, 4, (GLenum, GLenum, GLenum, GLuint), "GL_OES_framebuffer_object", void())     \
+    X(void, FramebufferTexture2DOES, 5, (GLenum, GLenum, GLenum, GLuint, GLint), "GL_OES_framebuffer_object", void()) \
+    X(void, GenFramebuffersOES, 2, (GLsizei, GLuint*), "GL_OES_framebuffer_object", void())                           \
+    X(void, GenRenderbuffersOES, 2, (GLsizei, GLuint*), "GL_OES_framebuffer_object", void())                          \
+    X(void, GenerateMipmapOES, 1, (GLenum), "GL_OES_framebuffer_object", void())                                      \
+    X(void, GetRenderbufferParameterivOES, 3, (GLenum, GLenum, GLint*), "GL_OES_framebuffer_object", void())          \
+    X(void, RenderbufferStorageOES, 4, (GLenum, GLenum, GLsizei, GLsizei), "GL_OES_framebuffer_object", void())       \
+    X(void, DiscardFramebufferEXT, 3, (GLenum, GLsizei, const GLenum*), "GL_EXT_discard_framebuffer", void())         \
+    X(void, RenderbufferStorageMultisampleAPPLE, 5, (GLenum, GLsizei, GLenum, GLsizei, GLsizei),                      \
+      "GL_APPLE_framebuffer_multisample", void())                                                                     \
+    X(void, ResolveMultisampleFramebufferAPPLE, 0, (), "GL_APPLE_framebuffer_multisample", void())
 
 // A parameter list of n parameters of the given types, and its arguments.
 #define VX_GL_PARAMS(n, types) VX_GL_PARAMS_##n types

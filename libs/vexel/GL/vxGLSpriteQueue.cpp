@@ -27,19 +27,12 @@ std::atomic<uint64_t> g_queueDraws{0};
 // the sprite's own strip: its triangles (0, 1, 2) and (2, 1, 3) end on the
 // strip's last vertex of each triangle, whose colour a flat-shaded triangle
 // takes.
+constexpr GLushort kStripTriangles[6] = {0, 1, 2, 2, 1, 3};
+
 const GLushort* quadIndices() {
     static const std::vector<GLushort> indices = [] {
         std::vector<GLushort> v(size_t(kMaxQuads) * 6);
-        for (uint32_t i = 0; i < kMaxQuads; ++i) {
-            const auto first = static_cast<GLushort>(i * 4);
-            GLushort* q = &v[size_t(i) * 6];
-            q[0] = first;
-            q[1] = static_cast<GLushort>(first + 1);
-            q[2] = static_cast<GLushort>(first + 2);
-            q[3] = static_cast<GLushort>(first + 2);
-            q[4] = static_cast<GLushort>(first + 1);
-            q[5] = static_cast<GLushort>(first + 3);
-        }
+        fillQuadIndices(v.data(), kMaxQuads, kStripTriangles);
         return v;
     }();
     return indices.data();
@@ -111,7 +104,6 @@ void setDeferredDrawing(bool on) {
     settle();
     g_deferred.store(on, std::memory_order_relaxed);
 }
-bool deferredDrawing() { return g_deferred.load(std::memory_order_relaxed); }
 
 uint64_t spriteQueueDraws() { return g_queueDraws.load(std::memory_order_relaxed); }
 

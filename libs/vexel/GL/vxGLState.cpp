@@ -1,6 +1,7 @@
-// The call layer's wrappers (vxGLState.h): the matrix functions on the
-// CPU's stacks, the errors and queries they answer, the tracked state, and
-// every other core function settling first.
+// The call layer's wrappers of the linked calls (vxGLState.h), the table's
+// lists in turn: the matrix calls it answers on the CPU's stacks, with the
+// errors and queries of them; the calls it passes and tracks; and the calls
+// it passes, settling first.
 #define VX_GL_DIRECT
 #include "vxGLState.h"
 
@@ -11,6 +12,29 @@
 #include "vxGLMirror.h"
 
 namespace vxgl {
+
+namespace {
+
+// The state and the stack a matrix function acts on. Where there is no
+// stack of the CPU's (no known matrices, or a matrix mode the layer leaves
+// to GL) the stack is null, and the layer has settled and made GL's own
+// call `glCall` with `args` instead.
+struct OnCPU {
+    State* s;
+    Stack* st;
+};
+template <class... P, class... A>
+inline OnCPU stackOrGL(void (*glCall)(P...), A... args) {
+    State* s = ready();
+    Stack* st = current(s);
+    if (!st) {
+        settle();
+        matrixCall(glCall, args...);
+    }
+    return {s, st};
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The matrix functions
@@ -32,13 +56,8 @@ void MatrixMode(GLenum mode) {
 }
 
 void PushMatrix() {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glPushMatrix);
-        return;
-    }
+    auto [s, st] = stackOrGL(::glPushMatrix);
+    if (!st) return;
     if (st->depth >= st->limit()) {
         recordError(*s, GL_STACK_OVERFLOW);
         return;
@@ -50,13 +69,8 @@ void PushMatrix() {
 }
 
 void PopMatrix() {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glPopMatrix);
-        return;
-    }
+    auto [s, st] = stackOrGL(::glPopMatrix);
+    if (!st) return;
     if (st->depth <= 1) {
         recordError(*s, GL_STACK_UNDERFLOW);
         return;
@@ -67,53 +81,30 @@ void PopMatrix() {
 }
 
 void LoadIdentity() {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glLoadIdentity);
-        return;
-    }
+    auto [s, st] = stackOrGL(::glLoadIdentity);
+    if (!st) return;
     st->topToReplace() = kIdentity;
     changed(*s, *st);
 }
 
 void LoadMatrixf(const GLfloat* m) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glLoadMatrixf, m);
-        return;
-    }
-    if (!m) return;
+    auto [s, st] = stackOrGL(::glLoadMatrixf, m);
+    if (!st || !m) return;
     std::memcpy(st->topToReplace().m, m, sizeof(float) * 16);
     changed(*s, *st);
 }
 
 void LoadMatrixx(const GLfixed* m) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glLoadMatrixx, m);
-        return;
-    }
-    if (!m) return;
+    auto [s, st] = stackOrGL(::glLoadMatrixx, m);
+    if (!st || !m) return;
     Matrix& top = st->topToReplace();
     for (int i = 0; i < 16; i++) top.m[i] = fromFixed(m[i]);
     changed(*s, *st);
 }
 
 void MultMatrixf(const GLfloat* m) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glMultMatrixf, m);
-        return;
-    }
-    if (!m || isIdentity(m)) return;  // as GL, which leaves the matrix as it was
+    auto [s, st] = stackOrGL(::glMultMatrixf, m);
+    if (!st || !m || isIdentity(m)) return;  // (as GL, which leaves the matrix as it was)
     multiplyInto(st->top(), m);
     changed(*s, *st);
 }
@@ -142,14 +133,8 @@ bool multAffine(const CGAffineTransform& t) {
 }
 
 void MultMatrixx(const GLfixed* m) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glMultMatrixx, m);
-        return;
-    }
-    if (!m) return;
+    auto [s, st] = stackOrGL(::glMultMatrixx, m);
+    if (!st || !m) return;
     float f[16];
     for (int i = 0; i < 16; i++) f[i] = fromFixed(m[i]);
     if (isIdentity(f)) return;
@@ -158,80 +143,45 @@ void MultMatrixx(const GLfixed* m) {
 }
 
 void Translatef(GLfloat x, GLfloat y, GLfloat z) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glTranslatef, x, y, z);
-        return;
-    }
+    auto [s, st] = stackOrGL(::glTranslatef, x, y, z);
+    if (!st) return;
     translate(st->top(), x, y, z);
     changed(*s, *st);
 }
 
 void Translatex(GLfixed x, GLfixed y, GLfixed z) {
-    State* s = ready();
-    if (!current(s)) {
-        settle();
-        matrixCall(::glTranslatex, x, y, z);
-        return;
-    }
+    if (!stackOrGL(::glTranslatex, x, y, z).st) return;
     Translatef(fromFixed(x), fromFixed(y), fromFixed(z));
 }
 
 void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glRotatef, angle, x, y, z);
-        return;
-    }
+    auto [s, st] = stackOrGL(::glRotatef, angle, x, y, z);
+    if (!st) return;
     if (angle == 0.0f) return;
     rotate(st->top(), angle, x, y, z);
     changed(*s, *st);
 }
 
 void Rotatex(GLfixed angle, GLfixed x, GLfixed y, GLfixed z) {
-    State* s = ready();
-    if (!current(s)) {
-        settle();
-        matrixCall(::glRotatex, angle, x, y, z);
-        return;
-    }
+    if (!stackOrGL(::glRotatex, angle, x, y, z).st) return;
     Rotatef(fromFixed(angle), fromFixed(x), fromFixed(y), fromFixed(z));
 }
 
 void Scalef(GLfloat x, GLfloat y, GLfloat z) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glScalef, x, y, z);
-        return;
-    }
+    auto [s, st] = stackOrGL(::glScalef, x, y, z);
+    if (!st) return;
     scale(st->top(), x, y, z);
     changed(*s, *st);
 }
 
 void Scalex(GLfixed x, GLfixed y, GLfixed z) {
-    State* s = ready();
-    if (!current(s)) {
-        settle();
-        matrixCall(::glScalex, x, y, z);
-        return;
-    }
+    if (!stackOrGL(::glScalex, x, y, z).st) return;
     Scalef(fromFixed(x), fromFixed(y), fromFixed(z));
 }
 
 void Orthof(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glOrthof, l, r, b, t, n, f);
-        return;
-    }
+    auto [s, st] = stackOrGL(::glOrthof, l, r, b, t, n, f);
+    if (!st) return;
     if (l == r || b == t || n == f) {
         recordError(*s, GL_INVALID_VALUE);
         return;
@@ -241,23 +191,13 @@ void Orthof(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
 }
 
 void Orthox(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) {
-    State* s = ready();
-    if (!current(s)) {
-        settle();
-        matrixCall(::glOrthox, l, r, b, t, n, f);
-        return;
-    }
+    if (!stackOrGL(::glOrthox, l, r, b, t, n, f).st) return;
     Orthof(fromFixed(l), fromFixed(r), fromFixed(b), fromFixed(t), fromFixed(n), fromFixed(f));
 }
 
 void Frustumf(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
-    State* s = ready();
-    Stack* st = current(s);
-    if (!st) {
-        settle();
-        matrixCall(::glFrustumf, l, r, b, t, n, f);
-        return;
-    }
+    auto [s, st] = stackOrGL(::glFrustumf, l, r, b, t, n, f);
+    if (!st) return;
     if (n <= 0.0f || f <= 0.0f || n == f || l == r || t == b) {
         recordError(*s, GL_INVALID_VALUE);
         return;
@@ -267,12 +207,7 @@ void Frustumf(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) 
 }
 
 void Frustumx(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) {
-    State* s = ready();
-    if (!current(s)) {
-        settle();
-        matrixCall(::glFrustumx, l, r, b, t, n, f);
-        return;
-    }
+    if (!stackOrGL(::glFrustumx, l, r, b, t, n, f).st) return;
     Frustumf(fromFixed(l), fromFixed(r), fromFixed(b), fromFixed(t), fromFixed(n), fromFixed(f));
 }
 
@@ -332,7 +267,7 @@ void GetBooleanv(GLenum pname, GLboolean* data) {
 }
 
 // ---------------------------------------------------------------------------
-// The tracked state
+// The calls passed and tracked
 
 void Enable(GLenum cap) {
     settle();
@@ -371,7 +306,7 @@ void ClientActiveTexture(GLenum texture) {
 }
 
 // ---------------------------------------------------------------------------
-// Everything else: settle, then GL.
+// The calls passed: settle, then GL.
 
 #define VX_GL_PASS(ret, name, n, types)  \
     ret name VX_GL_PARAMS(n, types) {    \

@@ -1,12 +1,14 @@
 // The engine's GL-call layer.
 //
-// Every OpenGL ES 1.1 core function the engine calls goes through a
-// function of namespace vxgl of the same name (glBindTexture reaches
-// vxgl::BindTexture through the macros this header includes), listed once
-// in vxGLCalls.h: the calls the layer emulates, and the calls that first
-// settle the layer and then make the real call. Settling draws the sprite
-// quads queued so far and writes the matrices kept on the CPU into GL when
-// GL's copy is behind. The extension functions of vxGL.h settle too.
+// Every OpenGL ES 1.1 function the engine calls, core and extension, goes
+// through the layer by its gl name, listed once in the table vxGLCalls.h;
+// the build writes the macros of the names from it (vxGLRoutes.h). A
+// linked call reaches the function of namespace vxgl of the same name
+// without "gl" (glBindTexture: vxgl::BindTexture): the matrix calls the
+// layer answers, the calls it passes to GL and tracks, and the calls it
+// passes. A loaded call (vxGLExtensions.h) settles the layer and then
+// calls the loaded pointer. Settling draws the sprite quads queued so far
+// and writes the matrices kept on the CPU into GL when GL's copy is behind.
 //
 // The matrix functions (glMatrixMode, glPushMatrix, glLoadIdentity,
 // glMultMatrixf, glTranslatef, glRotatef, glScalef, glOrthof, glFrustumf,
@@ -32,8 +34,8 @@
 // matrices and its queue. The platform tells the layer before a context
 // changes (vxp::setBeforeContextChange), which settles and forgets the
 // copy. Files that must reach GL itself (the layer's own) define
-// VX_GL_DIRECT before including the GL headers: then no gl name, core or
-// extension, is routed through the layer.
+// VX_GL_DIRECT before including the GL headers: then no linked call is
+// routed through the layer, and a loaded call calls its pointer alone.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,7 @@
 #include <GLES/glext.h>
 
 #include "vxGLCalls.h"
+#include "vxGLExtensions.h"
 
 struct vxV3F_C4B_T2F_Quad;
 struct CGAffineTransform;
@@ -75,7 +78,6 @@ void forgetContext();
 // Whether self-drawn sprites are queued (on by default; every thread).
 // Turning it off settles first.
 void setDeferredDrawing(bool on);
-bool deferredDrawing();
 
 // How many draws of queued quads were made, on every thread together.
 uint64_t spriteQueueDraws();
@@ -89,17 +91,22 @@ void settle();
 // GL's matrices current costs.
 uint64_t matrixCallsToGL();
 
-// The wrappers of the core functions: vxgl::BindTexture for glBindTexture,
-// and so on, one for every line of vxGLCalls.h.
+// The wrappers of the linked calls: vxgl::BindTexture for glBindTexture,
+// and so on, one for every entry of the table's first three lists.
 #define VX_GL_DECLARE(ret, name, n, types) ret name VX_GL_PARAMS(n, types);
-VX_GL_EMULATED(VX_GL_DECLARE)
+VX_GL_ANSWERED(VX_GL_DECLARE)
+VX_GL_TRACKED(VX_GL_DECLARE)
 VX_GL_PASSED(VX_GL_DECLARE)
 #undef VX_GL_DECLARE
 
 }  // namespace vxgl
 
-// glBindTexture(...) to ::vxgl::BindTexture(...), and so on: made by the
-// build from vxGLCalls.h.
+// glBindTexture(...) to ::vxgl::BindTexture(...), and so on, and
+// glGenFramebuffersOES(...) to the loaded pointer: made by the build from
+// vxGLCalls.h.
 #ifndef VX_GL_DIRECT
-#include "vxGLRoutes.h"
+#define VX_GL_LOADED_CALL(name) (::vxgl::settle(), ::vxgl::name)
+#else
+#define VX_GL_LOADED_CALL(name) ::vxgl::name
 #endif
+#include "vxGLRoutes.h"

@@ -20,6 +20,12 @@
 constexpr uint32_t kMaxIndexedVertices = 65536;
 constexpr uint32_t kMaxIndexedQuads = kMaxIndexedVertices / 4;
 
+// The largest whole size in pixels a float size becomes for GL
+// (vxgl::sizeOf: a viewport's side, a window's): 2^20, far past the largest
+// any GL takes, and well inside GLsizei, which a larger float would
+// overflow in the cast.
+constexpr int32_t kMaxGLSizePixels = 1048576;
+
 // The longest frame step the director takes as it is, in seconds: a longer
 // step (a stall) counts as one ordinary frame, not as a jump.
 constexpr float kMaxFrameStepSeconds = 0.2f;
