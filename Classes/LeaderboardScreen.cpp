@@ -20,7 +20,7 @@
 namespace {
 
 // The layout, as fractions of the window's height (sizes, heights) or width
-// (the rows' left edge).
+// (the rows' left and right edges).
 const char* const kFont = "Marker Felt";
 constexpr vxColor4B kPanel = {16, 24, 40, 235};  // dark blue, nearly opaque
 constexpr vxColor3B kTitleColour = {255, 220, 90};
@@ -31,10 +31,9 @@ constexpr float kHintSize = 0.05f;
 constexpr float kHintY = 0.06f;
 constexpr float kRowSize = 0.055f;
 constexpr float kRowLeft = 0.2f;      // of the width
+constexpr float kRowRight = 0.9f;     // of the width: where a row must end
 constexpr float kFirstRowY = 0.76f;
 constexpr float kRowSpacing = 0.07f;  // between the rows' centres
-
-constexpr float kRowRight = 0.9f;     // of the width: where a row must end
 
 // A stored text (a player's name, an achievement's identifier) as it may
 // show inside a row: its characters, and whether it was cut.
