@@ -419,16 +419,22 @@ void VXLabelBMFont::createFontChars() {
     if (n == 0) return;
 
     // The glyph of each character position, found in one walk of the
-    // children (the first child of a tag, as a lookup by tag finds it).
-    std::vector<VXSprite*> glyphs(n, nullptr);
+    // children (the first child of a tag, as a lookup by tag finds it); as
+    // many entries as there are glyphs, however long the text.
+    std::unordered_map<size_t, VXSprite*> glyphs;
     if (VXArray* kids = children()) {
+        glyphs.reserve(kids->count());
         for (VXObject* object : *kids) {
             auto* child = static_cast<VXNode*>(object);
             const int32_t tag = child->tag();
             // (A batch node's children are all sprites.)
-            if (tag >= 0 && size_t(tag) < n && !glyphs[size_t(tag)]) glyphs[size_t(tag)] = dynamic_cast<VXSprite*>(child);
+            if (tag >= 0 && size_t(tag) < n) glyphs.emplace(size_t(tag), dynamic_cast<VXSprite*>(child));
         }
     }
+    const auto glyphAt = [&glyphs](size_t i) -> VXSprite* {
+        const auto it = glyphs.find(i);
+        return it == glyphs.end() ? nullptr : it->second;
+    };
 
     // The text may be longer than one batch can hold: it is shown as far as
     // its glyphs fit, the rest cut with one line. Characters beyond the
@@ -443,7 +449,7 @@ void VXLabelBMFont::createFontChars() {
             ++outside;
             continue;
         }
-        if (c == u'\n' || glyphs[i]) continue;
+        if (c == u'\n' || glyphAt(i)) continue;
         if (added == room) {
             vxLog("vexel: LabelBMFont: a text of %u characters is cut at %u: one label holds at most %u glyphs",
                   static_cast<unsigned>(n), static_cast<unsigned>(i), static_cast<unsigned>(kMaxIndexedQuads));
@@ -484,7 +490,7 @@ void VXLabelBMFont::createFontChars() {
         const CGRect rect = def.rect;
 
         const int32_t tag = static_cast<int32_t>(i);
-        VXSprite* glyph = glyphs[i];
+        VXSprite* glyph = glyphAt(i);
         if (!glyph) {
             VXSprite* made =
                 vxNewInitialized<VXSprite>([&](VXSprite* s) { return s->initWithBatchNodeRectInPixels(this, rect); });
@@ -494,7 +500,6 @@ void VXLabelBMFont::createFontChars() {
             made->release();
             if (!inBatch) continue;
             glyph = made;
-            glyphs[i] = made;
         } else {
             glyph->setTextureRectInPixels(rect, false, rect.size);
             glyph->setVisible(true);
