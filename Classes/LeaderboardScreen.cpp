@@ -1,6 +1,9 @@
 #include "LeaderboardScreen.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "RootViewController.h"
 #include "VXDirector.h"
@@ -9,12 +12,15 @@
 #include "VXLabelTTF.h"
 #include "VXMotionAction.h"
 #include "Platforms/Linux/VXTouchDispatcher.h"
+#include "Support/vxMacros.h"
 #include "vxGameCenter.h"
+#include "vxStrings.h"
+#include "vxText.h"
 
 namespace {
 
 // The layout, as fractions of the window's height (sizes, heights) or width
-// (the rows' left edge).
+// (the rows' left and right edges).
 const char* const kFont = "Marker Felt";
 constexpr vxColor4B kPanel = {16, 24, 40, 235};  // dark blue, nearly opaque
 constexpr vxColor3B kTitleColour = {255, 220, 90};
@@ -25,30 +31,118 @@ constexpr float kHintSize = 0.05f;
 constexpr float kHintY = 0.06f;
 constexpr float kRowSize = 0.055f;
 constexpr float kRowLeft = 0.2f;      // of the width
+constexpr float kRowRight = 0.9f;     // of the width: where a row must end
 constexpr float kFirstRowY = 0.76f;
 constexpr float kRowSpacing = 0.07f;  // between the rows' centres
 
-// The stored name as one line of text: a line break, tab or other control
-// character (the file is the user's to edit) becomes a space, so a name never
-// breaks its row in two or pushes the rows below it down.
-std::string oneLine(const std::string& text) {
-    std::string line = text;
-    for (char& c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) c = ' ';
+// A stored text (a player's name, an achievement's identifier) as it may
+// show inside a row: its characters, and whether it was cut.
+struct RowText {
+    std::vector<unsigned long> characters;
+    bool cut = false;
+};
+
+// A line feed, tab or other control character (C0, DEL, C1), and a line or
+// paragraph separator, break a line: each becomes a space, so that a name
+// never breaks its row in two or pushes the rows below it down.
+bool breaksLines(unsigned long c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029; }
+// The explicit direction controls (embeddings, overrides, isolates and the
+// end of each) would reach past the name over the rank and the score: they
+// are dropped. What direction the name's own letters have stays inside it
+// (the row isolates it).
+bool controlsDirection(unsigned long c) { return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069); }
+
+constexpr unsigned long kZeroWidthJoiner = 0x200d;
+bool isRegionalIndicator(unsigned long c) { return c >= 0x1f1e6 && c <= 0x1f1ff; }
+// Characters that join the one before them into one shown character: a
+// name is never cut before one (nor after a zero-width joiner, nor inside a
+// flag's pair of regional indicators).
+bool joinsPrevious(unsigned long c) {
+    return (c >= 0x0300 && c <= 0x036f) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05c7) ||
+           (c >= 0x0610 && c <= 0x061a) || (c >= 0x064b && c <= 0x065f) || c == 0x0670 ||
+           (c >= 0x06d6 && c <= 0x06ed) || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x1dc0 && c <= 0x1dff) ||
+           c == kZeroWidthJoiner || (c >= 0x20d0 && c <= 0x20ff) || (c >= 0xfe00 && c <= 0xfe0f) ||
+           (c >= 0xfe20 && c <= 0xfe2f) || (c >= 0x1f3fb && c <= 0x1f3ff) || (c >= 0xe0020 && c <= 0xe007f) ||
+           (c >= 0xe0100 && c <= 0xe01ef);
+}
+// Whether the text may be cut before its character at k (0 < k < size).
+bool mayCutBefore(const std::vector<unsigned long>& c, size_t k) {
+    if (joinsPrevious(c[k]) || c[k - 1] == kZeroWidthJoiner) return false;
+    if (isRegionalIndicator(c[k]) && isRegionalIndicator(c[k - 1])) {
+        size_t run = 0;
+        for (size_t i = k; i > 0 && isRegionalIndicator(c[i - 1]); --i) ++run;
+        return run % 2 == 0;
     }
-    return line;
+    return true;
 }
 
-std::string scoreRow(size_t rank, const vxp::LeaderboardScore& s) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%zu.  %s  %lld", rank, oneLine(s.player).c_str(), static_cast<long long>(s.value));
-    return buf;
+// The text's characters, at most kMaxLeaderboardNameCharacters of them:
+// a longer text is cut where a shown character begins.
+RowText rowText(const std::string& text) {
+    RowText r;
+    std::vector<unsigned long>& c = r.characters;
+    for (size_t at = 0; at < text.size() && c.size() <= vxp::kMaxLeaderboardNameCharacters;) {
+        const long decoded = vxDecodeUTF8(text, &at);
+        unsigned long cp = decoded < 0 ? 0xfffd : static_cast<unsigned long>(decoded);
+        if (controlsDirection(cp)) continue;
+        c.push_back(breaksLines(cp) ? ' ' : cp);
+    }
+    if (c.size() > vxp::kMaxLeaderboardNameCharacters) {
+        size_t k = vxp::kMaxLeaderboardNameCharacters;
+        while (k > 0 && !mayCutBefore(c, k)) --k;
+        c.resize(k);
+        r.cut = true;
+    }
+    return r;
 }
 
-std::string achievementRow(const std::string& id, double percent) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "%s  %.0f%%", oneLine(id).c_str(), percent);
+// The first k characters of the text, and an ellipsis after them when it
+// is cut. A text of other than ASCII characters is isolated (between U+2068
+// and U+2069): letters written right to left keep their order inside it and
+// leave the rank before it and the score after it where they are. A
+// left-to-right mark (U+200E) before it makes the row's first letter one
+// written left to right, so that the row runs left to right even when the
+// name's letters are the first it holds.
+std::string shownText(const RowText& r, size_t k, bool ellipsis) {
+    bool ascii = true;
+    for (size_t i = 0; i < k; ++i) ascii = ascii && r.characters[i] < 0x80;
+    std::string s;
+    if (!ascii) s += "\u200e\u2068";
+    for (size_t i = 0; i < k; ++i) vxAppendUTF8(&s, r.characters[i]);
+    if (ellipsis) s += "\u2026";
+    if (!ascii) s += "\u2069";
+    return s;
+}
+
+// The row: `before`, the text and `after`, whole; the text shortened by
+// characters, with an ellipsis, to what lets the row pass `fits` (none of
+// it when nothing does).
+std::string fittedRow(const std::string& before, const RowText& r, const std::string& after,
+                      const std::function<bool(const std::string&)>& fits) {
+    const std::vector<unsigned long>& c = r.characters;
+    auto row = [&](size_t k) { return before + shownText(r, k, r.cut || k < c.size()) + after; };
+    if (!r.cut && fits(row(c.size()))) return row(c.size());
+    // The places it may be cut at, longest first.
+    std::vector<size_t> cuts;
+    if (r.cut) cuts.push_back(c.size());
+    for (size_t k = c.size(); k-- > 1;)
+        if (mayCutBefore(c, k)) cuts.push_back(k);
+    // The longest that fits: the width grows with the characters kept.
+    size_t lo = 0, hi = cuts.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (fits(row(cuts[mid]))) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return row(lo < cuts.size() ? cuts[lo] : 0);
+}
+
+std::string scoreText(int64_t value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
     return buf;
 }
 
@@ -85,22 +179,33 @@ bool LeaderboardScreen::initWithKind(Kind kind) {
 
 void LeaderboardScreen::reloadData() {
     rows_.clear();
+    const CGSize w = VXDirector::sharedDirector()->winSize();
+    // A row is measured as its label draws it (at its size in pixels), and
+    // must end by kRowRight of the width.
+    const float scale = __vxContentScaleFactor;
+    const std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName(kFont, w.height * kRowSize * scale);
+    const float room = w.width * (kRowRight - kRowLeft);
+    const auto fits = [&](const std::string& row) { return !font || font->sizeWithString(row).width <= room * scale; };
     const vxp::GameCenter& service = vxp::GameCenter::shared();
     if (kind_ == Kind::Leaderboard) {
         std::vector<vxp::LeaderboardScore> scores = service.scores(category_);
-        for (size_t i = 0; i < scores.size() && rows_.size() < static_cast<size_t>(kRowsShown); ++i)
-            rows_.push_back(scoreRow(i + 1, scores[i]));
+        for (size_t i = 0; i < scores.size() && rows_.size() < static_cast<size_t>(kRowsShown); ++i) {
+            char rank[32];
+            std::snprintf(rank, sizeof rank, "%zu.  ", i + 1);
+            rows_.push_back(fittedRow(rank, rowText(scores[i].player), "  " + scoreText(scores[i].value), fits));
+        }
         if (rows_.empty()) rows_.push_back("No scores yet");
     } else {
         for (const auto& [id, percent] : service.achievements()) {
             if (rows_.size() >= static_cast<size_t>(kRowsShown)) break;
-            rows_.push_back(achievementRow(id, percent));
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "  %.0f%%", percent);
+            rows_.push_back(fittedRow("", rowText(id), shown, fits));
         }
         if (rows_.empty()) rows_.push_back("No achievements yet");
     }
 
     rowsNode_->removeAllChildrenWithCleanup(true);
-    const CGSize w = VXDirector::sharedDirector()->winSize();
     const float lineHeight = w.height * kRowSpacing;
     for (size_t i = 0; i < rows_.size(); ++i) {
         VXLabelTTF* row = VXLabelTTF::labelWithString(rows_[i], kFont, w.height * kRowSize);

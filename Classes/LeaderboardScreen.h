@@ -38,7 +38,12 @@ public:
     Kind kind() const { return kind_; }
 
     // Fills the rows from the service (done again at each presentation), each
-    // row one line: a control character in a stored name shows as a space.
+    // row one line that ends by nine tenths of the window's width, with its
+    // rank and its whole score (or percentage): a control character or a line
+    // or paragraph separator in a stored name shows as a space, its direction
+    // controls are dropped and the rest of it is isolated from the rank and
+    // the score, and a name too long for the row is shortened by characters,
+    // with an ellipsis.
     void reloadData();
     // The text of each row shown, top first (tests).
     const std::vector<std::string>& rows() const { return rows_; }

@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite.
 #   SANITIZE=1  build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   SANITIZE=thread  build with ThreadSanitizer and run only the tests of
+#               the work done on other threads (the texture cache's
+#               asynchronous loads, the game's loading screen)
 #   BUILD_DIR   build folder (default: build, or build-asan with SANITIZE=1,
-#               so that the plain and the sanitized build each keep their own)
+#               build-tsan with SANITIZE=thread, so that each build keeps its
+#               own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 SAN=OFF
+TSAN=OFF
 DEFAULT_BUILD_DIR=build
-if [ "${SANITIZE:-0}" = 1 ]; then
+# The tests a run runs (CTest's -R): all of them but under ThreadSanitizer.
+TESTS=
+if [ "${SANITIZE:-0}" = thread ]; then
+  TSAN=ON
+  DEFAULT_BUILD_DIR=build-tsan
+  TESTS='^(TextureCacheTest|ShellLoading)[.]'
+  # A race makes the test's process end with status 66, after its report.
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
+elif [ "${SANITIZE:-0}" = 1 ]; then
   SAN=ON
   DEFAULT_BUILD_DIR=build-asan
   # intercept_tls_get_addr=0: the leak checker's record of a dynamic TLS
@@ -29,9 +42,9 @@ export MESA_SHADER_CACHE_DISABLE=true
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 BUILD_DIR=${BUILD_DIR:-$DEFAULT_BUILD_DIR}
 JOBS=$(nproc)
-cmake -S . -B "$BUILD_DIR" -G Ninja -DVEXEL_SANITIZE=$SAN
+cmake -S . -B "$BUILD_DIR" -G Ninja -DVEXEL_SANITIZE=$SAN -DVEXEL_SANITIZE_THREAD=$TSAN
 cmake --build "$BUILD_DIR" -j "$JOBS"
-if ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"; then exit 0; fi
+if ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${TESTS:+-R "$TESTS"}; then exit 0; fi
 # The leak checker's own tracer thread can crash while it stops a process at
 # exit, after every test in it passed; that says nothing about our code. Only
 # the failed tests whose own output shows that crash are run once more, and

@@ -81,6 +81,13 @@ constexpr uint64_t kMaxPlistExpandedBytes = uint64_t(256) << 20;
 // rewritten on every report small.
 constexpr size_t kMaxLeaderboardScores = 100;
 constexpr size_t kMaxLeaderboardCategories = 100;
+// The most characters of a stored name (or an achievement's identifier) the
+// leaderboard screen lays out for a row, before it shortens the name to the
+// row's width: a row holds at most some 130 of the narrowest characters
+// (full stops, on the widest phone screen), and measuring the text costs
+// in proportion to its length. A longer name is cut (where a shown
+// character begins) with an ellipsis.
+constexpr size_t kMaxLeaderboardNameCharacters = 160;
 
 // ---------------------------------------------------------------------------
 // Text and sound

@@ -400,11 +400,67 @@ int32_t VXLabelBMFont::kerningAmountForFirst(uint16_t first, uint16_t second) {
     return element ? element->amount : 0;
 }
 
+// The atlas's capacity made ready for `needed` quads. The batch node grows
+// its atlas by about a third at a time; where those steps would pass what
+// 16-bit indices address before they reach `needed`, the atlas is sized to
+// that whole range at once, so that no step past it is ever asked for.
+void VXLabelBMFont::prepareAtlasFor(uint32_t needed) {
+    VXTextureAtlas* atlas = textureAtlas();
+    if (!atlas || needed <= atlas->capacity()) return;
+    uint64_t capacity = atlas->capacity();
+    while (capacity < needed) capacity = (capacity + 1) * 4 / 3;
+    if (capacity > kMaxIndexedQuads) atlas->resizeCapacity(kMaxIndexedQuads);
+}
+
 void VXLabelBMFont::createFontChars() {
     if (!configuration_) return;
     const std::u16string text = vxUTF16FromUTF8(string_);
-    const size_t n = text.size();
+    size_t n = text.size();
     if (n == 0) return;
+
+    // The glyph of each character position, found in one walk of the
+    // children (the first child of a tag, as a lookup by tag finds it); as
+    // many entries as there are glyphs, however long the text.
+    std::unordered_map<size_t, VXSprite*> glyphs;
+    if (VXArray* kids = children()) {
+        glyphs.reserve(kids->count());
+        for (VXObject* object : *kids) {
+            auto* child = static_cast<VXNode*>(object);
+            const int32_t tag = child->tag();
+            // (A batch node's children are all sprites.)
+            if (tag >= 0 && size_t(tag) < n) glyphs.emplace(size_t(tag), dynamic_cast<VXSprite*>(child));
+        }
+    }
+    const auto glyphAt = [&glyphs](size_t i) -> VXSprite* {
+        const auto it = glyphs.find(i);
+        return it == glyphs.end() ? nullptr : it->second;
+    };
+
+    // The text may be longer than one batch can hold: it is shown as far as
+    // its glyphs fit, the rest cut with one line. Characters beyond the
+    // table are skipped, with one line for the whole text.
+    const uint32_t held = textureAtlas() ? textureAtlas()->totalQuads() : 0u;
+    const uint32_t room = held < kMaxIndexedQuads ? kMaxIndexedQuads - held : 0u;
+    uint32_t added = 0;
+    size_t outside = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = text[i];
+        if (c >= kMaxBMFontChars) {
+            ++outside;
+            continue;
+        }
+        if (c == u'\n' || glyphAt(i)) continue;
+        if (added == room) {
+            vxLog("vexel: LabelBMFont: a text of %u characters is cut at %u: one label holds at most %u glyphs",
+                  static_cast<unsigned>(n), static_cast<unsigned>(i), static_cast<unsigned>(kMaxIndexedQuads));
+            n = i;
+            break;
+        }
+        ++added;
+    }
+    if (outside > 0) vxLog("LabelBMFont: character outside bounds");
+    if (n == 0) return;
+    prepareAtlasFor(held + added);
 
     const int64_t commonHeight = configuration_->commonHeight();
     int64_t lines = 1;
@@ -420,11 +476,8 @@ void VXLabelBMFont::createFontChars() {
     for (size_t i = 0; i < n; ++i) {
         const uint32_t c = text[i];
         // The text may hold any character: one beyond the table is skipped
-        // with a line, not asserted.
-        if (c >= kMaxBMFontChars) {
-            vxLog("LabelBMFont: character outside bounds");
-            continue;
-        }
+        // (logged above), not asserted.
+        if (c >= kMaxBMFontChars) continue;
 
         if (c == u'\n') {
             nextX = 0;
@@ -437,15 +490,16 @@ void VXLabelBMFont::createFontChars() {
         const CGRect rect = def.rect;
 
         const int32_t tag = static_cast<int32_t>(i);
-        auto* glyph = dynamic_cast<VXSprite*>(getChildByTag(tag));
+        VXSprite* glyph = glyphAt(i);
         if (!glyph) {
             VXSprite* made =
                 vxNewInitialized<VXSprite>([&](VXSprite* s) { return s->initWithBatchNodeRectInPixels(this, rect); });
             if (!made) continue;
             addChild(made, 0, tag);
+            const bool inBatch = made->parent() == this;
             made->release();
-            glyph = dynamic_cast<VXSprite*>(getChildByTag(tag));
-            if (!glyph) continue;
+            if (!inBatch) continue;
+            glyph = made;
         } else {
             glyph->setTextureRectInPixels(rect, false, rect.size);
             glyph->setVisible(true);

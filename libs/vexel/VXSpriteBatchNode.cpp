@@ -263,7 +263,17 @@ uint32_t VXSpriteBatchNode::atlasIndexForChild(VXSprite* sprite, int32_t z) {
     if (!sprite) return end;
     VXNode* parent = sprite->parent();
     VXArray* brothers = parent ? parent->children() : nullptr;
-    const uint32_t childIndex = brothers ? brothers->indexOfObject(sprite) : VXNotFound;
+    // Sought from the last child back: a child just added with the highest
+    // z is the last, so filling a batch one sprite at a time stays linear.
+    uint32_t childIndex = VXNotFound;
+    if (brothers) {
+        for (uint32_t i = brothers->count(); i-- > 0;) {
+            if (brothers->data->items[i] == sprite) {
+                childIndex = i;
+                break;
+            }
+        }
+    }
     // Not among its parent's children: at the end.
     if (childIndex == VXNotFound) return end;
 

@@ -11,6 +11,7 @@
 #include "VXConfiguration.h"
 #include "Support/vxDebug.h"
 #include "Support/vxFileUtils.h"
+#include "Support/vxMacros.h"
 #include "VXTexturePVR.h"
 #include "GL/vxGL.h"
 #include "vxImage.h"
@@ -29,6 +30,22 @@ vxp::GLContext* g_viewGLContext = nullptr;
 
 std::mutex g_hookLock;
 std::function<void(const std::string&)> g_workerLoadedHook;
+VXTextureCache::ThreadStarter g_threadStarter;
+
+// A new detached thread running `body`; throws (std::system_error) when the
+// system can start no more threads.
+void startThread(std::function<void()> body) {
+    VXTextureCache::ThreadStarter starter;
+    {
+        std::lock_guard<std::mutex> lock(g_hookLock);
+        starter = g_threadStarter;
+    }
+    if (starter) {
+        starter(std::move(body));
+        return;
+    }
+    std::thread(std::move(body)).detach();
+}
 
 void runWorkerLoadedHook(const std::string& key) {
     std::function<void(const std::string&)> hook;
@@ -110,7 +127,16 @@ void VXTextureCache::setWorkerLoadedHookForTesting(std::function<void(const std:
     g_workerLoadedHook = std::move(hook);
 }
 
+void VXTextureCache::setThreadStarterForTesting(ThreadStarter starter) {
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    g_threadStarter = std::move(starter);
+}
+
 std::string VXTextureCache::keyForPath(const std::string& path) { return vxRemoveHDSuffixFromFile(path); }
+
+std::string VXTextureCache::keyForPath(const std::string& path, float contentScale) {
+    return vxRemoveHDSuffixFromFile(path, contentScale);
+}
 
 // ---------------------------------------------------------------------------
 // The dictionary (callers hold dictLock_)
@@ -128,20 +154,22 @@ void VXTextureCache::storeLocked(const std::string& key, VXTexture2D* texture) {
 VXTexture2D* VXTextureCache::addImage(const std::string& path) {
     VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
     if (path.empty()) return nullptr;
+    const float contentScale = __vxContentScaleFactor;
     std::lock_guard<std::mutex> lock(dictLock_);
-    return addImageLocked(keyForPath(path));
+    return addImageLocked(keyForPath(path, contentScale), contentScale);
 }
 
-VXTexture2D* VXTextureCache::addImageLocked(const std::string& key) {
+VXTexture2D* VXTextureCache::addImageLocked(const std::string& key, float contentScale) {
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
 
     const std::string lowerCase = vxLowercase(key);
     if (vxHasSuffix(lowerCase, ".pvr") || vxHasSuffix(lowerCase, ".pvr.gz") || vxHasSuffix(lowerCase, ".pvr.vxz")) {
-        return addPVRImageLocked(key);
+        return addPVRImageLocked(key, contentScale);
     }
 
     // A name that is only the "-hd" suffix leaves no key, and no file to read.
-    const std::string fullpath = key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key);
+    const std::string fullpath =
+        key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key, contentScale);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) {
         // An image too large for a texture is refused from its header.
@@ -196,13 +224,15 @@ VXTexture2D* VXTextureCache::addCGImage(const vxp::Image* image, const std::stri
 VXTexture2D* VXTextureCache::addPVRImage(const std::string& path) {
     VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
     if (path.empty()) return nullptr;
+    const float contentScale = __vxContentScaleFactor;
     std::lock_guard<std::mutex> lock(dictLock_);
-    return addPVRImageLocked(keyForPath(path));
+    return addPVRImageLocked(keyForPath(path, contentScale), contentScale);
 }
 
-VXTexture2D* VXTextureCache::addPVRImageLocked(const std::string& key) {
+VXTexture2D* VXTextureCache::addPVRImageLocked(const std::string& key, float contentScale) {
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
-    const std::string fullpath = key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key);
+    const std::string fullpath =
+        key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key, contentScale);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) texture = makeTexture([&fullpath](VXTexture2D* t) { return t->initWithPVRFile(fullpath); });
     if (texture) {
@@ -253,7 +283,10 @@ void VXTextureCache::addImageAsync(const std::string& path, VXObject* target, VX
     VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
     if (path.empty()) return;
 
-    const std::string key = keyForPath(path);
+    // The request keeps the scale it was made at: its worker reads the key's
+    // file at that scale, never the director's, which may change meanwhile.
+    const float contentScale = __vxContentScaleFactor;
+    const std::string key = keyForPath(path, contentScale);
     VXRef<VXTexture2D> cached;
     {
         std::lock_guard<std::mutex> lock(dictLock_);
@@ -271,13 +304,22 @@ void VXTextureCache::addImageAsync(const std::string& path, VXObject* target, VX
     async->setSelector(selector);
     async->setTarget(target);
     async->setData(key);
+    async->contentScale_ = contentScale;
     vxp::GLContext* share = viewGLContext();
     async->shareContext_ = share ? share : vxp::GLContext::current();
     async->shareGroup_ = async->shareContext_ ? async->shareContext_->shareGroup() : 0;
 
     // The thread holds the request and the cache until it has reported.
+    // A thread a request; one the system can't start (too many are running)
+    // completes its request all the same, with no texture.
     retain();
-    std::thread([this, async] { addImageWithAsyncObject(async); }).detach();
+    try {
+        startThread([this, async] { addImageWithAsyncObject(async); });
+    } catch (const std::exception& e) {
+        vxLog("vexel: TextureCache: Could not start a thread to load %@ (%s); it is reported with no texture", key,
+              e.what());
+        report(async, nullptr);
+    }
 }
 
 void VXTextureCache::addImageWithAsyncObject(VXAsyncObject* async) {
@@ -308,7 +350,7 @@ void VXTextureCache::addImageWithAsyncObject(VXAsyncObject* async) {
                 // thread right after the load must not free it before the
                 // report.
                 std::lock_guard<std::mutex> lock(dictLock_);
-                texture = addImageLocked(keyForPath(async->data()));
+                texture = addImageLocked(keyForPath(async->data(), async->contentScale_), async->contentScale_);
             } catch (const std::exception& e) {
                 vxLog("vexel: TextureCache: loading %@ failed: %s", async->data(), e.what());
                 texture = nullptr;
@@ -320,9 +362,12 @@ void VXTextureCache::addImageWithAsyncObject(VXAsyncObject* async) {
 
         if (auxGLcontext_ && auxGLcontext_->isCurrent()) vxp::GLContext::clearCurrent();
     }
+    report(async, std::move(texture));
+}
 
+void VXTextureCache::report(VXAsyncObject* async, VXRef<VXTexture2D> texture) {
     // Reported on the main thread, without waiting. The call holds the
-    // target, the texture and the cache (the thread's reference) until it
+    // target, the texture and the cache (the request's reference) until it
     // has run; `this` may go as soon as it has, so nothing below touches it.
     VXRef<VXObject> target = async->target();
     VXSelSender selector = async->selector();

@@ -47,6 +47,9 @@ private:
     // shared context checks that it still lives, on the main thread).
     vxp::GLContext* shareContext_ = nullptr;
     uint64_t shareGroup_ = 0;
+    // The content scale at the request: the key was made with it, and the
+    // worker resolves the file with it.
+    float contentScale_ = 1.0f;
     friend class VXTextureCache;
 };
 
@@ -70,6 +73,10 @@ public:
     // Loads the image on a worker thread and calls target->selector(texture)
     // on the main thread (texture null when it could not be made). A cached
     // path calls back at once, on the calling thread, before returning.
+    // Each request starts a thread of its own; when the system can start no
+    // more, the request is reported on the main thread with no texture, after
+    // one log line. The key and the file are those of the content scale in
+    // force when the request is made.
     void addImageAsync(const std::string& path, VXObject* target, VXSelSender selector);
 
     // A decoded image as a texture, stored under `key` ("" means none; a
@@ -104,13 +111,22 @@ public:
     std::vector<std::string> allKeys();
     size_t count();
 
-    // The key of a path: the path with "-hd" removed at content scale 2.
+    // The key of a path: the path with "-hd" removed at content scale 2
+    // (the director's, or the given one).
     static std::string keyForPath(const std::string& path);
+    static std::string keyForPath(const std::string& path, float contentScale);
 
     // Test seam: called on a worker thread after its load, once the cache's
     // lock is free again and before the result is reported (with the key).
     // An empty function removes it.
     static void setWorkerLoadedHookForTesting(std::function<void(const std::string& key)> hook);
+
+    // Test seam: how a request's thread is started. The starter runs the
+    // body on a new thread, or throws (as std::thread does, with
+    // std::system_error) when it can't; an empty function restores the
+    // default, a detached std::thread.
+    using ThreadStarter = std::function<void(std::function<void()> body)>;
+    static void setThreadStarterForTesting(ThreadStarter starter);
 
 protected:
     ~VXTextureCache() override;
@@ -118,10 +134,13 @@ protected:
 private:
     // The worker's entry, on its own thread.
     void addImageWithAsyncObject(VXAsyncObject* async);
+    // Posts the request's call with the texture (or none) to the main thread
+    // and lets the request and the cache's reference for it go.
+    void report(VXAsyncObject* async, VXRef<VXTexture2D> texture);
 
-    // Under dictLock_.
-    VXTexture2D* addImageLocked(const std::string& key);
-    VXTexture2D* addPVRImageLocked(const std::string& key);
+    // Under dictLock_, at the given content scale.
+    VXTexture2D* addImageLocked(const std::string& key, float contentScale);
+    VXTexture2D* addPVRImageLocked(const std::string& key, float contentScale);
     VXTexture2D* lookupLocked(const std::string& key) const;
     void storeLocked(const std::string& key, VXTexture2D* texture);
 

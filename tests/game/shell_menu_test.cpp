@@ -313,6 +313,160 @@ TEST_F(ShellMenu, AStoredNameWithALineBreakShowsOnOneLineOfItsRow) {
                 0.01f);
 }
 
+// Names in the stored file are the user's to edit, and may be anything:
+// each row still shows its rank, the name on one line and in its place, and
+// the whole score, all inside the screen.
+TEST_F(ShellMenu, HostileStoredNamesKeepTheirRows) {
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string zwsp = "\xE2\x80\x8B", zwj = "\xE2\x80\x8D", ellipsis = "\xE2\x80\xA6";
+    // Isolated, after a left-to-right mark.
+    const std::string fsi = "\xE2\x80\x8E\xE2\x81\xA8", pdi = "\xE2\x81\xA9";
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    struct Stored {
+        std::string name;
+        int64_t value;
+    };
+    const std::vector<Stored> stored = {
+        {"Bob" + times(zwsp, 49), 123456},
+        {"\xE2\x80\xAE" "Alice", 9000},                            // a right-to-left override
+        {"Ann\xE2\x80\xA8Marie\xE2\x80\xA9Lee", 8000},             // line and paragraph separators
+        {times(zwj, 200), 7000},                                   // no place to cut but the start
+        {times("W", 300), 6000},                                   // far wider than the screen
+        {hebrew, 5000},                                            // written right to left
+        {"x\xE2\x81\xA9y\xE2\x81\xA6z\xE2\x80\xAA", 4000},          // isolates and an embedding
+        {times("e\xCC\x81", 200), 3000},                           // e and a combining acute
+        {"Tab\tand\xC2\x85" "NEL", 2000},                          // a C1 control (next line)
+        {"-", -9223372036854775807LL - 1},                         // the longest score
+    };
+    {
+        std::ofstream file(dataDir() + "/leaderboard.plist", std::ios::binary | std::ios::trunc);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>scores</key><dict><key>"
+             << GameSettings::leaderboardId() << "</key><array>";
+        for (const Stored& e : stored)
+            file << "<dict><key>player</key><string>" << e.name << "</string><key>value</key><integer>" << e.value
+                 << "</integer></dict>";
+        file << "</array></dict><key>achievements</key><dict><key>\xE2\x80\xAE" << times("Achieved", 40)
+             << "</key><real>50</real></dict></dict></plist>\n";
+    }
+    MainMenu* menu = menuOn("phone");
+    ASSERT_NE(menu, nullptr);
+    tap(menu->button(3));
+    LeaderboardScreen* board = runningLayer<LeaderboardScreen>();
+    ASSERT_NE(board, nullptr);
+    const std::vector<std::string>& rows = board->rows();
+    ASSERT_EQ(rows.size(), stored.size());
+
+    // The rank and the whole score, always.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string rank = std::to_string(i + 1) + ".  ", score = "  " + std::to_string(stored[i].value);
+        EXPECT_EQ(rows[i].compare(0, rank.size(), rank), 0) << rows[i];
+        ASSERT_GE(rows[i].size(), score.size());
+        EXPECT_EQ(rows[i].substr(rows[i].size() - score.size()), score) << rows[i];
+    }
+    // Zero-width spaces take no room: the name stays whole, isolated.
+    EXPECT_EQ(rows[0], "1.  " + fsi + "Bob" + times(zwsp, 49) + pdi + "  123456");
+    // The override goes; the separators and controls become spaces.
+    EXPECT_EQ(rows[1], "2.  Alice  9000");
+    EXPECT_EQ(rows[2], "3.  Ann Marie Lee  8000");
+    EXPECT_EQ(rows[8], "9.  Tab and NEL  2000");
+    // Joiners all: cut at the start (never inside a character).
+    EXPECT_EQ(rows[3], "4.  " + ellipsis + "  7000");
+    // Shortened by characters to the row, with an ellipsis.
+    EXPECT_EQ(rows[4].compare(0, 9, "5.  WWWWW"), 0) << rows[4];
+    EXPECT_NE(rows[4].find("W" + ellipsis + "  6000"), std::string::npos) << rows[4];
+    EXPECT_LT(rows[4].size(), 100u);
+    EXPECT_EQ(rows[5], "6.  " + fsi + hebrew + pdi + "  5000");
+    EXPECT_EQ(rows[6], "7.  xyz  4000");
+    // Never cut between a letter and its mark.
+    EXPECT_NE(rows[7].find("\xCC\x81" + ellipsis + pdi + "  3000"), std::string::npos) << rows[7];
+    EXPECT_EQ(rows[7].find("e" + ellipsis), std::string::npos) << rows[7];
+    EXPECT_EQ(rows[9], "10.  -  -9223372036854775808");
+
+    // Drawn: every row's label one line high and inside nine tenths of the
+    // screen, and the wide row's score is on the screen, at its right end.
+    frames(30);
+    const CGSize w = VXDirector::sharedDirector()->winSize();
+    VXLabelTTF* oneLine = VXLabelTTF::labelWithString("1.  Cy  700", "Marker Felt", w.height * 0.055f);
+    ASSERT_NE(oneLine, nullptr);
+    for (const std::string& row : rows) {
+        std::vector<VXLabelTTF*> found;
+        collectLabels(board, row, found);
+        ASSERT_EQ(found.size(), 1u) << row;
+        const CGRect box = found[0]->boundingBox();
+        EXPECT_LE(box.origin.x + box.size.width, w.width * 0.9f + 0.5f) << row;
+        EXPECT_FLOAT_EQ(found[0]->contentSize().height, oneLine->contentSize().height) << row;
+    }
+    std::vector<VXLabelTTF*> wide;
+    collectLabels(board, rows[4], wide);
+    ASSERT_EQ(wide.size(), 1u);
+    const CGRect box = wide[0]->boundingBox();
+    auto inkBetween = [&](float x0, float x1) {
+        int ink = 0;
+        for (float x = x0; x < x1; x += 1.0f)
+            for (float y = box.origin.y + 2; y < box.origin.y + box.size.height - 2; y += 1.0f) {
+                const VXRGBA c = pixelAt(CGPointMake(x, y));
+                ink += c.r + c.g + c.b > 450;
+            }
+        return ink;
+    };
+    const float right = box.origin.x + box.size.width;
+    EXPECT_GT(inkBetween(right - 12, right), 10) << "the score's last digit";
+    EXPECT_EQ(inkBetween(right + 2, w.width), 0);
+
+    // The name written right to left stays in its place: the row with it
+    // ends in its score as a row with a name of Latin letters does (the
+    // row's last 40 points, and a row "6.  Abc  5000" drawn in its place).
+    std::vector<VXLabelTTF*> hebrewRow;
+    collectLabels(board, rows[5], hebrewRow);
+    ASSERT_EQ(hebrewRow.size(), 1u);
+    const CGRect at = hebrewRow[0]->boundingBox();
+    auto inkOf = [&](float x1) {
+        std::vector<bool> ink;
+        for (float x = x1 - 40; x < x1; x += 1.0f)
+            for (float y = at.origin.y; y < at.origin.y + at.size.height; y += 1.0f) {
+                const VXRGBA c = pixelAt(CGPointMake(x, y));
+                ink.push_back(c.r + c.g + c.b > 450);
+            }
+        return ink;
+    };
+    const std::vector<bool> shown = inkOf(at.origin.x + at.size.width);
+    VXLabelTTF* latin = VXLabelTTF::labelWithString("6.  Abc  5000", "Marker Felt", w.height * 0.055f);
+    ASSERT_NE(latin, nullptr);
+    latin->setAnchorPoint(CGPointMake(0.0f, 0.0f));
+    latin->setPosition(CGPointMake(at.origin.x + at.size.width - latin->contentSize().width, at.origin.y));
+    hebrewRow[0]->setVisible(false);
+    board->addChild(latin, 2);
+    frames(1);
+    const std::vector<bool> expected = inkOf(at.origin.x + at.size.width);
+    size_t inked = 0, same = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        inked += expected[i];
+        same += expected[i] && shown[i];
+    }
+    EXPECT_GT(inked, 40u);
+    EXPECT_GE(same * 10, inked * 8) << same << " of " << inked << " pixels of the score";
+
+    // The achievements' screen: the identifier shortened, the percentage
+    // whole.
+    tapAt(CGPointMake(240, 160));
+    frames(30);
+    app().viewController->showAchievements();
+    LeaderboardScreen* achievements = runningLayer<LeaderboardScreen>();
+    ASSERT_NE(achievements, nullptr);
+    ASSERT_EQ(achievements->rows().size(), 1u);
+    const std::string& row = achievements->rows()[0];
+    EXPECT_EQ(row.compare(0, 8, "Achieved"), 0) << row;
+    EXPECT_NE(row.find(ellipsis + "  50%"), std::string::npos) << row;
+    std::vector<VXLabelTTF*> found;
+    collectLabels(achievements, row, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_LE(found[0]->boundingBox().origin.x + found[0]->boundingBox().size.width, w.width * 0.9f + 0.5f);
+}
+
 TEST_F(ShellMenu, MoreGamesAsksForTheInterstitial) {
     MainMenu* menu = menuOn("phone");
     ASSERT_NE(menu, nullptr);

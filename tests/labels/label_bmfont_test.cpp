@@ -492,4 +492,90 @@ TEST_F(LabelBMFont, TextIsCountedInCodeUnits) {
     EXPECT_EQ(label->contentSizeInPixels().width, 22.0f);
 }
 
+// A label's text is data: one longer than a batch can hold (16-bit indices
+// address 16,384 quads) is shown as far as its glyphs fit and cut there with
+// one line, whether the label is made with it or grows to it; the steps by
+// which the batch grows never pass that range. Line feeds and characters
+// beyond the table take no glyph, so they do not count.
+struct LongText {
+    const char* name;
+    std::string first;     // the text the label is made with
+    std::string then;      // set after ("" for none)
+    uint32_t glyphs;       // children afterwards
+    bool cut;              // whether the cut's line comes
+    float width;           // content width in pixels
+};
+
+TEST_F(LabelBMFont, ATextLongerThanABatchHoldsIsCutWithOneLine) {
+    writeFont("font.fnt", kFont);
+    const std::string cutLine = "vexel: LabelBMFont: a text of 16400 characters is cut at 16384: one label holds at "
+                                "most 16384 glyphs";
+    const LongText cases[] = {
+        {"made longer", std::string(16400, 'A'), "", 16384, true, 16384 * 12.0f},
+        {"made to the limit", std::string(16384, 'A'), "", 16384, false, 16384 * 12.0f},
+        // From one glyph the batch steps 1, 2, 4, ... 11624, 15500, 20668:
+        // the step past 15,500 is beyond 16-bit indices.
+        {"grown past a step", "A", std::string(15501, 'A'), 15501, false, 15501 * 12.0f},
+        {"grown longer", "A", std::string(16400, 'A'), 16384, true, 16384 * 12.0f},
+        {"line feeds", std::string(20000, '\n') + "AB", "", 2, false, 12.0f + 2 + 9},
+    };
+    for (const LongText& c : cases) {
+        SCOPED_TRACE(c.name);
+        FNTConfigRemoveCache();
+        VXLogCapture log;
+        VXLabelBMFont* label = nullptr;
+        try {
+            label = VXLabelBMFont::labelWithString(c.first, "font.fnt");
+            if (label && !c.then.empty()) label->setString(c.then);
+        } catch (const VXAssertionFailure& e) {
+            ADD_FAILURE() << "assertion: " << e.what();
+            continue;
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(childCount(label), c.glyphs);
+        EXPECT_LE(label->textureAtlas()->capacity(), kMaxIndexedQuads);
+        EXPECT_EQ(label->textureAtlas()->totalQuads(), c.glyphs);
+        EXPECT_EQ(log.count(cutLine), c.cut ? 1u : 0u);
+        EXPECT_EQ(label->contentSizeInPixels().width, c.width);
+        EXPECT_FALSE(log.contains("Not enough memory"));
+        pool_.drain();
+    }
+}
+
+// A full label takes a shorter text and then a full one again; one past it
+// is still cut.
+TEST_F(LabelBMFont, AFullLabelReusesItsGlyphs) {
+    writeFont("font.fnt", kFont);
+    VXLabelBMFont* label = VXLabelBMFont::labelWithString(std::string(16384, 'B'), "font.fnt");
+    ASSERT_NE(label, nullptr);
+    label->setString("AB");
+    EXPECT_EQ(label->contentSizeInPixels().width, 12.0f + 2 + 9);
+    EXPECT_TRUE(glyph(label, 1)->visible());
+    EXPECT_FALSE(glyph(label, 2)->visible());
+    VXLogCapture log;
+    // A line feed first: its place has a glyph but needs none, and the
+    // glyph the last character needs is one too many.
+    label->setString("\n" + std::string(16384, 'A'));
+    EXPECT_EQ(childCount(label), 16384u);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: LabelBMFont: a text of 16385 characters is cut at 16384: one "
+                                                  "label holds at most 16384 glyphs"});
+    EXPECT_FALSE(glyph(label, 0)->visible());
+    EXPECT_TRUE(glyph(label, 16383)->visible());
+    EXPECT_EQ(label->contentSizeInPixels().height, 40.0f);
+}
+
+// Characters beyond the font's table, however many, are one line a text.
+TEST_F(LabelBMFont, ManyCharactersBeyondTheTableAreOneLine) {
+    writeFont("font.fnt", kFont);
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "\xE2\x82\xAC";
+    VXLogCapture log;
+    VXLabelBMFont* label = VXLabelBMFont::labelWithString("A" + text + "B", "font.fnt");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"LabelBMFont: character outside bounds"});
+    EXPECT_EQ(childCount(label), 2u);
+    // B follows A, kerned to it.
+    EXPECT_EQ(label->contentSizeInPixels().width, 12.0f + 2 + 9);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ class TextureCacheTest : public VXTextureTest {
 protected:
     void TearDown() override {
         VXTextureCache::setWorkerLoadedHookForTesting(nullptr);
+        VXTextureCache::setThreadStarterForTesting(nullptr);
         vxp::RunLoop::main().setManualMode(false);
         VXTextureTest::TearDown();
     }
@@ -612,6 +614,122 @@ TEST_F(TextureCacheTest, ManyLoadsRaceManyRemovals) {
     EXPECT_EQ(withTexture, kLoads);
     EXPECT_EQ(drawable, kLoads);
     cache()->removeAllTextures();
+}
+
+// A thread a request; one the system can't start (past some 32,700 threads
+// in flight) completes its request on the main thread, with no texture and
+// one line, instead of ending the process with an uncaught exception.
+TEST_F(TextureCacheTest, ARequestWhoseThreadCannotStartIsReportedWithNoTexture) {
+    const char* names[] = {"t0.png", "t1.png", "t2.png", "t3.png"};
+    for (const char* n : names) writePNG(n, 4, 4, VXRGBA{9, 90, 9, 255});
+    // Every second thread can't be started.
+    int asked = 0, started = 0;
+    VXTextureCache::setThreadStarterForTesting([&](std::function<void()> body) {
+        if (asked++ % 2) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        ++started;
+        std::thread(std::move(body)).detach();
+    });
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    VXLogCapture log;
+    std::vector<std::string> order;
+    try {
+        for (const char* n : names) cache()->addImageAsync(n, receiver, vxSEL(VXLoadReceiver, loaded));
+    } catch (const std::exception& e) {
+        FAIL() << "addImageAsync threw: " << e.what();
+    }
+    EXPECT_EQ(asked, 4);  // one thread asked for a request
+    EXPECT_EQ(started, 2);
+    // Not reported before returning, even where no thread started.
+    EXPECT_TRUE(receiver->textures.empty());
+    ASSERT_TRUE(runFramesUntil([&] { return receiver->textures.size() == 4; }));
+    for (bool onMain : receiver->onMainThread) EXPECT_TRUE(onMain);
+    // t0 and t2 loaded; t1 and t3 reported with no texture, one line each.
+    size_t none = 0;
+    for (VXTexture2D* t : receiver->textures) none += t == nullptr;
+    EXPECT_EQ(none, 2u);
+    EXPECT_NE(cache()->textureForKey("t0.png"), nullptr);
+    EXPECT_NE(cache()->textureForKey("t2.png"), nullptr);
+    EXPECT_EQ(cache()->textureForKey("t1.png"), nullptr);
+    EXPECT_EQ(cache()->textureForKey("t3.png"), nullptr);
+    size_t lines = 0;
+    for (const std::string& line : log.lines) lines += line.find("Could not start a thread") != std::string::npos;
+    EXPECT_EQ(lines, 2u);
+    EXPECT_TRUE(log.contains("vexel: TextureCache: Could not start a thread to load t1.png ("));
+    EXPECT_TRUE(log.contains("vexel: TextureCache: Could not start a thread to load t3.png ("));
+    // Every request let its target go.
+    runFramesUntil([&] { return receiver->retainCount() == 1; });
+    EXPECT_EQ(receiver->retainCount(), 1u);
+
+    // Threads again: the failed path loads now.
+    VXTextureCache::setThreadStarterForTesting(nullptr);
+    cache()->addImageAsync("t1.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    ASSERT_TRUE(runFramesUntil([&] { return receiver->textures.size() == 5; }));
+    EXPECT_NE(receiver->textures[4], nullptr);
+}
+
+// The key and the file of a request are those of the content scale it was
+// made at: a switch of the scale while it loads (the director's, on the
+// main thread) neither changes which file its worker reads nor is read by
+// the worker at all.
+TEST_F(TextureCacheTest, AScaleSwitchWhileALoadWaitsKeepsTheRequestsResolution) {
+    writePNG("pic.png", 8, 8, VXRGBA{10, 10, 200, 255});
+    writePNG("pic-hd.png", 16, 16, VXRGBA{10, 200, 10, 255});
+    // The worker waits until the main thread has switched the scale.
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    VXTextureCache::setThreadStarterForTesting([&](std::function<void()> body) {
+        std::thread([&m, &cv, &open, body = std::move(body)] {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait_for(lock, std::chrono::seconds(120), [&] { return open; });
+            }
+            body();
+        }).detach();
+    });
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    {
+        VXScaleGuard scale(1.0f);
+        cache()->addImageAsync("pic.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    }
+    {
+        VXScaleGuard scale(2.0f);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            open = true;
+            cv.notify_all();
+        }
+        ASSERT_TRUE(runFramesUntil([&] { return receiver->textures.size() == 1; }));
+    }
+    ASSERT_NE(receiver->textures[0], nullptr);
+    EXPECT_EQ(receiver->textures[0]->pixelsWide(), 8u) << "the file of the other scale was read";
+    EXPECT_EQ(cache()->textureForKey("pic.png"), receiver->textures[0]);
+
+    // A request at scale 2 reads the "-hd" file under its key, though the
+    // scale is 1 again when it loads; and a name with "-hd" made at scale 2
+    // has the key without it.
+    VXTextureCache::setThreadStarterForTesting(nullptr);
+    cache()->removeAllTextures();
+    writePNG("icon.png", 4, 4, VXRGBA{10, 10, 200, 255});
+    writePNG("icon-hd.png", 32, 32, VXRGBA{10, 200, 10, 255});
+    {
+        VXScaleGuard scale(2.0f);
+        cache()->addImageAsync("icon.png", receiver, vxSEL(VXLoadReceiver, loaded));
+        cache()->addImageAsync("pic-hd.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    }
+    // The worker's context exists now: the workers need nothing of the main
+    // thread before they load, and run while it sets the scale to 1 again.
+    {
+        VXScaleGuard scale(1.0f);
+        ASSERT_TRUE(runFramesUntil([&] { return receiver->textures.size() == 3; }));
+    }
+    VXTexture2D* icon = cache()->textureForKey("icon.png");
+    VXTexture2D* pic = cache()->textureForKey("pic.png");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(icon->pixelsWide(), 32u);
+    EXPECT_EQ(pic->pixelsWide(), 16u);
+    EXPECT_EQ(cache()->count(), 2u);
 }
 
 }  // namespace

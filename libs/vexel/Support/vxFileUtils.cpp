@@ -38,7 +38,7 @@ using vxp::deletingPathExtension;
 using vxp::lastPathComponent;
 using vxp::pathExtension;
 
-bool isScale2() { return __vxContentScaleFactor == 2.0f; }
+bool isScale2(float contentScale) { return contentScale == 2.0f; }
 
 std::string lookUpInResources(const std::string& path) {
     return vxp::pathForResource(lastPathComponent(path), deletingLastPathComponent(path));
@@ -83,8 +83,8 @@ bool staysInsideResources(const std::string& fullPath) {
 
 // The resource's full path (its "-hd" variant preferred at scale 2), or ""
 // with the refusal's line when it resolves outside the resources.
-std::string insideResourcesOrNothing(const std::string& name, const std::string& fullPath) {
-    std::string chosen = VXFileUtils::getDoubleResolutionImage(fullPath);
+std::string insideResourcesOrNothing(const std::string& name, const std::string& fullPath, float contentScale) {
+    std::string chosen = VXFileUtils::getDoubleResolutionImage(fullPath, contentScale);
     if (staysInsideResources(chosen)) return chosen;
     vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
     return "";
@@ -93,6 +93,10 @@ std::string insideResourcesOrNothing(const std::string& name, const std::string&
 }  // namespace
 
 std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath) {
+    return fullPathFromRelativePath(relPath, __vxContentScaleFactor);
+}
+
+std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath, float contentScale) {
     VXAssert(!relPath.empty(), "VXFileUtils: Invalid path");
     if (relPath.empty()) return "";
     localFileManager();
@@ -103,9 +107,9 @@ std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath) {
             return "";
         }
         std::string found = lookUpInResources(relPath);
-        if (!found.empty()) return insideResourcesOrNothing(relPath, found);
+        if (!found.empty()) return insideResourcesOrNothing(relPath, found, contentScale);
     }
-    return getDoubleResolutionImage(relPath);
+    return getDoubleResolutionImage(relPath, contentScale);
 }
 
 std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
@@ -118,7 +122,7 @@ std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
     }
     std::string candidate = lookUpInResources(name);
     if (candidate.empty()) candidate = vxp::normalizePath(vxp::resourceRoot() + "/" + name);
-    return insideResourcesOrNothing(name, candidate);
+    return insideResourcesOrNothing(name, candidate, __vxContentScaleFactor);
 }
 
 bool VXFileUtils::isResourceName(const std::string& name) { return vxp::isResourceName(name); }
@@ -133,7 +137,11 @@ std::string VXFileUtils::resourceNameOfFullPath(const std::string& fullPath) {
 }
 
 std::string VXFileUtils::getDoubleResolutionImage(const std::string& path) {
-    if (!isScale2()) return path;
+    return getDoubleResolutionImage(path, __vxContentScaleFactor);
+}
+
+std::string VXFileUtils::getDoubleResolutionImage(const std::string& path, float contentScale) {
+    if (!isScale2(contentScale)) return path;
 
     std::string base = deletingPathExtension(path);
     std::string ext = pathExtension(path);
@@ -162,7 +170,11 @@ std::string VXFileUtils::getDoubleResolutionImage(const std::string& path) {
 }
 
 std::string vxRemoveHDSuffixFromFile(const std::string& path) {
-    if (!isScale2()) return path;
+    return vxRemoveHDSuffixFromFile(path, __vxContentScaleFactor);
+}
+
+std::string vxRemoveHDSuffixFromFile(const std::string& path, float contentScale) {
+    if (!isScale2(contentScale)) return path;
 
     std::string name = lastPathComponent(path);
     if (name.find(vxHDSuffix) == std::string::npos) return path;

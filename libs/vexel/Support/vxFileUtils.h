@@ -23,6 +23,11 @@ public:
     // and "".
     // Asserts "VXFileUtils: Invalid path" for an empty path.
     static std::string fullPathFromRelativePath(const std::string& relPath);
+    // The same at the given content scale rather than the director's: a
+    // thread other than the main one (the texture cache's workers) names the
+    // scale its request was made at, and never reads the director's, which
+    // the main thread may be changing.
+    static std::string fullPathFromRelativePath(const std::string& relPath, float contentScale);
 
     // The same for a name read from a data file (a sprite sheet's texture, a
     // font's page image, a map's tile set): only resource names resolve; an
@@ -47,11 +52,14 @@ public:
     // At content scale 2: the "-hd" variant of the path when such a file
     // exists, else the path (after a warning line). Unchanged at other scales.
     static std::string getDoubleResolutionImage(const std::string& path);
+    static std::string getDoubleResolutionImage(const std::string& path, float contentScale);
 };
 
 // At content scale 2: the path with every "-hd" removed from its file name
 // (the texture cache's key). Unchanged at other scales.
 std::string vxRemoveHDSuffixFromFile(const std::string& path);
+// The same at the given content scale (see fullPathFromRelativePath).
+std::string vxRemoveHDSuffixFromFile(const std::string& path, float contentScale);
 
 // Reads the whole file into a new buffer stored in *out (freed by the caller
 // with free()) and returns its length; an empty file gives 0 and a buffer of

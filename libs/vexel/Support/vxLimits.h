@@ -16,7 +16,9 @@
 
 // 16-bit indices address this many vertices, and so this many quads of four
 // vertices: the most one texture atlas, one quad particle system or one
-// indexed grid may hold.
+// indexed grid may hold. A label's text is cut where its quads would pass
+// this: the character-map label's characters, and the glyphs of a
+// bitmap-font label (a batch node: one quad a glyph), with one line.
 constexpr uint32_t kMaxIndexedVertices = 65536;
 constexpr uint32_t kMaxIndexedQuads = kMaxIndexedVertices / 4;
 
