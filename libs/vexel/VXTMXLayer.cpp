@@ -92,7 +92,8 @@ std::string VXTMXLayer::description() const {
 // Setup
 
 bool VXTMXLayer::setupTiles() {
-    if (!tiles_ || !atlasIndexArray_) return false;
+    // (No atlas: one set to none by setTextureAtlas.)
+    if (!tiles_ || !atlasIndexArray_ || !textureAtlas_) return false;
     const uint32_t firstGid = tileset_ ? tileset_->firstGid() : 0u;
     if (tileset_) {
         VXTexture2D* texture = textureAtlas_->texture();
@@ -258,6 +259,7 @@ VXSprite* VXTMXLayer::reusedTileFor(uint32_t gid, CGPoint pos) {
 }
 
 VXSprite* VXTMXLayer::appendTileForGID(uint32_t gid, CGPoint pos) {
+    if (!textureAtlas_) return nullptr;
     VXSprite* tile = reusedTileFor(gid, pos);
     const uint32_t slot = atlasIndexArray_->count;
     const uint32_t before = textureAtlas_->totalQuads();
@@ -268,6 +270,7 @@ VXSprite* VXTMXLayer::appendTileForGID(uint32_t gid, CGPoint pos) {
 }
 
 VXSprite* VXTMXLayer::insertTileForGID(uint32_t gid, CGPoint pos) {
+    if (!textureAtlas_) return nullptr;
     // Refused here rather than by an atlas that can't grow any further.
     if (textureAtlas_->totalQuads() >= kMaxIndexedQuads) {
         vxLog("vexel: TMXLayer: layer '%@' can't hold another tile", layerName_);
@@ -406,7 +409,7 @@ void VXTMXLayer::removeTileAt(CGPoint pos) {
     if (auto* sprite = dynamic_cast<VXSprite*>(getChildByTag(static_cast<int32_t>(z)))) {
         detachTileSprite(sprite, true);
     } else {
-        textureAtlas_->removeQuadAtIndex(slot);
+        if (textureAtlas_) textureAtlas_->removeQuadAtIndex(slot);
         shiftTileSprites(slot, -1);
     }
 }
@@ -449,7 +452,7 @@ void VXTMXLayer::detachTileSprite(VXSprite* sprite, bool cleanup) {
     // The quad is the one at the sprite's atlas index: the descendants are
     // only the tiles that became sprites.
     const uint32_t slot = sprite->atlasIndex();
-    if (slot < textureAtlas_->totalQuads()) textureAtlas_->removeQuadAtIndex(slot);
+    if (textureAtlas_ && slot < textureAtlas_->totalQuads()) textureAtlas_->removeQuadAtIndex(slot);
     vxArray* d = descendants_->data;
     vxArrayRemoveObject(d, sprite);
     for (uint32_t i = 0; i < d->count; ++i) {

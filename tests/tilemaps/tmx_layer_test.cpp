@@ -247,6 +247,29 @@ TEST_F(TMXLayerTest, TilesSetAndRemovedByGID) {
     EXPECT_VXASSERT(layer->removeChild(VXSprite::node(), true), "Tile does not belong to TMXLayer");
 }
 
+TEST_F(TMXLayerTest, ALayerWhoseAtlasWasSetToNone) {
+    VXTMXTiledMap* map = makeMap("orthogonal", 3, 2, 32, 32, {1, 0, 3, 0, 5, 0});
+    ASSERT_NE(map, nullptr);
+    VXTMXLayer* layer = map->layerNamed("ground");
+    ASSERT_NE(layer, nullptr);
+    VXSprite* five = layer->tileAt(CGPointMake(1, 1));
+    ASSERT_NE(five, nullptr);
+    layer->setTextureAtlas(nullptr);
+    ASSERT_EQ(layer->textureAtlas(), nullptr);
+    // It draws nothing, takes no new tile, and its tiles and tile sprites
+    // can still go.
+    drawTree(map);
+    EXPECT_TRUE(vxRegionIs(0, 0, 96, 64, VXRGBA{0, 0, 0, 0}));
+    layer->setTileGID(7, CGPointMake(1, 0));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 0)), 0u);
+    layer->removeTileAt(CGPointMake(0, 0));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(0, 0)), 0u);
+    layer->setTileGID(0, CGPointMake(1, 1));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 1)), 0u);
+    EXPECT_EQ(layer->children()->count(), 0u);
+    EXPECT_FALSE(layer->setupTiles());
+}
+
 TEST_F(TMXLayerTest, TileSpritesKeepTheirSlotsAsTilesComeAndGo) {
     VXTMXTiledMap* map = makeMap("orthogonal", 3, 2, 32, 32, {1, 0, 3, 0, 5, 0});
     ASSERT_NE(map, nullptr);
