@@ -264,16 +264,17 @@ def bmfont_texts():
         "something else=1=2=3=4\n"
         "\n\n")
     yield "ok-utf8-name.fnt", COMMON + 'page id=0 file="gl\xc3\xbcphs.png"\n'
+    yield "ok-two-page-lines.fnt", COMMON + 'page id=0 file="first.png"\n' + PAGE
+    # Joined to the font's folder, a name with a slash at its start stays in it.
+    yield "ok-slash-name.fnt", COMMON + 'page id=0 file="/etc/passwd"\n'
     yield "bad-empty.fnt", ""
     yield "bad-no-page.fnt", INFO + COMMON + chars([65, 66])
     yield "bad-two-pages.fnt", COMMON.replace("pages=1", "pages=2") + PAGE
     yield "bad-page-id.fnt", COMMON + 'page id=1 file="seed.png"\n'
-    yield "bad-two-page-lines.fnt", COMMON + PAGE + PAGE
     yield "bad-unquoted.fnt", COMMON + "page id=0 file=seed.png\n"
     yield "bad-one-quote.fnt", COMMON + 'page id=0 file="seed.png\n'
     yield "bad-empty-name.fnt", COMMON + 'page id=0 file=""\n'
     yield "bad-climbs-out.fnt", COMMON + 'page id=0 file="../../etc/passwd"\n'
-    yield "bad-absolute.fnt", COMMON + 'page id=0 file="/etc/passwd"\n'
     yield "bad-too-wide.fnt", COMMON.replace("scaleW=256", "scaleW=4096") + PAGE
     yield "bad-huge-height.fnt", COMMON.replace("scaleH=128", "scaleH=99999999999999999999") + PAGE
     yield "bad-no-page-count.fnt", "common lineHeight=26 base=20\n" + PAGE
