@@ -245,9 +245,11 @@ bool VXTMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     unreadableTilesetFiles_.clear();
     if (orphanProperties_ > 1)
         vxLog("vexel: TMXFormat: %u more properties had no owner and were dropped", orphanProperties_ - 1);
-    // A file without a map (one that could not be read among them) gives
-    // the tiled map nothing to build.
-    if (mapSize_.width <= 0.0f || mapSize_.height <= 0.0f || tileSize_.width <= 0.0f || tileSize_.height <= 0.0f)
+    // A file that could not be read yields an empty record, not a refusal.
+    // A document read without a map of a size gives the tiled map nothing
+    // to build.
+    if (!noDocument_ &&
+        (mapSize_.width <= 0.0f || mapSize_.height <= 0.0f || tileSize_.width <= 0.0f || tileSize_.height <= 0.0f))
         refused_ = true;
     return !refused_;
 }
@@ -356,6 +358,8 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         fullPath = known->second;
     } else {
         fullPath = VXFileUtils::fullPathFromRelativePath(xmlFilename);
+        // (The file utilities have said why.)
+        if (fullPath.empty()) noDocument_ = true;
     }
     if (fullPath.empty()) return true;
 
@@ -385,6 +389,7 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
                                 xmlFilename, static_cast<long long>(kMaxTMXMapFileBytes)));
             else
                 vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
+            if (!tooLarge) noDocument_ = true;
             return true;
         }
     }

@@ -228,7 +228,10 @@ public:
     VXTMXMapInfo() = default;
 
     // A new autoreleased record of the file (a name among the resources,
-    // or an absolute path), fully read; null when the map is refused.
+    // or an absolute path), fully read; null when the map is refused. A
+    // file that cannot be read (missing, unreadable, or named outside the
+    // resources) yields no document and no refusal: the record stays empty,
+    // without tilesets or layers, which the tiled map refuses.
     static VXTMXMapInfo* formatWithTMXFile(const std::string& tmxFile);
     // The initial values, the file name, then parseXMLFile. False when the
     // map is refused (see the header's paragraph).
@@ -378,4 +381,6 @@ private:
     // Properties with no owner: the first is logged, the rest counted.
     uint32_t orphanProperties_ = 0;
     bool refused_ = false;
+    // The map's own file could not be read: the record stays empty.
+    bool noDocument_ = false;
 };

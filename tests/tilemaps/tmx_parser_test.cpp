@@ -495,6 +495,39 @@ std::vector<HostileCase> hostileMaps() {
     };
 }
 
+TEST_F(TMXParser, AFileThatCannotBeReadYieldsAnEmptyRecord) {
+    ASSERT_EQ(::mkdir(dir_.file("folder.tmx").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"nothing-here.tmx", "vexel: TMXFormat: Cannot read nothing-here.tmx"},
+        {"folder.tmx", "vexel: TMXFormat: Cannot read folder.tmx"},
+        {"../outside.tmx", "vexel: VXFileUtils: Refusing a path outside the resources: ../outside.tmx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VXLogCapture log;
+        VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile(c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+        EXPECT_FALSE(info->refused());
+        EXPECT_EQ(info->filename(), c.name);
+        EXPECT_TRUE(info->tilesets().empty());
+        EXPECT_TRUE(info->layers().empty());
+        EXPECT_TRUE(info->objectGroups().empty());
+        EXPECT_TRUE(info->properties().empty());
+        EXPECT_TRUE(info->tileProperties().empty());
+        EXPECT_TRUE(CGSizeEqualToSize(info->mapSize(), CGSizeZero));
+        EXPECT_TRUE(CGSizeEqualToSize(info->tileSize(), CGSizeZero));
+        // The tiled map on it refuses, as a map without tilesets.
+        log.lines.clear();
+        EXPECT_EQ(VXTMXTiledMap::tiledMapWithTMXFile(c.name), nullptr);
+        EXPECT_EQ(log.count("TMXTiledMap: Map not found. Please check the filename."), 1u);
+    }
+}
+
 TEST_F(TMXParser, HostileMapsAreRefusedWithALogLine) {
     writeTileset("t.png", 2, 2, 8, 8);  // four tiles: GIDs 1 to 4
     for (const HostileCase& c : hostileMaps()) {
