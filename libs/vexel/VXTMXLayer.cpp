@@ -121,8 +121,8 @@ bool VXTMXLayer::setupTiles() {
         if (gid == 0) continue;
         smallest = std::min(smallest, gid);
         largest = std::max(largest, gid);
-        if (tileset_ && tileset_->containsGID(gid)) ++drawn;
-        else if (gid >= firstGid) ++outside;
+        ++drawn;
+        if (tileset_ && !tileset_->containsGID(gid)) ++outside;
     }
     if (largest != 0) {
         minGID_ = std::min(minGID_, smallest);
@@ -138,9 +138,12 @@ bool VXTMXLayer::setupTiles() {
               kMaxIndexedQuads);
         return false;
     }
+    // Such a GID is kept as the file has it (flag bits that an editor sets
+    // in the highest bits included) and drawn from its rectangle, which
+    // lies past the image: GL samples there as its wrap mode says.
     if (outside > 0) {
-        vxLog("vexel: TMXLayer: %u tiles of layer '%@' have GIDs beyond tileset '%@'; they stay empty", outside,
-              layerName_, tileset_ ? tileset_->name() : std::string());
+        vxLog("vexel: TMXLayer: %u tiles of layer '%@' have GIDs past the image of tileset '%@'", outside,
+              layerName_, tileset_->name());
     }
 
     for (uint32_t y = 0; y < H; ++y) {
@@ -148,9 +151,9 @@ bool VXTMXLayer::setupTiles() {
             const uint32_t z = x + W * y;
             const uint32_t gid = vxTMXGIDAt(tiles_, z);
             if (gid == 0) continue;
-            // Ascending z: appending keeps the index array sorted.
-            if (!tileset_ || !tileset_->containsGID(gid) || !appendTileForGID(gid, CGPointMake(float(x), float(y))))
-                vxTMXSetGIDAt(tiles_, z, 0);
+            // Ascending z: appending keeps the index array sorted. A tile the
+            // atlas could not take (it can't grow) is no tile.
+            if (!appendTileForGID(gid, CGPointMake(float(x), float(y)))) vxTMXSetGIDAt(tiles_, z, 0);
         }
     }
     return true;
@@ -245,8 +248,13 @@ uint32_t VXTMXLayer::tileIndex(CGPoint pos) const {
     return static_cast<uint32_t>(pos.x) + static_cast<uint32_t>(pos.y) * static_cast<uint32_t>(layerSize_.width);
 }
 
+CGRect VXTMXLayer::tileRect(uint32_t gid) const {
+    // A layer without a tileset has no image to take a tile from.
+    return tileset_ ? tileset_->rectForGID(gid) : CGRectZero;
+}
+
 VXSprite* VXTMXLayer::reusedTileFor(uint32_t gid, CGPoint pos) {
-    const CGRect rect = tileset_->rectForGID(gid);
+    const CGRect rect = tileRect(gid);
     if (!reusedTile_) reusedTile_ = VXRef<VXSprite>::adopt(new VXSprite());
     // The same object for every tile: set up afresh each time.
     VXSprite* tile = reusedTile_.get();
@@ -354,7 +362,7 @@ VXSprite* VXTMXLayer::tileAt(CGPoint pos) {
     const uint32_t slot = atlasIndexForExistantZ(z);
     if (slot == VXNotFound) return nullptr;
     VXRef<VXSprite> tile = VXRef<VXSprite>::adopt(vxNewInitialized<VXSprite>(
-        [&](VXSprite* s) { return s->initWithBatchNodeRectInPixels(this, tileset_->rectForGID(gid)); }));
+        [&](VXSprite* s) { return s->initWithBatchNodeRectInPixels(this, tileRect(gid)); }));
     if (!tile) return nullptr;
     tile->setPositionInPixels(positionAt(pos));
     tile->setVertexZ(float(vertexZForPos(pos)));
@@ -372,8 +380,10 @@ uint32_t VXTMXLayer::tileGIDAt(CGPoint pos) {
 
 void VXTMXLayer::setTileGID(uint32_t gid, CGPoint pos) {
     if (!checkPosition(pos)) return;
-    // Not below the tileset's first GID, and not beyond its image.
-    const bool valid = gid == 0 || (tileset_ && tileset_->containsGID(gid));
+    // Not below the tileset's first GID; there is no upper bound (a GID past
+    // the image is drawn from its rectangle). A layer without a tileset
+    // has no tile to give.
+    const bool valid = gid == 0 || (tileset_ && gid >= tileset_->firstGid());
     VXAssert(valid, "TMXLayer: invalid gid");
     if (!valid) return;
 
@@ -386,7 +396,7 @@ void VXTMXLayer::setTileGID(uint32_t gid, CGPoint pos) {
     } else {
         const uint32_t z = tileIndex(pos);
         if (auto* sprite = dynamic_cast<VXSprite*>(getChildByTag(static_cast<int32_t>(z)))) {
-            const CGRect rect = tileset_->rectForGID(gid);
+            const CGRect rect = tileRect(gid);
             sprite->setTextureRectInPixels(rect, false, rect.size);
             vxTMXSetGIDAt(tiles_, z, gid);
         } else {
