@@ -121,8 +121,9 @@ bool VXTMXLayer::setupTiles() {
         if (gid == 0) continue;
         smallest = std::min(smallest, gid);
         largest = std::max(largest, gid);
+        if (!tileset_) continue;
         ++drawn;
-        if (tileset_ && !tileset_->containsGID(gid)) ++outside;
+        if (!tileset_->containsGID(gid)) ++outside;
     }
     if (largest != 0) {
         minGID_ = std::min(minGID_, smallest);
@@ -151,9 +152,11 @@ bool VXTMXLayer::setupTiles() {
             const uint32_t z = x + W * y;
             const uint32_t gid = vxTMXGIDAt(tiles_, z);
             if (gid == 0) continue;
-            // Ascending z: appending keeps the index array sorted. A tile the
-            // atlas could not take (it can't grow) is no tile.
-            if (!appendTileForGID(gid, CGPointMake(float(x), float(y)))) vxTMXSetGIDAt(tiles_, z, 0);
+            // Ascending z: appending keeps the index array sorted. A tile
+            // the atlas could not take (it can't grow) is no tile, nor is
+            // one of a layer without a tileset (GIDs below every tileset's
+            // first): it has no image to make its sprite of.
+            if (!tileset_ || !appendTileForGID(gid, CGPointMake(float(x), float(y)))) vxTMXSetGIDAt(tiles_, z, 0);
         }
     }
     return true;
@@ -248,13 +251,8 @@ uint32_t VXTMXLayer::tileIndex(CGPoint pos) const {
     return static_cast<uint32_t>(pos.x) + static_cast<uint32_t>(pos.y) * static_cast<uint32_t>(layerSize_.width);
 }
 
-CGRect VXTMXLayer::tileRect(uint32_t gid) const {
-    // A layer without a tileset has no image to take a tile from.
-    return tileset_ ? tileset_->rectForGID(gid) : CGRectZero;
-}
-
 VXSprite* VXTMXLayer::reusedTileFor(uint32_t gid, CGPoint pos) {
-    const CGRect rect = tileRect(gid);
+    const CGRect rect = tileset_->rectForGID(gid);
     if (!reusedTile_) reusedTile_ = VXRef<VXSprite>::adopt(new VXSprite());
     // The same object for every tile: set up afresh each time.
     VXSprite* tile = reusedTile_.get();
@@ -362,7 +360,7 @@ VXSprite* VXTMXLayer::tileAt(CGPoint pos) {
     const uint32_t slot = atlasIndexForExistantZ(z);
     if (slot == VXNotFound) return nullptr;
     VXRef<VXSprite> tile = VXRef<VXSprite>::adopt(vxNewInitialized<VXSprite>(
-        [&](VXSprite* s) { return s->initWithBatchNodeRectInPixels(this, tileRect(gid)); }));
+        [&](VXSprite* s) { return s->initWithBatchNodeRectInPixels(this, tileset_->rectForGID(gid)); }));
     if (!tile) return nullptr;
     tile->setPositionInPixels(positionAt(pos));
     tile->setVertexZ(float(vertexZForPos(pos)));
@@ -396,7 +394,7 @@ void VXTMXLayer::setTileGID(uint32_t gid, CGPoint pos) {
     } else {
         const uint32_t z = tileIndex(pos);
         if (auto* sprite = dynamic_cast<VXSprite*>(getChildByTag(static_cast<int32_t>(z)))) {
-            const CGRect rect = tileRect(gid);
+            const CGRect rect = tileset_->rectForGID(gid);
             sprite->setTextureRectInPixels(rect, false, rect.size);
             vxTMXSetGIDAt(tiles_, z, gid);
         } else {

@@ -163,9 +163,6 @@ private:
     // The checks of every tile operation; false after the failed assertion.
     bool checkPosition(CGPoint pos);
     uint32_t tileIndex(CGPoint pos) const;
-    // The GID's rectangle in the tileset image (the zero rectangle without
-    // a tileset).
-    CGRect tileRect(uint32_t gid) const;
     // The scratch sprite, set up for the GID's rectangle at the position.
     VXSprite* reusedTileFor(uint32_t gid, CGPoint pos);
     // Raises (or lowers) the atlas index of every tile sprite at or after
