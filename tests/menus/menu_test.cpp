@@ -189,7 +189,8 @@ TEST_F(Menus, AnActivationThatTakesTheMenuAwayUnselectsTheItemAgain) {
     scene->addChild(menu);
     director->runWithScene(scene);
     director->drawScene();
-    drain();  // the scene holds the menu alone now
+    drain();
+    VXRef<VXMenu> held(menu);  // to read its state afterwards
     std::vector<VXMenuState> stateWhenActivated;
     a->onActivate = [&] {
         stateWhenActivated.push_back(menu->state());
