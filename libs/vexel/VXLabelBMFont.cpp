@@ -14,6 +14,7 @@
 #include "Support/vxMacros.h"
 #include "vxNumbers.h"
 #include "vxPaths.h"
+#include "vxResources.h"
 #include "vxStrings.h"
 
 namespace {
@@ -294,11 +295,31 @@ bool VXBMFontConfiguration::parseCommonArguments(const std::string& line) {
     return true;
 }
 
+namespace {
+
+// Whether the image joined to the font's folder stays among what a font may
+// name: among the resources for a font named as a resource, among the
+// resources or inside its own folder for a font opened by its full path. The
+// joined path is judged, once its "." and ".." steps are resolved, so that
+// "../images/x.png" beside "fonts/x.fnt" is taken and "../../x.png" is not.
+bool imageStaysInside(const std::string& fntFile, const std::string& joined) {
+    if (fntFile.empty() || fntFile[0] != '/') return vxp::isResourceName(joined);
+    if (joined.empty() || joined[0] != '/') return false;
+    const std::string image = vxp::normalizePath(joined);
+    const std::string folder = vxp::normalizePath(vxp::deletingLastPathComponent(fntFile));
+    const bool inFolder = folder == "/" ? image.size() > 1
+                                        : image.size() > folder.size() + 1 && vxHasPrefix(image, folder) &&
+                                              image[folder.size()] == '/';
+    return inFolder || !VXFileUtils::resourceNameOfFullPath(image).empty();
+}
+
+}  // namespace
+
 bool VXBMFontConfiguration::parseImageFileName(const std::string& line, const std::string& fntFile) {
     // page id=0 file="font.png"
     const Fields fields(line);
-    // One page only: id 0, and no second page line.
-    if (fields.value(1) != 0 || sawPage_) {
+    // One page only: id 0. A later page line of id 0 names the image anew.
+    if (fields.value(1) != 0) {
         vxLog("XXX: LabelBMFont only supports 1 page");
         return false;
     }
@@ -310,13 +331,14 @@ bool VXBMFontConfiguration::parseImageFileName(const std::string& line, const st
         return false;
     }
     const std::string name(file.substr(open + 1, close - open - 1));
-    // The image lies beside the font: a name that leaves its folder or is a
-    // path of its own is not taken from a data file.
-    if (!VXFileUtils::isResourceName(name)) {
+    const std::string joined = vxp::pathBeside(fntFile, name);
+    // The image is read from where the data file points: not from outside
+    // the resources.
+    if (!imageStaysInside(fntFile, joined)) {
         vxLog("LabelBMFont file could not be found");
         return false;
     }
-    atlasName_ = vxp::pathBeside(fntFile, name);
+    atlasName_ = joined;
     sawPage_ = true;
     return true;
 }

@@ -76,7 +76,10 @@ public:
     void parseInfoArguments(const std::string& line);
     // Line height and the checks of the image size and page count.
     bool parseCommonArguments(const std::string& line);
-    // The page's image, beside the .fnt file.
+    // The page's image: the .fnt file's folder joined with the quoted name,
+    // refused when that path, its ".." steps resolved, leaves the resources
+    // (a font opened by its full path may also name images in its own
+    // folder). A later page line of id 0 names the image anew.
     bool parseImageFileName(const std::string& line, const std::string& fntFile);
     // Fills the definition; false (after the log line) for a code beyond the
     // table.

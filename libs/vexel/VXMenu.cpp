@@ -151,14 +151,15 @@ void VXMenu::vxTouchEnded(VXTouch* touch, const VXTouchEvent* event) {
     (void)event;
     VXAssert(state_ == VXMenuStateTrackingTouch, "[Menu vxTouchEnded] -- invalid state");
     if (state_ != VXMenuStateTrackingTouch) return;
-    // The callback may take the menu and its items out of the scene.
+    // The callback may take the menu and its items out of the scene; the
+    // menu is still tracking then, so its onExit unselects the item again.
     VXRef<VXMenu> holdMenu(this);
     VXRef<VXMenuItem> item(selectedItem_);
-    state_ = VXMenuStateWaiting;
     if (item) {
         item->unselected();
         item->activate();
     }
+    state_ = VXMenuStateWaiting;
 }
 
 void VXMenu::vxTouchCancelled(VXTouch* touch, const VXTouchEvent* event) {

@@ -42,10 +42,8 @@ VXParallaxNode::~VXParallaxNode() {
 }
 
 void VXParallaxNode::setParallaxArray(vxArray* array) {
-    if (array == parallaxArray_) return;
-    vxArray* old = parallaxArray_;
+    // The old array is left as it is, to whoever set or read it.
     parallaxArray_ = array;
-    vxArrayFree(old);
 }
 
 void VXParallaxNode::addChild(VXNode* child, int32_t z, int32_t tag) {

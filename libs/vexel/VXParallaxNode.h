@@ -74,8 +74,10 @@ public:
     void visit() override;
 
     // ---- The entries, one per child in the order they were added. The
-    // setter takes ownership of the new array and frees the old one (with
-    // its entries); null leaves the node without entries.
+    // node frees the array it holds at its end. The setter puts the new
+    // array in its place and neither frees nor keeps the old one: whoever
+    // set or read it frees it (vxArrayFree). Null leaves the node without
+    // entries, until a new child makes a new array.
     vxArray* parallaxArray() const { return parallaxArray_; }
     void setParallaxArray(vxArray* array);
 

@@ -159,7 +159,21 @@ bool VXFollow::initFollowing(VXNode* followedNode) {
     return true;
 }
 
-bool VXFollow::initWithTarget(VXNode* followedNode) { return initFollowing(followedNode); }
+void VXFollow::settleBoundaries() {
+    // A world narrower (shorter) than the window stays centred on that axis.
+    if (rightBoundary_ < leftBoundary_) rightBoundary_ = leftBoundary_ = (leftBoundary_ + rightBoundary_) / 2.0f;
+    if (topBoundary_ < bottomBoundary_) topBoundary_ = bottomBoundary_ = (topBoundary_ + bottomBoundary_) / 2.0f;
+
+    // Without a world all four stay 0: such a follow counts as covered too,
+    // so that switching boundarySet on later leaves the target where it is.
+    if (topBoundary_ == bottomBoundary_ && leftBoundary_ == rightBoundary_) boundaryFullyCovered_ = true;
+}
+
+bool VXFollow::initWithTarget(VXNode* followedNode) {
+    if (!initFollowing(followedNode)) return false;
+    settleBoundaries();
+    return true;
+}
 
 bool VXFollow::initWithTarget(VXNode* followedNode, CGRect rect) {
     if (!initFollowing(followedNode)) return false;
@@ -172,11 +186,7 @@ bool VXFollow::initWithTarget(VXNode* followedNode, CGRect rect) {
     topBoundary_ = -rect.origin.y;
     bottomBoundary_ = -((rect.origin.y + rect.size.height) - H);
 
-    // A world narrower (shorter) than the window stays centred on that axis.
-    if (rightBoundary_ < leftBoundary_) rightBoundary_ = leftBoundary_ = (leftBoundary_ + rightBoundary_) / 2.0f;
-    if (topBoundary_ < bottomBoundary_) topBoundary_ = bottomBoundary_ = (topBoundary_ + bottomBoundary_) / 2.0f;
-
-    if (topBoundary_ == bottomBoundary_ && leftBoundary_ == rightBoundary_) boundaryFullyCovered_ = true;
+    settleBoundaries();
     return true;
 }
 

@@ -84,7 +84,8 @@ protected:
 // node that runs the action (usually the layer holding the followed node).
 // With a world rectangle the target's position is clamped so that no part
 // outside the world shows; a world no larger than the window in both
-// directions leaves the target where it is.
+// directions leaves the target where it is. A follow made without a world
+// counts as fully covered: switching boundarySet on moves nothing.
 //
 // The window size (in points) is read once, when the action is made: the
 // shared director's winSize, unless another source was installed (tests
@@ -141,4 +142,7 @@ protected:
 
 private:
     bool initFollowing(VXNode* followedNode);
+    // The last steps of both initialisers: a world smaller than the window
+    // centred, and whether it covers the window (boundaryFullyCovered).
+    void settleBoundaries();
 };

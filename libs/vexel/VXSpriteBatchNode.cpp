@@ -214,13 +214,15 @@ void VXSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     VXNode::removeAllChildrenWithCleanup(cleanup);
 
     descendants_->removeAllObjects();
-    textureAtlas_->removeAllQuads();
+    if (textureAtlas_) textureAtlas_->removeAllQuads();
 }
 
 // ---------------------------------------------------------------------------
 // The atlas
 
 bool VXSpriteBatchNode::increaseAtlasCapacity() {
+    // A node whose atlas was set to none has nothing to grow.
+    if (!textureAtlas_) return false;
     const uint32_t capacity = textureAtlas_->capacity();
     // About a third more: 29 -> 40 -> 54 -> 73 -> 98, 0 -> 1 -> 2 -> 4.
     const uint32_t quantity = (capacity + 1) * 4 / 3;
@@ -359,7 +361,7 @@ void VXSpriteBatchNode::removeSpriteFromAtlas(VXSprite* sprite) {
 
     // The quad back with the sprite before its slot goes.
     sprite->keepQuadOwn();
-    textureAtlas_->removeQuadAtIndex(index);
+    if (textureAtlas_) textureAtlas_->removeQuadAtIndex(index);
 
     // Back to drawing itself; it can be used outside the batch node.
     sprite->useSelfRender();
@@ -419,7 +421,8 @@ void VXSpriteBatchNode::setTexture(VXTexture2D* texture) {
 }
 
 void VXSpriteBatchNode::setTextureAtlas(VXTextureAtlas* atlas) {
-    if (!atlas) return;
+    // None included: a node without an atlas draws nothing and takes no
+    // sprite in until it is given one.
     // The descendants' quads go into the new atlas from their next update;
     // each takes its quad out of the old one while it is still there.
     vxArray* d = descendants_->data;

@@ -94,8 +94,9 @@ public:
     void setBlendFunc(vxBlendFunc blendFunc) override { blendFunc_ = blendFunc; }
 
     VXTextureAtlas* textureAtlas() const { return textureAtlas_.get(); }
-    // Holds the new atlas (null is refused); the descendants' quads live in
-    // it from now on.
+    // Holds the new atlas and lets the old one go, none included; the
+    // descendants' quads live in it from now on. Without an atlas the node
+    // draws nothing and takes no sprite in (its sprites can still leave).
     void setTextureAtlas(VXTextureAtlas* atlas);
     VXArray* descendants() const { return descendants_.get(); }
 

@@ -91,7 +91,8 @@ void VXSpriteFrameCache::addSpriteFramesWithDictionary(const vxp::PlistValue* di
         vxLog("vexel: WARNING: format is not supported for VXSpriteFrameCache addSpriteFramesWithDictionary:texture:");
         return;
     }
-    if (!frames || !texture) return;
+    // Without a texture every frame is stored all the same, texture-less.
+    if (!frames) return;
 
     for (const std::string& frameName : frames->allKeys()) {
         const vxp::PlistValue* frameDict = frames->objectForKey(frameName);

@@ -46,8 +46,9 @@ public:
     // The frames of a sheet dictionary (the property list's root), all of
     // the given texture. A format outside 0 to 3 logs "vexel: WARNING:
     // format is not supported for VXSpriteFrameCache
-    // addSpriteFramesWithDictionary:texture:" and adds nothing. Null
-    // dictionaries and textures add nothing.
+    // addSpriteFramesWithDictionary:texture:" and adds nothing. A null
+    // dictionary adds nothing; without a texture every frame is stored,
+    // texture-less.
     void addSpriteFramesWithDictionary(const vxp::PlistValue* dictionary, VXTexture2D* texture);
     // A sheet file; the texture named by its metadata (relative to the
     // sheet's folder) or else the sheet's name with the extension "png".

@@ -92,7 +92,8 @@ std::string VXTMXLayer::description() const {
 // Setup
 
 bool VXTMXLayer::setupTiles() {
-    if (!tiles_ || !atlasIndexArray_) return false;
+    // (No atlas: one set to none by setTextureAtlas.)
+    if (!tiles_ || !atlasIndexArray_ || !textureAtlas_) return false;
     const uint32_t firstGid = tileset_ ? tileset_->firstGid() : 0u;
     if (tileset_) {
         VXTexture2D* texture = textureAtlas_->texture();
@@ -120,8 +121,9 @@ bool VXTMXLayer::setupTiles() {
         if (gid == 0) continue;
         smallest = std::min(smallest, gid);
         largest = std::max(largest, gid);
-        if (tileset_ && tileset_->containsGID(gid)) ++drawn;
-        else if (gid >= firstGid) ++outside;
+        if (!tileset_) continue;
+        ++drawn;
+        if (!tileset_->containsGID(gid)) ++outside;
     }
     if (largest != 0) {
         minGID_ = std::min(minGID_, smallest);
@@ -137,9 +139,12 @@ bool VXTMXLayer::setupTiles() {
               kMaxIndexedQuads);
         return false;
     }
+    // Such a GID is kept as the file has it (flag bits that an editor sets
+    // in the highest bits included) and drawn from its rectangle, which
+    // lies past the image: GL samples there as its wrap mode says.
     if (outside > 0) {
-        vxLog("vexel: TMXLayer: %u tiles of layer '%@' have GIDs beyond tileset '%@'; they stay empty", outside,
-              layerName_, tileset_ ? tileset_->name() : std::string());
+        vxLog("vexel: TMXLayer: %u tiles of layer '%@' have GIDs past the image of tileset '%@'", outside,
+              layerName_, tileset_->name());
     }
 
     for (uint32_t y = 0; y < H; ++y) {
@@ -147,9 +152,11 @@ bool VXTMXLayer::setupTiles() {
             const uint32_t z = x + W * y;
             const uint32_t gid = vxTMXGIDAt(tiles_, z);
             if (gid == 0) continue;
-            // Ascending z: appending keeps the index array sorted.
-            if (!tileset_ || !tileset_->containsGID(gid) || !appendTileForGID(gid, CGPointMake(float(x), float(y))))
-                vxTMXSetGIDAt(tiles_, z, 0);
+            // Ascending z: appending keeps the index array sorted. A tile
+            // the atlas could not take (it can't grow) is no tile, nor is
+            // one of a layer without a tileset (GIDs below every tileset's
+            // first): it has no image to make its sprite of.
+            if (!tileset_ || !appendTileForGID(gid, CGPointMake(float(x), float(y)))) vxTMXSetGIDAt(tiles_, z, 0);
         }
     }
     return true;
@@ -258,6 +265,7 @@ VXSprite* VXTMXLayer::reusedTileFor(uint32_t gid, CGPoint pos) {
 }
 
 VXSprite* VXTMXLayer::appendTileForGID(uint32_t gid, CGPoint pos) {
+    if (!textureAtlas_) return nullptr;
     VXSprite* tile = reusedTileFor(gid, pos);
     const uint32_t slot = atlasIndexArray_->count;
     const uint32_t before = textureAtlas_->totalQuads();
@@ -268,6 +276,7 @@ VXSprite* VXTMXLayer::appendTileForGID(uint32_t gid, CGPoint pos) {
 }
 
 VXSprite* VXTMXLayer::insertTileForGID(uint32_t gid, CGPoint pos) {
+    if (!textureAtlas_) return nullptr;
     // Refused here rather than by an atlas that can't grow any further.
     if (textureAtlas_->totalQuads() >= kMaxIndexedQuads) {
         vxLog("vexel: TMXLayer: layer '%@' can't hold another tile", layerName_);
@@ -369,8 +378,10 @@ uint32_t VXTMXLayer::tileGIDAt(CGPoint pos) {
 
 void VXTMXLayer::setTileGID(uint32_t gid, CGPoint pos) {
     if (!checkPosition(pos)) return;
-    // Not below the tileset's first GID, and not beyond its image.
-    const bool valid = gid == 0 || (tileset_ && tileset_->containsGID(gid));
+    // Not below the tileset's first GID; there is no upper bound (a GID past
+    // the image is drawn from its rectangle). A layer without a tileset
+    // has no tile to give.
+    const bool valid = gid == 0 || (tileset_ && gid >= tileset_->firstGid());
     VXAssert(valid, "TMXLayer: invalid gid");
     if (!valid) return;
 
@@ -406,7 +417,7 @@ void VXTMXLayer::removeTileAt(CGPoint pos) {
     if (auto* sprite = dynamic_cast<VXSprite*>(getChildByTag(static_cast<int32_t>(z)))) {
         detachTileSprite(sprite, true);
     } else {
-        textureAtlas_->removeQuadAtIndex(slot);
+        if (textureAtlas_) textureAtlas_->removeQuadAtIndex(slot);
         shiftTileSprites(slot, -1);
     }
 }
@@ -449,7 +460,7 @@ void VXTMXLayer::detachTileSprite(VXSprite* sprite, bool cleanup) {
     // The quad is the one at the sprite's atlas index: the descendants are
     // only the tiles that became sprites.
     const uint32_t slot = sprite->atlasIndex();
-    if (slot < textureAtlas_->totalQuads()) textureAtlas_->removeQuadAtIndex(slot);
+    if (textureAtlas_ && slot < textureAtlas_->totalQuads()) textureAtlas_->removeQuadAtIndex(slot);
     vxArray* d = descendants_->data;
     vxArrayRemoveObject(d, sprite);
     for (uint32_t i = 0; i < d->count; ++i) {

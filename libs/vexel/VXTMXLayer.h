@@ -39,8 +39,11 @@
 //
 // A layer the map can't use is refused by setupTiles with a log line: its
 // tileset image did not load or holds not one tile, its GIDs come from two
-// tilesets, or it has more tiles than an atlas can hold. GIDs beyond its
-// tileset's image draw no tile.
+// tilesets, or it has more tiles than an atlas can hold. A GID is taken as
+// the number the file holds: one past its tileset's image (an editor's flip
+// bits in the highest bits make one) keeps that number, has its quad and is
+// drawn from its rectangle beyond the image, with one log line for the
+// layer.
 #pragma once
 
 #include <cstdint>
@@ -82,8 +85,9 @@ public:
     VXSprite* tileAt(CGPoint pos);
     // The GID there, 0 for none.
     uint32_t tileGIDAt(CGPoint pos);
-    // Sets, replaces or (GID 0) clears the tile. A GID must be 0 or one of
-    // the tileset's ("TMXLayer: invalid gid").
+    // Sets, replaces or (GID 0) clears the tile. A GID other than 0 must not
+    // lie below the tileset's first GID, and the layer must have a tileset
+    // ("TMXLayer: invalid gid"); there is no upper bound.
     void setTileGID(uint32_t gid, CGPoint pos);
     void removeTileAt(CGPoint pos);
     // The tile's bottom-left corner, in pixels in the layer's space.

@@ -145,7 +145,7 @@ CGRect VXTMXTilesetInfo::rectForGID(uint32_t gid) const {
     CGRect rect;
     rect.size = tileSize_;
     const uint32_t cols = columns();
-    const uint32_t index = containsGID(gid) ? gid - firstGid_ : 0u;
+    const uint32_t index = gid - firstGid_;
     const uint32_t column = cols ? index % cols : 0u;
     const uint32_t row = cols ? index / cols : 0u;
     rect.origin.x = float(column) * (tileSize_.width + float(spacing_)) + float(margin_);
@@ -245,9 +245,11 @@ bool VXTMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     unreadableTilesetFiles_.clear();
     if (orphanProperties_ > 1)
         vxLog("vexel: TMXFormat: %u more properties had no owner and were dropped", orphanProperties_ - 1);
-    // A file without a map (one that could not be read among them) gives
-    // the tiled map nothing to build.
-    if (mapSize_.width <= 0.0f || mapSize_.height <= 0.0f || tileSize_.width <= 0.0f || tileSize_.height <= 0.0f)
+    // A file that could not be read yields an empty record, not a refusal.
+    // A document read without a map of a size gives the tiled map nothing
+    // to build.
+    if (!noDocument_ &&
+        (mapSize_.width <= 0.0f || mapSize_.height <= 0.0f || tileSize_.width <= 0.0f || tileSize_.height <= 0.0f))
         refused_ = true;
     return !refused_;
 }
@@ -356,6 +358,8 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         fullPath = known->second;
     } else {
         fullPath = VXFileUtils::fullPathFromRelativePath(xmlFilename);
+        // (The file utilities have said why.)
+        if (fullPath.empty()) noDocument_ = true;
     }
     if (fullPath.empty()) return true;
 
@@ -385,6 +389,7 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
                                 xmlFilename, static_cast<long long>(kMaxTMXMapFileBytes)));
             else
                 vxLog("vexel: TMXFormat: Cannot read %@", xmlFilename);
+            if (!tooLarge) noDocument_ = true;
             return true;
         }
     }
@@ -420,6 +425,7 @@ void VXTMXMapInfo::parserDidStartElement(vxp::XMLParser* parser, const std::stri
                                          const std::string&, const vxp::XMLAttributes& attributeDict) {
     // Inside a data element or an element left out: nothing is read.
     if (skipDepth_ > 0) {
+        if (skippingData_ && skipDepth_ == 1 && elementName == "chunk") dataInChunks_ = true;
         ++skipDepth_;
         return;
     }
@@ -605,6 +611,7 @@ void VXTMXMapInfo::startData(const vxp::XMLAttributes& a) {
     // Nothing inside a data element is read as an element.
     skipDepth_ = 1;
     skippingData_ = true;
+    dataInChunks_ = false;
     layerAttribs_ = VXTMXLayerAttribNone;
     storingCharacters_ = false;
     currentString_.clear();
@@ -649,6 +656,11 @@ void VXTMXMapInfo::endData() {
     if (!storingCharacters_ || !(layerAttribs_ & VXTMXLayerAttribBase64) || !currentLayer_) return;
     storingCharacters_ = false;
     VXTMXLayerInfo* layer = currentLayer_;
+    if (dataInChunks_) {
+        vxLog("vexel: TMXFormat: layer '%@' holds its tiles in chunks (a map of no fixed size), which are not read",
+              layer->name());
+        return;
+    }
 
     if (currentString_.size() > 0xffffffffu) {
         vxLog("vexel: TiledMap: decode data error");

@@ -25,9 +25,10 @@
 //    budget (below), or more object groups, objects and properties of them
 //    than a map may have;
 //  - one layer, left out of `layers`, whose tile data is missing, not
-//    base64 (plain or gzip- or zlib-compressed), undecodable, or not
-//    exactly width x height GIDs, or that would take the map's layers past
-//    kMaxTMXMapTiles (one line for all such layers);
+//    base64 (plain or gzip- or zlib-compressed), undecodable, held in chunk
+//    elements (a map of no fixed size), or not exactly width x height
+//    GIDs, or that would take the map's layers past kMaxTMXMapTiles (one
+//    line for all such layers);
 //  - one external tileset file that is already being read (a cycle), lies
 //    too deep in a chain of tileset files, is one too many for the map, or
 //    is named outside the resources.
@@ -125,9 +126,12 @@ public:
     // A new autoreleased record, every field zero or empty.
     static VXTMXTilesetInfo* tilesetInfo();
 
-    // The rectangle, in pixels, of the tile of that GID inside the image.
-    // A GID outside the tileset (see containsGID) gives the first tile's
-    // rectangle, so no rectangle ever leaves the image.
+    // The rectangle, in pixels, of the tile of that GID in the image's grid
+    // of columns(): index = gid - firstGid (unsigned), column index mod
+    // columns, row index div columns, each a tile and its spacing from the
+    // margin. A GID past the image (see containsGID) gives a rectangle
+    // beyond it. Before imageSize is known, or for an image narrower than
+    // one tile, the first tile's.
     CGRect rectForGID(uint32_t gid) const;
 
     // Tiles across and down the image (0 when not even one tile fits, or
@@ -228,7 +232,10 @@ public:
     VXTMXMapInfo() = default;
 
     // A new autoreleased record of the file (a name among the resources,
-    // or an absolute path), fully read; null when the map is refused.
+    // or an absolute path), fully read; null when the map is refused. A
+    // file that cannot be read (missing, unreadable, or named outside the
+    // resources) yields no document and no refusal: the record stays empty,
+    // without tilesets or layers, which the tiled map refuses.
     static VXTMXMapInfo* formatWithTMXFile(const std::string& tmxFile);
     // The initial values, the file name, then parseXMLFile. False when the
     // map is refused (see the header's paragraph).
@@ -341,6 +348,9 @@ private:
     // element, a layer left out), 0 outside one; whether it is data.
     int32_t skipDepth_ = 0;
     bool skippingData_ = false;
+    // The data element being skipped holds chunk elements (the tiles of a
+    // map of no fixed size), which are not read.
+    bool dataInChunks_ = false;
     // The files being read, outermost first: names as the reader formed
     // them, and their full paths (to find cycles).
     std::vector<std::string> fileStack_;
@@ -378,4 +388,6 @@ private:
     // Properties with no owner: the first is logged, the rest counted.
     uint32_t orphanProperties_ = 0;
     bool refused_ = false;
+    // The map's own file could not be read: the record stays empty.
+    bool noDocument_ = false;
 };

@@ -156,7 +156,9 @@ struct FollowCase {
 TEST_F(WrapperTest, FollowClampsInsideTheWorld) {
     const CGPoint untouched = CGPointMake(7.0f, -7.0f);
     const FollowCase cases[] = {
-        {"no world", false, CGRectZero, 0, 0, 0, 0, false,
+        // All four boundaries 0: counted as covered, though without a
+        // boundary that is not asked.
+        {"no world", false, CGRectZero, 0, 0, 0, 0, true,
          {{{1000, 50}, {-760, 110}}, {{240, 160}, {0, 0}}, {{-100, -100}, {340, 260}}}},
         {"a wide world", true, CGRectMake(0, 0, 1000, 320), -520, 0, 0, 0, false,
          {{{1000, 50}, {-520, 0}}, {{100, 50}, {0, 0}}, {{500, 160}, {-260, 0}}}},
@@ -192,6 +194,27 @@ TEST_F(WrapperTest, FollowClampsInsideTheWorld) {
                 << layer->position().y << ")";
         }
     }
+}
+
+TEST_F(WrapperTest, AFollowWithoutAWorldSwitchedToItsBoundaryMovesNothing) {
+    VXNode* followed = VXNode::node();
+    VXNode* layer = VXNode::node();
+    VXFollow* f = VXFollow::actionWithTarget(followed);
+    f->startWithTarget(layer);
+    followed->setPosition(CGPointMake(1000, 50));
+    f->step(0.1f);
+    EXPECT_TRUE(pointNear(layer->position(), CGPointMake(-760, 110)));
+    f->setBoundarySet(true);
+    for (const CGPoint at : {CGPointMake(0, 0), CGPointMake(300, -20)}) {
+        followed->setPosition(at);
+        f->step(0.1f);
+        EXPECT_TRUE(pointNear(layer->position(), CGPointMake(-760, 110)))
+            << "(" << layer->position().x << ", " << layer->position().y << ")";
+    }
+    // Switched off again, it follows.
+    f->setBoundarySet(false);
+    f->step(0.1f);
+    EXPECT_TRUE(pointNear(layer->position(), CGPointMake(-60, 180)));
 }
 
 TEST_F(WrapperTest, FollowReadsTheWindowSizeWhenMade) {

@@ -163,25 +163,37 @@ TEST_F(ParallaxNodeTest, EntriesLeaveWithTheirChildren) {
     frame();
 }
 
-TEST_F(ParallaxNodeTest, TheArraySetterTakesOwnership) {
+TEST_F(ParallaxNodeTest, TheArraySetterNeitherFreesNorTakesTheOldArray) {
     VXParallaxNode* p = VXParallaxNode::node();
     p->addChild(VXNode::node(), 0, CGPointZero, CGPointZero);
-    // The new array and its entries belong to the node from now on; the
-    // old one is freed (the leak checker and the address checker watch).
-    vxArray* replacement = vxArrayNew(2);
     VXNode* child = VXNode::node();
     p->addChild(child, 0, CGPointMake(1, 0), CGPointZero);
-    vxArrayAppendObjectWithResize(replacement, p->parallaxArray()->items[1]);
+    vxArray* old = p->parallaxArray();
+    VXRef<VXObject> entry(old->items[1]);
+    const uint32_t held = entry->retainCount();
+    // The new array belongs to the node from now on; the old one, with its
+    // entries, stays as it was, ours to free.
+    vxArray* replacement = vxArrayNew(2);
+    vxArrayAppendObjectWithResize(replacement, old->items[1]);
     p->setParallaxArray(replacement);
     EXPECT_EQ(p->parallaxArray(), replacement);
+    // (Checked first: the old array is read only while it is there.)
+    ASSERT_EQ(entry->retainCount(), held + 1);
+    ASSERT_EQ(old->count, 2u);
+    EXPECT_EQ(old->items[1], entry.get());
     p->setParallaxArray(replacement);  // the same array: kept
     EXPECT_EQ(replacement->count, 1u);
     p->setPosition(CGPointMake(9, 9));
     p->visit();
     EXPECT_TRUE(at(child, 0, -9));
-    // Without an array the node has no entries, and a new child makes one.
+    vxArrayFree(old);
+    EXPECT_EQ(entry->retainCount(), held);
+    // Without an array the node has no entries, and a new child makes one;
+    // the array set before is still ours (the node freed nothing).
     p->setParallaxArray(nullptr);
     p->visit();
+    EXPECT_EQ(replacement->count, 1u);
+    vxArrayFree(replacement);
     p->addChild(VXNode::node(), 0, CGPointZero, CGPointZero);
     ASSERT_NE(p->parallaxArray(), nullptr);
     EXPECT_EQ(p->parallaxArray()->count, 1u);

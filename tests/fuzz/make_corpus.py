@@ -265,16 +265,17 @@ def bmfont_texts():
         "something else=1=2=3=4\n"
         "\n\n")
     yield "ok-utf8-name.fnt", COMMON + 'page id=0 file="gl\xc3\xbcphs.png"\n'
+    yield "ok-two-page-lines.fnt", COMMON + 'page id=0 file="first.png"\n' + PAGE
+    # Joined to the font's folder, a name with a slash at its start stays in it.
+    yield "ok-slash-name.fnt", COMMON + 'page id=0 file="/etc/passwd"\n'
     yield "bad-empty.fnt", ""
     yield "bad-no-page.fnt", INFO + COMMON + chars([65, 66])
     yield "bad-two-pages.fnt", COMMON.replace("pages=1", "pages=2") + PAGE
     yield "bad-page-id.fnt", COMMON + 'page id=1 file="seed.png"\n'
-    yield "bad-two-page-lines.fnt", COMMON + PAGE + PAGE
     yield "bad-unquoted.fnt", COMMON + "page id=0 file=seed.png\n"
     yield "bad-one-quote.fnt", COMMON + 'page id=0 file="seed.png\n'
     yield "bad-empty-name.fnt", COMMON + 'page id=0 file=""\n'
     yield "bad-climbs-out.fnt", COMMON + 'page id=0 file="../../etc/passwd"\n'
-    yield "bad-absolute.fnt", COMMON + 'page id=0 file="/etc/passwd"\n'
     yield "bad-too-wide.fnt", COMMON.replace("scaleW=256", "scaleW=4096") + PAGE
     yield "bad-huge-height.fnt", COMMON.replace("scaleH=128", "scaleH=99999999999999999999") + PAGE
     yield "bad-no-page-count.fnt", "common lineHeight=26 base=20\n" + PAGE
@@ -606,6 +607,15 @@ def tmx_seeds():
         tileset(1, name="a") + tileset(17, name="b") + layer("a", 4, 3, grid) +
         layer("b", 4, 3, [17, 18, 0, 0, 32, 0, 0, 0, 0, 0, 0, 20], attrs=' opacity="0.5" x="1" y="1"') +
         layer("hidden", 4, 3, grid, attrs=' visible="0"')))
+    # Flipped tiles as an editor writes them (flip bits in the three highest
+    # bits of the GID, kept as they stand), and a layer whose tiles stand in
+    # chunks (a map of no fixed size), left out.
+    write("tmx", "ok-flipped-tiles", tmx(tileset(1) + layer(
+        "ground", 4, 3, [0x80000001, 0x40000002, 0x20000003, 0xE0000004, 1, 2, 0, 0, 5, 6, 7, 8], "zlib")))
+    write("tmx", "ok-layer-in-chunks", tmx(
+        tileset(1) + ' <layer name="endless" width="4" height="3">\n  <data encoding="base64" compression="zlib">'
+        '<chunk x="0" y="0" width="4" height="3">%s</chunk></data>\n </layer>\n' %
+        base64.b64encode(zlib.compress(gids(grid))).decode() + layer("ground", 4, 3, grid)))
     write("tmx", "ok-spacing-margin", tmx(tileset(1, tw=14, th=14, spacing=2, margin=1) + layer("g", 4, 3, grid)))
     write("tmx", "ok-objects-and-tiles", tmx(
         tileset(1, inside='  <tile id="3"><properties><property name="solid" value="1"/></properties></tile>\n'

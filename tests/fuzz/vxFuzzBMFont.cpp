@@ -1,7 +1,7 @@
 // The fuzz target of the bitmap-font reader: any bytes read as a .fnt file
 // into a configuration, directly and through the configuration cache. It
 // aborts when the reader breaks a promise: a configuration without an image
-// name or with one outside the font's folder, a glyph stored under a code it
+// name or with one that leaves the font's folder and the resources, a glyph stored under a code it
 // does not carry, more kerning pairs than the file has kerning lines, a line
 // height beyond the signed range, a refusal without exactly one log line of
 // its own, or the cache keeping what it refused. It answers whether the file
@@ -19,6 +19,7 @@
 #include "VXLabelBMFont.h"
 #include "Support/vxObject.h"
 #include "vxFuzzTargets.h"
+#include "vxResources.h"
 #include "vxStrings.h"
 
 namespace {
@@ -96,7 +97,12 @@ bool vxFuzzBMFont(const uint8_t* data, size_t size) {
         const std::string& image = configuration->atlasName();
         check(image.size() > dir.size() + 1 && vxHasPrefix(image, dir + "/"),
               "an image name outside the font's folder");
-        check(VXFileUtils::isResourceName(image.substr(dir.size() + 1)), "an image name that climbs out");
+        // Its ".." steps resolved, the image stays in the font's folder or
+        // among the resources.
+        const std::string resolved = vxp::normalizePath(image);
+        check((resolved.size() > dir.size() + 1 && vxHasPrefix(resolved, dir + "/")) ||
+                  !VXFileUtils::resourceNameOfFullPath(resolved).empty(),
+              "an image that climbs out");
         check(configuration->commonHeight() <= 0x7FFFFFFFu, "a line height beyond the signed range");
         check(configuration->kerningCount() <= countLinesBeginning(text, "kerning first"),
               "more kerning pairs than kerning lines");

@@ -128,7 +128,6 @@ TEST_F(LabelBMFont, BrokenFilesGiveNoConfiguration) {
         {"page by absolute path", common + "page id=0 file=\"/etc/passwd\"\n", "LabelBMFont file could not be found"},
         {"page line without fields", common + "page id\n", "LabelBMFont file could not be found"},
         {"second page", common + "page id=1 file=\"glyphs.png\"\n", "XXX: LabelBMFont only supports 1 page"},
-        {"two page lines", common + page + page, "XXX: LabelBMFont only supports 1 page"},
         {"two pages", "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=2 packed=0\n" + page,
          "VXBitfontAtlas: only supports 1 page"},
         {"common line without page count", "common lineHeight=20 base=16 scaleW=64\n" + page,
@@ -179,6 +178,65 @@ TEST_F(LabelBMFont, BrokenFilesGiveNoConfiguration) {
     // A broken file is not cached: fixed, it is read again.
     writeFont("broken0.fnt", common + page);
     EXPECT_NE(FNTConfigLoadFile("broken0.fnt"), nullptr);
+}
+
+TEST_F(LabelBMFont, ThePageImageIsTheFontsFolderJoinedWithItsName) {
+    ASSERT_EQ(::mkdir(dir_.file("images").c_str(), 0755), 0);
+    writeGlyphs("images/glyphs.png");
+    // kFont with other page lines.
+    auto font = [](const std::string& pages) {
+        std::string text = kFont;
+        const std::string page = "page id=0 file=\"glyphs.png\"\n";
+        return text.replace(text.find(page), page.size(), pages);
+    };
+    auto page = [](const std::string& name) { return "page id=0 file=\"" + name + "\"\n"; };
+    VXTempDir elsewhere;  // outside the resources
+    struct Case {
+        const char* what;
+        const VXTempDir* folder;  // the font opened by its full path in it; null: by its resource name
+        std::string name;
+        std::string pages;
+        std::string atlasName;  // "" when refused
+    };
+    const Case cases[] = {
+        {"a folder beside the font's", nullptr, "fonts/up.fnt", page("../images/glyphs.png"),
+         "fonts/../images/glyphs.png"},
+        {"up two and down again", nullptr, "fonts/deep/a.fnt", page("../../images/glyphs.png"),
+         "fonts/deep/../../images/glyphs.png"},
+        {"out of the resources", nullptr, "fonts/out.fnt", page("../../glyphs.png"), ""},
+        {"down and out", nullptr, "fonts/sly.fnt", page("images/../../../glyphs.png"), ""},
+        {"two page lines: the last stands", nullptr, "fonts/two.fnt",
+         page("nothing.png") + page("../images/glyphs.png"), "fonts/../images/glyphs.png"},
+        {"a second page line out of the resources", nullptr, "fonts/late.fnt",
+         page("../images/glyphs.png") + page("../../glyphs.png"), ""},
+        {"a full path among the resources", &dir_, "fonts/full.fnt", page("../images/glyphs.png"),
+         dir_.file("fonts/../images/glyphs.png")},
+        {"a full path outside: its own folder", &elsewhere, "f/own.fnt", page("sub/../glyphs.png"),
+         elsewhere.file("f/sub/../glyphs.png")},
+        {"a full path outside: above its folder", &elsewhere, "f/above.fnt", page("../glyphs.png"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (c.folder ? c.folder : &dir_)->write(c.name, font(c.pages));
+        VXLogCapture log;
+        VXBMFontConfiguration* config = FNTConfigLoadFile(c.folder ? c.folder->file(c.name) : c.name);
+        if (c.atlasName.empty()) {
+            EXPECT_EQ(config, nullptr);
+            EXPECT_EQ(log.count("LabelBMFont file could not be found"), 1u);
+        } else {
+            ASSERT_NE(config, nullptr);
+            EXPECT_EQ(config->atlasName(), c.atlasName);
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+
+    // The image found there is the label's.
+    VXLabelBMFont* label = VXLabelBMFont::labelWithString("A", "fonts/two.fnt");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->texture(), nullptr);
+    label->setAnchorPoint(CGPointZero);
+    drawTree(label);
+    EXPECT_TRUE(vxPixelNear(6, 10, kRed, 2));
 }
 
 TEST_F(LabelBMFont, OddLinesAreSurvived) {

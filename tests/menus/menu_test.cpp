@@ -183,6 +183,33 @@ TEST_F(Menus, LeavingTheSceneDropsTheTrackedTouch) {
     director->drawScene();
 }
 
+TEST_F(Menus, AnActivationThatTakesTheMenuAwayUnselectsTheItemAgain) {
+    VXMenu* menu = twoItems();
+    VXScene* scene = VXScene::node();
+    scene->addChild(menu);
+    director->runWithScene(scene);
+    director->drawScene();
+    drain();
+    VXRef<VXMenu> held(menu);  // to read its state afterwards
+    std::vector<VXMenuState> stateWhenActivated;
+    a->onActivate = [&] {
+        stateWhenActivated.push_back(menu->state());
+        menu->removeFromParentAndCleanup(true);
+    };
+
+    EXPECT_TRUE(began(menu, fingers.down(0, 140, 160)));
+    ended(menu, fingers.up(0));
+    // Unselected, activated, and unselected once more as the menu left the
+    // scene while it was still tracking the touch.
+    EXPECT_EQ(vxJoinMenuLog(log), "A:selected A:unselected A:activate A:unselected");
+    EXPECT_EQ(stateWhenActivated, std::vector<VXMenuState>{VXMenuStateTrackingTouch});
+    EXPECT_EQ(menu->state(), VXMenuStateWaiting);
+    EXPECT_EQ(menu->selectedItem(), nullptr);
+    EXPECT_EQ(scene->children()->count(), 0u);
+    director->end();
+    director->drawScene();
+}
+
 TEST_F(Menus, HitsInEachItemsOwnSpace) {
     VXMenuLog unused;
     // 120 x 40 at the origin: world x 180..300, y 140..180; in the view the

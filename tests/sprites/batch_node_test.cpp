@@ -512,8 +512,30 @@ TEST_F(BatchNodeTest, RemovalByIndexAndAnotherAtlas) {
     batch_->setTextureAtlas(other);
     EXPECT_EQ(batch_->textureAtlas(), other);
     EXPECT_EQ(sprite("D")->textureAtlas(), other);
-    batch_->setTextureAtlas(nullptr);  // refused
-    EXPECT_EQ(batch_->textureAtlas(), other);
+
+    // None is taken too: the atlas is let go, the node draws nothing and
+    // takes no sprite in, and its sprites can still leave.
+    VXRef<VXTextureAtlas> keep(other);
+    const uint32_t held = other->retainCount();
+    batch_->setTextureAtlas(nullptr);
+    EXPECT_EQ(batch_->textureAtlas(), nullptr);
+    EXPECT_EQ(other->retainCount(), held - 1);
+    EXPECT_EQ(sprite("D")->textureAtlas(), nullptr);
+    EXPECT_EQ(batch_->texture(), nullptr);
+    batch_->visit();
+    EXPECT_VXASSERT(batch_->addChild(sprite("F"), 0), "VXSprite is not using the same texture id");
+    EXPECT_EQ(batch_->descendants()->count(), 1u);
+    EXPECT_FALSE(sprite("F")->usesBatchNode());
+    batch_->removeChildAtIndex(0, true);
+    EXPECT_FALSE(sprite("D")->usesBatchNode());
+    EXPECT_EQ(batch_->descendants()->count(), 0u);
+    batch_->removeAllChildrenWithCleanup(true);
+    // Given an atlas again, it takes sprites in.
+    batch_->setTextureAtlas(other);
+    run("add E 0 B");
+    EXPECT_EQ(order(), "E");
+    EXPECT_EQ(other->totalQuads(), 1u);
+    expectInvariants();
 }
 
 // ---------------------------------------------------------------------------

@@ -125,6 +125,30 @@ TEST_F(SpriteFrameCacheTest, FormatsOneToThreeAndBinaryLists) {
     EXPECT_EQ(cache()->count(), 3u);
 }
 
+TEST_F(SpriteFrameCacheTest, WithoutATextureEveryFrameIsStoredTextureLess) {
+    VXLogCapture log;
+    cache()->addSpriteFramesWithDictionary(sheet3().get(), nullptr);
+    EXPECT_TRUE(log.lines.empty());
+    ASSERT_EQ(cache()->count(), 2u);
+    VXSpriteFrame* a = cache()->spriteFrameByName("a.png");
+    expectFrame(a, CGRectMake(10, 10, 20, 30), true, CGPointMake(3, -4), CGSizeMake(26, 40));
+    EXPECT_EQ(a->texture(), nullptr);
+    EXPECT_EQ(cache()->spriteFrameByName("player"), a);
+    EXPECT_EQ(a->description(), vxFormat("<VXSpriteFrame = %08X | TextureName=0, Rect = (10.00,10.00,20.00,30.00)> "
+                                         "rotated:1",
+                                         vxAddr(a)));
+    // The same through a sheet file given no texture.
+    writePlist("two.plist", *sheet2());
+    cache()->addSpriteFramesWithFile("two.plist", static_cast<VXTexture2D*>(nullptr));
+    VXSpriteFrame* run = cache()->spriteFrameByName("run.png");
+    expectFrame(run, CGRectMake(2, 4, 30, 40), true, CGPointMake(1, -2), CGSizeMake(34, 44));
+    EXPECT_EQ(run->texture(), nullptr);
+    EXPECT_EQ(cache()->count(), 3u);
+    // Held by the cache alone, they go as unused frames do.
+    cache()->removeUnusedSpriteFrames();
+    EXPECT_EQ(cache()->count(), 0u);
+}
+
 TEST_F(SpriteFrameCacheTest, ASheetOfFortyThousandFramesLoadsInLinearTime) {
     constexpr int kFrames = 40000;
     std::string xml = "<plist><dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict>"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,14 @@ public:
     void activate() override {
         note("activate");
         VXMenuItem::activate();
+        if (onActivate) {
+            auto hook = onActivate;
+            hook();
+        }
     }
     std::string name;
     VXMenuLog* log = nullptr;
+    std::function<void()> onActivate;  // after the log entry
 
 private:
     void note(const char* what) {

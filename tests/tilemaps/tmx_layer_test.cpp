@@ -238,13 +238,112 @@ TEST_F(TMXLayerTest, TilesSetAndRemovedByGID) {
     EXPECT_TRUE(vxPixelNear(80, 48, VXRGBA{0, 0, 0, 0}, 0));
     EXPECT_TRUE(vxPixelNear(48, 16, VXRGBA{0, 0, 0, 0}, 0));
 
+    // No upper bound: a GID past the twelve tiles of the image is taken.
+    layer->setTileGID(13, CGPointMake(0, 0));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(0, 0)), 13u);
+    EXPECT_EQ(atlas->totalQuads(), 2u);
+
     // The refusals.
-    EXPECT_VXASSERT(layer->setTileGID(13, CGPointMake(0, 0)), "TMXLayer: invalid gid");
     EXPECT_VXASSERT(layer->tileGIDAt(CGPointMake(3, 0)), "TMXLayer: invalid position");
     EXPECT_VXASSERT(layer->tileAt(CGPointMake(0, -1)), "TMXLayer: invalid position");
     EXPECT_VXASSERT(layer->addChild(VXSprite::node(), 0, 0),
                     "addChild: is not supported on VXTMXLayer. Instead use setTileGID:at:/tileAt:");
     EXPECT_VXASSERT(layer->removeChild(VXSprite::node(), true), "Tile does not belong to TMXLayer");
+}
+
+// A map as an editor saves it: a newer version, attributes this reader does
+// not know, zlib-compressed tile data, and flipped tiles whose GIDs carry the
+// flip bits in their three highest bits.
+TEST_F(TMXLayerTest, GIDsWithAnEditorsFlipBitsAreKeptAndDrawnFromTheirRectangles) {
+    writeTileset("tiles.png", 4, 4, 16, 16);  // 64 x 64: GIDs 1 to 16
+    const std::vector<uint32_t> gids = {0x80000001u, 0x40000002u, 0x20000003u, 0xA0000004u, 4, 0};
+    writeFile("edited.tmx",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<map version=\"1.10\" tiledversion=\"1.10.2\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+              "width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"2\" "
+              "nextobjectid=\"1\">\n"
+              " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"16\" "
+              "columns=\"4\">\n  <image source=\"tiles.png\" width=\"64\" height=\"64\"/>\n </tileset>\n"
+              " <layer id=\"1\" name=\"ground\" width=\"3\" height=\"2\">\n  " +
+                  vxDataElement(vxGIDBytes(gids), VXTileEncoding::Zlib) + "\n </layer>\n</map>\n");
+    VXLogCapture log;
+    VXTMXTiledMap* map = VXTMXTiledMap::tiledMapWithTMXFile("edited.tmx");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(log.count("vexel: TMXFormat: Unsupported TMX version: 1.10"), 1u);
+    EXPECT_EQ(log.count("vexel: TMXLayer: 4 tiles of layer 'ground' have GIDs past the image of tileset 'tiles'"), 1u);
+    VXTMXLayer* layer = map->layerNamed("ground");
+    ASSERT_NE(layer, nullptr);
+    // Every GID as the file has it, each non-empty tile with its quad.
+    for (uint32_t z = 0; z < 6; ++z)
+        EXPECT_EQ(layer->tileGIDAt(CGPointMake(float(z % 3), float(z / 3))), gids[z]) << z;
+    ASSERT_EQ(layer->textureAtlas()->totalQuads(), 5u);
+    EXPECT_EQ(layer->maxGID(), 0xA0000004u);
+    // The flipped tiles' rectangles, and so their texture coordinates, lie
+    // far below the image (v > 1); the plain tile's inside it.
+    for (uint32_t slot = 0; slot < 5; ++slot) {
+        const vxV3F_C4B_T2F_Quad q = quadAt(layer, slot);
+        EXPECT_EQ(q.tl.texCoords.v > 1.0f, slot < 4) << slot;
+        EXPECT_EQ(q.bl.texCoords.v > 1.0f, slot < 4) << slot;
+    }
+    EXPECT_TRUE(vxRectIs(layer->tileset()->rectForGID(0x40000002u), 16, float(0x40000001u / 4) * 16.0f, 16, 16));
+
+    // Drawn: the plain tile as ever. A GID just past the image is drawn
+    // from its rectangle below it, where the clamped texture shows its
+    // bottom row: the tile of the same column in the last row of tiles.
+    layer->setTileGID(18, CGPointMake(2, 1));
+    drawTree(map);
+    EXPECT_TRUE(vxRegionIs(16, 0, 16, 16, vxTileColor(3), 0));
+    EXPECT_TRUE(vxRegionIs(32, 0, 16, 16, vxTileColor(13), 0));
+
+    // As a sprite, and set and removed like any tile.
+    VXSprite* flipped = layer->tileAt(CGPointMake(1, 0));
+    ASSERT_NE(flipped, nullptr);
+    EXPECT_TRUE(CGRectEqualToRect(flipped->textureRectInPixels(), layer->tileset()->rectForGID(0x40000002u)));
+    layer->setTileGID(0x80000010u, CGPointMake(2, 1));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(2, 1)), 0x80000010u);
+    EXPECT_EQ(layer->textureAtlas()->totalQuads(), 6u);
+    layer->setTileGID(0xC0000001u, CGPointMake(0, 0));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(0, 0)), 0xC0000001u);
+    layer->removeTileAt(CGPointMake(0, 1));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(0, 1)), 0u);
+    EXPECT_EQ(layer->textureAtlas()->totalQuads(), 5u);
+    drawTree(map);  // the far rectangles drawn again, after the edits
+
+    // The one check a GID meets: not below the tileset's first.
+    writeFile("late.tmx", vxMapDocument("orthogonal", 2, 1, 16, 16,
+                                        vxTilesetElement("tiles", 17, 16, 16, "tiles.png") +
+                                            vxLayerElement("ground", 2, 1, {17, 0})));
+    map = VXTMXTiledMap::tiledMapWithTMXFile("late.tmx");
+    ASSERT_NE(map, nullptr);
+    layer = map->layerNamed("ground");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_VXASSERT(layer->setTileGID(16, CGPointMake(1, 0)), "TMXLayer: invalid gid");
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 0)), 0u);
+    layer->setTileGID(17 + 100000, CGPointMake(1, 0));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 0)), 100017u);
+}
+
+TEST_F(TMXLayerTest, ALayerWhoseAtlasWasSetToNone) {
+    VXTMXTiledMap* map = makeMap("orthogonal", 3, 2, 32, 32, {1, 0, 3, 0, 5, 0});
+    ASSERT_NE(map, nullptr);
+    VXTMXLayer* layer = map->layerNamed("ground");
+    ASSERT_NE(layer, nullptr);
+    VXSprite* five = layer->tileAt(CGPointMake(1, 1));
+    ASSERT_NE(five, nullptr);
+    layer->setTextureAtlas(nullptr);
+    ASSERT_EQ(layer->textureAtlas(), nullptr);
+    // It draws nothing, takes no new tile, and its tiles and tile sprites
+    // can still go.
+    drawTree(map);
+    EXPECT_TRUE(vxRegionIs(0, 0, 96, 64, VXRGBA{0, 0, 0, 0}));
+    layer->setTileGID(7, CGPointMake(1, 0));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 0)), 0u);
+    layer->removeTileAt(CGPointMake(0, 0));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(0, 0)), 0u);
+    layer->setTileGID(0, CGPointMake(1, 1));
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 1)), 0u);
+    EXPECT_EQ(layer->children()->count(), 0u);
+    EXPECT_FALSE(layer->setupTiles());
 }
 
 TEST_F(TMXLayerTest, TileSpritesKeepTheirSlotsAsTilesComeAndGo) {

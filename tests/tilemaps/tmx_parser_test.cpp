@@ -195,13 +195,17 @@ TEST_F(TMXParser, TileRectanglesOfGIDs) {
     EXPECT_EQ(t->rows(), 2u);
     EXPECT_TRUE(vxRectIs(t->rectForGID(10), 70, 36, 32, 32));
     EXPECT_TRUE(vxRectIs(t->rectForGID(1), 2, 2, 32, 32));
-    // Only what the image holds is a tile of it; anything else gives the
-    // first tile's rectangle, never one outside the image.
+    // Only what the image holds is a tile of it; a GID past it has the
+    // rectangle the grid gives, beyond the image: GID 15 is index 14, the
+    // first column of the third row; 0x80000001 is index 2^31, column 2 of
+    // row 306783378 (no bit of it is cleared).
     EXPECT_TRUE(t->containsGID(14));
     EXPECT_FALSE(t->containsGID(15));
     EXPECT_FALSE(t->containsGID(0));
     EXPECT_FALSE(t->containsGID(0x80000001u));
-    EXPECT_TRUE(vxRectIs(t->rectForGID(15), 2, 2, 32, 32));
+    EXPECT_TRUE(vxRectIs(t->rectForGID(15), 2, 70, 32, 32));
+    const CGRect flipped = t->rectForGID(0x80000001u);
+    EXPECT_TRUE(vxRectIs(flipped, 70, float(306783378u) * 34.0f + 2.0f, 32, 32));
     // Narrower than one tile: no tile at all, and no division by zero.
     t->setImageSize(CGSizeMake(20, 20));
     EXPECT_EQ(t->columns(), 0u);
@@ -491,8 +495,80 @@ std::vector<HostileCase> hostileMaps() {
         {"image narrower than a tile", ortho(vxTilesetElement("t", 1, 32, 32, "t.png") + two),
          "vexel: TMXLayer: the image of tileset 't' holds not one tile of 32 x 32 pixels", Outcome::LayerLeftOut, 0},
         {"GIDs beyond the tileset", ortho(okTileset() + vxLayerElement("l", 2, 1, {4, 5}) + two),
-         "vexel: TMXLayer: 1 tiles of layer 'l' have GIDs beyond tileset 't'; they stay empty", Outcome::Loaded, 2},
+         "vexel: TMXLayer: 1 tiles of layer 'l' have GIDs past the image of tileset 't'", Outcome::Loaded, 2},
+        // A map of no fixed size: its layers' tiles stand in chunks.
+        {"tiles in compressed chunks",
+         ortho(okTileset() +
+               rawLayer("<data encoding=\"base64\" compression=\"zlib\">\n   <chunk x=\"0\" y=\"0\" width=\"2\" "
+                        "height=\"1\">" +
+                        vxBase64Encode(vxTestDeflate(vxGIDBytes({1, 2}))) + "</chunk>\n  </data>") +
+               two),
+         "vexel: TMXFormat: layer 'l' holds its tiles in chunks (a map of no fixed size), which are not read",
+         Outcome::LayerLeftOut, 1},
+        {"tiles in chunks",
+         ortho(okTileset() +
+               rawLayer("<data encoding=\"base64\"><chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">" +
+                        vxBase64Encode(vxGIDBytes({1, 2})) + "</chunk></data>") +
+               two),
+         "vexel: TMXFormat: layer 'l' holds its tiles in chunks (a map of no fixed size), which are not read",
+         Outcome::LayerLeftOut, 1},
     };
+}
+
+TEST_F(TMXParser, AFileThatCannotBeReadYieldsAnEmptyRecord) {
+    ASSERT_EQ(::mkdir(dir_.file("folder.tmx").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"nothing-here.tmx", "vexel: TMXFormat: Cannot read nothing-here.tmx"},
+        {"folder.tmx", "vexel: TMXFormat: Cannot read folder.tmx"},
+        {"../outside.tmx", "vexel: VXFileUtils: Refusing a path outside the resources: ../outside.tmx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VXLogCapture log;
+        VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile(c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+        EXPECT_FALSE(info->refused());
+        EXPECT_EQ(info->filename(), c.name);
+        EXPECT_TRUE(info->tilesets().empty());
+        EXPECT_TRUE(info->layers().empty());
+        EXPECT_TRUE(info->objectGroups().empty());
+        EXPECT_TRUE(info->properties().empty());
+        EXPECT_TRUE(info->tileProperties().empty());
+        EXPECT_TRUE(CGSizeEqualToSize(info->mapSize(), CGSizeZero));
+        EXPECT_TRUE(CGSizeEqualToSize(info->tileSize(), CGSizeZero));
+        // The tiled map on it refuses, as a map without tilesets.
+        log.lines.clear();
+        EXPECT_EQ(VXTMXTiledMap::tiledMapWithTMXFile(c.name), nullptr);
+        EXPECT_EQ(log.count("TMXTiledMap: Map not found. Please check the filename."), 1u);
+    }
+}
+
+// A map of no fixed size, as an editor saves it: each layer's tiles stand in
+// chunk elements, which nothing here reads.
+TEST_F(TMXParser, AMapOfNoFixedSizeIsLeftOutLayerByLayerWithALineSayingSo) {
+    writeTileset("t.png", 2, 2, 8, 8);
+    const std::string chunk = "<chunk x=\"0\" y=\"0\" width=\"16\" height=\"16\">" +
+                              vxBase64Encode(vxTestDeflate(vxGIDBytes(vxFilledGIDs(16, 16, 1)))) + "</chunk>";
+    writeFile("endless.tmx",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<map version=\"1.0\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"30\" "
+              "height=\"20\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\">\n" +
+                  okTileset() + " <layer id=\"1\" name=\"far\" width=\"30\" height=\"20\">\n  <data "
+                                "encoding=\"base64\" compression=\"zlib\">\n   " +
+                  chunk + "\n   " + chunk + "\n  </data>\n </layer>\n</map>\n");
+    VXLogCapture log;
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("endless.tmx");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->layers().empty());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "vexel: TMXFormat: layer 'far' holds its tiles in chunks (a map of no fixed size), which "
+                             "are not read",
+                             "vexel: TMXFormat: layer 'far' has no usable tile data; it is left out"}));
 }
 
 TEST_F(TMXParser, HostileMapsAreRefusedWithALogLine) {
@@ -543,17 +619,19 @@ TEST_F(TMXParser, WhatHostileLayersKeep) {
     EXPECT_EQ(layer->tileGIDAt(CGPointMake(0, 0)), 1u);
     EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 0)), 2u);
 
-    // GIDs beyond the image draw nothing and read as empty.
+    // A GID with its highest bit set keeps its number and its quad, whose
+    // rectangle lies far below the image (what GL samples that far out is
+    // its own affair).
     writeFile("m.tmx", ortho(okTileset() + vxLayerElement("l", 2, 1, {4, 0x80000002u})));
     map = VXTMXTiledMap::tiledMapWithTMXFile("m.tmx");
     ASSERT_NE(map, nullptr);
     layer = map->layerNamed("l");
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->textureAtlas()->totalQuads(), 1u);
-    EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 0)), 0u);
+    EXPECT_EQ(layer->textureAtlas()->totalQuads(), 2u);
+    EXPECT_EQ(layer->tileGIDAt(CGPointMake(1, 0)), 0x80000002u);
+    EXPECT_GT(layer->textureAtlas()->quads()[1].tl.texCoords.v, 1.0f);
     drawTree(map);
     EXPECT_TRUE(vxPixelNear(4, 4, vxTileColor(3)));
-    EXPECT_TRUE(vxPixelNear(12, 4, VXRGBA{0, 0, 0, 0}));
 
     // A tileset whose GIDs all lie above the search's start value of 100000
     // is still one tileset.

@@ -240,7 +240,7 @@ VX_PRINT_CASE(DeferralCase)
 
 class Deferral : public VXTouchTest, public ::testing::WithParamInterface<DeferralCase> {};
 
-TEST_P(Deferral, ChangesWaitForTheEndOfTheDispatchAndApplyInCallOrder) {
+TEST_P(Deferral, ChangesWaitForTheEndOfTheDispatchRemovalsFirst) {
     const DeferralCase& c = GetParam();
     Scene s;
     s.menu = RecTargeted::make("menu", &s.log);
@@ -275,10 +275,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "menu:beganA=no first:beganA second:beganA", "menu:beganB=no first:beganB"},
         DeferralCase{"RemoveItself", [](Scene& s) { VXTouchDispatcher::sharedDispatcher()->removeDelegate(s.first); },
                      "menu:beganA=no first:beganA second:beganA", "menu:beganB=no second:beganB"},
-        DeferralCase{"AddThenRemoveEndsRemoved",
+        // The queued removal is applied before the queued addition.
+        DeferralCase{"AddThenRemoveEndsRegistered",
                      [](Scene& s) {
                          VXTouchDispatcher::sharedDispatcher()->addStandardDelegate(s.extra, -5);
                          VXTouchDispatcher::sharedDispatcher()->removeDelegate(s.extra);
+                     },
+                     "menu:beganA=no first:beganA second:beganA",
+                     "menu:beganB=no extra:beganB first:beganB second:beganB"},
+        DeferralCase{"ReaddedAtAnotherPriorityThenRemovedEndsAtTheNewPriority",
+                     [](Scene& s) {
+                         VXTouchDispatcher::sharedDispatcher()->addStandardDelegate(s.second, -9);
+                         VXTouchDispatcher::sharedDispatcher()->removeDelegate(s.second);
+                     },
+                     "menu:beganA=no first:beganA second:beganA", "menu:beganB=no second:beganB first:beganB"},
+        DeferralCase{"TargetedAddThenRemoveEndsRegistered",
+                     [](Scene& s) {
+                         VXTouchDispatcher::sharedDispatcher()->addTargetedDelegate(s.menu, 5, true);
+                         VXTouchDispatcher::sharedDispatcher()->removeDelegate(s.menu);
                      },
                      "menu:beganA=no first:beganA second:beganA", "menu:beganB=no first:beganB second:beganB"},
         DeferralCase{"RemoveThenAddEndsAdded",
@@ -300,6 +314,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "menu:beganA=no first:beganA second:beganA",
                      "menu:beganB=no extra:beganB first:beganB second:beganB"},
+        // The handler takes its priority at once: a removal queued before
+        // still finds it.
+        DeferralCase{"RemoveThenPriority",
+                     [](Scene& s) {
+                         VXTouchDispatcher::sharedDispatcher()->removeDelegate(s.second);
+                         VXTouchDispatcher::sharedDispatcher()->setPriority(-10, s.second);
+                     },
+                     "menu:beganA=no first:beganA second:beganA", "menu:beganB=no first:beganB"},
         DeferralCase{"RemoveAllAlsoTakesWhatWasAdded",
                      [](Scene& s) {
                          VXTouchDispatcher::sharedDispatcher()->addStandardDelegate(s.extra, -5);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -62,7 +63,7 @@ bool VXTouchDispatcher::init() {
     toQuit_ = false;
     locked_ = false;
     dispatchEvents_ = true;
-    pendingOrder_.clear();
+    toRearrange_ = false;
 
     handlerHelperData_[VXTouchBegan] = {&VXStandardTouchDelegate::vxTouchesBegan, &callTouchBegan,
                                         VXTouchSelectorBeganBit};
@@ -98,7 +99,6 @@ void VXTouchDispatcher::addStandardDelegate(VXStandardTouchDelegate* delegate, i
         forceAddHandler(handler, standardHandlers_);
     } else {
         handlersToAdd_->addObject(handler);
-        pendingOrder_.push_back(Pending{PendingKind::Add, 0, nullptr});
         toAdd_ = true;
     }
 }
@@ -112,7 +112,6 @@ void VXTouchDispatcher::addTargetedDelegate(VXTargetedTouchDelegate* delegate, i
         forceAddHandler(handler, targetedHandlers_);
     } else {
         handlersToAdd_->addObject(handler);
-        pendingOrder_.push_back(Pending{PendingKind::Add, 0, nullptr});
         toAdd_ = true;
     }
 }
@@ -139,7 +138,6 @@ void VXTouchDispatcher::removeDelegate(VXObject* delegate) {
         forceRemoveDelegate(delegate);
     } else {
         handlersToRemove_->addObject(delegate);
-        pendingOrder_.push_back(Pending{PendingKind::Remove, 0, nullptr});
         toRemove_ = true;
     }
 }
@@ -185,25 +183,32 @@ void VXTouchDispatcher::rearrangeHandlers(VXArray* array) {
     });
 }
 
-void VXTouchDispatcher::applyPriority(int32_t priority, VXObject* delegate) {
-    VXTouchHandler* handler = findHandler(delegate);
-    VXAssert(handler != nullptr, "Delegate not found!");
-    if (!handler) return;
-    handler->setPriority(priority);
-    rearrangeHandlers(targetedHandlers_);
-    rearrangeHandlers(standardHandlers_);
+VXTouchHandler* VXTouchDispatcher::findHandlerOrQueued(VXObject* delegate) {
+    if (VXTouchHandler* handler = findHandler(delegate)) return handler;
+    for (VXObject* o : *handlersToAdd_) {
+        VXTouchHandler* h = static_cast<VXTouchHandler*>(o);
+        if (h->delegate() == delegate) return h;
+    }
+    return nullptr;
 }
 
 void VXTouchDispatcher::setPriority(int32_t priority, VXObject* delegate) {
     VXAssert(delegate != nullptr, "Got nil touch delegate!");
     if (!delegate) return;
-    if (!locked_) {
-        applyPriority(priority, delegate);
-    } else {
+    // During a dispatch a handler registered in it may be given its
+    // priority before it is added.
+    VXTouchHandler* handler = locked_ ? findHandlerOrQueued(delegate) : findHandler(delegate);
+    VXAssert(handler != nullptr, "Delegate not found!");
+    if (!handler) return;
+    handler->setPriority(priority);
+    if (locked_) {
         // The lists are being walked: sorting them now would reorder the
-        // walk. Applied with the other queued changes.
-        pendingOrder_.push_back(Pending{PendingKind::Priority, priority, delegate});
+        // walk. Sorted when the dispatch ends, before the queued changes.
+        toRearrange_ = true;
+        return;
     }
+    rearrangeHandlers(targetedHandlers_);
+    rearrangeHandlers(standardHandlers_);
 }
 
 // ---------------------------------------------------------------------------
@@ -282,38 +287,33 @@ void VXTouchDispatcher::touches(const VXTouchSet& touches, const VXTouchEvent* e
 void VXTouchDispatcher::applyPendingChanges() {
     // Taken out first: applying may run code (a delegate's destruction) that
     // registers again, which then applies at once.
-    std::vector<Pending> order;
-    order.swap(pendingOrder_);
     VXRef<VXArray> adds = handlersToAdd_;
     VXRef<VXArray> removes = handlersToRemove_;
     handlersToAdd_ = VXRef<VXArray>::adopt(newArray(8));
     handlersToRemove_ = VXRef<VXArray>::adopt(newArray(8));
+    const bool toRemove = toRemove_, toAdd = toAdd_, toRearrange = toRearrange_;
     toRemove_ = false;
     toAdd_ = false;
+    toRearrange_ = false;
 
-    // In the order the calls were made: a delegate added and then removed in
-    // one dispatch ends up removed, one removed and then added ends up added.
-    uint32_t nextAdd = 0;
-    uint32_t nextRemove = 0;
-    for (const Pending& p : order) {
-        switch (p.kind) {
-            case PendingKind::Add: {
-                VXTouchHandler* h = static_cast<VXTouchHandler*>(adds->objectAtIndex(nextAdd++));
-                if (dynamic_cast<VXTargetedTouchHandler*>(h))
-                    forceAddHandler(h, targetedHandlers_);
-                else
-                    forceAddHandler(h, standardHandlers_);
-                break;
-            }
-            case PendingKind::Remove:
-                forceRemoveDelegate(removes->objectAtIndex(nextRemove++));
-                break;
-            case PendingKind::Priority:
-                applyPriority(p.priority, p.delegate.get());
-                break;
+    if (toRearrange) {
+        rearrangeHandlers(targetedHandlers_);
+        rearrangeHandlers(standardHandlers_);
+    }
+    // The removals first, then the additions: a delegate added and removed
+    // in one dispatch, in either order, ends up registered.
+    if (toRemove) {
+        for (VXObject* delegate : *removes) forceRemoveDelegate(delegate);
+    }
+    if (toAdd) {
+        for (VXObject* o : *adds) {
+            VXTouchHandler* h = static_cast<VXTouchHandler*>(o);
+            if (dynamic_cast<VXTargetedTouchHandler*>(h))
+                forceAddHandler(h, targetedHandlers_);
+            else
+                forceAddHandler(h, standardHandlers_);
         }
     }
-
     if (toQuit_) {
         toQuit_ = false;
         forceRemoveAllDelegates();

@@ -4,12 +4,12 @@
 // One-touch (targeted) handlers come first, then multi-touch (standard)
 // handlers, each list in ascending priority, the newest of equal priority
 // first. Changes made while a dispatch is under way (from inside a delegate's
-// operation) are queued and applied, in the order they were made, when the
-// dispatch ends.
+// operation) are queued and applied when the dispatch ends: the removals
+// first, then the additions, then a removal of everything. So a delegate
+// registered and removed in one dispatch ends up registered.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "EAGLTouchDelegate.h"
 #include "Support/vxArray.h"
@@ -49,7 +49,10 @@ public:
     // queued changes).
     void removeAllDelegates();
     // A null delegate fails "Got nil touch delegate!", an unregistered one
-    // "Delegate not found!". Both lists are sorted again.
+    // "Delegate not found!". Both lists are sorted again. From inside a
+    // dispatch the handler (or one queued there) takes the priority at once
+    // and the lists being walked are sorted when the dispatch ends, before
+    // the queued changes.
     void setPriority(int32_t priority, VXObject* delegate);
 
     bool dispatchEvents() const { return dispatchEvents_; }
@@ -93,15 +96,9 @@ protected:
     ~VXTouchDispatcher() override;
 
 private:
-    // One change made during a dispatch, in the order of the calls.
-    enum class PendingKind { Add, Remove, Priority };
-    struct Pending {
-        PendingKind kind;
-        int32_t priority;
-        VXRef<VXObject> delegate;  // for Priority
-    };
     void applyPendingChanges();
-    void applyPriority(int32_t priority, VXObject* delegate);
+    // findHandler, then the handlers queued for adding.
+    VXTouchHandler* findHandlerOrQueued(VXObject* delegate);
 
     VXRef<VXArray> targetedHandlers_;
     VXRef<VXArray> standardHandlers_;
@@ -115,8 +112,7 @@ private:
     bool toQuit_ = false;
     bool dispatchEvents_ = true;
     vxTouchHandlerHelperData handlerHelperData_[VXTouchMax];
-    // The order of the queued changes: each Add takes the next entry of
-    // handlersToAdd_, each Remove the next of handlersToRemove_; a Priority
-    // change carries its delegate.
-    std::vector<Pending> pendingOrder_;
+    // A priority changed during a dispatch: the lists are sorted when it
+    // ends.
+    bool toRearrange_ = false;
 };
