@@ -105,18 +105,23 @@ constexpr size_t kMaxFontNameBytes = 1024;
 // box, 1 MB of invalid bytes or a letter with 100,000 combining marks cost
 // from half a minute to minutes). Its bytes (of valid UTF-8, once invalid
 // bytes are replaced), its lines, its tabs, and the combining marks one
-// letter carries (the Unicode stream-safe text format's 30). A text is cut
+// letter carries (the Unicode stream-safe text format's 30). 4 KiB is some
+// fifty lines of eighty letters, and keeps the dearest of them, a word of
+// 4,096 letters wrapped a few letters a line, under a second. A text is cut
 // where it passes one, so that what comes before still draws.
-constexpr size_t kMaxTextBytes = 8192;
+constexpr size_t kMaxTextBytes = 4096;
 constexpr size_t kMaxTextLines = 256;
 constexpr size_t kMaxTextTabs = 64;
 constexpr size_t kMaxTextMarksPerLetter = 30;
 
 // The widest and the tallest text laid out, in pixels: the layout counts in
-// 1/1024 pixel in ints, which overflow past 2^21 pixels (a line of tabs
-// laid out past that never ends). A line wider than this wraps there, and
-// such a text counts as too wide to measure; a box is never laid out wider.
-// 64 tabs at the largest font size (about 10,400 pixels each) stay under it.
+// 1/1024 pixel in ints, which overflow past 2^21 pixels (a run of letters
+// wider than that "fits" any box, and a tab laid out past it is looked for
+// for ever). A text with a line wider than this, unwrapped, is too wide: it
+// is neither measured nor drawn, in a box or not (the line is measured a
+// piece at a time first); one whose lines pass it one below the other is
+// too tall to measure; a box is never laid out wider. 64 tabs at the
+// largest font size (about 10,400 pixels each) stay under it.
 constexpr float kMaxTextLayoutPixels = 1048576.0f;
 
 // The largest text canvas, in pixels a side (the largest image surface of
