@@ -114,6 +114,14 @@ constexpr size_t kMaxTextLines = 256;
 constexpr size_t kMaxTextTabs = 64;
 constexpr size_t kMaxTextMarksPerLetter = 30;
 
+// The longest run of characters without a space that text wrapped at words
+// lays out as it is, far past any word: a longer run gets a place to break
+// (a zero-width space) after every so many characters. Wrapping looks for
+// a place to break through a whole run, so a run of 4,096 letters wrapped a
+// few letters a line took seconds; a word longer than the line is broken
+// between characters either way.
+constexpr size_t kMaxTextUnbrokenCharacters = 64;
+
 // The widest and the tallest text laid out, in pixels: the layout counts in
 // 1/1024 pixel in ints, which overflow past 2^21 pixels (a run of letters
 // wider than that "fits" any box, and a tab laid out past it is looked for

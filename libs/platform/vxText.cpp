@@ -221,6 +221,36 @@ bool passesTheTallestLayout(PangoLayout* l) {
     return false;
 }
 
+// The text with a zero-width space (a place to break that shows nothing)
+// after every kMaxTextUnbrokenCharacters characters of a run that has no
+// space: a line wrapping at words looks for a place to break through the
+// whole run, so that a run broken a few letters a line costs its length
+// times its lines. No space goes before a mark or around a joiner, which
+// belong to the character before.
+std::string withLongRunsBroken(const std::string& text) {
+    std::string out;
+    size_t run = 0;
+    gunichar before = 0;
+    for (size_t at = 0; at < text.size();) {
+        const char* p = text.data() + at;
+        const gunichar c = g_utf8_get_char(p);
+        const size_t length = size_t(g_utf8_next_char(p) - p);
+        if (g_unichar_isspace(c) || c == 0x200B || endsLine(c)) {
+            run = 0;
+        } else if (run >= kMaxTextUnbrokenCharacters && !g_unichar_ismark(c) && c != 0x200D && before != 0x200D) {
+            if (out.empty()) out.assign(text, 0, at);
+            out += "\xe2\x80\x8b";
+            run = 1;
+        } else {
+            ++run;
+        }
+        if (!out.empty()) out.append(p, length);
+        before = c;
+        at += length;
+    }
+    return out.empty() ? text : out;
+}
+
 }  // namespace
 
 // Whether a line of `text` (one already within the layout's limits), laid
@@ -312,13 +342,15 @@ struct Font::Impl {
     PangoFontDescription* desc = nullptr;
 
     // A layout of the text within the layout's limits; null, with `tooWide`,
-    // for a text with a line too wide to lay out.
-    PangoLayout* layout(const std::string& text, bool* tooWide = nullptr) const {
-        const std::string clean = textWithinLayoutLimits(text);
+    // for a text with a line too wide to lay out. With `wrapsAtWords`, long
+    // runs without a space get places to break (withLongRunsBroken).
+    PangoLayout* layout(const std::string& text, bool* tooWide = nullptr, bool wrapsAtWords = false) const {
+        std::string clean = textWithinLayoutLimits(text);
         if (tooWide) {
             *tooWide = hasLineTooWide(context, desc, size, clean);
             if (*tooWide) return nullptr;
         }
+        if (wrapsAtWords) clean = withLongRunsBroken(clean);
         PangoLayout* l = pango_layout_new(context);
         pango_layout_set_font_description(l, desc);
         pango_layout_set_text(l, clean.c_str(), int(clean.size()));
@@ -438,7 +470,8 @@ bool Font::drawString(const std::string& text, float width, float height, int al
 
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
     bool tooWide = false;
-    PangoLayout* l = impl_->layout(text, &tooWide);
+    PangoLayout* l =
+        impl_->layout(text, &tooWide, lineBreakMode != LineBreakClip && lineBreakMode != LineBreakCharacterWrap);
     if (!l) {
         setError(error, "a line wider than the " + std::to_string(int(kMaxTextLayoutPixels)) +
                             " pixels text may be laid out in");

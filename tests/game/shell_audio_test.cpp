@@ -266,21 +266,21 @@ TEST_F(ShellAudio, AnEffectThatWouldDecodePastItsCapIsRefusedAndTheGamePlaysOn) 
     const std::string script = dataDir() + "/switches.script";
     // The music switch at (390, 290) of the 480 x 320 menu, from the top
     // left, then Play.
-    ASSERT_TRUE(writeGameScript(script, "200 tap 390 30\n205 tap 390 30\n210 tap 390 30\n215 tap 390 30\n"
-                                        "220 tap 416 140\n"));
+    ASSERT_TRUE(writeGameScript(script,
+                                "200 tap 390 30\n205 tap 390 30\n210 tap 390 30\n215 tap 390 30\n"
+                                "220 tap 416 140\n"));
     const std::string prefix = "vexel platform: cannot load the sound \"button.mp3\": ";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         VXTempDir resources;
-        std::filesystem::copy(VEXEL_GAME_RESOURCES, resources.path,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            VEXEL_GAME_RESOURCES, resources.path,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         resources.write("button.mp3", c.sound);
         const std::string shot = resources.file("frame-280.png");
-        GameProgramRun r =
-            runGameProgram({"--fixed-step", "--frames", "280", "--script", script, "--screenshot", "280:" + shot,
-                            "--data-dir", dataDir()},
-                           {"VEXEL_RESOURCES=" + resources.path}, 120.0, SIGKILL);
+        GameProgramRun r = runGameProgram({"--fixed-step", "--frames", "280", "--script", script, "--screenshot",
+                                           "280:" + shot, "--data-dir", dataDir()},
+                                          {"VEXEL_RESOURCES=" + resources.path}, 120.0, SIGKILL);
         const std::string shown = r.output.substr(0, 4000);
         EXPECT_EQ(r.status, 0) << shown;
         ASSERT_EQ(r.count("cannot load the sound"), 1u) << shown;
@@ -296,7 +296,8 @@ TEST_F(ShellAudio, AnEffectThatWouldDecodePastItsCapIsRefusedAndTheGamePlaysOn) 
         ASSERT_TRUE(frame && howTo) << shown;
         for (int d : {-60, -20, 0, 30, 70}) {
             const uint8_t* seen = frame->pixelAt(uint32_t(220 + d), uint32_t(160 + d / 2));
-            const uint8_t* drawn = howTo->pixelAt(howTo->width() / 2 + uint32_t(d), howTo->height() / 2 + uint32_t(d / 2));
+            const uint8_t* drawn =
+                howTo->pixelAt(howTo->width() / 2 + uint32_t(d), howTo->height() / 2 + uint32_t(d / 2));
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[k], drawn[k], 16) << d;
         }
     }

@@ -158,8 +158,9 @@ TEST_F(LabelTTF, AFontNameIsCutAndEscapedInItsLine) {
     ASSERT_NE(label, nullptr);
     VXLabelTTF* boxed = VXLabelTTF::labelWithString("x", CGSizeMake(50, 20), VXTextAlignmentLeft, name, 16);
     ASSERT_NE(boxed, nullptr);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"vexel: Unable to load font " + shown,
-                                                   "vexel: Texture2d: Invalid Font: " + shown + ". Verify the .ttf name"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"vexel: Unable to load font " + shown,
+                                        "vexel: Texture2d: Invalid Font: " + shown + ". Verify the .ttf name"}));
     // A short name is shown whole, escaped.
     VXLogCapture again;
     VXLabelTTF::labelWithString("x", "No\x1b[2JFont", 16);

@@ -79,8 +79,8 @@ std::string repeated(const std::string& unit, size_t times) {
 struct HostileText {
     const char* name;
     std::function<std::string()> text;
-    float size;          // pixels
-    float boxWidth;      // 0: measured on one line, then drawn in what was measured
+    float size;      // pixels
+    float boxWidth;  // 0: measured on one line, then drawn in what was measured
     float boxHeight;
     float widestPixels;  // the measured width is above 0 and at most this
     float tallestLines;  // and the height at most this many lines
@@ -91,8 +91,8 @@ VX_PRINT_CASE(HostileText)
 // character is under an em and a half.
 const HostileText kTexts[] = {
     {"43700Tabs", [] { return std::string(43700, '\t'); }, 24.0f, 0, 0, (vxp::kMaxTextTabs + 1) * 8 * 12.0f, 1.5f},
-    {"2500TabsAt400Pixels", [] { return std::string(2500, '\t'); }, 400.0f, 0, 0,
-     (vxp::kMaxTextTabs + 1) * 8 * 200.0f, 1.5f},
+    {"2500TabsAt400Pixels", [] { return std::string(2500, '\t'); }, 400.0f, 0, 0, (vxp::kMaxTextTabs + 1) * 8 * 200.0f,
+     1.5f},
     {"ALetterWith100000Marks", [] { return "a" + repeated("\xcc\x81", 100000); }, 24.0f, 0, 0, 100.0f, 3.0f},
     {"100000ShortLines", [] { return repeated("ab\n", 100000); }, 24.0f, 0, 0, 100.0f, float(vxp::kMaxTextLines) + 1},
     {"AWordOf100000LettersInASmallBox", [] { return std::string(100000, 'x'); }, 24.0f, 60, 60, 0, 0},

@@ -328,6 +328,28 @@ TEST_F(MediaText, WrapsAtWordsAndClips) {
     EXPECT_EQ(inkBands(a8, cw, ch), 2);
 }
 
+// Wrapped at words, a run of characters without a space is given a place to
+// break after every kMaxTextUnbrokenCharacters of them (a run broken a few
+// letters a line cost its length times its lines): 128 letters in a box of
+// some 96 break after the 64th. Measured on one line, nothing changes.
+TEST_F(MediaText, ALongRunWithoutSpacesBreaksEverySoManyCharacters) {
+    const std::string run(vxp::kMaxTextUnbrokenCharacters, 'x');
+    const float runWidth = font_->sizeWithString(run).width;
+    const uint32_t cw = 2048, ch = 128;
+    const int line = int(font_->lineHeight());
+    const float box = std::floor(runWidth * 1.5f);
+    auto a8 = draw(run + run, box, float(ch), TextAlignLeft, LineBreakWordWrap, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 2);
+    EXPECT_NEAR(float(inkOf(a8, cw, ch, 0, 0, int(cw), line).maxX), runWidth, 4.0f);
+    // A run at the limit is broken where the box ends.
+    const float narrow = std::floor(runWidth * 0.75f);
+    a8 = draw(run, narrow, float(ch), TextAlignLeft, LineBreakWordWrap, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 2);
+    EXPECT_GT(float(inkOf(a8, cw, ch, 0, 0, int(cw), line).maxX), narrow * 0.9f);
+    // Measured on one line, the run is as wide as its letters.
+    EXPECT_NEAR(font_->sizeWithString(run + run).width, 2 * runWidth, 2.0f);
+}
+
 TEST_F(MediaText, CanvasChecks) {
     std::vector<uint8_t> a8(64 * 16, 0x77);
     // The canvas is cleared first.
@@ -351,7 +373,8 @@ TEST_F(MediaText, CanvasChecks) {
     std::vector<uint8_t> large(size_t(8192) * 4096, 0x77);
     std::string error;
     EXPECT_FALSE(font_->drawString("Hello", 8192, 4096, 0, 0, large.data(), 8192, 4096, 0, &error));
-    EXPECT_EQ(error, "a canvas of 8192 x 4096 pixels, past the 32767 a side and 16777216 pixels a text canvas may have");
+    EXPECT_EQ(error,
+              "a canvas of 8192 x 4096 pixels, past the 32767 a side and 16777216 pixels a text canvas may have");
     EXPECT_EQ(large[0], 0x77);
     EXPECT_EQ(large.back(), 0x77);
     EXPECT_TRUE(font_->drawString("Hello", 4096, 4096, 0, 0, large.data(), 4096, 4096, 0, &error));
