@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "vxApplication.h"
 #include "vxFiles.h"
@@ -46,6 +49,125 @@ bool readSound(const std::string& path, size_t cap, FileBytes* bytes, std::strin
 // reason in SDL's error for no bytes at all.
 SDL_RWops* streamOver(const FileBytes& bytes) {
     return SDL_RWFromConstMem(bytes.data.get(), static_cast<int>(bytes.size));
+}
+
+// ---- What decoding an effect may take.
+//
+// The mixer decodes an effect whole, allocating through SDL. SDL's
+// allocator is wrapped once (the wrappers hand every call on to the
+// functions they replace, so memory allocated before is freed as before);
+// while an effect decodes, what the decoding thread holds of it is counted
+// (by the allocator's own block sizes), and an allocation that would pass
+// the budget fails, which the mixer takes as out of memory: decoding stops
+// there and the effect is refused.
+struct DecodeBudget {
+    int64_t held = 0;
+    int64_t most = 0;
+    bool passed = false;
+    bool takes(int64_t more) {
+        if (held + more <= most) return true;
+        passed = true;
+        return false;
+    }
+};
+thread_local DecodeBudget* t_budget = nullptr;
+SDL_malloc_func g_malloc = nullptr;
+SDL_calloc_func g_calloc = nullptr;
+SDL_realloc_func g_realloc = nullptr;
+SDL_free_func g_free = nullptr;
+
+int64_t blockSize(void* p) { return p ? static_cast<int64_t>(malloc_usable_size(p)) : 0; }
+
+void* budgetMalloc(size_t n) {
+    DecodeBudget* b = t_budget;
+    if (b && !b->takes(static_cast<int64_t>(std::min<size_t>(n, INT64_MAX)))) return nullptr;
+    void* p = g_malloc(n);
+    if (b) b->held += blockSize(p);
+    return p;
+}
+
+void* budgetCalloc(size_t count, size_t size) {
+    DecodeBudget* b = t_budget;
+    if (b && size != 0 && (count > size_t(b->most) / size || !b->takes(static_cast<int64_t>(count * size)))) {
+        b->passed = true;
+        return nullptr;
+    }
+    void* p = g_calloc(count, size);
+    if (b) b->held += blockSize(p);
+    return p;
+}
+
+void* budgetRealloc(void* p, size_t n) {
+    DecodeBudget* b = t_budget;
+    const int64_t before = b ? blockSize(p) : 0;
+    if (b && !b->takes(static_cast<int64_t>(std::min<size_t>(n, INT64_MAX)) - before)) return nullptr;
+    void* q = g_realloc(p, n);
+    if (b && q) b->held += blockSize(q) - before;
+    return q;
+}
+
+void budgetFree(void* p) {
+    if (DecodeBudget* b = t_budget) b->held -= blockSize(p);
+    g_free(p);
+}
+
+void wrapSDLAllocator() {
+    static const bool wrapped = [] {
+        SDL_GetMemoryFunctions(&g_malloc, &g_calloc, &g_realloc, &g_free);
+        return SDL_SetMemoryFunctions(budgetMalloc, budgetCalloc, budgetRealloc, budgetFree) == 0;
+    }();
+    (void)wrapped;
+}
+
+// Bytes of the mixer's samples a second (its rate times a frame's bytes).
+double mixerBytesPerSecond() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0.0;
+    return double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+}
+
+// How long the sound in `bytes` says it plays, in seconds, as its stream's
+// header or its decoder's scan tells without decoding; below 0 when it
+// can't say.
+double statedSeconds(const FileBytes& bytes) {
+    SDL_RWops* stream = streamOver(bytes);
+    Mix_Music* music = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
+    if (!music) return -1.0;
+    const double seconds = Mix_MusicDuration(music);
+    Mix_FreeMusic(music);
+    return seconds;
+}
+
+// The effect in `bytes` decoded, or null with the reason.
+Mix_Chunk* decodeEffect(const FileBytes& bytes, std::string* why) {
+    const double seconds = statedSeconds(bytes);
+    const double decoded = seconds * mixerBytesPerSecond();
+    if (decoded > double(kMaxSoundEffectDecodedBytes)) {
+        char text[200];
+        std::snprintf(text, sizeof text, "it plays %.0f s, %.0f bytes decoded, past the %zu an effect may decode to",
+                      seconds, decoded, kMaxSoundEffectDecodedBytes);
+        *why = text;
+        return nullptr;
+    }
+    SDL_RWops* stream = streamOver(bytes);
+    if (!stream) {
+        *why = SDL_GetError();
+        return nullptr;
+    }
+    wrapSDLAllocator();
+    DecodeBudget budget;
+    budget.most = static_cast<int64_t>(kMaxSoundEffectDecodingBytes);
+    t_budget = &budget;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
+    t_budget = nullptr;
+    if (chunk) return chunk;
+    if (budget.passed)
+        *why = "decoding it takes more than the " + std::to_string(kMaxSoundEffectDecodingBytes) +
+               " bytes an effect may take";
+    else
+        *why = Mix_GetError();
+    return nullptr;
 }
 
 }  // namespace
@@ -111,18 +233,16 @@ std::string AudioEngine::pathFor(const std::string& file) const {
 Mix_Chunk* AudioEngine::effect(const std::string& file) {
     auto it = effects_.find(file);
     if (it != effects_.end()) return it->second;
+    if (failedEffects_.count(file)) return nullptr;
     // The mixer decodes an effect whole: its file's bytes may go once the
     // chunk is made.
     FileBytes bytes;
     std::string why;
     Mix_Chunk* chunk = nullptr;
-    if (readSound(pathFor(file), kMaxSoundEffectFileBytes, &bytes, &why)) {
-        SDL_RWops* stream = streamOver(bytes);
-        chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-        if (!chunk) why = Mix_GetError();
-    }
+    if (readSound(pathFor(file), kMaxSoundEffectFileBytes, &bytes, &why)) chunk = decodeEffect(bytes, &why);
     if (!chunk) {
         logf("vexel platform: cannot load the sound \"%s\": %s", file.c_str(), why.c_str());
+        failedEffects_.insert(file);
         return nullptr;
     }
     Mix_VolumeChunk(chunk, mixVolume(effectsVolume_));

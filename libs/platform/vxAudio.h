@@ -3,7 +3,10 @@
 //
 // Effects are loaded once, on first use (or preloadEffect), and kept until
 // unloaded or the engine ends; each play takes a free mixing channel (none
-// free: the effect is dropped). The music plays looped or once, and can be
+// free: the effect is dropped). An effect that can't be loaded says why in
+// one line and is remembered as such until the engine ends: playing it
+// again neither reads its file nor logs again. An effect is decoded whole,
+// within kMaxSoundEffectDecodedBytes and kMaxSoundEffectDecodingBytes. The music plays looped or once, and can be
 // paused, resumed, rewound and stopped; isBackgroundMusicPlaying tells
 // whether it is playing now (not paused, not stopped).
 //
@@ -24,6 +27,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "vxFiles.h"
@@ -80,6 +84,8 @@ public:
     // The driver SDL opened ("dummy", "pulseaudio", ...), "" when silent.
     const std::string& driverName() const { return driver_; }
     size_t loadedEffectCount() const { return effects_.size(); }
+    // Effects that could not be loaded (and are not tried again).
+    size_t failedEffectCount() const { return failedEffects_.size(); }
     // Effects started since the engine was made, and the last one's name.
     unsigned effectsPlayed() const { return effectsPlayed_; }
     const std::string& lastEffect() const { return lastEffect_; }
@@ -96,6 +102,7 @@ private:
     bool silent_ = true;
     std::string driver_;
     std::map<std::string, Mix_Chunk*> effects_;
+    std::set<std::string> failedEffects_;
     Mix_Music* music_ = nullptr;
     // The bytes the music plays from: they live as long as music_.
     FileBytes musicBytes_;

@@ -100,10 +100,69 @@ constexpr size_t kMaxFontConfigurationBytes = size_t(1) << 20;
 // any text the game shows.
 constexpr float kMaxFontSize = 4096.0f;
 
+// The longest font name, in bytes: a family name, a list of them, or the
+// name of a font file the application ships. Longer names are refused
+// before they reach the font libraries, which take time out of proportion
+// to a long list (50,000 commas cost seconds).
+constexpr size_t kMaxFontNameBytes = 1024;
+
+// What one text lays out (vxText.h): far past any label of a screen, and a
+// bound on the layout's costs, which grow faster than the text with each of
+// these (100,000 short lines, a word of 100,000 letters wrapped in a small
+// box, 1 MB of invalid bytes or a letter with 100,000 combining marks cost
+// from half a minute to minutes). Its bytes (of valid UTF-8, once invalid
+// bytes are replaced), its lines, its tabs, and the combining marks one
+// letter carries (the Unicode stream-safe text format's 30). 4 KiB is some
+// fifty lines of eighty letters, and keeps the dearest of them, a word of
+// 4,096 letters wrapped a few letters a line, under a second. A text is cut
+// where it passes one, so that what comes before still draws.
+constexpr size_t kMaxTextBytes = 4096;
+constexpr size_t kMaxTextLines = 256;
+constexpr size_t kMaxTextTabs = 64;
+constexpr size_t kMaxTextMarksPerLetter = 30;
+
+// The longest run of characters without a space that text wrapped at words
+// lays out as it is, far past any word: a longer run gets a place to break
+// (a zero-width space) after every so many characters. Wrapping looks for
+// a place to break through a whole run, so a run of 4,096 letters wrapped a
+// few letters a line took seconds; a word longer than the line is broken
+// between characters either way.
+constexpr size_t kMaxTextUnbrokenCharacters = 64;
+
+// The widest and the tallest text laid out, in pixels: the layout counts in
+// 1/1024 pixel in ints, which overflow past 2^21 pixels (a run of letters
+// wider than that "fits" any box, and a tab laid out past it is looked for
+// for ever). A text with a line wider than this, unwrapped, is too wide: it
+// is neither measured nor drawn, in a box or not (the line is measured a
+// piece at a time first); one whose lines pass it one below the other is
+// too tall to measure; a box is never laid out wider. 64 tabs at the
+// largest font size (about 10,400 pixels each) stay under it.
+constexpr float kMaxTextLayoutPixels = 1048576.0f;
+
+// The largest text canvas, in pixels a side (the largest image surface of
+// the rasteriser) and in pixels (the decoders' default image pixel limit,
+// 16 MiB of coverage), so that a large box can't ask for hundreds of MB.
+constexpr uint32_t kMaxTextCanvasSide = 32767;
+constexpr uint64_t kMaxTextCanvasPixels = kMaxDefaultImagePixels;
+
 // The largest sound files read, in bytes: an effect's (decoded whole) and
 // the music's (streamed from memory while it plays).
 constexpr size_t kMaxSoundEffectFileBytes = size_t(16) << 20;
 constexpr size_t kMaxMusicFileBytes = size_t(64) << 20;
+
+// The most an effect may decode to, in bytes of the mixer's samples: over
+// a minute and a half of its 44.1 kHz 16-bit stereo, where an effect plays
+// a second or two. A compressed file far under the file cap can decode to
+// gigabytes (15 MB of 8 kb/s MP3 holds four hours): an effect whose stream
+// says it plays longer is refused before it is decoded.
+constexpr size_t kMaxSoundEffectDecodedBytes = size_t(16) << 20;
+// The most memory the mixer may hold at once while it decodes one effect,
+// in bytes: five times the most an effect decodes to, as the mixer converts
+// a WAV file's samples in a buffer four times the result (and keeps it),
+// and holds a compressed file's samples twice before it hands them over.
+// A stream may say it is shorter than it is: decoding stops where it would
+// take more, and the effect is refused.
+constexpr size_t kMaxSoundEffectDecodingBytes = 5 * kMaxSoundEffectDecodedBytes;
 
 // ---------------------------------------------------------------------------
 // The program's command line and the script of a headless run

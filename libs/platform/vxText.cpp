@@ -6,6 +6,7 @@
 // found with, so fonts found before the configuration changes keep drawing.
 #include "vxText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -177,23 +178,158 @@ bool loadChecked(TextState& st, const std::string& family, float size, const std
 }
 
 // Text as Pango takes it: up to the first NUL, invalid UTF-8 replaced.
+// Only so much of a long text is read as can reach kMaxTextBytes once
+// valid (a sequence is at most 4 bytes, and none shrinks).
 std::string cleanText(const std::string& text) {
-    const size_t n = std::strlen(text.c_str());
-    gchar* valid = g_utf8_make_valid(text.c_str(), gssize(n));
+    const size_t read = std::min(text.size(), kMaxTextBytes + 8);
+    const void* nul = std::memchr(text.data(), 0, read);
+    const size_t n = nul ? size_t(static_cast<const char*>(nul) - text.data()) : read;
+    gchar* valid = g_utf8_make_valid(text.data(), gssize(n));
     std::string out(valid);
     g_free(valid);
     return out;
 }
 
+// The characters a line ends at (CR LF counts once).
+bool endsLine(gunichar c) {
+    return c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
 // Pango units for a length in pixels, kept well inside an int.
 int toPangoUnits(float pixels) {
-    const float limit = 1.0e6f;
     if (!(pixels > 0.0f)) return 0;
-    if (pixels > limit) pixels = limit;
+    if (pixels > kMaxTextLayoutPixels) pixels = kMaxTextLayoutPixels;
     return int(pixels * float(PANGO_SCALE));
 }
 
+// The most a character is taken to advance, in ems, to judge whether a text
+// can be too wide to lay out (a tab is eight spaces, some four ems; the
+// widest letters of the common fonts, three or four).
+constexpr float kEmsAtMostACharacter = 16.0f;
+
+// Whether the lines of `l`, one below the other, pass the tallest layout
+// (counted in 64 bits, where the layout's own ints would overflow).
+bool passesTheTallestLayout(PangoLayout* l) {
+    const int64_t tallest = int64_t(kMaxTextLayoutPixels) * PANGO_SCALE;
+    int64_t height = 0;
+    for (GSList* line = pango_layout_get_lines_readonly(l); line; line = line->next) {
+        PangoRectangle logical;
+        pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(line->data), nullptr, &logical);
+        height += logical.height > 0 ? logical.height : 0;
+        if (height > tallest) return true;
+    }
+    return false;
+}
+
+// The text with a zero-width space (a place to break that shows nothing)
+// after every kMaxTextUnbrokenCharacters characters of a run that has no
+// space: a line wrapping at words looks for a place to break through the
+// whole run, so that a run broken a few letters a line costs its length
+// times its lines. No space goes before a mark or around a joiner, which
+// belong to the character before.
+std::string withLongRunsBroken(const std::string& text) {
+    std::string out;
+    size_t run = 0;
+    gunichar before = 0;
+    for (size_t at = 0; at < text.size();) {
+        const char* p = text.data() + at;
+        const gunichar c = g_utf8_get_char(p);
+        const size_t length = size_t(g_utf8_next_char(p) - p);
+        if (g_unichar_isspace(c) || c == 0x200B || endsLine(c)) {
+            run = 0;
+        } else if (run >= kMaxTextUnbrokenCharacters && !g_unichar_ismark(c) && c != 0x200D && before != 0x200D) {
+            if (out.empty()) out.assign(text, 0, at);
+            out += "\xe2\x80\x8b";
+            run = 1;
+        } else {
+            ++run;
+        }
+        if (!out.empty()) out.append(p, length);
+        before = c;
+        at += length;
+    }
+    return out.empty() ? text : out;
+}
+
 }  // namespace
+
+// Whether a line of `text` (one already within the layout's limits), laid
+// out unwrapped, passes the widest layout. The layout sums a run's widths
+// in ints, which overflow past 2^21 pixels (a run then "fits" any width, and
+// a tab after it is looked for for ever): a line that could be that wide is
+// measured a piece at a time, each piece short enough to stay far inside
+// the ints, the widths summed in 64 bits.
+static bool hasLineTooWide(PangoContext* context, const PangoFontDescription* desc, float size,
+                           const std::string& text) {
+    const double widest = double(kMaxTextLayoutPixels);
+    const size_t piece = std::max<size_t>(1, size_t(widest / (double(kEmsAtMostACharacter) * size)));
+    PangoLayout* l = nullptr;
+    bool tooWide = false;
+    for (size_t start = 0; start < text.size() && !tooWide;) {
+        // One line: its characters, and where the next begins.
+        size_t end = start, characters = 0;
+        while (end < text.size() && !endsLine(g_utf8_get_char(text.data() + end))) {
+            end = size_t(g_utf8_next_char(text.data() + end) - text.data());
+            ++characters;
+        }
+        if (double(characters) * kEmsAtMostACharacter * size > widest) {
+            if (!l) {
+                l = pango_layout_new(context);
+                pango_layout_set_font_description(l, desc);
+            }
+            int64_t width = 0;
+            for (size_t at = start; at < end && !tooWide;) {
+                size_t to = at;
+                for (size_t n = 0; n < piece && to < end; ++n)
+                    to = size_t(g_utf8_next_char(text.data() + to) - text.data());
+                pango_layout_set_text(l, text.data() + at, int(to - at));
+                PangoRectangle logical;
+                pango_layout_get_extents(l, nullptr, &logical);
+                width += logical.width > 0 ? logical.width : 0;
+                tooWide = width > int64_t(widest) * PANGO_SCALE;
+                at = to;
+            }
+        }
+        start = end < text.size() ? size_t(g_utf8_next_char(text.data() + end) - text.data()) : end;
+    }
+    if (l) g_object_unref(l);
+    return tooWide;
+}
+
+std::string textWithinLayoutLimits(const std::string& text, std::string* cut) {
+    std::string clean = cleanText(text);
+    size_t lines = 1, tabs = 0, marks = 0;
+    std::string passed;
+    size_t at = 0;
+    while (at < clean.size()) {
+        const char* p = clean.data() + at;
+        const gunichar c = g_utf8_get_char(p);
+        size_t length = size_t(g_utf8_next_char(p) - p);
+        if (c == '\r' && at + 1 < clean.size() && clean[at + 1] == '\n') length = 2;
+        if (at + length > kMaxTextBytes) {
+            passed = std::to_string(kMaxTextBytes) + " bytes";
+            break;
+        }
+        if (endsLine(c) && ++lines > kMaxTextLines) {
+            passed = std::to_string(kMaxTextLines) + " lines";
+            break;
+        }
+        if (c == '\t' && ++tabs > kMaxTextTabs) {
+            passed = std::to_string(kMaxTextTabs) + " tabs";
+            break;
+        }
+        if (!g_unichar_ismark(c)) {
+            marks = 0;
+        } else if (++marks > kMaxTextMarksPerLetter) {
+            passed = std::to_string(kMaxTextMarksPerLetter) + " marks on one letter";
+            break;
+        }
+        at += length;
+    }
+    if (cut) *cut = passed;
+    clean.resize(at);
+    return clean;
+}
 
 struct Font::Impl {
     std::string name;
@@ -205,10 +341,18 @@ struct Font::Impl {
     PangoContext* context = nullptr;
     PangoFontDescription* desc = nullptr;
 
-    PangoLayout* layout(const std::string& text) const {
+    // A layout of the text within the layout's limits; null, with `tooWide`,
+    // for a text with a line too wide to lay out. With `wrapsAtWords`, long
+    // runs without a space get places to break (withLongRunsBroken).
+    PangoLayout* layout(const std::string& text, bool* tooWide = nullptr, bool wrapsAtWords = false) const {
+        std::string clean = textWithinLayoutLimits(text);
+        if (tooWide) {
+            *tooWide = hasLineTooWide(context, desc, size, clean);
+            if (*tooWide) return nullptr;
+        }
+        if (wrapsAtWords) clean = withLongRunsBroken(clean);
         PangoLayout* l = pango_layout_new(context);
         pango_layout_set_font_description(l, desc);
-        const std::string clean = cleanText(text);
         pango_layout_set_text(l, clean.c_str(), int(clean.size()));
         return l;
     }
@@ -242,6 +386,11 @@ std::shared_ptr<Font> Font::fontWithName(const std::string& name, float size, st
     }
     if (name.empty() || std::memchr(name.data(), 0, name.size())) {
         setError(error, "invalid font name");
+        return nullptr;
+    }
+    if (name.size() > kMaxFontNameBytes) {
+        setError(error, "a font name of " + std::to_string(name.size()) + " bytes, past the " +
+                            std::to_string(kMaxFontNameBytes) + " a name may have");
         return nullptr;
     }
     TextState& st = state();
@@ -278,32 +427,64 @@ std::shared_ptr<Font> Font::fontWithName(const std::string& name, float size, st
 
 TextSize Font::sizeWithString(const std::string& text) const {
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
-    PangoLayout* l = impl_->layout(text);
+    TextSize size;
+    PangoLayout* l = impl_->layout(text, &size.tooWide);
+    if (!l) return size;
+    size.tooTall = passesTheTallestLayout(l);
+    if (size.tooTall) {
+        g_object_unref(l);
+        return size;
+    }
     PangoRectangle logical;
     pango_layout_get_extents(l, nullptr, &logical);
     pango_extents_to_pixels(&logical, nullptr);
     g_object_unref(l);
-    TextSize size;
     size.width = float(logical.x + logical.width > 0 ? logical.x + logical.width : 0);
     size.height = float(logical.height > 0 ? logical.height : 0);
     return size;
 }
 
 bool Font::drawString(const std::string& text, float width, float height, int alignment, int lineBreakMode,
-                      uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, size_t rowBytes) const {
-    if (!canvas || canvasWidth == 0 || canvasHeight == 0 || canvasWidth > 32767 || canvasHeight > 32767) return false;
-    if (!(std::isfinite(width) && std::isfinite(height) && width >= 0.0f && height >= 0.0f)) return false;
+                      uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, size_t rowBytes,
+                      std::string* error) const {
+    if (!canvas || canvasWidth == 0 || canvasHeight == 0) {
+        setError(error, "no canvas");
+        return false;
+    }
+    if (canvasWidth > kMaxTextCanvasSide || canvasHeight > kMaxTextCanvasSide ||
+        uint64_t(canvasWidth) * canvasHeight > kMaxTextCanvasPixels) {
+        setError(error, "a canvas of " + std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight) +
+                            " pixels, past the " + std::to_string(kMaxTextCanvasSide) + " a side and " +
+                            std::to_string(kMaxTextCanvasPixels) + " pixels a text canvas may have");
+        return false;
+    }
+    if (!(std::isfinite(width) && std::isfinite(height) && width >= 0.0f && height >= 0.0f)) {
+        setError(error, "a rectangle negative or not finite");
+        return false;
+    }
     if (rowBytes == 0) rowBytes = canvasWidth;
-    if (rowBytes < canvasWidth) return false;
+    if (rowBytes < canvasWidth) {
+        setError(error, "rows narrower than the canvas");
+        return false;
+    }
 
     std::lock_guard<std::recursive_mutex> lock(state().mutex);
+    bool tooWide = false;
+    PangoLayout* l =
+        impl_->layout(text, &tooWide, lineBreakMode != LineBreakClip && lineBreakMode != LineBreakCharacterWrap);
+    if (!l) {
+        setError(error, "a line wider than the " + std::to_string(int(kMaxTextLayoutPixels)) +
+                            " pixels text may be laid out in");
+        return false;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, int(canvasWidth), int(canvasHeight));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        setError(error, cairo_status_to_string(cairo_surface_status(surface)));
         cairo_surface_destroy(surface);
+        g_object_unref(l);
         return false;
     }
     cairo_t* cr = cairo_create(surface);
-    PangoLayout* l = impl_->layout(text);
 
     PangoAlignment align = PANGO_ALIGN_LEFT;
     float shift = 0.0f;  // the share of the free width put left of a line
@@ -345,6 +526,7 @@ bool Font::drawString(const std::string& text, float width, float height, int al
     cairo_surface_flush(surface);
 
     const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (!ok) setError(error, cairo_status_to_string(cairo_surface_status(surface)));
     if (ok) {
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const size_t stride = size_t(cairo_image_surface_get_stride(surface));

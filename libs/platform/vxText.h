@@ -37,12 +37,29 @@ enum : int {
 struct TextSize {
     float width = 0.0f;
     float height = 0.0f;
+    // The text passes the widest or the tallest layout
+    // (kMaxTextLayoutPixels): it can't be measured, and width and height
+    // say no more than that.
+    bool tooWide = false;
+    bool tooTall = false;
 };
+
+// Text as the layout takes it: up to the first NUL, each invalid UTF-8
+// sequence replaced (U+FFFD), and cut before the first character that
+// passes kMaxTextBytes, kMaxTextLines, kMaxTextTabs or
+// kMaxTextMarksPerLetter (vxPlatformLimits.h; a line ends at a line feed,
+// a carriage return, CR LF, NEL, a line or paragraph separator, a vertical
+// tab or a form feed; a mark is a character of the Unicode categories Mn,
+// Mc and Me, counted from the last character that is none). With `cut`,
+// what was passed ("4096 bytes", "256 lines", "64 tabs", "30 marks on one
+// letter"), or "" when nothing was cut. Cutting a text so made again
+// changes nothing. Measuring and drawing cut every text this way.
+std::string textWithinLayoutLimits(const std::string& text, std::string* cut = nullptr);
 
 class Font {
 public:
     // Finds the font `name` at `size` pixels (the em size; must be finite,
-    // above 0 and at most kMaxFontSize):
+    // above 0 and at most kMaxFontSize; the name at most kMaxFontNameBytes):
     //   1. a font family known to fontconfig: the family itself, or one the
     //      configuration binds to that name (an alias or a rule that assigns
     //      a family). A name fontconfig would only answer with an unrelated
@@ -71,7 +88,7 @@ public:
 
     // The size of `text` laid out without a width limit (a line feed still
     // starts a new line), in whole pixels rounded up. Empty text is one line
-    // high and 0 wide.
+    // high and 0 wide. A text too wide or too tall to lay out says so.
     TextSize sizeWithString(const std::string& text) const;
 
     // Draws `text` into the rectangle (0, 0, width, height) of a canvas of
@@ -80,10 +97,14 @@ public:
     // rectangle's top, lines are laid out in its width with `lineBreakMode`
     // and aligned with `alignment` (vxTextAlign...); ink outside the
     // rectangle or the canvas is cut. The canvas is cleared first. Returns
-    // false, leaving the canvas untouched, when the canvas is missing, empty,
-    // too large, or the rectangle is negative or not finite.
+    // false, leaving the canvas untouched and with `error` saying why, when
+    // the canvas is missing, empty or too large (past kMaxTextCanvasSide a
+    // side or kMaxTextCanvasPixels), the rectangle is negative or not
+    // finite, or a line of the text, unwrapped, is too wide to lay out
+    // (past kMaxTextLayoutPixels), whatever the line-break mode.
     bool drawString(const std::string& text, float width, float height, int alignment, int lineBreakMode,
-                    uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, size_t rowBytes = 0) const;
+                    uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, size_t rowBytes = 0,
+                    std::string* error = nullptr) const;
 
     struct Impl;
 

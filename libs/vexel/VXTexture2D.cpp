@@ -15,6 +15,7 @@
 #include "vxImage.h"
 #include "Support/vxMacros.h"
 #include "Support/vxPoint.h"
+#include "vxStrings.h"
 #include "vxText.h"
 
 #ifndef GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG
@@ -41,6 +42,25 @@ std::atomic<bool> PVRHaveAlphaPremultiplied_{false};
 uint32_t sideFromFloat(float v) {
     if (!(v >= 1.0f) || !(v < 4294967296.0f)) return 0;
     return static_cast<uint32_t>(v);
+}
+
+// A font name as a log line shows it: escaped, and cut with its length
+// said when it is long.
+std::string shownFontName(const std::string& name) {
+    if (name.size() <= kMaxLoggedFontNameBytes) return vxPrintableText(name);
+    return vxPrintableText(std::string_view(name).substr(0, kMaxLoggedFontNameBytes)) + "... (" +
+           std::to_string(name.size()) + " bytes)";
+}
+
+// The text as the font lays it out (vxp::textWithinLayoutLimits), with one
+// line when it had to be cut.
+std::string laidOutText(const std::string& text) {
+    std::string passed;
+    std::string laidOut = vxp::textWithinLayoutLimits(text, &passed);
+    if (!passed.empty())
+        vxLog("vexel: VXTexture2D: Text of %lu bytes cut to its first %lu: more than %@", (unsigned long)text.size(),
+              (unsigned long)laidOut.size(), passed);
+    return laidOut;
 }
 
 // The GL format and type of an uncompressed pixel format.
@@ -241,13 +261,22 @@ bool VXTexture2D::initWithString(const std::string& text, CGSize dimensions, VXT
               dimensions.width, dimensions.height, maxSize);
         return false;
     }
+    // Nor for one of more pixels than an image may bring to a texture.
+    if (uint64_t(POTWide) * POTHigh > kMaxTextureImagePixels) {
+        vxLog("vexel: VXTexture2D: Can't make a text canvas of %.2f x %.2f (%u x %u pixels, past the %llu a "
+              "texture may take)",
+              dimensions.width, dimensions.height, POTWide, POTHigh, (unsigned long long)kMaxTextureImagePixels);
+        return false;
+    }
 
     // 8-bit grey, no alpha, rows from the top; white ink becomes the alpha.
+    const std::string laidOut = laidOutText(text);
     std::vector<uint8_t> data(size_t(POTWide) * POTHigh, 0);
-    if (!font->drawString(text, dimensions.width, dimensions.height, static_cast<int>(alignment),
-                          static_cast<int>(lineBreakMode), data.data(), POTWide, POTHigh)) {
-        vxLog("vexel: VXTexture2D: Can't make a text canvas of %.2f x %.2f (the largest side is %d)",
-              dimensions.width, dimensions.height, maxSize);
+    std::string why;
+    if (!font->drawString(laidOut, dimensions.width, dimensions.height, static_cast<int>(alignment),
+                          static_cast<int>(lineBreakMode), data.data(), POTWide, POTHigh, 0, &why)) {
+        vxLog("vexel: VXTexture2D: Can't make a text canvas of %.2f x %.2f: %@", dimensions.width, dimensions.height,
+              why);
         return false;
     }
     return initWithData(data.data(), VXPixelFormatA8, POTWide, POTHigh, dimensions);
@@ -258,11 +287,19 @@ bool VXTexture2D::initWithString(const std::string& text, const std::string& fon
     // ships under that name (both answered by the font lookup).
     std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName(fontName, fontSize);
     if (!font) {
-        vxLog("vexel: Unable to load font %@", fontName);
+        vxLog("vexel: Unable to load font %@", shownFontName(fontName));
         return false;
     }
-    vxp::TextSize measured = font->sizeWithString(text);
-    return initWithString(text, CGSizeMake(measured.width, measured.height), VXTextAlignmentCenter,
+    // Cut once here, so that measuring and drawing take the same text and
+    // a cut is said once.
+    const std::string laidOut = laidOutText(text);
+    vxp::TextSize measured = font->sizeWithString(laidOut);
+    if (measured.tooWide || measured.tooTall) {
+        vxLog("vexel: VXTexture2D: Can't make a text canvas: the text is too %s to lay out (past %d pixels)",
+              measured.tooWide ? "wide" : "tall", int(vxp::kMaxTextLayoutPixels));
+        return false;
+    }
+    return initWithString(laidOut, CGSizeMake(measured.width, measured.height), VXTextAlignmentCenter,
                           VXLineBreakModeWordWrap, font.get());
 }
 
@@ -275,7 +312,7 @@ bool VXTexture2D::initWithString(const std::string& text, CGSize dimensions, VXT
                                  VXLineBreakMode lineBreakMode, const std::string& fontName, float fontSize) {
     std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName(fontName, fontSize);
     if (!font) {
-        vxLog("vexel: Texture2d: Invalid Font: %@. Verify the .ttf name", fontName);
+        vxLog("vexel: Texture2d: Invalid Font: %@. Verify the .ttf name", shownFontName(fontName));
         return false;
     }
     return initWithString(text, dimensions, alignment, lineBreakMode, font.get());

@@ -71,6 +71,22 @@ TEST_P(FuzzReplay, EverySavedInput) {
     EXPECT_GT(bad, 0) << "the seeds of " << target.name << " have no broken file";
 }
 
+// Quiet as a long run needs (one that printed two lines for every broken
+// base64 input filled hundreds of MB): a rejected input prints nothing,
+// and its lines are still counted, as the target checks.
+TEST(FuzzQuiet, ABrokenBase64InputPrintsNothing) {
+    for (const std::string in : {"TWF", "T=", "TWFuT==="}) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool valid = vxFuzzBase64(reinterpret_cast<const uint8_t*>(in.data()), in.size());
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(valid) << in;
+        EXPECT_EQ(err, "") << in;
+        EXPECT_EQ(out, "") << in;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(vxFuzzTargets, vxFuzzTargets + vxFuzzTargetCount),
                          VXCaseName());
 

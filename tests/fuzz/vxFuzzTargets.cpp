@@ -33,6 +33,7 @@
 namespace {
 
 size_t g_logLines = 0;
+size_t g_base64Lines = 0;
 size_t g_assertions = 0;
 std::string g_inputName = "(unnamed)";
 
@@ -48,6 +49,8 @@ volatile unsigned g_sink = 0;
 
 void vxFuzzQuiet() {
     vxSetLogSink([](const std::string&) { ++g_logLines; });
+    // The base64 decoder writes its own lines to the standard streams.
+    vxBase64SetLineSink([](bool, const char*) { ++g_base64Lines; });
     vxSetAssertHandler([](const char* file, int line, const char* condition, const std::string& message) {
         ++g_assertions;
         std::fprintf(stderr, "fuzz: input %s reached the assertion \"%s\" (%s) at %s:%d\n", g_inputName.c_str(),
@@ -280,8 +283,14 @@ bool vxFuzzVXZ(const uint8_t* data, size_t size) {
 bool vxFuzzBase64(const uint8_t* data, size_t size) {
     if (size > 0xffffffffu) return false;
     unsigned char* out = reinterpret_cast<unsigned char*>(&g_logLines);
+    const size_t linesBefore = g_base64Lines;
     unsigned int n = base64Decode(data, static_cast<unsigned>(size), &out);
-    if (out == nullptr) return false;
+    if (out == nullptr) {
+        // The inner routine's line, then the decoder's own.
+        check(g_base64Lines == linesBefore + 2, "base64", "a failure without its two lines");
+        return false;
+    }
+    check(g_base64Lines == linesBefore, "base64", "a success with a line");
     check(n < vxBase64DecodeBufferLength(static_cast<unsigned>(size)), "base64", "more bytes than the buffer holds");
     g_sink = g_sink + vxFuzzTouch(out, n);
     std::free(out);

@@ -100,6 +100,73 @@ TEST_F(LabelTTF, AFontThatCantBeFoundShowsNothing) {
     EXPECT_EQ(vxCountPixels(0, 0, width(), height(), VXRGBA{0, 0, 0, 0}, 0), width() * height());
 }
 
+// A text past the layout's limits is cut, said in one line, and what is
+// left is drawn: the first 256 of 1,000 lines, single-line or boxed.
+TEST_F(LabelTTF, AHostileTextIsCutOnceAndWhatIsLeftDraws) {
+    std::string text, kept;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        text += line + "\n";
+        if (i < 256) kept += i < 255 ? line + "\n" : line;
+    }
+    std::shared_ptr<vxp::Font> font = vxp::Font::fontWithName(kFont, 16);
+    ASSERT_TRUE(font);
+    const vxp::TextSize size = font->sizeWithString(kept);
+    const std::string said = "vexel: VXTexture2D: Text of " + std::to_string(text.size()) + " bytes cut to its first " +
+                             std::to_string(kept.size()) + ": more than 256 lines";
+    {
+        VXLogCapture log;
+        VXLabelTTF* label = VXLabelTTF::labelWithString(text, kFont, 16);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(log.lines, std::vector<std::string>{said});
+        ASSERT_NE(label->texture(), nullptr);
+        EXPECT_EQ(label->contentSize().width, size.width);
+        EXPECT_EQ(label->contentSize().height, size.height);
+        EXPECT_EQ(label->string(), text);  // the label keeps what it was given
+    }
+    VXLogCapture log;
+    VXLabelTTF* boxed = VXLabelTTF::labelWithString(text, CGSizeMake(100, 60), VXTextAlignmentLeft, kFont, 16);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{said});
+    ASSERT_NE(boxed->texture(), nullptr);
+    boxed->setAnchorPoint(CGPointZero);
+    drawTree(boxed);
+    EXPECT_LT(vxCountPixels(0, 0, 100, 60, VXRGBA{0, 0, 0, 0}, 0), 100 * 60);
+}
+
+// A line wider than the layout can count (4,096 letters at 4,096 pixels
+// pass 2^20 pixels) is said to be too wide, rather than measured as 0 wide.
+TEST_F(LabelTTF, ALineTooWideToLayOutIsSaidToBeTooWide) {
+    VXLogCapture log;
+    VXLabelTTF* label = VXLabelTTF::labelWithString(std::string(vxp::kMaxTextBytes, 'W'), kFont, vxp::kMaxFontSize);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXTexture2D: Can't make a text canvas: the text is too wide "
+                                                  "to lay out (past 1048576 pixels)"});
+    EXPECT_EQ(label->texture(), nullptr);
+}
+
+// A font name in a log line is escaped and, past 128 bytes, cut with its
+// length said: 1 MB of name with control and invalid bytes in it.
+TEST_F(LabelTTF, AFontNameIsCutAndEscapedInItsLine) {
+    std::string name(1 << 20, 'N');
+    name[3] = '\x01';
+    name[4] = '\xff';
+    name[5] = '\n';
+    const std::string shown = "NNN\\x01\\xff\\x0a" + std::string(122, 'N') + "... (1048576 bytes)";
+    VXLogCapture log;
+    VXLabelTTF* label = VXLabelTTF::labelWithString("x", name, 16);
+    ASSERT_NE(label, nullptr);
+    VXLabelTTF* boxed = VXLabelTTF::labelWithString("x", CGSizeMake(50, 20), VXTextAlignmentLeft, name, 16);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"vexel: Unable to load font " + shown,
+                                        "vexel: Texture2d: Invalid Font: " + shown + ". Verify the .ttf name"}));
+    // A short name is shown whole, escaped.
+    VXLogCapture again;
+    VXLabelTTF::labelWithString("x", "No\x1b[2JFont", 16);
+    EXPECT_EQ(again.lines, std::vector<std::string>{"vexel: Unable to load font No\\x1b[2JFont"});
+}
+
 TEST_F(LabelTTF, PlainInitialisationIsRefused) {
     auto* label = new VXLabelTTF();
     EXPECT_VXASSERT(label->init(), "VXLabelTTF: Init not supported. Use initWithString");

@@ -128,6 +128,102 @@ TEST_F(MediaText, FindsFamilyAndReportsMissingFonts) {
         EXPECT_EQ(Font::fontWithName("DejaVu Sans", size, &error), nullptr) << size;
         EXPECT_FALSE(error.empty());
     }
+
+    // A name past its limit is refused before the font libraries see it; one
+    // at the limit is looked up.
+    std::string error;
+    EXPECT_EQ(Font::fontWithName(std::string(vxp::kMaxFontNameBytes + 1, ','), 20.0f, &error), nullptr);
+    EXPECT_EQ(error, "a font name of 1025 bytes, past the 1024 a name may have");
+    EXPECT_EQ(Font::fontWithName(std::string(vxp::kMaxFontNameBytes, 'Q'), 20.0f, &error), nullptr);
+    EXPECT_EQ(error, "no font named " + std::string(vxp::kMaxFontNameBytes, 'Q'));
+}
+
+// What the layout takes of a text: cut before the first character past a
+// limit, nothing cut from a text within them, and a cut text cut again
+// stays as it is.
+TEST(MediaTextLimits, TextIsCutBeforeTheFirstCharacterPastALimit) {
+    const std::string mark = "\xcc\x81";  // U+0301, a combining acute accent
+    auto times = [](const std::string& unit, size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += unit;
+        return s;
+    };
+    std::string invalid(1 << 20, '\0');
+    for (size_t i = 0; i < invalid.size(); ++i) invalid[i] = char(0x80 + i % 128);
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string laidOut;
+        const char* passed;
+    } cases[] = {
+        {"a label", "Score 42", "Score 42", ""},
+        {"text after a NUL", std::string("ab\0cd", 5), "ab", ""},
+        {"1 MB of words", times("word ", 200000), times("word ", 819) + "w", "4096 bytes"},
+        {"1 MB of invalid bytes", invalid, times(fffd, 1365), "4096 bytes"},
+        {"a character across the byte limit", std::string(4094, 'a') + "\xe2\x82\xac", std::string(4094, 'a'),
+         "4096 bytes"},
+        {"100,000 short lines", times("ab\n", 100000), times("ab\n", 255) + "ab", "256 lines"},
+        {"CR LF ends one line", times("a\r\n", 300), times("a\r\n", 255) + "a", "256 lines"},
+        {"lone CRs", times("a\r", 300), times("a\r", 255) + "a", "256 lines"},
+        {"line separators", times("a\xe2\x80\xa8", 300), times("a\xe2\x80\xa8", 255) + "a", "256 lines"},
+        {"256 lines", times("a\n", 255) + "a", times("a\n", 255) + "a", ""},
+        {"43,700 tabs", std::string(43700, '\t'), std::string(64, '\t'), "64 tabs"},
+        {"a letter with 100,000 marks", "a" + times(mark, 100000), "a" + times(mark, 30), "30 marks on one letter"},
+        {"30 marks on each of many letters", times("a" + times(mark, 30), 40), times("a" + times(mark, 30), 40), ""},
+        {"31 marks on the second letter", "b" + times(mark, 3) + "a" + times(mark, 31) + "c",
+         "b" + times(mark, 3) + "a" + times(mark, 30), "30 marks on one letter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string passed = "unset";
+        const std::string laidOut = vxp::textWithinLayoutLimits(c.text, &passed);
+        EXPECT_EQ(laidOut.size(), c.laidOut.size());
+        EXPECT_TRUE(laidOut == c.laidOut);
+        EXPECT_EQ(passed, c.passed);
+        EXPECT_LE(laidOut.size(), vxp::kMaxTextBytes);
+        std::string again = "unset";
+        EXPECT_TRUE(vxp::textWithinLayoutLimits(laidOut, &again) == laidOut);
+        EXPECT_EQ(again, "");
+    }
+}
+
+// A line too wide for the layout's ints (4,096 letters at 4,096 pixels) or
+// lines too tall (256 of them at that size) can't be measured, and say so;
+// such a line is not drawn, unwrapped or in a box.
+TEST(MediaTextLimits, TextTooWideOrTooTallToLayOutSaysSo) {
+    std::shared_ptr<Font> huge = Font::fontWithName("DejaVu Sans", kMaxFontSize);
+    ASSERT_NE(huge, nullptr);
+    const std::string wide(vxp::kMaxTextBytes, 'W');
+    const TextSize tooWide = huge->sizeWithString(wide);
+    EXPECT_TRUE(tooWide.tooWide);
+    EXPECT_FALSE(tooWide.tooTall);
+    std::string tall(vxp::kMaxTextLines - 1, '\n');
+    const TextSize tooTall = huge->sizeWithString(tall);
+    EXPECT_FALSE(tooTall.tooWide);
+    EXPECT_TRUE(tooTall.tooTall);
+    // Fewer lines fit.
+    tall.resize(100);
+    const TextSize fits = huge->sizeWithString(tall);
+    EXPECT_FALSE(fits.tooWide || fits.tooTall);
+    EXPECT_NEAR(fits.height, 101 * huge->lineHeight(), 101.0f);
+    // The same letters at 20 pixels are measured.
+    std::shared_ptr<Font> small = Font::fontWithName("DejaVu Sans", 20.0f);
+    const TextSize measured = small->sizeWithString(wide);
+    EXPECT_FALSE(measured.tooWide || measured.tooTall);
+    EXPECT_GT(measured.width, 4096.0f * 10.0f);
+
+    std::vector<uint8_t> a8(256 * 256, 0x77);
+    std::string error;
+    EXPECT_FALSE(huge->drawString(wide, 256, 256, TextAlignLeft, LineBreakClip, a8.data(), 256, 256, 0, &error));
+    EXPECT_EQ(error, "a line wider than the 1048576 pixels text may be laid out in");
+    for (uint8_t b : a8) ASSERT_EQ(b, 0x77);
+    error.clear();
+    EXPECT_FALSE(huge->drawString(wide, 256, 256, TextAlignLeft, LineBreakWordWrap, a8.data(), 256, 256, 0, &error));
+    EXPECT_EQ(error, "a line wider than the 1048576 pixels text may be laid out in");
+    for (uint8_t b : a8) ASSERT_EQ(b, 0x77);
+    // A few of them wrap in the box (their ink lies below the canvas).
+    EXPECT_TRUE(huge->drawString("W W", 256, 256, TextAlignLeft, LineBreakWordWrap, a8.data(), 256, 256, 0, &error));
 }
 
 TEST_F(MediaText, MeasuresOneLine) {
@@ -232,6 +328,28 @@ TEST_F(MediaText, WrapsAtWordsAndClips) {
     EXPECT_EQ(inkBands(a8, cw, ch), 2);
 }
 
+// Wrapped at words, a run of characters without a space is given a place to
+// break after every kMaxTextUnbrokenCharacters of them (a run broken a few
+// letters a line cost its length times its lines): 128 letters in a box of
+// some 96 break after the 64th. Measured on one line, nothing changes.
+TEST_F(MediaText, ALongRunWithoutSpacesBreaksEverySoManyCharacters) {
+    const std::string run(vxp::kMaxTextUnbrokenCharacters, 'x');
+    const float runWidth = font_->sizeWithString(run).width;
+    const uint32_t cw = 2048, ch = 128;
+    const int line = int(font_->lineHeight());
+    const float box = std::floor(runWidth * 1.5f);
+    auto a8 = draw(run + run, box, float(ch), TextAlignLeft, LineBreakWordWrap, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 2);
+    EXPECT_NEAR(float(inkOf(a8, cw, ch, 0, 0, int(cw), line).maxX), runWidth, 4.0f);
+    // A run at the limit is broken where the box ends.
+    const float narrow = std::floor(runWidth * 0.75f);
+    a8 = draw(run, narrow, float(ch), TextAlignLeft, LineBreakWordWrap, cw, ch);
+    EXPECT_EQ(inkBands(a8, cw, ch), 2);
+    EXPECT_GT(float(inkOf(a8, cw, ch, 0, 0, int(cw), line).maxX), narrow * 0.9f);
+    // Measured on one line, the run is as wide as its letters.
+    EXPECT_NEAR(font_->sizeWithString(run + run).width, 2 * runWidth, 2.0f);
+}
+
 TEST_F(MediaText, CanvasChecks) {
     std::vector<uint8_t> a8(64 * 16, 0x77);
     // The canvas is cleared first.
@@ -249,6 +367,18 @@ TEST_F(MediaText, CanvasChecks) {
     EXPECT_FALSE(font_->drawString("x", 64, 16, 0, 0, a8.data(), 64, 16, 32));
     EXPECT_FALSE(font_->drawString("x", 64, 16, 0, 0, a8.data(), 40000, 1));
     for (uint8_t b : a8) ASSERT_EQ(b, 0x77);
+
+    // A canvas of more pixels than an image may have is refused before the
+    // rasteriser allocates its own; one at the limit is drawn.
+    std::vector<uint8_t> large(size_t(8192) * 4096, 0x77);
+    std::string error;
+    EXPECT_FALSE(font_->drawString("Hello", 8192, 4096, 0, 0, large.data(), 8192, 4096, 0, &error));
+    EXPECT_EQ(error,
+              "a canvas of 8192 x 4096 pixels, past the 32767 a side and 16777216 pixels a text canvas may have");
+    EXPECT_EQ(large[0], 0x77);
+    EXPECT_EQ(large.back(), 0x77);
+    EXPECT_TRUE(font_->drawString("Hello", 4096, 4096, 0, 0, large.data(), 4096, 4096, 0, &error));
+    EXPECT_TRUE(inkOf(large, 4096, 64).any());
 
     // Row padding (a row stride wider than the canvas) is respected, and a
     // canvas of odd width works.

@@ -451,6 +451,17 @@ TEST_F(TextureTest, TextRectanglesWithoutACanvasAreRefused) {
     }
     EXPECT_EQ(log.lines.size(), std::size(sizes));
     EXPECT_TRUE(log.contains("vexel: VXTexture2D: Can't make a text canvas of -20.00 x 10.00"));
+
+    // A canvas of more pixels than an image may bring to a texture is
+    // refused before it is allocated, whatever the largest side.
+    injectMaxTextureSize(16384);
+    log.lines.clear();
+    VXRef<VXTexture2D> large = VXRef<VXTexture2D>::adopt(new VXTexture2D());
+    EXPECT_FALSE(large->initWithString("Hello", CGSizeMake(8192, 4096), VXTextAlignmentLeft, VXLineBreakModeWordWrap,
+                                       font.get()));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXTexture2D: Can't make a text canvas of 8192.00 x 4096.00 "
+                                                  "(8192 x 4096 pixels, past the 16777216 a texture may take)"});
+    EXPECT_EQ(large->name(), 0u);
     // An empty string measures 0 wide: no texture.
     VXRef<VXTexture2D> tex = VXRef<VXTexture2D>::adopt(new VXTexture2D());
     EXPECT_FALSE(tex->initWithString("", "DejaVu Sans", 12.0f));

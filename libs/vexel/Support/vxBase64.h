@@ -17,3 +17,10 @@ int _base64Decode(const unsigned char* input, unsigned int inputLength, unsigned
 // The size of the buffer base64Decode allocates for `inLength` input bytes:
 // three bytes for every four, and one more (8 input bytes give 7).
 unsigned int vxBase64DecodeBufferLength(unsigned int inLength);
+
+// Where the decoder's lines go: by default the error stream and standard
+// output, as above. A sink set here takes them instead, each line with the
+// stream it was for (a fuzzing run, which feeds the decoder millions of
+// broken inputs, counts them). Null restores the streams.
+using VXBase64LineSink = void (*)(bool errorStream, const char* line);
+void vxBase64SetLineSink(VXBase64LineSink sink);

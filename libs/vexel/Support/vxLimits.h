@@ -66,6 +66,11 @@ constexpr size_t kMaxPVRWrappedFileBytes = kMaxPVRFileBytes + (size_t(1) << 20);
 constexpr unsigned long kMaxTGAImageBytes = 64ul * 1024ul * 1024ul;
 constexpr unsigned long kMaxTGAFileBytes = 2ul * kMaxTGAImageBytes + 1024ul * 1024ul;
 
+// The most of a font name a texture's log line shows, in bytes (escaped,
+// vxPrintableText): a name may be up to vxp::kMaxFontNameBytes, or any
+// length when it is refused for that.
+constexpr size_t kMaxLoggedFontNameBytes = 128;
+
 // ---------------------------------------------------------------------------
 // Bitmap fonts (VXLabelBMFont.h)
 
