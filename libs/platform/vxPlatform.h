@@ -103,7 +103,6 @@ bool startFoundNoDisplay();
 // The same with the default options (the program reads its command line
 // itself and gives what it read as StartOptions).
 bool initialize();
-bool isInitialized();
 // Stops SDL; windows and contexts must be gone by then.
 void shutdown();
 

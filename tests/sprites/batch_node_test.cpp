@@ -572,6 +572,46 @@ TEST_F(BatchNodeTest, TheAtlasSlotIsTheQuadOfASpriteTheNodeHolds) {
     EXPECT_EQ(std::memcmp(&other->quads()[s1->atlasIndex()], &s1Quad, sizeof s1Quad), 0);
 }
 
+// The batch node and the mode are plain properties, the node not held; set
+// by hand to another node, or to drawing itself, a sprite keeps its quad as
+// an index or an atlas set by hand does, and what is written to its old
+// slot afterwards is not taken for it.
+TEST_F(BatchNodeTest, ABatchNodeOrModeSetByHandLeavesTheQuadWithTheSprite) {
+    makeBatch();
+    run(EXAMPLE);
+    VXTextureAtlas* atlas = batch_->textureAtlas();
+    const vxV3F_C4B_T2F_Quad blank{};
+
+    VXSprite* s1 = sprite("S1");
+    ASSERT_TRUE(s1->quadInAtlas());
+    const vxV3F_C4B_T2F_Quad q1 = s1->quad();
+    s1->setBatchNode(batch_);  // the node it has: nothing moves
+    EXPECT_TRUE(s1->quadInAtlas());
+    VXSpriteBatchNode* other = VXSpriteBatchNode::batchNodeWithTexture(tex_, 4);
+    const uint32_t otherCount = other->retainCount();
+    s1->setBatchNode(other);
+    EXPECT_EQ(s1->batchNode(), other);
+    EXPECT_EQ(other->retainCount(), otherCount);
+    EXPECT_FALSE(s1->quadInAtlas());
+    atlas->updateQuad(&blank, s1->atlasIndex());
+    const vxV3F_C4B_T2F_Quad own1 = s1->quad();
+    EXPECT_EQ(std::memcmp(&own1, &q1, sizeof q1), 0);
+    s1->setBatchNode(batch_);
+
+    VXSprite* s2 = sprite("S2");
+    ASSERT_TRUE(s2->quadInAtlas());
+    const vxV3F_C4B_T2F_Quad q2 = s2->quad();
+    s2->setUsesBatchNode(true);  // the mode it has: nothing moves
+    EXPECT_TRUE(s2->quadInAtlas());
+    s2->setUsesBatchNode(false);
+    EXPECT_FALSE(s2->usesBatchNode());
+    EXPECT_FALSE(s2->quadInAtlas());
+    atlas->updateQuad(&blank, s2->atlasIndex());
+    const vxV3F_C4B_T2F_Quad own2 = s2->quad();
+    EXPECT_EQ(std::memcmp(&own2, &q2, sizeof q2), 0);
+    s2->setUsesBatchNode(true);
+}
+
 TEST_F(BatchNodeTest, ASpriteGivenASlotByHandWritesItsWholeQuadThere) {
     // As a tile map puts a sprite's quad into the atlas without the sprite
     // joining the node.
