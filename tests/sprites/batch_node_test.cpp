@@ -211,6 +211,23 @@ TEST_F(BatchNodeTest, HighestAndLowestIndicesFollowTheSideOfTheChildren) {
     EXPECT_EQ(batch_->highestAtlasIndexInChild(sprite("c")), 0u);
 }
 
+// Reordering asserts a child that is the batch node's own, as a sprite's
+// reordering does, and leaves everything as it was for the z the child has.
+TEST_F(BatchNodeTest, ReorderingChecksTheChildAndSkipsItsOwnZ) {
+    makeBatch();
+    run("add S1 0 B; add S2 0 B; add c -1 S2");
+    ASSERT_EQ(order(), "S1 c S2");
+    EXPECT_VXASSERT(batch_->reorderChild(nullptr, 1), "Child must be non-nil");
+    EXPECT_VXASSERT(batch_->reorderChild(sprite("c"), 1), "Child doesn't belong to Sprite");
+    EXPECT_VXASSERT(batch_->reorderChild(VXSprite::spriteWithTexture(tex_), 1), "Child doesn't belong to Sprite");
+    const VXSprite* before = static_cast<VXSprite*>(batch_->descendants()->objectAtIndex(0));
+    batch_->reorderChild(sprite("S1"), 0);
+    EXPECT_EQ(order(), "S1 c S2");
+    EXPECT_EQ(batch_->descendants()->objectAtIndex(0), before);
+    batch_->reorderChild(sprite("S1"), 1);
+    EXPECT_EQ(order(), "c S2 S1");
+}
+
 TEST_F(BatchNodeTest, RebuildingIndicesGivesTheDrawingOrder) {
     makeBatch();
     run(EXAMPLE);
