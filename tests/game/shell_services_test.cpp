@@ -52,7 +52,7 @@ TEST_F(ShellServices, NotificationsReachTheirObserversInOrderAndStopWhenRemoved)
     EXPECT_EQ(nc.observerCount(), 0u);
 }
 
-TEST_F(ShellServices, TheRandomSourceRepeatsForASeedAndStaysInItsBounds) {
+TEST_F(ShellServices, TheRandomSourceRepeatsForASeedAndSetsItsTopBitHalfTheTime) {
     vxp::seedRandom(42);
     std::vector<uint32_t> first;
     for (int i = 0; i < 8; ++i) first.push_back(vxp::random32());
