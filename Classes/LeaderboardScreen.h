@@ -52,7 +52,6 @@ public:
     // itself; `animated` false does it at once.
     void presentIn(VXNode* parent, int z, bool animated);
     void dismiss(bool animated);
-    bool isDismissing() const { return dismissing_; }
 
     void registerWithTouchDispatcher() override;
     VXTouchSelectorMask targetedTouchSelectors() override;

@@ -43,7 +43,6 @@ public:
 
     VXLabelTTF* lifeCnt() const { return lifeCnt_; }
     VXLabelAtlas* scoreCnt() const { return scoreCnt_; }
-    VXMenu* pauseMenu() const { return menu_; }
     // Where the pause button's centre stands (points).
     static CGPoint pauseButtonPosition();
 

@@ -76,7 +76,6 @@ void RatingPrompt::setStoreId(const std::string& storeId) {
 }
 
 void RatingPrompt::setDaysUntilPrompt(double days) {
-    daysUntilPrompt_ = days;
     logf("vexel platform: rating prompt: %.1f days until the prompt", days);
 }
 
@@ -86,7 +85,6 @@ void RatingPrompt::setUsesUntilPrompt(int uses) {
 }
 
 void RatingPrompt::setTimeBeforeReminding(double days) {
-    timeBeforeReminding_ = days;
     logf("vexel platform: rating prompt: %.1f days before reminding", days);
 }
 

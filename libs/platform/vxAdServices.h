@@ -67,16 +67,12 @@ public:
     void appEnteredForeground(bool canPromptForRating);
 
     const std::string& storeId() const { return storeId_; }
-    double daysUntilPrompt() const { return daysUntilPrompt_; }
     int usesUntilPrompt() const { return usesUntilPrompt_; }
-    double timeBeforeReminding() const { return timeBeforeReminding_; }
     int foregroundReturns() const { return foregroundReturns_; }
 
 private:
     std::string storeId_;
-    double daysUntilPrompt_ = 0.0;
     int usesUntilPrompt_ = 0;
-    double timeBeforeReminding_ = 0.0;
     int foregroundReturns_ = 0;
 };
 

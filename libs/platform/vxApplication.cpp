@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vxBrowser.h"
 #include "vxNotificationCenter.h"
 #include "vxPlatformBase.h"
 #include "vxWindow.h"
@@ -26,14 +25,6 @@ const char* const kApplicationWillTerminateNotification = "ApplicationWillTermin
 Application& Application::sharedApplication() {
     static Application* app = new Application();  // lives as long as the process
     return *app;
-}
-
-int Application::run(ApplicationDelegate* delegate) {
-    launch(delegate);
-    RunLoop::main().run();
-    // The loop may also have been stopped without a quit request.
-    terminate();
-    return 0;
 }
 
 void Application::launch(ApplicationDelegate* delegate) {
@@ -145,8 +136,6 @@ void Application::registerForRemoteNotificationTypes(int types) {
     logf("vexel platform: remote notifications (types %d): there is no push service here; nothing is registered",
          types);
 }
-
-bool Application::openURL(const std::string& url) { return vxp::openURL(url); }
 
 // The system clock being set (by hand, or by the network time service) is
 // the significant time change: a real-time timer armed far ahead is

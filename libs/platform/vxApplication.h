@@ -1,6 +1,6 @@
-// The application object: it runs the program's main loop with the game's
-// delegate and turns what the window system says into the application's
-// lifecycle.
+// The application object: it launches the game's delegate and turns what
+// the window system says into the application's lifecycle, while the
+// program runs the main loop.
 //
 //   window system                           delegate call (and notification)
 //   focus lost                              applicationWillResignActive
@@ -84,12 +84,9 @@ public:
     // The application object (made on first use).
     static Application& sharedApplication();
 
-    // Runs the program: launches the delegate (launch), runs the main run
-    // loop until the application terminates, and returns 0.
-    int run(ApplicationDelegate* delegate);
-    // The launch alone, without the loop (tests): watches the window
-    // system's events, sends applicationDidFinishLaunching and makes the
-    // application active. The delegate is not owned.
+    // The launch (the program then runs the main run loop itself): watches
+    // the window system's events, sends applicationDidFinishLaunching and
+    // makes the application active. The delegate is not owned.
     void launch(ApplicationDelegate* delegate);
     ApplicationDelegate* delegate() const { return delegate_; }
     State state() const { return state_; }
@@ -108,9 +105,6 @@ public:
     // ---- Remote notifications: there is no push service here; a
     // registration logs one line and nothing follows it.
     void registerForRemoteNotificationTypes(int types);
-
-    // ---- The application's URL opener (vxBrowser.h).
-    bool openURL(const std::string& url);
 
     // Forgets the delegate and every watch, back to NotRunning (tests).
     void reset();

@@ -49,7 +49,6 @@ void Clock::advance(int64_t microseconds) {
 bool Clock::isManual() { return g_manual.load(); }
 void Clock::useSystem() { g_manual.store(false); }
 void Clock::setFailing(bool failing) { g_failing.store(failing); }
-bool Clock::isFailing() { return g_failing.load(); }
 
 void sleepMicroseconds(int64_t microseconds) {
     if (microseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));

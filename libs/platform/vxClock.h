@@ -29,7 +29,6 @@ public:
     static bool isManual();
     static void useSystem();
     static void setFailing(bool failing);
-    static bool isFailing();
 
     // Microseconds from the Unix epoch to the reference date.
     static constexpr int64_t kReferenceDateMicroseconds = 978307200LL * 1000000LL;

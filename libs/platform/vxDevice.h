@@ -63,9 +63,9 @@ int statusBarOrientation();
 void setStatusBarOrientation(int orientation, bool animated);
 Rect statusBarFrame();
 
-// The shared accelerometer: one delegate slot and an update interval. No
-// sensor exists here; a reading reaches the delegate only through
-// deliverAcceleration (tests, or a future input source).
+// The shared accelerometer: one delegate slot. No sensor exists here; a
+// reading reaches the delegate only through deliverAcceleration (tests, or a
+// future input source).
 struct Acceleration {
     double x = 0.0, y = 0.0, z = 0.0;
     double timestamp = 0.0;
@@ -79,14 +79,11 @@ public:
     void setDelegate(const void* owner, Delegate delegate);
     const void* delegateOwner() const { return owner_; }
     bool hasDelegate() const { return static_cast<bool>(delegate_); }
-    double updateInterval() const { return updateInterval_; }
-    void setUpdateInterval(double seconds) { updateInterval_ = seconds; }
     void deliverAcceleration(const Acceleration& a);
 
 private:
     const void* owner_ = nullptr;
     Delegate delegate_;
-    double updateInterval_ = 0.0;
 };
 
 }  // namespace vxp

@@ -41,21 +41,6 @@ Pcg32& generator() {
 
 uint32_t random32() { return generator().next(); }
 
-uint32_t randomUniform(uint32_t upperBound) {
-    if (upperBound < 2) return 0;
-    // Values below 2^32 mod upperBound would come up once too often.
-    uint32_t threshold = (0u - upperBound) % upperBound;
-    for (;;) {
-        uint32_t r = random32();
-        if (r >= threshold) return r % upperBound;
-    }
-}
-
 void seedRandom(uint64_t seed) { generator().seed(seed); }
-
-void seedRandomFromSystem() {
-    std::random_device rd;
-    generator().seed((static_cast<uint64_t>(rd()) << 32) | rd());
-}
 
 }  // namespace vxp

@@ -12,12 +12,7 @@ namespace vxp {
 
 // A uniform value over the whole 32-bit range.
 uint32_t random32();
-// A uniform value from 0 to upperBound - 1, without modulo bias; 0 for an
-// upper bound of 0 or 1.
-uint32_t randomUniform(uint32_t upperBound);
 
 void seedRandom(uint64_t seed);
-// A seed from the system's entropy (also the generator's start).
-void seedRandomFromSystem();
 
 }  // namespace vxp

@@ -92,7 +92,6 @@ public:
     // The precision of the source's components: 16 for 16-bit PNGs, the grey
     // depth (1, 2, 4) for low-depth grey PNGs, 8 otherwise.
     uint32_t bitsPerComponent() const { return bitsPerComponent_; }
-    uint32_t bitsPerPixel() const { return 4 * bitsPerComponent_; }
     size_t bytesPerRow() const { return size_t(width_) * 4; }
     ImageFileFormat sourceFormat() const { return source_; }
     // True for straight and premultiplied alpha (not for opaque images and

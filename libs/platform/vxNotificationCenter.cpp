@@ -9,17 +9,14 @@ NotificationCenter& NotificationCenter::defaultCenter() {
     return *center;
 }
 
-NotificationCenter::ObserverId NotificationCenter::addObserver(const void* owner, const std::string& name,
-                                                               const void* object, Handler handler) {
-    if (!handler) return 0;
+void NotificationCenter::addObserver(const void* owner, const std::string& name, const void* object, Handler handler) {
+    if (!handler) return;
     auto e = std::make_shared<Entry>();
-    e->id = nextId_++;
     e->owner = owner;
     e->name = name;
     e->object = object;
     e->handler = std::move(handler);
     entries_.push_back(e);
-    return e->id;
 }
 
 void NotificationCenter::removeObserver(const void* owner) {
@@ -35,12 +32,6 @@ void NotificationCenter::removeObserver(const void* owner, const std::string& na
         if (object && e->object != object) continue;
         e->removed = true;
     }
-    prune();
-}
-
-void NotificationCenter::removeObserverWithId(ObserverId id) {
-    for (auto& e : entries_)
-        if (e->id == id) e->removed = true;
     prune();
 }
 

@@ -12,7 +12,6 @@
 // Main thread only, like everything the game does.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,19 +26,17 @@ struct Notification {
 
 class NotificationCenter {
 public:
-    using ObserverId = uint64_t;  // 0 is never an observer
     using Handler = std::function<void(const Notification&)>;
 
     static NotificationCenter& defaultCenter();
 
     // `name` "" hears every name; `object` null hears every sender.
-    ObserverId addObserver(const void* owner, const std::string& name, const void* object, Handler handler);
+    void addObserver(const void* owner, const std::string& name, const void* object, Handler handler);
     // Every registration of the owner.
     void removeObserver(const void* owner);
     // The owner's registrations for that name and sender ("" and null match
     // every name and sender).
     void removeObserver(const void* owner, const std::string& name, const void* object);
-    void removeObserverWithId(ObserverId id);
 
     void postNotification(const std::string& name, const void* object = nullptr);
 
@@ -50,7 +47,6 @@ public:
 
 private:
     struct Entry {
-        ObserverId id = 0;
         const void* owner = nullptr;
         std::string name;
         const void* object = nullptr;
@@ -60,7 +56,6 @@ private:
     void prune();
 
     std::vector<std::shared_ptr<Entry>> entries_;
-    ObserverId nextId_ = 1;
     int posting_ = 0;  // how deep postNotification is on the stack
 };
 

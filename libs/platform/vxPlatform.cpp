@@ -260,11 +260,6 @@ bool startFoundNoDisplay() {
     return g_noDisplay;
 }
 
-bool isInitialized() {
-    std::lock_guard<std::mutex> lock(g_initLock);
-    return g_initialized && g_initResult;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 namespace {
 // Under the leak checker only: every library loaded now stays loaded when

@@ -41,8 +41,9 @@
 //                           only, shared by every layer)
 //   vxBase64Groups.h        base64 text decoded a group at a time, for the
 //                           property lists and the engine's decoder
-// vxPresent.h is the present path behind vxWindow.h, for the platform's own
-// sources.
+// vxPresent.h is the present path behind vxWindow.h, and vxPlistReading.h the
+// binary check and the XML side behind vxPropertyList.h, for the platform's
+// own sources.
 #pragma once
 
 #include <string>
@@ -102,7 +103,6 @@ bool startFoundNoDisplay();
 // The same with the default options (the program reads its command line
 // itself and gives what it read as StartOptions).
 bool initialize();
-bool isInitialized();
 // Stops SDL; windows and contexts must be gone by then.
 void shutdown();
 

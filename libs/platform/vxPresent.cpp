@@ -119,8 +119,6 @@ bool present::chooseApi() {
     return true;
 }
 
-present::Api present::api() { return g_api; }
-
 void present::setWindowAttributes(ColorFormat color, int depthBits) {
     if (g_api == Api::EGL) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

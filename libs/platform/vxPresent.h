@@ -45,7 +45,6 @@ enum class Api { EGL, GLX };
 // initialize() after SDL's video system started. False when no GL library
 // could be loaded (logged).
 bool chooseApi();
-Api api();
 
 // The SDL attributes for making a window of this colour format and depth
 // (and, under EGL, its contexts).

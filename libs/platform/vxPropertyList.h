@@ -44,7 +44,6 @@ public:
     PlistType type() const { return type_; }
     bool isString() const { return type_ == PlistType::String; }
     bool isNumber() const { return type_ == PlistType::Integer || type_ == PlistType::Real; }
-    bool isBoolean() const { return type_ == PlistType::Boolean; }
     bool isArray() const { return type_ == PlistType::Array; }
     bool isDictionary() const { return type_ == PlistType::Dictionary; }
 

@@ -83,19 +83,6 @@ bool RunLoop::removeSource(SourceId id) {
     return false;
 }
 
-bool RunLoop::hasSource(SourceId id) const {
-    for (const auto& s : sources_)
-        if (s->id == id && !s->removed) return true;
-    return false;
-}
-
-size_t RunLoop::sourceCount() const {
-    size_t n = 0;
-    for (const auto& s : sources_)
-        if (!s->removed) ++n;
-    return n;
-}
-
 RunLoop::SourceId RunLoop::addEventObserver(EventObserver fn) {
     SourceId id = nextId_++;
     observers_.emplace_back(id, std::move(fn));

@@ -49,8 +49,6 @@ public:
     // Removes a timer or frame source; safe from inside any callback. False
     // when there was none of that id.
     bool removeSource(SourceId id);
-    bool hasSource(SourceId id) const;
-    size_t sourceCount() const;
 
     // Delivers a call to the main thread. From the main thread itself a
     // waiting call runs at once and a non-waiting one at the next pass. From
@@ -71,7 +69,6 @@ public:
     // next frame boundary (unless it stands on one). Leaving it returns the
     // clock to the system.
     void setManualMode(bool manual);
-    bool isManualMode() const { return manual_; }
     // Moves the manual clock to the next frame boundary and runs a pass, n
     // times. Does nothing outside manual mode.
     void advanceFrames(int n = 1);

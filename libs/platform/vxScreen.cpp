@@ -11,6 +11,4 @@ Rect mainScreenBounds() {
     return Rect{{0.0f, 0.0f}, {std::min(s.width, s.height), std::max(s.width, s.height)}};
 }
 
-float mainScreenScale() { return screenScale(); }
-
 }  // namespace vxp

@@ -1,7 +1,7 @@
 // The main screen as the game's screens read it: its bounds in portrait
 // points, as a phone or tablet reports them whichever way it is held
 // (320 x 480 on a phone, 320 x 568 on a 4-inch phone, 768 x 1024 on a
-// tablet), and its scale.
+// tablet).
 //
 // The game is played in landscape: the director's window size (480 x 320,
 // 568 x 320, 1024 x 768) is these bounds turned. Layout rules that speak of
@@ -16,6 +16,5 @@ namespace vxp {
 // The current device's screen (vxDevice.h) in portrait: the shorter side as
 // the width.
 Rect mainScreenBounds();
-float mainScreenScale();
 
 }  // namespace vxp

@@ -60,7 +60,6 @@ using TouchHandler =
 class TouchTracker {
 public:
     void setHandler(TouchHandler handler) { handler_ = std::move(handler); }
-    bool hasHandler() const { return static_cast<bool>(handler_); }
 
     // Handles one window-system event; returns true when it concerned
     // touches. Mouse events the window system made up from touches, and

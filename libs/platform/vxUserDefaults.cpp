@@ -44,15 +44,6 @@ void UserDefaults::setBoolForKey(bool value, const std::string& key) {
     save();
 }
 
-void UserDefaults::removeObjectForKey(const std::string& key) {
-    if (!hasKey(key)) return;
-    auto kept = PlistValue::dictionary();
-    for (const auto& k : values_->allKeys())
-        if (k != key) kept->setObjectForKey(k, values_->objectForKey(k)->clone());
-    values_ = std::move(kept);
-    save();
-}
-
 bool UserDefaults::synchronize() { return saving_; }
 
 

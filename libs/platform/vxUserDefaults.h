@@ -27,7 +27,6 @@ public:
     bool boolForKey(const std::string& key) const;
     void setBoolForKey(bool value, const std::string& key);
     bool hasKey(const std::string& key) const;
-    void removeObjectForKey(const std::string& key);
 
     // Changes are already on the disk; true while the store can be saved.
     bool synchronize();

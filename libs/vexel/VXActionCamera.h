@@ -25,11 +25,7 @@ public:
     float centerXOrig() const { return centerXOrig_; }
     float centerYOrig() const { return centerYOrig_; }
     float centerZOrig() const { return centerZOrig_; }
-    float eyeXOrig() const { return eyeXOrig_; }
-    float eyeYOrig() const { return eyeYOrig_; }
     float eyeZOrig() const { return eyeZOrig_; }
-    float upXOrig() const { return upXOrig_; }
-    float upYOrig() const { return upYOrig_; }
     float upZOrig() const { return upZOrig_; }
 
     VXActionCamera() = default;

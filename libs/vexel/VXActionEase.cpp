@@ -27,6 +27,26 @@ T* easeAround(VXActionInterval* action, float value) {
 // The elastic forms oscillate with this period; 0 would divide by zero.
 float usablePeriod(float period) { return period == 0.0f ? kDefaultPeriod : period; }
 
+// The elastic curves, for a t strictly between 0 and 1 and a period p.
+float elasticIn(float t, float p) {
+    float s = p / 4;
+    t = t - 1;
+    return powf(2, 10 * t) * sinf((t - s) * vxPI * -2 / p);
+}
+
+float elasticOut(float t, float p) {
+    float s = p / 4;
+    return powf(2, -10 * t) * sinf((t - s) * vxPI * 2 / p) + 1;
+}
+
+float elasticInOut(float t, float p) {
+    t = t * 2;
+    float s = p / 4;
+    t = t - 1;
+    if (t < 0) return -0.5f * powf(2, 10 * t) * sinf((t - s) * vxPI * 2 / p);
+    return powf(2, -10 * t) * sinf((t - s) * vxPI * 2 / p) * 0.5f + 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -262,6 +282,12 @@ VXFiniteTimeAction* VXEaseElastic::reverse() {
     return nullptr;
 }
 
+void VXEaseElastic::update(vxTime t) {
+    if (other_) other_->update(t == 0 || t == 1 ? t : curveAt(t));
+}
+
+float VXEaseElastic::curveAt(float t) { return t; }
+
 VXFiniteTimeAction* VXEaseElastic::reverseSameClass() {
     VXActionEase* blank = checkedBlank("reverse");
     if (!blank) return nullptr;
@@ -281,19 +307,7 @@ VXEaseElasticIn* VXEaseElasticIn::actionWithAction(VXActionInterval* action, flo
     return easeAround<VXEaseElasticIn>(action, period);
 }
 
-void VXEaseElasticIn::update(vxTime t) {
-    if (!other_) return;
-    float newT = 0;
-    if (t == 0 || t == 1) {
-        newT = t;
-    } else {
-        float p = usablePeriod(period_);
-        float s = p / 4;
-        t = t - 1;
-        newT = powf(2, 10 * t) * sinf((t - s) * vxPI * -2 / p);
-    }
-    other_->update(newT);
-}
+float VXEaseElasticIn::curveAt(float t) { return elasticIn(t, usablePeriod(period_)); }
 
 VXFiniteTimeAction* VXEaseElasticIn::reverse() { return VXEaseElasticOut::actionWithAction(otherReversed(), period_); }
 
@@ -305,18 +319,7 @@ VXEaseElasticOut* VXEaseElasticOut::actionWithAction(VXActionInterval* action, f
     return easeAround<VXEaseElasticOut>(action, period);
 }
 
-void VXEaseElasticOut::update(vxTime t) {
-    if (!other_) return;
-    float newT = 0;
-    if (t == 0 || t == 1) {
-        newT = t;
-    } else {
-        float p = usablePeriod(period_);
-        float s = p / 4;
-        newT = powf(2, -10 * t) * sinf((t - s) * vxPI * 2 / p) + 1;
-    }
-    other_->update(newT);
-}
+float VXEaseElasticOut::curveAt(float t) { return elasticOut(t, usablePeriod(period_)); }
 
 VXFiniteTimeAction* VXEaseElasticOut::reverse() { return VXEaseElasticIn::actionWithAction(otherReversed(), period_); }
 
@@ -328,22 +331,10 @@ VXEaseElasticInOut* VXEaseElasticInOut::actionWithAction(VXActionInterval* actio
     return easeAround<VXEaseElasticInOut>(action, period);
 }
 
-void VXEaseElasticInOut::update(vxTime t) {
-    if (!other_) return;
-    float newT = 0;
-    if (t == 0 || t == 1) {
-        newT = t;
-    } else {
-        t = t * 2;
-        if (period_ == 0) period_ = 0.3f * 1.5f;
-        float s = period_ / 4;
-        t = t - 1;
-        if (t < 0)
-            newT = -0.5f * powf(2, 10 * t) * sinf((t - s) * vxPI * 2 / period_);
-        else
-            newT = powf(2, -10 * t) * sinf((t - s) * vxPI * 2 / period_) * 0.5f + 1;
-    }
-    other_->update(newT);
+float VXEaseElasticInOut::curveAt(float t) {
+    // A period of 0 becomes 0.3 x 1.5 for good.
+    if (period_ == 0) period_ = 0.3f * 1.5f;
+    return elasticInOut(t, period_);
 }
 
 VXFiniteTimeAction* VXEaseElasticInOut::reverse() { return reverseSameClass(); }

@@ -232,6 +232,10 @@ public:
     // Fails "Override me" and gives no action; the three forms override it.
     VXFiniteTimeAction* reverse() override;
 
+    // The update of every form: exactly 0 and 1 pass through unchanged, any
+    // other t through the form's curve.
+    void update(vxTime t) override;
+
     VXEaseElastic() = default;
 
 protected:
@@ -239,6 +243,9 @@ protected:
     VXActionEase* makeBlank() const override { return new VXEaseElastic; }
     // The receiver's class around the inner action's reverse, same period.
     VXFiniteTimeAction* reverseSameClass();
+    // What the form passes on for a t strictly between 0 and 1: t itself
+    // here; each form's curve at its period.
+    virtual float curveAt(float t);
 
     float period_ = 0.0f;
 };
@@ -249,7 +256,6 @@ class VXEaseElasticIn : public VXEaseElastic {
 public:
     static VXEaseElasticIn* actionWithAction(VXActionInterval* action);
     static VXEaseElasticIn* actionWithAction(VXActionInterval* action, float period);
-    void update(vxTime t) override;
     // A VXEaseElasticOut with the same period.
     VXFiniteTimeAction* reverse() override;
     VXEaseElasticIn() = default;
@@ -257,13 +263,13 @@ public:
 protected:
     ~VXEaseElasticIn() override = default;
     VXActionEase* makeBlank() const override { return new VXEaseElasticIn; }
+    float curveAt(float t) override;
 };
 
 class VXEaseElasticOut : public VXEaseElastic {
 public:
     static VXEaseElasticOut* actionWithAction(VXActionInterval* action);
     static VXEaseElasticOut* actionWithAction(VXActionInterval* action, float period);
-    void update(vxTime t) override;
     // A VXEaseElasticIn with the same period.
     VXFiniteTimeAction* reverse() override;
     VXEaseElasticOut() = default;
@@ -271,6 +277,7 @@ public:
 protected:
     ~VXEaseElasticOut() override = default;
     VXActionEase* makeBlank() const override { return new VXEaseElasticOut; }
+    float curveAt(float t) override;
 };
 
 // A period of 0 becomes 0.3 x 1.5 (0.45000002) at the first update strictly
@@ -279,7 +286,6 @@ class VXEaseElasticInOut : public VXEaseElastic {
 public:
     static VXEaseElasticInOut* actionWithAction(VXActionInterval* action);
     static VXEaseElasticInOut* actionWithAction(VXActionInterval* action, float period);
-    void update(vxTime t) override;
     // Same class, same period.
     VXFiniteTimeAction* reverse() override;
     VXEaseElasticInOut() = default;
@@ -287,6 +293,7 @@ public:
 protected:
     ~VXEaseElasticInOut() override = default;
     VXActionEase* makeBlank() const override { return new VXEaseElasticInOut; }
+    float curveAt(float t) override;
 };
 
 // ---------------------------------------------------------------------------

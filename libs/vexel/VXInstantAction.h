@@ -151,9 +151,6 @@ public:
     VXObject* copy() override;
     void execute() override;
 
-    VXSelNode nodeSelector() const { return nodeSelector_; }
-    VXSelSender senderSelector() const { return senderSelector_; }
-
 protected:
     ~VXCallFuncN() override = default;
     using VXCallFunc::initWithTarget;
@@ -200,7 +197,6 @@ public:
 
     VXObject* object() const { return object_; }
     void setObject(VXObject* object) { object_ = object; }
-    VXSelSender objectSelector() const { return objectSelector_; }
 
 protected:
     ~VXCallFuncO() override = default;

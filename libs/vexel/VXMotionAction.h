@@ -132,8 +132,6 @@ public:
     void startWithTarget(VXObject* target) override;
     void update(vxTime t) override;
 
-    float startScaleX() const { return startScaleX_; }
-    float startScaleY() const { return startScaleY_; }
     float endScaleX() const { return endScaleX_; }
     float endScaleY() const { return endScaleY_; }
     float deltaX() const { return deltaX_; }
@@ -403,7 +401,6 @@ public:
     void update(vxTime t) override;
 
     uint8_t toOpacity() const { return toOpacity_; }
-    uint8_t fromOpacity() const { return fromOpacity_; }
 
     VXFadeTo() = default;
 

@@ -34,7 +34,6 @@ public:
     void update(vxTime dt) override;
 
     VXRibbon* ribbon() const { return ribbon_; }
-    float segThreshold() const { return segThreshold_; }
     float width() const { return width_; }
     // World position (points) of the last point added; (0, 0) at first.
     CGPoint lastLocation() const { return lastLocation_; }

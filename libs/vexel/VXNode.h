@@ -210,6 +210,11 @@ protected:
     void detachChild(VXNode* child, bool doCleanup);
     // Stores the z without reordering.
     void _setZOrder(int32_t z) { zOrder_ = z; }
+    // The frame every visit draws in, around its drawing `step`: nothing
+    // for an invisible node; else the model-view matrix pushed, an active
+    // grid's beforeDraw and the ancestors' transforms, this node's
+    // transform, the step, the grid's afterDraw, the matrix popped.
+    void visitFramed(void (VXNode::*step)());
     // setPosition's work, for the overrides that add to it: the point and
     // pixel positions, and the transform caches stale.
     void storePosition(CGPoint position) {
@@ -271,6 +276,11 @@ private:
     static constexpr uint32_t kVisitAhead = 4;
     static constexpr size_t kVisitedBytes = 256;
     void prefetchChild(uint32_t i) const;
+    // The frame itself, written once: visitFramed runs its member step in
+    // it, visit() its children in z order and draw(), taken inline so that
+    // the path every node of every frame takes makes no call more.
+    template <class Step>
+    void framed(Step&& step);
     void updateAnchorPointInPixels();
     // nodeToParentTransform worked out afresh from the geometry, not cached.
     CGAffineTransform computeNodeToParentTransform() const;

@@ -295,7 +295,8 @@ void VXNode::prefetchChild(uint32_t i) const {
     if (children_ && i < children_->data->count) vxPrefetch<kVisitedBytes>(children_->data->items[i]);
 }
 
-void VXNode::visit() {
+template <class Step>
+inline void VXNode::framed(Step&& step) {
     // An invisible node hides its whole subtree (its actions and timers still
     // run).
     if (!visible_) return;
@@ -310,34 +311,45 @@ void VXNode::visit() {
 
     transform();
 
-    if (children_) {
-        // The count is read afresh at each step. The children a few places
-        // ahead are fetched meanwhile: wherever the heap put them, each is
-        // read in its turn.
-        uint32_t i = 0;
-        for (; i < children_->data->count; i++) {
-            auto* child = static_cast<VXNode*>(children_->data->items[i]);
-            if (child->zOrder() < 0) {
-                prefetchChild(i + kVisitAhead);
-                child->visit();
-            } else {
-                break;
-            }
-        }
-
-        // (The first few of the rest, before this node's own drawing.)
-        for (uint32_t k = 0; k < kVisitAhead; k++) prefetchChild(i + k);
-        draw();
-
-        for (; children_ && i < children_->data->count; i++) {
-            prefetchChild(i + kVisitAhead);
-            static_cast<VXNode*>(children_->data->items[i])->visit();
-        }
-    } else {
-        draw();
-    }
+    step();
 
     if (VXRef<VXGridBase> grid = grid_; grid && grid->active()) grid->afterDraw(this);
 
     glPopMatrix();
+}
+
+void VXNode::visitFramed(void (VXNode::*step)()) {
+    framed([this, step] { (this->*step)(); });
+}
+
+void VXNode::visit() {
+    // In the frame: the children with negative z, draw(), then the rest.
+    framed([this] {
+        if (children_) {
+            // The count is read afresh at each step. The children a few places
+            // ahead are fetched meanwhile: wherever the heap put them, each is
+            // read in its turn.
+            uint32_t i = 0;
+            for (; i < children_->data->count; i++) {
+                auto* child = static_cast<VXNode*>(children_->data->items[i]);
+                if (child->zOrder() < 0) {
+                    prefetchChild(i + kVisitAhead);
+                    child->visit();
+                } else {
+                    break;
+                }
+            }
+
+            // (The first few of the rest, before this node's own drawing.)
+            for (uint32_t k = 0; k < kVisitAhead; k++) prefetchChild(i + k);
+            draw();
+
+            for (; children_ && i < children_->data->count; i++) {
+                prefetchChild(i + kVisitAhead);
+                static_cast<VXNode*>(children_->data->items[i])->visit();
+            }
+        } else {
+            draw();
+        }
+    });
 }

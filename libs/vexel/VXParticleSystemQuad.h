@@ -62,7 +62,6 @@ public:
 
     const vxV2F_C4B_T2F_Quad* quads() const { return quads_; }
     const uint16_t* indices() const { return indices_; }
-    uint32_t quadsID() const { return quadsID_; }
 
 protected:
     // Frees the arrays and deletes the buffer.

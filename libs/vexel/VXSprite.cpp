@@ -597,14 +597,18 @@ void VXSprite::addChild(VXNode* child, int32_t z, int32_t tag) {
     hasChildren_ = true;
 }
 
-void VXSprite::reorderChild(VXNode* child, int32_t z) {
+bool VXSprite::reorderWanted(VXNode* parent, VXNode* child, int32_t z) {
     VXAssert(child != nullptr, "Child must be non-nil");
-    if (!child) return;
-    const bool isChild = children_ && child->parent() == this && children_->containsObject(child);
+    if (!child) return false;
+    VXArray* children = parent->children();
+    const bool isChild = children && child->parent() == parent && children->containsObject(child);
     VXAssert(isChild, "Child doesn't belong to Sprite");
-    if (!isChild) return;
+    if (!isChild) return false;
+    return z != child->zOrder();
+}
 
-    if (z == child->zOrder()) return;
+void VXSprite::reorderChild(VXNode* child, int32_t z) {
+    if (!reorderWanted(this, child, z)) return;
 
     if (usesBatchNode_) {
         // Out of the atlas and back in at the new place (the tag stays).

@@ -275,6 +275,11 @@ protected:
 
 private:
     friend class VXSpriteBatchNode;
+    // The opening checks of reorderChild, the batch node's as well: asserts
+    // a child ("Child must be non-nil") that is one of `parent`'s children
+    // ("Child doesn't belong to Sprite"). False for those, and for a z the
+    // child has already: nothing to do.
+    static bool reorderWanted(VXNode* parent, VXNode* child, int32_t z);
     // The atlas slot at the atlas index. An atlas that lost its memory (a
     // failed resize) leaves the sprite an empty quad of its own.
     vxV3F_C4B_T2F_Quad& atlasSlot();

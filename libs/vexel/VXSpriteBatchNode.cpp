@@ -90,21 +90,8 @@ std::string VXSpriteBatchNode::description() const {
 // Drawing
 
 void VXSpriteBatchNode::visit() {
-    if (!visible_) return;
-
-    glPushMatrix();
-
-    if (VXRef<VXGridBase> grid = grid_; grid && grid->active()) {
-        grid->beforeDraw();
-        transformAncestors();
-    }
-
-    transform();
-    draw();
-
-    if (VXRef<VXGridBase> grid = grid_; grid && grid->active()) grid->afterDraw(this);
-
-    glPopMatrix();
+    // The node's frame around its own draw alone: no child is visited.
+    visitFramed(&VXNode::draw);
 }
 
 void VXSpriteBatchNode::draw() {
@@ -176,13 +163,7 @@ void VXSpriteBatchNode::addChild(VXNode* child, int32_t z, int32_t tag) {
 }
 
 void VXSpriteBatchNode::reorderChild(VXNode* child, int32_t z) {
-    VXAssert(child != nullptr, "Child must be non-nil");
-    if (!child) return;
-    const bool isChild = children_ && child->parent() == this && children_->containsObject(child);
-    VXAssert(isChild, "Child doesn't belong to Sprite");
-    if (!isChild) return;
-
-    if (z == child->zOrder()) return;
+    if (!VXSprite::reorderWanted(this, child, z)) return;
 
     // Out of the atlas and back in at the new place (the tag stays).
     VXRef<VXNode> hold(child);

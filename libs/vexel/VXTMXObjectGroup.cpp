@@ -14,10 +14,6 @@ int32_t VXTMXValue::intValue() const { return isNumber_ ? number_ : vxTMXReadInt
 
 std::string VXTMXValue::stringValue() const { return isNumber_ ? std::to_string(number_) : text_; }
 
-VXTMXObjectGroup* VXTMXObjectGroup::objectGroup() {
-    return vxNewAutoreleased<VXTMXObjectGroup>([](VXTMXObjectGroup* g) { return g->init(); });
-}
-
 bool VXTMXObjectGroup::init() {
     groupName_.clear();
     positionOffset_ = CGPointZero;

@@ -46,9 +46,7 @@ class VXTMXObjectGroup : public VXObject {
 public:
     VXTMXObjectGroup() = default;
 
-    // A new autoreleased group: no name, offset (0, 0), no objects, no
-    // properties.
-    static VXTMXObjectGroup* objectGroup();
+    // No name, offset (0, 0), no objects, no properties.
     virtual bool init();
 
     // The first object, in document order, whose "name" is `objectName`;

@@ -41,11 +41,6 @@ inline bool operator!=(vxColor4B a, vxColor4B b) { return !(a == b); }
 struct vxColor4F {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
 };
-inline vxColor4F vxc4FFromvxc3B(vxColor3B c) { return vxColor4F{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}; }
-inline vxColor4F vxc4FFromvxc4B(vxColor4B c) {
-    return vxColor4F{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
-inline bool vxc4FEqual(vxColor4F a, vxColor4F b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 struct vxVertex2F {
     float x = 0.0f, y = 0.0f;

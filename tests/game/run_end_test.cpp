@@ -230,3 +230,15 @@ TEST_F(RunTest, ACountdownStartedAtZeroStillEndsInTheGameOverScreen) {
     EXPECT_EQ(countTime2, 0);
     EXPECT_NE(runUntil<GameOver>(40), nullptr);
 }
+
+// pauseGame: (nothing in the game sends it) ends the run in the game-over
+// screen through a 0.2 s fade.
+TEST_F(RunTest, PauseGameFadesToTheGameOverScreen) {
+    drawOnePixel(true);  // no pixel is read
+    GameLayer* layer = startRun();
+    ASSERT_NE(layer, nullptr);
+    layer->pauseGame(nullptr);
+    frames(6);  // halfway through the fade
+    EXPECT_EQ(runningLayer<GameOver>(), nullptr);
+    EXPECT_NE(runUntil<GameOver>(10), nullptr);
+}

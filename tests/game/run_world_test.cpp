@@ -3,6 +3,8 @@
 // corn, the fall, the speed tiers.
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "RunShapes.h"
 #include "VXTextureCache.h"
@@ -131,6 +133,44 @@ TEST_P(GroundForASeed, FollowsTheTableOfTheDevice) {
 INSTANTIATE_TEST_SUITE_P(Devices, GroundForASeed,
                          ::testing::Values(GroundCase{"phone", &kPhoneGround}, GroundCase{"tablet", &kTabletGround}),
                          VXCaseName());
+
+// The ramp (nothing in the game builds one): a static body at the point,
+// in metres, without user data, of five edges along y = 4x²/32 from x = 0
+// to 5 and a flat one on to x = 8, each of density 0.
+TEST_F(RunTest, ARampIsAStaticBodyOfFiveCurvedEdgesAndAFlatOne) {
+    drawOnePixel(true);  // no pixel is read
+    GameLayer* layer = startRun();
+    ASSERT_NE(layer, nullptr);
+    b2World* world = layer->world();
+    const int32 bodies = world->GetBodyCount();
+    layer->addRamp(CGPointMake(12.5f, 3.0f));
+    ASSERT_EQ(world->GetBodyCount(), bodies + 1);
+    b2Body* ramp = world->GetBodyList();  // the newest body comes first
+    EXPECT_EQ(ramp->GetType(), b2_staticBody);
+    EXPECT_EQ(ramp->GetPosition().x, 12.5f);
+    EXPECT_EQ(ramp->GetPosition().y, 3.0f);
+    EXPECT_EQ(ramp->GetAngle(), 0.0f);
+    EXPECT_EQ(ramp->GetUserData().pointer, 0u);
+    std::vector<b2Vec2> ends;
+    for (b2Fixture* f = ramp->GetFixtureList(); f; f = f->GetNext()) {
+        ASSERT_EQ(f->GetType(), b2Shape::e_edge);
+        EXPECT_EQ(f->GetDensity(), 0.0f);
+        const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+        EXPECT_FALSE(edge->m_oneSided);
+        // The newest fixture comes first: put them back in the order made.
+        ends.insert(ends.begin(), {edge->m_vertex1, edge->m_vertex2});
+    }
+    const float expected[][4] = {{0, 0, 1, 0.125f}, {1, 0.125f, 2, 0.5f},   {2, 0.5f, 3, 1.125f},
+                                 {3, 1.125f, 4, 2}, {4, 2, 5, 3.125f},      {5, 3.125f, 8, 3.125f}};
+    ASSERT_EQ(ends.size(), 2 * std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ends[2 * i].x, expected[i][0]);
+        EXPECT_EQ(ends[2 * i].y, expected[i][1]);
+        EXPECT_EQ(ends[2 * i + 1].x, expected[i][2]);
+        EXPECT_EQ(ends[2 * i + 1].y, expected[i][3]);
+    }
+}
 
 TEST_F(RunTest, PhonePiecesShowTheIntegerDivisionOfTheirWidthsAndHeights) {
     // 89 div 32 = 2 m, not 2.78; heights below 32 pixels give an edge at 0.

@@ -1,5 +1,7 @@
 // Property lists: XML and binary files with every value type, keys in file
-// order, lenient numbers, writing back, and damaged or hostile files.
+// order, lenient numbers, writing back, and damaged or hostile files (the
+// binary check and the XML values each have a file of their own beside
+// this one).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,10 +13,10 @@
 
 #include <unistd.h>
 
+#include "plistFixture.h"
 #include "vxPlatformBase.h"
 #include "vxPropertyList.h"
 
-using vxp::plistBinaryCheckWork;
 using vxp::PlistFormat;
 using vxp::plistKeyComparisons;
 using vxp::PlistType;
@@ -23,10 +25,9 @@ using vxp::propertyListEncode;
 using vxp::propertyListReadData;
 using vxp::propertyListReadFile;
 using vxp::propertyListWriteFile;
+using namespace plisttest;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 const char* kXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -64,13 +65,6 @@ const char kBinary[] =
 
 Bytes binaryList() { return Bytes(kBinary, kBinary + sizeof kBinary - 1); }
 
-std::unique_ptr<PlistValue> read(const std::string& s, std::string* error = nullptr) {
-    return propertyListReadData(s.data(), s.size(), error);
-}
-std::unique_ptr<PlistValue> read(const Bytes& b, std::string* error = nullptr) {
-    return propertyListReadData(b.data(), b.size(), error);
-}
-
 void expectFullList(const PlistValue& root) {
     ASSERT_TRUE(root.isDictionary());
     EXPECT_EQ(root.allKeys(), (std::vector<std::string>{"zeta", "string", "int", "big", "real", "yes", "no", "data",
@@ -106,82 +100,6 @@ void expectFullList(const PlistValue& root) {
 
 std::string tempPath(const char* name) {
     return std::string(::testing::TempDir()) + "vx_plist_" + std::to_string(::getpid()) + "_" + name;
-}
-
-// Binary lists built object by object: 4-byte references and offsets. The
-// offset table names the objects in order, or, with `table`, object
-// table[i] for index i (so that many indices can name one object).
-Bytes bplistWithTable(const std::vector<Bytes>& objects, uint64_t top, const std::vector<uint32_t>& table) {
-    Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-    std::vector<uint32_t> offsets;
-    for (const auto& o : objects) {
-        offsets.push_back(uint32_t(out.size()));
-        out.insert(out.end(), o.begin(), o.end());
-    }
-    const uint64_t tableAt = out.size();
-    auto put = [&](uint64_t v, int bytes) {
-        for (int s = (bytes - 1) * 8; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-    };
-    if (table.empty()) {
-        for (uint32_t o : offsets) put(o, 4);
-    } else {
-        for (uint32_t t : table) put(offsets.at(t), 4);
-    }
-    out.insert(out.end(), 6, 0);
-    out.push_back(4);
-    out.push_back(4);
-    put(table.empty() ? objects.size() : table.size(), 8);
-    put(top, 8);
-    put(tableAt, 8);
-    return out;
-}
-Bytes bplist(const std::vector<Bytes>& objects, uint64_t top) { return bplistWithTable(objects, top, {}); }
-
-Bytes ref(uint32_t r) { return Bytes{uint8_t(r >> 24), uint8_t(r >> 16), uint8_t(r >> 8), uint8_t(r)}; }
-
-// An object's marker with its count (in the marker, or in the integer after
-// it).
-Bytes marker(uint8_t kind, size_t count) {
-    if (count < 15) return Bytes{uint8_t(kind << 4 | count)};
-    Bytes m = {uint8_t(kind << 4 | 0xF), 0x12};  // a 4-byte integer follows
-    Bytes c = ref(uint32_t(count));
-    m.insert(m.end(), c.begin(), c.end());
-    return m;
-}
-
-Bytes arrayOf(const std::vector<uint32_t>& refs) {
-    Bytes o = marker(0xA, refs.size());
-    for (uint32_t r : refs) {
-        Bytes b = ref(r);
-        o.insert(o.end(), b.begin(), b.end());
-    }
-    return o;
-}
-
-Bytes asciiString(const std::string& text) {
-    Bytes o = marker(0x5, text.size());
-    o.insert(o.end(), text.begin(), text.end());
-    return o;
-}
-
-// A dictionary of `keys.size()` entries: the keys' references, then the
-// values'.
-Bytes dictOf(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& values) {
-    Bytes o = marker(0xD, keys.size());
-    for (const auto* refs : {&keys, &values}) {
-        for (uint32_t r : *refs) {
-            Bytes b = ref(r);
-            o.insert(o.end(), b.begin(), b.end());
-        }
-    }
-    return o;
-}
-
-// 0, 1, ... n - 1, each plus `first`.
-std::vector<uint32_t> run(uint32_t n, uint32_t first = 0) {
-    std::vector<uint32_t> v(n);
-    for (uint32_t i = 0; i < n; ++i) v[i] = first + i;
-    return v;
 }
 
 }  // namespace
@@ -518,189 +436,6 @@ TEST(MediaPlist, HostileNestingAndExpansion) {
         if (list) {
             EXPECT_EQ(list->allKeys().size(), 1u);
         }
-    }
-}
-
-// Objects shared many times over, through many references or many entries
-// of the offset table: the check reads each object once and stops as soon as
-// its running total passes the limit, so its work (references followed, key
-// characters read) stays in proportion to the file, whether the list reads
-// or is refused.
-TEST(MediaPlist, SharedObjectsAreCheckedOnce) {
-    struct Case {
-        const char* what;
-        Bytes list;
-        bool reads;
-    };
-    std::vector<Case> cases;
-    {
-        // Every entry of the offset table but two names one array of 8000
-        // references; the top array refers to each of those entries: 64
-        // million values once expanded.
-        constexpr uint32_t kEntries = 8000;
-        std::vector<uint32_t> table(kEntries + 2, 1);
-        table[0] = 0;
-        table[kEntries + 1] = 2;
-        cases.push_back({"8000 table entries naming one array of 8000",
-                         bplistWithTable({arrayOf(run(kEntries, 1)),
-                                          arrayOf(std::vector<uint32_t>(kEntries, kEntries + 1)), Bytes{0x10, 0x05}},
-                                         0, table),
-                         false});
-        // The same with 300 of each reads: 90,000 values.
-        std::vector<uint32_t> small(302, 1);
-        small[0] = 0;
-        small[301] = 2;
-        cases.push_back({"300 table entries naming one array of 300",
-                         bplistWithTable({arrayOf(run(300, 1)), arrayOf(std::vector<uint32_t>(300, 301)),
-                                          Bytes{0x10, 0x05}},
-                                         0, small),
-                         true});
-    }
-    // One key of 60,000 characters for each of 5000 entries of a dictionary
-    // (600 MB once expanded), and one of 4000 for each of 2000 dictionaries
-    // (16 MB).
-    cases.push_back({"a long key for 5000 entries",
-                     bplist({dictOf(std::vector<uint32_t>(5000, 1), std::vector<uint32_t>(5000, 2)),
-                             asciiString(std::string(60000, 'k')), Bytes{0x10, 0x05}},
-                            0),
-                     false});
-    {
-        std::vector<Bytes> objects = {arrayOf(run(2000, 3)), asciiString(std::string(4000, 'k')), Bytes{0x10, 0x05}};
-        for (int i = 0; i < 2000; ++i) objects.push_back(dictOf({1}, {2}));
-        cases.push_back({"a long key for 2000 dictionaries", bplist(objects, 0), true});
-    }
-
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> lines;
-        vxp::setLogSink([&](const std::string& line) { lines.push_back(line); });
-        std::string error;
-        const uint64_t before = plistBinaryCheckWork();
-        auto list = read(c.list, &error);
-        const uint64_t work = plistBinaryCheckWork() - before;
-        vxp::setLogSink(nullptr);
-        EXPECT_LT(work, 2 * c.list.size()) << c.list.size() << " bytes";
-        EXPECT_EQ(list != nullptr, c.reads) << error;
-        if (!c.reads) {
-            EXPECT_EQ(error, "property list expands too far");
-            EXPECT_EQ(lines, std::vector<std::string>{"vexel platform: property list of " +
-                                                      std::to_string(c.list.size()) +
-                                                      " bytes refused: read, it would take more than 32 MiB"});
-        }
-    }
-    // What the lists that read hold.
-    auto arrays = read(cases[1].list);
-    ASSERT_NE(arrays, nullptr);
-    ASSERT_EQ(arrays->count(), 300u);
-    ASSERT_EQ(arrays->objectAtIndex(299)->count(), 300u);
-    EXPECT_EQ(arrays->objectAtIndex(299)->objectAtIndex(299)->intValue(), 5);
-    auto dicts = read(cases[3].list);
-    ASSERT_NE(dicts, nullptr);
-    ASSERT_EQ(dicts->count(), 2000u);
-    EXPECT_EQ(dicts->objectAtIndex(1999)->intForKey(std::string(4000, 'k')), 5);
-}
-
-// XML values read as they always were: lenient numbers, base64 whatever lies
-// between its characters, dates in their one form, the rules of keys; and
-// entities other than the predefined ones refused, also where an external
-// DTD (never read) might declare them.
-TEST(MediaPlist, XmlValuesAndTheirEdges) {
-    auto one = [](const std::string& value) { return read("<plist>" + value + "</plist>"); };
-    struct Case {
-        const char* xml;
-        std::unique_ptr<PlistValue> value;
-    };
-    std::vector<Case> cases;
-    auto integer = [&](const char* xml, int64_t v) { cases.push_back({xml, PlistValue::integer(v)}); };
-    auto real = [&](const char* xml, double v) { cases.push_back({xml, PlistValue::real(v)}); };
-    auto data = [&](const char* xml, const Bytes& v) { cases.push_back({xml, PlistValue::data(v)}); };
-    auto date = [&](const char* xml, double v) { cases.push_back({xml, PlistValue::date(v)}); };
-    integer("<integer> 42 </integer>", 42);
-    integer("<integer>+42</integer>", 42);
-    integer("<integer>-42</integer>", -42);
-    integer("<integer>0x1F</integer>", 31);
-    integer("<integer>12abc</integer>", 12);
-    integer("<integer>abc</integer>", 0);
-    integer("<integer/>", 0);
-    integer("<integer>18446744073709551615</integer>", -1);  // 64 bits, in two's complement
-    integer("<integer>99999999999999999999</integer>", -1);  // held at the largest
-    integer("<integer>-9223372036854775808</integer>", INT64_MIN);
-    real("<real> 1.5 </real>", 1.5);
-    real("<real>1e3</real>", 1000.0);
-    real("<real>.5</real>", 0.5);
-    real("<real>+2</real>", 2.0);
-    real("<real>1,5</real>", 1.0);
-    real("<real>abc</real>", 0.0);
-    real("<real/>", 0.0);
-    real("<real>0x10</real>", 16.0);
-    real("<real>-inf</real>", -HUGE_VAL);
-    data("<data> AA H/\n</data>", {0x00, 0x01, 0xFF});
-    data("<data>!!AAH/</data>", {0x00, 0x01, 0xFF});
-    data("<data>AA==</data>", {0x00});
-    data("<data>AAE</data>", {});
-    // A "=" ends the data once its group is whole: after three symbols at
-    // once, after two with one more symbol or "=", after one never.
-    data("<data>AAE=AAAA</data>", {0x00, 0x01});
-    data("<data>AA=</data>", {});
-    data("<data>AA= !A</data>", {0x00});
-    data("<data>A===</data>", {});
-    data("<data>AAAA=AAA</data>", {0x00, 0x00, 0x00});
-    data("<data/>", {});
-    date("<date>2001-01-01T00:00:10Z</date>", 10.0);
-    date("<date>2020-02-29T12:34:56Z</date>", 604672496.0);
-    date("<date>2001-01-01T00:00:10.5Z</date>", 10.0);
-    date("<date>2001-01-01T00:00:10</date>", 10.0);
-    date("<date>1970-01-01T00:00:00Z</date>", -978307200.0);
-    date("<date>garbage</date>", -978307200.0);
-    date("<date>2001-01-01</date>", -978307200.0);
-    date("<date>2100-01-01T00:00:00Z</date>", 3124137600.0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.xml);
-        auto v = one(c.xml);
-        ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->type(), c.value->type());
-        EXPECT_EQ(v->integerValue(), c.value->integerValue());
-        EXPECT_EQ(v->realValue(), c.value->realValue());
-        EXPECT_EQ(v->dataValue(), c.value->dataValue());
-        EXPECT_EQ(v->dateValue(), c.value->dateValue());
-    }
-    EXPECT_TRUE(std::isnan(one("<real>nan</real>")->realValue()));
-    // Strings: entities, character references, CDATA, comments.
-    EXPECT_EQ(one("<string>a &amp; b &lt; &#x41; &#233;</string>")->stringValue(), "a & b < A \xc3\xa9");
-    EXPECT_EQ(one("<string>a<!-- c --><![CDATA[<x>]]></string>")->stringValue(), "a<x>");
-    EXPECT_EQ(one("<string/>")->stringValue(), "");
-    EXPECT_TRUE(one("<true>x</true>")->boolValue());
-    // Keys: the last value of a key given twice, a key outside a dictionary
-    // is a string, the root needs no <plist>.
-    auto twice = one("<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>");
-    ASSERT_NE(twice, nullptr);
-    EXPECT_EQ(twice->count(), 1u);
-    EXPECT_EQ(twice->intForKey("a"), 2);
-    EXPECT_EQ(one("<array><key>a</key></array>")->objectAtIndex(0)->stringValue(), "a");
-    ASSERT_NE(read(std::string("<dict><key>a</key><true/></dict>")), nullptr);
-
-    const char* refused[] = {
-        "<plist><dict><key>a</key><key>b</key><integer>2</integer></dict></plist>",
-        "<plist><dict><integer>2</integer></dict></plist>",
-        "<plist><array> text <integer>1</integer></array></plist>",
-        "<plist><integer><integer>1</integer></integer></plist>",
-        "<plist><string><b>x</b></string></plist>",
-        "<plist><Integer>1</Integer></plist>",
-        "<plist><integer>1</integer><integer>2</integer></plist>",
-        "<plist></plist>",
-        "<plist/>",
-        "<plist><string>&foo;</string></plist>",
-        "<!DOCTYPE plist [<!ENTITY foo \"bar\">]><plist><string>&foo;</string></plist>",
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"><plist><string>&foo;</string></plist>",
-        "<!DOCTYPE plist SYSTEM \"file:///etc/passwd\"><plist><string>&foo;x</string></plist>",
-        "<!DOCTYPE plist [<!ENTITY % p SYSTEM \"file:///etc/passwd\"> %p;]><plist><string>x</string></plist>",
-    };
-    for (const char* xml : refused) {
-        SCOPED_TRACE(xml);
-        std::string error;
-        EXPECT_EQ(read(std::string(xml), &error), nullptr);
-        EXPECT_NE(error.find("malformed property list"), std::string::npos) << error;
     }
 }
 

@@ -211,6 +211,23 @@ TEST_F(BatchNodeTest, HighestAndLowestIndicesFollowTheSideOfTheChildren) {
     EXPECT_EQ(batch_->highestAtlasIndexInChild(sprite("c")), 0u);
 }
 
+// Reordering asserts a child that is the batch node's own, as a sprite's
+// reordering does, and leaves everything as it was for the z the child has.
+TEST_F(BatchNodeTest, ReorderingChecksTheChildAndSkipsItsOwnZ) {
+    makeBatch();
+    run("add S1 0 B; add S2 0 B; add c -1 S2");
+    ASSERT_EQ(order(), "S1 c S2");
+    EXPECT_VXASSERT(batch_->reorderChild(nullptr, 1), "Child must be non-nil");
+    EXPECT_VXASSERT(batch_->reorderChild(sprite("c"), 1), "Child doesn't belong to Sprite");
+    EXPECT_VXASSERT(batch_->reorderChild(VXSprite::spriteWithTexture(tex_), 1), "Child doesn't belong to Sprite");
+    const VXSprite* before = static_cast<VXSprite*>(batch_->descendants()->objectAtIndex(0));
+    batch_->reorderChild(sprite("S1"), 0);
+    EXPECT_EQ(order(), "S1 c S2");
+    EXPECT_EQ(batch_->descendants()->objectAtIndex(0), before);
+    batch_->reorderChild(sprite("S1"), 1);
+    EXPECT_EQ(order(), "c S2 S1");
+}
+
 TEST_F(BatchNodeTest, RebuildingIndicesGivesTheDrawingOrder) {
     makeBatch();
     run(EXAMPLE);
@@ -592,6 +609,46 @@ TEST_F(BatchNodeTest, TheAtlasSlotIsTheQuadOfASpriteTheNodeHolds) {
     s1->setDirty(true);
     s1->updateTransform();
     EXPECT_EQ(std::memcmp(&other->quads()[s1->atlasIndex()], &s1Quad, sizeof s1Quad), 0);
+}
+
+// The batch node and the mode are plain properties, the node not held; set
+// by hand to another node, or to drawing itself, a sprite keeps its quad as
+// an index or an atlas set by hand does, and what is written to its old
+// slot afterwards is not taken for it.
+TEST_F(BatchNodeTest, ABatchNodeOrModeSetByHandLeavesTheQuadWithTheSprite) {
+    makeBatch();
+    run(EXAMPLE);
+    VXTextureAtlas* atlas = batch_->textureAtlas();
+    const vxV3F_C4B_T2F_Quad blank{};
+
+    VXSprite* s1 = sprite("S1");
+    ASSERT_TRUE(s1->quadInAtlas());
+    const vxV3F_C4B_T2F_Quad q1 = s1->quad();
+    s1->setBatchNode(batch_);  // the node it has: nothing moves
+    EXPECT_TRUE(s1->quadInAtlas());
+    VXSpriteBatchNode* other = VXSpriteBatchNode::batchNodeWithTexture(tex_, 4);
+    const uint32_t otherCount = other->retainCount();
+    s1->setBatchNode(other);
+    EXPECT_EQ(s1->batchNode(), other);
+    EXPECT_EQ(other->retainCount(), otherCount);
+    EXPECT_FALSE(s1->quadInAtlas());
+    atlas->updateQuad(&blank, s1->atlasIndex());
+    const vxV3F_C4B_T2F_Quad own1 = s1->quad();
+    EXPECT_EQ(std::memcmp(&own1, &q1, sizeof q1), 0);
+    s1->setBatchNode(batch_);
+
+    VXSprite* s2 = sprite("S2");
+    ASSERT_TRUE(s2->quadInAtlas());
+    const vxV3F_C4B_T2F_Quad q2 = s2->quad();
+    s2->setUsesBatchNode(true);  // the mode it has: nothing moves
+    EXPECT_TRUE(s2->quadInAtlas());
+    s2->setUsesBatchNode(false);
+    EXPECT_FALSE(s2->usesBatchNode());
+    EXPECT_FALSE(s2->quadInAtlas());
+    atlas->updateQuad(&blank, s2->atlasIndex());
+    const vxV3F_C4B_T2F_Quad own2 = s2->quad();
+    EXPECT_EQ(std::memcmp(&own2, &q2, sizeof q2), 0);
+    s2->setUsesBatchNode(true);
 }
 
 TEST_F(BatchNodeTest, ASpriteGivenASlotByHandWritesItsWholeQuadThere) {

@@ -48,54 +48,11 @@ bool CGRectContainsPoint(CGRect r, CGPoint p) {
            p.y < r.origin.y + r.size.height;
 }
 
-bool CGRectContainsRect(CGRect outer, CGRect inner) {
-    outer = CGRectStandardize(outer);
-    inner = CGRectStandardize(inner);
-    return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
-           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
-           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
-}
-
 bool CGRectIntersectsRect(CGRect a, CGRect b) {
     a = CGRectStandardize(a);
     b = CGRectStandardize(b);
     return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
            a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-}
-
-CGRect CGRectUnion(CGRect a, CGRect b) {
-    if (CGRectIsEmpty(a)) return CGRectStandardize(b);
-    if (CGRectIsEmpty(b)) return CGRectStandardize(a);
-    float minX = std::min(CGRectGetMinX(a), CGRectGetMinX(b));
-    float minY = std::min(CGRectGetMinY(a), CGRectGetMinY(b));
-    float maxX = std::max(CGRectGetMaxX(a), CGRectGetMaxX(b));
-    float maxY = std::max(CGRectGetMaxY(a), CGRectGetMaxY(b));
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
-}
-
-CGRect CGRectIntersection(CGRect a, CGRect b) {
-    float minX = std::max(CGRectGetMinX(a), CGRectGetMinX(b));
-    float minY = std::max(CGRectGetMinY(a), CGRectGetMinY(b));
-    float maxX = std::min(CGRectGetMaxX(a), CGRectGetMaxX(b));
-    float maxY = std::min(CGRectGetMaxY(a), CGRectGetMaxY(b));
-    if (maxX < minX || maxY < minY) return CGRectZero;
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
-}
-
-CGRect CGRectOffset(CGRect r, float dx, float dy) {
-    r.origin.x += dx;
-    r.origin.y += dy;
-    return r;
-}
-
-CGRect CGRectInset(CGRect r, float dx, float dy) {
-    r = CGRectStandardize(r);
-    r.origin.x += dx;
-    r.origin.y += dy;
-    r.size.width -= 2.0f * dx;
-    r.size.height -= 2.0f * dy;
-    if (r.size.width < 0.0f || r.size.height < 0.0f) return CGRectZero;
-    return r;
 }
 
 CGAffineTransform CGAffineTransformMakeRotation(float angle) {
@@ -123,10 +80,6 @@ CGAffineTransform CGAffineTransformInvert(CGAffineTransform t) {
     return r;
 }
 
-bool CGAffineTransformIsIdentity(CGAffineTransform t) {
-    return CGAffineTransformEqualToTransform(t, CGAffineTransformIdentity);
-}
-
 bool CGAffineTransformEqualToTransform(CGAffineTransform a, CGAffineTransform b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
@@ -137,10 +90,6 @@ CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t) {
     double x = d(t.a) * d(p.x) + d(t.c) * d(p.y) + d(t.tx);
     double y = d(t.b) * d(p.x) + d(t.d) * d(p.y) + d(t.ty);
     return CGPoint{static_cast<float>(x), static_cast<float>(y)};
-}
-
-CGSize CGSizeApplyAffineTransform(CGSize s, CGAffineTransform t) {
-    return CGSize{t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height};
 }
 
 CGRect CGRectApplyAffineTransform(CGRect r, CGAffineTransform t) {

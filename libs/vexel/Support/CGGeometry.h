@@ -45,21 +45,13 @@ float CGRectGetMidX(CGRect r);
 float CGRectGetMinY(CGRect r);
 float CGRectGetMaxY(CGRect r);
 float CGRectGetMidY(CGRect r);
-inline float CGRectGetWidth(CGRect r) { return std::fabs(r.size.width); }
-inline float CGRectGetHeight(CGRect r) { return std::fabs(r.size.height); }
 
 // The same rectangle with a non-negative size.
 CGRect CGRectStandardize(CGRect r);
 bool CGRectIsEmpty(CGRect r);
 // A point on the minimum edges is inside, one on the maximum edges outside.
 bool CGRectContainsPoint(CGRect r, CGPoint p);
-bool CGRectContainsRect(CGRect outer, CGRect inner);
 bool CGRectIntersectsRect(CGRect a, CGRect b);
-// The smallest rectangle holding both (an empty one counts as absent).
-CGRect CGRectUnion(CGRect a, CGRect b);
-CGRect CGRectIntersection(CGRect a, CGRect b);
-CGRect CGRectOffset(CGRect r, float dx, float dy);
-CGRect CGRectInset(CGRect r, float dx, float dy);
 
 inline CGAffineTransform CGAffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
     return CGAffineTransform{a, b, c, d, tx, ty};
@@ -92,10 +84,8 @@ inline CGAffineTransform CGAffineTransformScale(CGAffineTransform t, float sx, f
 // The inverse; a singular transform (determinant 0 or not finite) comes back
 // unchanged.
 CGAffineTransform CGAffineTransformInvert(CGAffineTransform t);
-bool CGAffineTransformIsIdentity(CGAffineTransform t);
 bool CGAffineTransformEqualToTransform(CGAffineTransform a, CGAffineTransform b);
 
 CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t);
-CGSize CGSizeApplyAffineTransform(CGSize s, CGAffineTransform t);
 // The bounding box of the transformed corners.
 CGRect CGRectApplyAffineTransform(CGRect r, CGAffineTransform t);

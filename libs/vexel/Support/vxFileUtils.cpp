@@ -200,7 +200,6 @@ int vxLoadFileIntoMemory(const char* filename, unsigned char** out) {
 
 int vxLoadFileIntoMemory(const char* filename, unsigned char** out, size_t maxBytes) {
     VXAssert(out, "vxLoadFileIntoMemory: invalid 'out' parameter");
-    VXAssert(out, "vxLoadFileIntoMemory: invalid 'out' parameter");
     if (!out) return -1;
     *out = nullptr;
     if (!filename) return -1;

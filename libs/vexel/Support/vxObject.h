@@ -283,9 +283,6 @@ public:
     void vxCallbackBlockWithSender(VXObject* sender) override;
     VXObject* copy() override;
 
-    bool hasFunction() const { return static_cast<bool>(fn_); }
-    bool hasSenderFunction() const { return static_cast<bool>(withSender_); }
-
 private:
     std::function<void()> fn_;
     std::function<void(VXObject*)> withSender_;

@@ -1,7 +1,6 @@
 // Inflation, gzip files and the VXZ container over zlib.
 #include "vxZip.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "vxDebug.h"
 #include "vxFileUtils.h"
@@ -304,7 +302,6 @@ int vxInflateGZipData(const unsigned char* data, size_t length, const char* name
 
 int vxInflateGZipFile(const char* filename, unsigned char** out) {
     VXAssert(out, "vxInflateGZipFile: invalid 'out' parameter");
-    VXAssert(out, "vxInflateGZipFile: invalid 'out' parameter");
     if (!out) return -1;
     *out = nullptr;
 
@@ -318,30 +315,6 @@ int vxInflateGZipFile(const char* filename, unsigned char** out) {
     const int n = vxInflateGZipData(data, static_cast<size_t>(length), filename, out);
     std::free(data);
     return n;
-}
-
-int vxInflateGZipFileDescriptor(int fd, const char* name, unsigned char** out) {
-    if (!out) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    *out = nullptr;
-    std::vector<unsigned char> data;
-    bool ok = fd >= 0;
-    unsigned char chunk[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        data.insert(data.end(), chunk, chunk + n);
-        if (data.size() > INT_MAX) ok = false;
-    }
-    if (fd >= 0) close(fd);
-    if (!ok) {
-        vxLog("vexel: ZipUtils: error open gzip file: %s", name ? name : "(null)");
-        return -1;
-    }
-    return vxInflateGZipData(data.data(), data.size(), name, out);
 }
 
 namespace {
@@ -406,7 +379,6 @@ int vxInflateVXZData(const unsigned char* data, size_t length, unsigned char** o
 }
 
 int vxInflateVXZFile(const char* filename, unsigned char** out) {
-    VXAssert(out, "vxInflateVXZFile: invalid 'out' parameter");
     VXAssert(out, "vxInflateVXZFile: invalid 'out' parameter");
     if (!out) return -1;
     *out = nullptr;

@@ -53,11 +53,7 @@ unsigned int vxInflateMemoryWithLimit(const unsigned char* in, unsigned int inLe
 // 'out' parameter" for a null out.
 int vxInflateGZipFile(const char* filename, unsigned char** out);
 
-// The same on an open file descriptor, which is closed in every case (the
-// name is only for log lines).
-int vxInflateGZipFileDescriptor(int fd, const char* name, unsigned char** out);
-
-// The same on a gzip file's bytes in memory (what the two above read the
+// The same on a gzip file's bytes in memory (what the one above reads the
 // file into).
 int vxInflateGZipData(const unsigned char* data, size_t length, const char* name, unsigned char** out);
 

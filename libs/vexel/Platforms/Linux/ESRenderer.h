@@ -57,7 +57,6 @@ public:
     // Whether multisampling is in use (off where the implementation has none),
     // and with how many samples.
     bool multiSampling() const { return multiSampling_; }
-    uint32_t samplesToUse() const { return samplesToUse_; }
     uint32_t depthBuffer() const { return depthBuffer_; }
     uint32_t depthFormat() const { return depthFormat_; }
     uint32_t pixelFormat() const { return pixelFormat_; }
