@@ -23,11 +23,6 @@ namespace {
 AudioEngine* g_engine = nullptr;
 constexpr int kChannels = 16;
 
-int mixVolume(float v) {
-    if (!(v > 0.0f)) return 0;
-    return static_cast<int>(std::lround(std::min(1.0f, v) * MIX_MAX_VOLUME));
-}
-
 // Sound ids are channel + 1, so that 0 means none.
 unsigned soundIdOf(int channel) { return channel < 0 ? 0u : static_cast<unsigned>(channel) + 1u; }
 
@@ -245,7 +240,6 @@ Mix_Chunk* AudioEngine::effect(const std::string& file) {
         failedEffects_.insert(file);
         return nullptr;
     }
-    Mix_VolumeChunk(chunk, mixVolume(effectsVolume_));
     effects_[file] = chunk;
     return chunk;
 }
@@ -261,26 +255,6 @@ unsigned AudioEngine::playEffect(const std::string& file) {
     ++effectsPlayed_;
     lastEffect_ = file;
     return soundIdOf(channel);
-}
-
-void AudioEngine::stopEffect(unsigned soundId) {
-    if (silent_ || soundId == 0 || soundId > kChannels) return;
-    Mix_HaltChannel(static_cast<int>(soundId) - 1);
-}
-
-void AudioEngine::unloadEffect(const std::string& file) {
-    auto it = effects_.find(file);
-    if (it == effects_.end()) return;
-    // A channel still playing the chunk must let go of it first.
-    for (int c = 0; c < kChannels; ++c)
-        if (Mix_GetChunk(c) == it->second && Mix_Playing(c)) Mix_HaltChannel(c);
-    Mix_FreeChunk(it->second);
-    effects_.erase(it);
-}
-
-void AudioEngine::setEffectsVolume(float volume) {
-    effectsVolume_ = std::min(1.0f, std::max(0.0f, std::isfinite(volume) ? volume : 0.0f));
-    for (auto& [name, chunk] : effects_) Mix_VolumeChunk(chunk, mixVolume(effectsVolume_));
 }
 
 bool AudioEngine::preloadBackgroundMusic(const std::string& file) {
@@ -317,7 +291,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     musicLoops_ = loop;
     musicPaused_ = false;
     stoppedByResign_ = false;
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(MIX_MAX_VOLUME);
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
         logf("vexel platform: cannot play the music \"%s\": %s", file.c_str(), Mix_GetError());
         return;
@@ -346,18 +320,8 @@ void AudioEngine::resumeBackgroundMusic() {
     stoppedByResign_ = false;
 }
 
-void AudioEngine::rewindBackgroundMusic() {
-    if (silent_ || !music_) return;
-    if (Mix_PlayingMusic() || Mix_PausedMusic()) Mix_RewindMusic();
-}
-
 bool AudioEngine::isBackgroundMusicPlaying() const {
     return !silent_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
-}
-
-void AudioEngine::setBackgroundMusicVolume(float volume) {
-    musicVolume_ = std::min(1.0f, std::max(0.0f, std::isfinite(volume) ? volume : 0.0f));
-    if (!silent_) Mix_VolumeMusic(mixVolume(musicVolume_));
 }
 
 void AudioEngine::applicationWillResignActive() {

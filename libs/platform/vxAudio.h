@@ -2,13 +2,14 @@
 // track of background music.
 //
 // Effects are loaded once, on first use (or preloadEffect), and kept until
-// unloaded or the engine ends; each play takes a free mixing channel (none
-// free: the effect is dropped). An effect that can't be loaded says why in
-// one line and is remembered as such until the engine ends: playing it
-// again neither reads its file nor logs again. An effect is decoded whole,
-// within kMaxSoundEffectDecodedBytes and kMaxSoundEffectDecodingBytes. The music plays looped or once, and can be
-// paused, resumed, rewound and stopped; isBackgroundMusicPlaying tells
-// whether it is playing now (not paused, not stopped).
+// the engine ends; each play takes a free mixing channel (none free: the
+// effect is dropped). An effect that can't be loaded says why in one line
+// and is remembered as such until the engine ends: playing it again
+// neither reads its file nor logs again. An effect is decoded whole, within
+// kMaxSoundEffectDecodedBytes and kMaxSoundEffectDecodingBytes. The music
+// plays looped or once, and can be paused, resumed and stopped;
+// isBackgroundMusicPlaying tells whether it is playing now (not paused,
+// not stopped).
 //
 // The resign behaviour: with StopMusicWhileInactive the engine hears the
 // application's resign and become-active notifications (vxApplication.h)
@@ -54,12 +55,8 @@ public:
     // plays: silent, a file that can't be read, no free channel).
     bool preloadEffect(const std::string& file);
     unsigned playEffect(const std::string& file);
-    void stopEffect(unsigned soundId);
-    void unloadEffect(const std::string& file);
-    void setEffectsVolume(float volume);  // 0 to 1
     // The largest sound files read are kMaxSoundEffectFileBytes and
     // kMaxMusicFileBytes (vxPlatformLimits.h).
-    float effectsVolume() const { return effectsVolume_; }
 
     // ---- Background music.
     bool preloadBackgroundMusic(const std::string& file);
@@ -69,10 +66,7 @@ public:
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
-    void rewindBackgroundMusic();
     bool isBackgroundMusicPlaying() const;
-    void setBackgroundMusicVolume(float volume);  // 0 to 1
-    float backgroundMusicVolume() const { return musicVolume_; }
 
     // ---- The application's activity (called by the notifications when
     // handled automatically).
@@ -110,8 +104,6 @@ private:
     bool musicLoops_ = true;
     bool musicPaused_ = false;
     bool stoppedByResign_ = false;
-    float effectsVolume_ = 1.0f;
-    float musicVolume_ = 1.0f;
     ResignBehavior resignBehavior_ = ResignBehavior::KeepPlaying;
     bool observing_ = false;
     unsigned effectsPlayed_ = 0;
