@@ -11,6 +11,7 @@
 #include "VXConfiguration.h"
 #include "Support/vxFileUtils.h"
 #include "VXSprite.h"
+#include "VXTextureCache.h"
 #include "Support/vxMacros.h"
 #include "vxNumbers.h"
 #include "vxPaths.h"
@@ -395,7 +396,11 @@ bool VXLabelBMFont::initWithString(const std::string& string, const std::string&
 
     size_t capacity = vxUTF16FromUTF8(string).size();
     if (capacity > kMaxIndexedQuads) capacity = kMaxIndexedQuads;
-    if (!VXSpriteBatchNode::initWithFile(configuration_->atlasName(), static_cast<uint32_t>(capacity))) return false;
+    // The page image is a name read from the font's file.
+    VXTexture2D* page = configuration_->atlasName().empty()
+                            ? nullptr
+                            : VXTextureCache::sharedTextureCache()->addImageNamedInFile(configuration_->atlasName());
+    if (!VXSpriteBatchNode::initWithTexture(page, static_cast<uint32_t>(capacity))) return false;
     // The texture cache said why the image could not be had.
     if (!texture()) return false;
 

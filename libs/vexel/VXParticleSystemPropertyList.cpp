@@ -29,8 +29,6 @@ VXParticleSystem* VXParticleSystem::particleWithFile(const std::string& plistFil
 }
 
 bool VXParticleSystem::initWithFile(const std::string& plistFile) {
-    // A name outside the resources is refused by the file utilities, with
-    // their line.
     const std::string path = VXFileUtils::fullPathFromRelativePath(plistFile);
     if (path.empty()) return false;
     std::string reason;

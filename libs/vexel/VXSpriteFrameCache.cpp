@@ -18,8 +18,8 @@ std::recursive_mutex g_sharedLock;
 
 // The texture named by a sheet's metadata, relative to the sheet's folder.
 // A sheet opened by its absolute path keeps its texture inside that folder:
-// a name climbing out of it gives "". (A relative sheet's texture goes
-// through the resource lookup, which refuses names outside the resources.)
+// a name climbing out of it gives "". (A relative sheet's texture is a name
+// read from a file, which the texture cache keeps among the resources.)
 std::string textureNextToSheet(const std::string& plist, const std::string& textureFileName) {
     const std::string folder = vxp::deletingLastPathComponent(plist);
     const std::string joined = vxp::appendingPathComponent(folder, textureFileName);
@@ -184,7 +184,13 @@ void VXSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         vxLog("vexel: VXSpriteFrameCache: Trying to use file '%@' as texture", texturePath);
     }
 
-    VXTexture2D* texture = texturePath.empty() ? nullptr : VXTextureCache::sharedTextureCache()->addImage(texturePath);
+    // The name the sheet gives is judged as a name read from a file; the one
+    // made from the sheet's own name is the caller's.
+    VXTextureCache* textures = VXTextureCache::sharedTextureCache();
+    VXTexture2D* texture = nullptr;
+    if (!texturePath.empty())
+        texture =
+            textureFileName.empty() ? textures->addImage(texturePath) : textures->addImageNamedInFile(texturePath);
     if (texture) {
         addSpriteFramesWithDictionary(dict.get(), texture);
     } else {

@@ -39,7 +39,7 @@ bool VXTMXLayer::initWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerIn
     VXTexture2D* texture = nullptr;
     if (tilesetInfo) {
         if (!tilesetInfo->sourceImage().empty())
-            texture = VXTextureCache::sharedTextureCache()->addImage(tilesetInfo->sourceImage());
+            texture = VXTextureCache::sharedTextureCache()->addImageNamedInFile(tilesetInfo->sourceImage());
         if (!texture) {
             vxLog("vexel: TMXLayer: the image '%@' of tileset '%@' can't be loaded", tilesetInfo->sourceImage(),
                   tilesetInfo->name());

@@ -358,8 +358,6 @@ bool VXTMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
         fullPath = known->second;
     } else {
         fullPath = VXFileUtils::fullPathFromRelativePath(xmlFilename);
-        // (The file utilities have said why.)
-        if (fullPath.empty()) noDocument_ = true;
     }
     if (fullPath.empty()) return true;
 

@@ -62,6 +62,15 @@ VXRef<VXTexture2D> makeTexture(Init&& init) {
     return VXRef<VXTexture2D>::adopt(vxNewInitialized<VXTexture2D>(std::forward<Init>(init)));
 }
 
+// The file of a key at that content scale ("" for none): the program's own
+// names as given, a name read from a data file kept among the resources.
+std::string fullPathOfKey(const std::string& key, float contentScale, bool namedInFile) {
+    // A name that is only the "-hd" suffix leaves no key, and no file to read.
+    if (key.empty()) return std::string();
+    return namedInFile ? VXFileUtils::fullPathFromNameInFile(key, contentScale)
+                       : VXFileUtils::fullPathFromRelativePath(key, contentScale);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -159,17 +168,23 @@ VXTexture2D* VXTextureCache::addImage(const std::string& path) {
     return addImageLocked(keyForPath(path, contentScale), contentScale);
 }
 
-VXTexture2D* VXTextureCache::addImageLocked(const std::string& key, float contentScale) {
+VXTexture2D* VXTextureCache::addImageNamedInFile(const std::string& path) {
+    VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
+    if (path.empty()) return nullptr;
+    const float contentScale = __vxContentScaleFactor;
+    std::lock_guard<std::mutex> lock(dictLock_);
+    return addImageLocked(keyForPath(path, contentScale), contentScale, true);
+}
+
+VXTexture2D* VXTextureCache::addImageLocked(const std::string& key, float contentScale, bool namedInFile) {
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
 
     const std::string lowerCase = vxLowercase(key);
     if (vxHasSuffix(lowerCase, ".pvr") || vxHasSuffix(lowerCase, ".pvr.gz") || vxHasSuffix(lowerCase, ".pvr.vxz")) {
-        return addPVRImageLocked(key, contentScale);
+        return addPVRImageLocked(key, contentScale, namedInFile);
     }
 
-    // A name that is only the "-hd" suffix leaves no key, and no file to read.
-    const std::string fullpath =
-        key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key, contentScale);
+    const std::string fullpath = fullPathOfKey(key, contentScale, namedInFile);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) {
         // An image too large for a texture is refused from its header.
@@ -229,10 +244,9 @@ VXTexture2D* VXTextureCache::addPVRImage(const std::string& path) {
     return addPVRImageLocked(keyForPath(path, contentScale), contentScale);
 }
 
-VXTexture2D* VXTextureCache::addPVRImageLocked(const std::string& key, float contentScale) {
+VXTexture2D* VXTextureCache::addPVRImageLocked(const std::string& key, float contentScale, bool namedInFile) {
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
-    const std::string fullpath =
-        key.empty() ? std::string() : VXFileUtils::fullPathFromRelativePath(key, contentScale);
+    const std::string fullpath = fullPathOfKey(key, contentScale, namedInFile);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) texture = makeTexture([&fullpath](VXTexture2D* t) { return t->initWithPVRFile(fullpath); });
     if (texture) {

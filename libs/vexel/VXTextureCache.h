@@ -69,6 +69,11 @@ public:
     // once; null after a log line when it can't be read or made. Asserts
     // "TextureCache: fileimage MUST not be nill" for an empty path.
     VXTexture2D* addImage(const std::string& path);
+    // The same for an image a data file names (a sprite sheet's texture, a
+    // bitmap font's page, a map's tileset image): its file is found by
+    // VXFileUtils::fullPathFromNameInFile, which keeps it among the
+    // resources. A texture cached under the name is used as it is.
+    VXTexture2D* addImageNamedInFile(const std::string& path);
 
     // Loads the image on a worker thread and calls target->selector(texture)
     // on the main thread (texture null when it could not be made). A cached
@@ -138,9 +143,10 @@ private:
     // and lets the request and the cache's reference for it go.
     void report(VXAsyncObject* async, VXRef<VXTexture2D> texture);
 
-    // Under dictLock_, at the given content scale.
-    VXTexture2D* addImageLocked(const std::string& key, float contentScale);
-    VXTexture2D* addPVRImageLocked(const std::string& key, float contentScale);
+    // Under dictLock_, at the given content scale; a key named in a data
+    // file is resolved as such (addImageNamedInFile).
+    VXTexture2D* addImageLocked(const std::string& key, float contentScale, bool namedInFile = false);
+    VXTexture2D* addPVRImageLocked(const std::string& key, float contentScale, bool namedInFile = false);
     VXTexture2D* lookupLocked(const std::string& key) const;
     void storeLocked(const std::string& key, VXTexture2D* texture);
 

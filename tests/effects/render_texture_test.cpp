@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -274,10 +275,21 @@ TEST_F(RenderTextureTest, AFailedWriteReturnsFailureWithALogLineAndLeavesNothing
     ASSERT_EQ(::stat(dir_.file("taken").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(files(), std::vector<std::string>{"taken"});
-    // A name that climbs out of the resources resolves to nothing.
+    // A name that climbs out of the resources is not among them: the path
+    // as given, from the working folder.
+    ASSERT_EQ(::mkdir(dir_.file("work").c_str(), 0755), 0);
+    char* saved = ::getcwd(nullptr, 0);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(::chdir(dir_.file("work").c_str()), 0);
     log.lines.clear();
-    EXPECT_FALSE(rt->saveBuffer("../outside.png", VXSavedImagePNG));
-    EXPECT_TRUE(log.contains("vexel: VXRenderTexture#saveBuffer: no file to write for '../outside.png'"));
+    const bool written = rt->saveBuffer("../outside.png", VXSavedImagePNG);
+    EXPECT_EQ(::chdir(saved), 0);
+    std::free(saved);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+    std::vector<std::string> names = files();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"outside.png", "taken", "work"}));
 }
 
 TEST_F(RenderTextureTest, RefusalsAreLoggedOrAssertedBeforeAnythingIsMade) {

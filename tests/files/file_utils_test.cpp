@@ -83,11 +83,18 @@ TEST_F(FileUtilsTest, PathsLeavingTheResourcesAreRefused) {
     VXScaleGuard scale(1.0f);
     VXLogCapture log;
 
-    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("../secret.txt"), "");
-    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("images/../../secret.txt"), "");
+    // The program's own names: one that climbs out of the resources is not
+    // among them, so it is the path as given.
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("../secret.txt"), "../secret.txt");
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("images/../../secret.txt"), "images/../../secret.txt");
+    EXPECT_TRUE(log.lines.empty());
+
+    // Names read from data files are refused.
+    EXPECT_EQ(VXFileUtils::fullPathFromNameInFile("../secret.txt", 1.0f), "");
+    EXPECT_EQ(VXFileUtils::fullPathFromNameInFile("images/../../secret.txt", 1.0f), "");
     EXPECT_EQ(log.count("vexel: VXFileUtils: Refusing a path outside the resources: ../secret.txt"), 1u);
 
-    // Names from data files may not be absolute either.
+    // Those the readers resolve themselves may not be absolute either.
     EXPECT_EQ(VXFileUtils::fullPathFromResourceName(outside.file("secret.txt")), "");
     EXPECT_EQ(VXFileUtils::fullPathFromResourceName("../secret.txt"), "");
     EXPECT_FALSE(VXFileUtils::isResourceName(outside.file("secret.txt")));
@@ -131,15 +138,40 @@ TEST_F(FileUtilsTest, LinksLeadingOutOfTheResourcesAreRefused) {
         EXPECT_EQ(log.count(std::string("vexel: VXFileUtils: Refusing a path outside the resources: ") + c.name),
                   c.refused ? 1u : 0u);
     }
-    // The program's own relative names found among the resources too.
-    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("secret.txt"), "");
-    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("maps/tiles.png"), "");
+    // The image names the texture cache reads from data files alike, where
+    // they are found; a name not found is the name as given.
+    const struct {
+        const char* name;
+        std::string path;
+    } inFile[] = {
+        {"secret.txt", ""},
+        {"maps/tiles.png", ""},
+        {"maps/missing.png", "maps/missing.png"},
+        {"inner/tiles.png", dir_.file("inner/tiles.png")},
+        {"real/missing.png", "real/missing.png"},
+    };
+    for (const auto& c : inFile) {
+        SCOPED_TRACE(c.name);
+        log.lines.clear();
+        EXPECT_EQ(VXFileUtils::fullPathFromNameInFile(c.name, 1.0f), c.path);
+        EXPECT_EQ(log.count(std::string("vexel: VXFileUtils: Refusing a path outside the resources: ") + c.name),
+                  c.path.empty() ? 1u : 0u);
+    }
+    // The program's own relative names found among the resources are their
+    // full paths, wherever the links lead.
+    log.lines.clear();
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("secret.txt"), dir_.file("secret.txt"));
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("maps/tiles.png"), dir_.file("maps/tiles.png"));
     EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("inner/tiles.png"), dir_.file("inner/tiles.png"));
+    EXPECT_TRUE(log.lines.empty());
 
     // At scale 2 the "-hd" variant is judged as well.
     ASSERT_EQ(::symlink(outside.file("secret.txt").c_str(), dir_.file("real/tiles-hd.png").c_str()), 0);
     VXScaleGuard hd(2.0f);
     EXPECT_EQ(VXFileUtils::fullPathFromResourceName("real/tiles.png"), "");
+    EXPECT_EQ(VXFileUtils::fullPathFromNameInFile("real/tiles.png", 2.0f), "");
+    EXPECT_EQ(VXFileUtils::fullPathFromNameInFile("real/tiles.png", 1.0f), dir_.file("real/tiles.png"));
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("real/tiles.png"), dir_.file("real/tiles-hd.png"));
 }
 
 TEST_F(FileUtilsTest, AnEmptyPathFailsTheAssertion) {

@@ -239,6 +239,28 @@ TEST_F(LabelBMFont, ThePageImageIsTheFontsFolderJoinedWithItsName) {
     EXPECT_TRUE(vxPixelNear(6, 10, kRed, 2));
 }
 
+// A page name is read from the font's file: a link among the resources
+// that leads outside them gives no label. The program's own name of that
+// link loads the image.
+TEST_F(LabelBMFont, APageLinkedOutOfTheResourcesGivesNoLabel) {
+    VXTempDir outside;
+    ASSERT_EQ(::rename(dir_.file("glyphs.png").c_str(), outside.file("glyphs.png").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.file("glyphs.png").c_str(), dir_.file("glyphs.png").c_str()), 0);
+    writeFont("linked.fnt", kFont);
+    VXScaleGuard scale(1.0f);
+    VXLogCapture log;
+    EXPECT_EQ(VXLabelBMFont::labelWithString("A", "linked.fnt"), nullptr);
+    EXPECT_EQ(log.count("vexel: VXFileUtils: Refusing a path outside the resources: glyphs.png"), 1u);
+    EXPECT_EQ(VXTextureCache::sharedTextureCache()->textureForKey("glyphs.png"), nullptr);
+
+    log.lines.clear();
+    VXSprite* sprite = VXSprite::spriteWithFile("glyphs.png");
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->texture(), nullptr);
+    EXPECT_EQ(sprite->texture()->contentSizeInPixels().width, 64.0f);
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+}
+
 TEST_F(LabelBMFont, OddLinesAreSurvived) {
     // Carriage returns, codes beyond the table (negative ones too), huge
     // numbers, lines cut short, a char id without a space after it and

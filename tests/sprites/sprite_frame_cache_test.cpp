@@ -3,10 +3,13 @@
 // names (or is assumed to have), aliases, entries of the wrong types,
 // refused formats, the removals (unused, by name, file, dictionary and
 // texture), lookups, copies across content scales and the shared instance.
+#include <unistd.h>
+
 #include <string>
 
 #include "VXTextureCache.h"
 #include "spriteFixture.h"
+#include "vxPaths.h"
 
 namespace {
 
@@ -412,6 +415,53 @@ TEST_F(SpriteFrameCacheTest, SheetsOrTexturesThatCannotBeReadAddNothing) {
         EXPECT_EQ(cache()->spriteFrameByName("b.png")->texture(),
                   VXTextureCache::sharedTextureCache()->textureForKey("deep/../outside.png"));
     }
+}
+
+// The texture name a sheet opened by its resource name gives is read from a
+// file: one that climbs out of the resources, or a link among them that
+// leads outside them, is not loaded. The program's own name of that link
+// is: the texture given with the sheet, or the one named after the sheet.
+TEST_F(SpriteFrameCacheTest, ASheetsTextureNameLeavingTheResourcesIsRefused) {
+    VXTempDir outside;
+    writePNG("x.png", 32, 16, VXRGBA{1, 2, 3, 255});
+    ASSERT_EQ(::rename(dir_.file("x.png").c_str(), outside.file("x.png").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.file("x.png").c_str(), dir_.file("linked.png").c_str()), 0);
+    // From a sheet at the top of the resources: the image outside, beside them.
+    const std::string climbing = "../" + vxp::lastPathComponent(outside.path) + "/x.png";
+    writePNG("inside.png", 32, 16, VXRGBA{1, 2, 3, 255});
+    VXScaleGuard scale(1.0f);
+
+    const struct {
+        std::string texture;
+        bool refused;
+    } cases[] = {{"linked.png", true}, {climbing, true}, {"inside.png", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        vxPlistPtr sheet = sheet0();
+        sheet->setObjectForKey("metadata", plDict("textureFileName", plStr(c.texture)));
+        writePlist("sheet.plist", *sheet);
+        cache()->removeSpriteFrames();
+        VXLogCapture log;
+        cache()->addSpriteFramesWithFile("sheet.plist");
+        EXPECT_EQ(cache()->count(), c.refused ? 0u : 2u);
+        EXPECT_EQ(log.count("vexel: VXFileUtils: Refusing a path outside the resources: " + c.texture),
+                  c.refused ? 1u : 0u);
+        EXPECT_EQ(VXTextureCache::sharedTextureCache()->textureForKey(c.texture) != nullptr, !c.refused);
+    }
+
+    cache()->removeSpriteFrames();
+    writePlist("linked.plist", *sheet0());
+    VXLogCapture log;
+    cache()->addSpriteFramesWithFile("linked.plist");
+    ASSERT_EQ(cache()->count(), 2u);
+    VXTexture2D* linked = VXTextureCache::sharedTextureCache()->textureForKey("linked.png");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(cache()->spriteFrameByName("a.png")->texture(), linked);
+    cache()->removeSpriteFrames();
+    VXTextureCache::sharedTextureCache()->removeAllTextures();
+    cache()->addSpriteFramesWithFile("sheet.plist", std::string("linked.png"));
+    EXPECT_EQ(cache()->count(), 2u);
+    EXPECT_EQ(log.count("vexel: VXFileUtils: Refusing a path outside the resources: linked.png"), 0u);
 }
 
 TEST_F(SpriteFrameCacheTest, UnusedFramesGoOneLineEachWhileHeldOnesStay) {

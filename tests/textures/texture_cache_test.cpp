@@ -3,17 +3,21 @@
 // threads reported through the main run loop.
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "pvrFixture.h"
+#include "Support/vxFileUtils.h"
 #include "VXTextureCache.h"
 #include "memoryFixture.h"
+#include "vxPaths.h"
 #include "vxRunLoop.h"
 #include "textureFixture.h"
 
@@ -116,6 +120,46 @@ TEST_F(TextureCacheTest, ThePathLoadedTwiceGivesOneTexture) {
     EXPECT_EQ(
         cache()->description(),
         vxFormat("<VXTextureCache = %08X | num of textures =  2 | keys: (./hero.png, hero.png)>", vxAddr(cache())));
+}
+
+// Assets are often laid out as links among the resources to images kept
+// elsewhere: the program's own name of such a link is found among the
+// resources and loads the image it leads to, as does a climbing name, which
+// is the path as given.
+TEST_F(TextureCacheTest, AResourceLinkedToAnImageElsewhereLoadsByTheProgramsName) {
+    VXTempDir outside;
+    writePNG("x.png", 6, 6, VXRGBA{0, 255, 0, 255});
+    ASSERT_EQ(::rename(dir_.file("x.png").c_str(), outside.file("x.png").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir_.file("dir").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(outside.file("x.png").c_str(), dir_.file("dir/linked.png").c_str()), 0);
+    VXScaleGuard scale(1.0f);
+    VXLogCapture log;
+
+    EXPECT_EQ(VXFileUtils::fullPathFromRelativePath("dir/linked.png"), dir_.file("dir/linked.png"));
+    VXTexture2D* linked = cache()->addImage("dir/linked.png");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->contentSizeInPixels().width, 6.0f);
+    EXPECT_EQ(cache()->textureForKey("dir/linked.png"), linked);
+    // Through a worker alike.
+    ASSERT_EQ(::symlink(outside.file("x.png").c_str(), dir_.file("dir/far.png").c_str()), 0);
+    VXRef<VXLoadReceiver> receiver = VXRef<VXLoadReceiver>::adopt(new VXLoadReceiver());
+    cache()->addImageAsync("dir/far.png", receiver, vxSEL(VXLoadReceiver, loaded));
+    ASSERT_TRUE(runFramesUntil([&] { return !receiver->textures.empty(); }));
+    ASSERT_NE(receiver->textures[0], nullptr);
+    EXPECT_EQ(receiver->textures[0]->contentSizeInPixels().width, 6.0f);
+
+    // A name that climbs out of the resources, from a working folder where
+    // it names the image.
+    char* saved = ::getcwd(nullptr, 0);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(::chdir(dir_.file("dir").c_str()), 0);
+    const std::string climbing = "../../" + vxp::lastPathComponent(outside.path) + "/x.png";
+    VXTexture2D* climbed = cache()->addImage(climbing);
+    EXPECT_EQ(::chdir(saved), 0);
+    std::free(saved);
+    ASSERT_NE(climbed, nullptr);
+    EXPECT_EQ(climbed->contentSizeInPixels().width, 6.0f);
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
 }
 
 TEST_F(TextureCacheTest, HighResolutionNamesShareTheirKey) {

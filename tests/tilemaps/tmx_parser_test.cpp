@@ -524,7 +524,8 @@ TEST_F(TMXParser, AFileThatCannotBeReadYieldsAnEmptyRecord) {
     const Case cases[] = {
         {"nothing-here.tmx", "vexel: TMXFormat: Cannot read nothing-here.tmx"},
         {"folder.tmx", "vexel: TMXFormat: Cannot read folder.tmx"},
-        {"../outside.tmx", "vexel: VXFileUtils: Refusing a path outside the resources: ../outside.tmx"},
+        // Not among the resources: the path as given, which names nothing.
+        {"../outside.tmx", "vexel: TMXFormat: Cannot read ../outside.tmx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,15 +101,28 @@ std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath, fl
     if (relPath.empty()) return "";
     localFileManager();
 
+    std::string candidate = relPath;
     if (relPath[0] != '/') {
-        if (!vxp::isResourceName(relPath)) {
-            vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", relPath);
+        std::string found = lookUpInResources(relPath);
+        if (!found.empty()) candidate = found;
+    }
+    return getDoubleResolutionImage(candidate, contentScale);
+}
+
+std::string VXFileUtils::fullPathFromNameInFile(const std::string& name, float contentScale) {
+    VXAssert(!name.empty(), "VXFileUtils: Invalid path");
+    if (name.empty()) return "";
+    localFileManager();
+
+    if (name[0] != '/') {
+        if (!vxp::isResourceName(name)) {
+            vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
             return "";
         }
-        std::string found = lookUpInResources(relPath);
-        if (!found.empty()) return insideResourcesOrNothing(relPath, found, contentScale);
+        std::string found = lookUpInResources(name);
+        if (!found.empty()) return insideResourcesOrNothing(name, found, contentScale);
     }
-    return getDoubleResolutionImage(relPath, contentScale);
+    return getDoubleResolutionImage(name, contentScale);
 }
 
 std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {

@@ -17,10 +17,9 @@ public:
     // looked up among the application's resources (its last component in
     // the folder named by the rest); when it is not there it stays as given.
     // An absolute path is used as given. At content scale 2 the "-hd"
-    // variant is preferred (getDoubleResolutionImage). A relative path that
-    // climbs out of the resources with "..", or that is found among them but
-    // leads outside them through a symbolic link, is refused: one log line
-    // and "".
+    // variant is preferred (getDoubleResolutionImage). The program's names
+    // are its own: where a resource's link leads, or a ".." name climbs, is
+    // not judged (names read from data files are, below).
     // Asserts "VXFileUtils: Invalid path" for an empty path.
     static std::string fullPathFromRelativePath(const std::string& relPath);
     // The same at the given content scale rather than the director's: a
@@ -29,13 +28,24 @@ public:
     // the main thread may be changing.
     static std::string fullPathFromRelativePath(const std::string& relPath, float contentScale);
 
-    // The same for a name read from a data file (a sprite sheet's texture, a
-    // font's page image, a map's tile set): only resource names resolve; an
-    // absolute path, one climbing out of the resources, or one whose
-    // symbolic links lead outside them (the resolved path is what counts) is
-    // refused with one log line and "". A name not found resolves inside the
-    // resources all the same, so that reading it fails there rather than
-    // anywhere else.
+    // The same for an image name read from a data file that the texture
+    // cache opens (VXTextureCache::addImageNamedInFile: a sprite sheet's
+    // texture, a bitmap font's page, a map's tileset image), at the given
+    // content scale: a relative name that climbs out of the resources with
+    // "..", or that is found among them but leads outside them through a
+    // symbolic link (the "-hd" variant chosen is what counts), is refused
+    // with one log line and "". An absolute name (one the reader has judged
+    // against the folder of its own file) and a name not found are as
+    // fullPathFromRelativePath gives them.
+    static std::string fullPathFromNameInFile(const std::string& name, float contentScale);
+
+    // For a name read from a data file that its reader opens or tests
+    // itself (a particle list's texture, a map's tileset file): only
+    // resource names resolve; an absolute path, one climbing out of the
+    // resources, or one whose symbolic links lead outside them (the resolved
+    // path is what counts) is refused with one log line and "". A name not
+    // found resolves inside the resources all the same, so that reading it
+    // fails there rather than anywhere else.
     static std::string fullPathFromResourceName(const std::string& name);
 
     // Whether a name can be read from a data file: relative and staying inside
