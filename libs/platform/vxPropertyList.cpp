@@ -37,7 +37,7 @@ constexpr uint64_t kBytesPerValue = 240;
 
 uint64_t expansionLimit(size_t fileBytes) {
     const uint64_t proportional = uint64_t(fileBytes) * kMaxPlistExpansionPerFileByte;
-    return std::min(kMaxPlistExpandedBytes, std::max(kMaxPlistExpandedBytesAtLeast, proportional));
+    return std::min(kMaxPlistExpandedBytes, std::max(kMinPlistExpansionCapBytes, proportional));
 }
 
 void setError(std::string* error, const std::string& text) {
