@@ -61,7 +61,8 @@ bool parseSystemVersion(const char* text, std::string* out) {
         const size_t dot = version.find('.', start);
         uint64_t component = 0;
         const std::string_view part = version.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        if (++count > vxp::kMaxVersionComponents || !vxParseWholeNumber(part, 0, vxp::kMaxVersionComponent, &component))
+        if (++count > vxp::kMaxVersionComponents ||
+            !vxParseWholeNumber(part, 0, vxp::kMaxVersionComponentValue, &component))
             return false;
         if (dot == std::string_view::npos) break;
         start = dot + 1;

@@ -21,8 +21,8 @@ constexpr long kDefaultDragFrames = 10;
 bool parsePoint(std::istringstream& in, Point* p) {
     std::string x, y;
     double vx = 0.0, vy = 0.0;
-    if (!(in >> x >> y) || !vxParseDecimal(x, 0.0, vxp::kMaxScriptCoordinate, &vx) ||
-        !vxParseDecimal(y, 0.0, vxp::kMaxScriptCoordinate, &vy))
+    if (!(in >> x >> y) || !vxParseDecimal(x, 0.0, vxp::kMaxScriptCoordinatePoints, &vx) ||
+        !vxParseDecimal(y, 0.0, vxp::kMaxScriptCoordinatePoints, &vy))
         return false;
     *p = Point{static_cast<float>(vx), static_cast<float>(vy)};
     return true;

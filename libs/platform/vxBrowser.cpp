@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "vxPlatformBase.h"
+#include "vxPlatformLimits.h"
 #include "vxStrings.h"
 
 extern char** environ;
@@ -25,7 +26,7 @@ std::string g_opener;
 }  // namespace
 
 bool isOpenableURL(const std::string& url) {
-    if (url.size() > 2048) return false;
+    if (url.size() > kMaxURLBytes) return false;
     size_t rest;
     if (vxHasPrefix(url, "https://"))
         rest = 8;

@@ -3,8 +3,9 @@
 // else one log line.
 //
 // Only complete http and https addresses are opened: no spaces, quotes or
-// control characters, at most 2048 bytes. The address is always one of the
-// program's own settings, never text that came from input.
+// control characters, at most kMaxURLBytes (vxPlatformLimits.h). The address
+// is always one of the program's own settings, never text that came from
+// input.
 #pragma once
 
 #include <string>

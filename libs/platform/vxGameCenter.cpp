@@ -68,7 +68,7 @@ void GameCenter::reload() {
             // The best are kept, wherever in the file they stand.
             std::stable_sort(kept.begin(), kept.end(),
                              [](const LeaderboardScore& a, const LeaderboardScore& b) { return a.value > b.value; });
-            if (kept.size() > kMaxScores) kept.resize(kMaxScores);
+            if (kept.size() > kMaxLeaderboardScores) kept.resize(kMaxLeaderboardScores);
         }
         keepLatestCategories();
     }
@@ -81,16 +81,16 @@ void GameCenter::reload() {
 }
 
 void GameCenter::keepLatestCategories() {
-    if (scores_.size() <= kMaxCategories) return;
+    if (scores_.size() <= kMaxLeaderboardCategories) return;
     const size_t found = scores_.size();
     // The categories last reported to are kept: the game's own among them.
     std::vector<std::pair<double, std::string>> byDate;
     byDate.reserve(found);
     for (const auto& [category, list] : scores_) byDate.emplace_back(latestDate(list), category);
     std::stable_sort(byDate.begin(), byDate.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t i = kMaxCategories; i < byDate.size(); ++i) scores_.erase(byDate[i].second);
+    for (size_t i = kMaxLeaderboardCategories; i < byDate.size(); ++i) scores_.erase(byDate[i].second);
     logf("vexel platform: the leaderboard holds %zu categories; the %zu last reported to are kept", found,
-         kMaxCategories);
+         kMaxLeaderboardCategories);
 }
 
 void GameCenter::authenticateLocalPlayer(const Completion& done) {
@@ -117,7 +117,7 @@ void GameCenter::reportScore(int64_t value, const std::string& category, const C
     auto at = std::upper_bound(list.begin(), list.end(), s,
                                [](const LeaderboardScore& a, const LeaderboardScore& b) { return a.value > b.value; });
     list.insert(at, s);
-    if (list.size() > kMaxScores) list.resize(kMaxScores);
+    if (list.size() > kMaxLeaderboardScores) list.resize(kMaxLeaderboardScores);
     ++reports_;
     save();
     if (done) done(nullptr);

@@ -71,10 +71,8 @@ public:
     void reload();
 
     static constexpr const char* kFileName = "leaderboard.plist";
-    // The most scores kept per leaderboard, and leaderboards per file
-    // (vxPlatformLimits.h).
-    static constexpr size_t kMaxScores = kMaxLeaderboardScores;
-    static constexpr size_t kMaxCategories = kMaxLeaderboardCategories;
+    // The most scores kept per leaderboard, and leaderboards per file, are
+    // kMaxLeaderboardScores and kMaxLeaderboardCategories (vxPlatformLimits.h).
     // The error code of a report without an authenticated player.
     static constexpr int kNotAuthenticated = 6;
 

@@ -36,12 +36,12 @@ uint8_t unpremultiply(uint8_t c, uint8_t a) {
 
 // What no image may pass, and what the decoders allow where a caller gives
 // no limits.
-constexpr ImageLimits kLargestLimits{kMaxImageSide, kMaxImagePixels};
-constexpr ImageLimits kDefaultLimits{kMaxImageSide, kMaxDefaultImagePixels};
+constexpr ImageLimits kLargestLimits{kMaxImageSidePixels, kMaxImagePixels};
+constexpr ImageLimits kDefaultLimits{kMaxImageSidePixels, kMaxDefaultImagePixels};
 
 // The caller's limits, never past the decoder's own.
 ImageLimits effectiveLimits(const ImageLimits& limits) {
-    return {std::min(limits.maxSide, kMaxImageSide), std::min(limits.maxPixels, kMaxImagePixels)};
+    return {std::min(limits.maxSide, kMaxImageSidePixels), std::min(limits.maxPixels, kMaxImagePixels)};
 }
 
 bool sizeAcceptable(uint64_t w, uint64_t h, const ImageLimits& limits = kLargestLimits) {
@@ -91,7 +91,7 @@ void pngRead(png_structp png, png_bytep out, png_size_t n) {
 bool pngReadHeader(PngReadContext* ctx) {
     if (setjmp(png_jmpbuf(ctx->png))) return false;
     png_set_read_fn(ctx->png, ctx, pngRead);
-    png_set_user_limits(ctx->png, kMaxImageSide, kMaxImageSide);
+    png_set_user_limits(ctx->png, kMaxImageSidePixels, kMaxImageSidePixels);
     // No ancillary chunk but the transparency is read here: the library
     // skips them all unread. Kept, compressed text chunks inflated to 8 MB
     // each by its defaults, up to a thousand of them, and a chunk was given

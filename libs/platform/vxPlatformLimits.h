@@ -1,9 +1,12 @@
 // Every limit of the platform layer and of the program that stands on it:
 // the most a file, a decoded image, a property list or a script may hold or
 // cost, each with its unit and why it is that size. A limit is named
-// kMax<what><unit> ("the most <what> in <unit>"); past one, input is refused
-// with one line, or the part past it dropped, as each reader says. The
-// engine's limits (vxLimits.h) build on these; nothing here depends on them.
+// kMax<what><unit> ("the most <what> in <unit>"), a floor under one
+// kMin<what><unit>; past one, input is refused with one line, or the part
+// past it dropped, as each reader says. Sizes of a MiB and more are written
+// as shifts (size_t(16) << 20 is 16 MiB). A limit that stands for others is
+// written from them. The engine's limits (vxLimits.h) build on these;
+// nothing here depends on them.
 #pragma once
 
 #include <cstddef>
@@ -22,21 +25,25 @@ constexpr uint64_t kMaxDeflateRatio = 1032;
 // ---------------------------------------------------------------------------
 // Images (vxImage.h)
 
-// The largest image, in pixels a side and in pixels: larger ones are refused
-// from the header, before any pixel memory is allocated (1 GiB of pixels at
-// the most).
-constexpr uint32_t kMaxImageSide = 16384;
-constexpr uint64_t kMaxImagePixels = uint64_t(1) << 28;
+// The largest image, in pixels a side and in pixels (a square of that side,
+// 1 GiB of 32-bit pixels): larger ones are refused from the header, before
+// any pixel memory is allocated. 16384 is the largest texture side Mesa's
+// GL gives, so no larger image could become a texture; a caller may ask for
+// up to this through ImageLimits, and is given no more.
+constexpr uint32_t kMaxImageSidePixels = 16384;
+constexpr uint64_t kMaxImagePixels = uint64_t(kMaxImageSidePixels) * kMaxImageSidePixels;
 
 // The decoders' pixel limit where a caller gives no limits of its own: what
 // a texture may take from an image file, 4096 x 4096 pixels (64 MiB
 // decoded). A caller that needs more says so through ImageLimits.
 constexpr uint64_t kMaxDefaultImagePixels = uint64_t(1) << 24;
 
-// The most an image file may hold, in bytes: four times the pixels of the
-// largest image taken by default (64 MiB) stored without compression. A
-// larger file is refused from its size, unread.
-constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
+// The most an image file may hold, in bytes: four times the largest image
+// taken by default stored without compression (its pixels at 4 bytes each,
+// 64 MiB), so that a caller that asks for more pixels through ImageLimits
+// can still read an uncompressed file of four times as many. A larger file
+// is refused from its size, unread.
+constexpr size_t kMaxImageFileBytes = 4 * (size_t(kMaxDefaultImagePixels) * 4);
 
 // The most scans of a JPEG: a file of more is refused as its decoding
 // reaches the next one (a progressive file has about ten, and each scan is
@@ -46,7 +53,7 @@ constexpr int kMaxJPEGScans = 100;
 // What the PNG library may keep of a file's ancillary chunks, though none
 // but the transparency (tRNS) is read here and the others are skipped
 // unread: the bytes of any one chunk, inflated (a colour profile is rarely
-// past a few hundred KB), and the chunks kept in all (a file has a few). A
+// past a few hundred KiB), and the chunks kept in all (a file has a few). A
 // chunk past either is dropped and the image read on.
 constexpr size_t kMaxPNGChunkBytes = size_t(1) << 20;
 constexpr uint32_t kMaxPNGChunksKept = 32;
@@ -58,18 +65,41 @@ constexpr uint32_t kMaxPNGChunksKept = 32;
 // stored values and a particle list with its image embedded.
 constexpr size_t kMaxPlistFileBytes = size_t(32) << 20;
 
-// Nesting, in levels: deeper lists are refused when reading, before the
-// readers that walk them run out of stack.
+// Nesting, in levels: deeper lists are refused when reading, before libplist
+// (which builds and frees its trees one call a level) and the readers that
+// walk them run out of stack. The game's stored values and the engine's
+// lists are a few levels deep.
 constexpr int kMaxPlistDepth = 512;
 
 // What a list may take once read, in bytes of libplist's tree and ours: a
 // binary list may refer to one object from many places and libplist copies
 // the object for each reference, so a small file can stand for a huge tree.
-// A list whose tree would take more than 64 times its file, and at least
-// 32 MiB, at most 256 MiB, is refused with a log line.
+// A list whose tree would take more than 64 times its file is refused with a
+// log line; the cap that gives is raised to 32 MiB for a small file (the
+// floor, kMin...: any list may take that much) and held to 256 MiB for a
+// large one. A sprite sheet of about 70,000 frames is the largest that
+// loads.
 constexpr uint64_t kMaxPlistExpansionPerFileByte = 64;
-constexpr uint64_t kMaxPlistExpandedBytesAtLeast = uint64_t(32) << 20;
+constexpr uint64_t kMinPlistExpansionCapBytes = uint64_t(32) << 20;
 constexpr uint64_t kMaxPlistExpandedBytes = uint64_t(256) << 20;
+
+// ---------------------------------------------------------------------------
+// Stored files (vxStoredFile.h)
+
+// The most copies of one unreadable stored file kept aside, in files
+// (NAME.unreadable, then NAME.unreadable-1 to -999): a copy is kept at each
+// launch that finds the file unreadable, and never overwritten, so this is
+// far more than a player leaves, and bounds the names a launch tries. With
+// all of them taken the file stays where it is, and nothing is saved.
+constexpr int kMaxSetAsideStoredFiles = 1000;
+
+// ---------------------------------------------------------------------------
+// Web addresses (vxBrowser.h)
+
+// The longest address opened, in bytes: the address is one of the program's
+// settings, which the environment may give (the game's own is under 50
+// bytes); a longer one is not handed to the opener's command line.
+constexpr size_t kMaxURLBytes = 2048;
 
 // ---------------------------------------------------------------------------
 // The leaderboard (vxGameCenter.h)
@@ -96,9 +126,10 @@ constexpr size_t kMaxLeaderboardNameCharacters = 160;
 // few KB of XML.
 constexpr size_t kMaxFontConfigurationBytes = size_t(1) << 20;
 
-// The largest font size, in pixels: larger sizes are refused, as far past
-// any text the game shows.
-constexpr float kMaxFontSize = 4096.0f;
+// The largest font size, in pixels (the em size): larger sizes are refused,
+// as far past any text the game shows (under 100 points, 200 pixels at a
+// scale of 2).
+constexpr float kMaxFontSizePixels = 4096.0f;
 
 // The longest font name, in bytes: a family name, a list of them, or the
 // name of a font file the application ships. Longer names are refused
@@ -109,7 +140,7 @@ constexpr size_t kMaxFontNameBytes = 1024;
 // What one text lays out (vxText.h): far past any label of a screen, and a
 // bound on the layout's costs, which grow faster than the text with each of
 // these (100,000 short lines, a word of 100,000 letters wrapped in a small
-// box, 1 MB of invalid bytes or a letter with 100,000 combining marks cost
+// box, 1 MiB of invalid bytes or a letter with 100,000 combining marks cost
 // from half a minute to minutes). Its bytes (of valid UTF-8, once invalid
 // bytes are replaced), its lines, its tabs, and the combining marks one
 // letter carries (the Unicode stream-safe text format's 30). 4 KiB is some
@@ -135,27 +166,32 @@ constexpr size_t kMaxTextUnbrokenCharacters = 64;
 // for ever). A text with a line wider than this, unwrapped, is too wide: it
 // is neither measured nor drawn, in a box or not (the line is measured a
 // piece at a time first); one whose lines pass it one below the other is
-// too tall to measure; a box is never laid out wider. 64 tabs at the
-// largest font size (about 10,400 pixels each) stay under it.
-constexpr float kMaxTextLayoutPixels = 1048576.0f;
+// too tall to measure; a box is never laid out wider. Half the overflow,
+// 2^20: 64 tabs at the largest font size (about 10,400 pixels each) stay
+// under it.
+constexpr float kMaxTextLayoutPixels = float(int32_t(1) << 20);
 
 // The largest text canvas, in pixels a side (the largest image surface of
 // the rasteriser) and in pixels (the decoders' default image pixel limit,
-// 16 MiB of coverage), so that a large box can't ask for hundreds of MB.
-constexpr uint32_t kMaxTextCanvasSide = 32767;
+// 16 MiB of coverage), so that a large box can't ask for hundreds of MiB.
+constexpr uint32_t kMaxTextCanvasSidePixels = 32767;
 constexpr uint64_t kMaxTextCanvasPixels = kMaxDefaultImagePixels;
-
-// The largest sound files read, in bytes: an effect's (decoded whole) and
-// the music's (streamed from memory while it plays).
-constexpr size_t kMaxSoundEffectFileBytes = size_t(16) << 20;
-constexpr size_t kMaxMusicFileBytes = size_t(64) << 20;
 
 // The most an effect may decode to, in bytes of the mixer's samples: over
 // a minute and a half of its 44.1 kHz 16-bit stereo, where an effect plays
 // a second or two. A compressed file far under the file cap can decode to
-// gigabytes (15 MB of 8 kb/s MP3 holds four hours): an effect whose stream
-// says it plays longer is refused before it is decoded.
+// gigabytes (15 MiB of 8 kb/s MP3 holds over four hours): an effect whose
+// stream says it plays longer is refused before it is decoded.
 constexpr size_t kMaxSoundEffectDecodedBytes = size_t(16) << 20;
+
+// The largest sound files read, in bytes. An effect's is decoded whole: its
+// file may hold as much as it may decode to (a WAV file in the mixer's own
+// format holds its samples as they are; a compressed one that size plays
+// far longer than an effect may). The music's is held in memory while it
+// streams: over six minutes of the mixer's samples stored as they are, and
+// hours compressed.
+constexpr size_t kMaxSoundEffectFileBytes = kMaxSoundEffectDecodedBytes;
+constexpr size_t kMaxMusicFileBytes = size_t(64) << 20;
 // The most memory the mixer may hold at once while it decodes one effect,
 // in bytes: five times the most an effect decodes to, as the mixer converts
 // a WAV file's samples in a buffer four times the result (and keeps it),
@@ -171,9 +207,9 @@ constexpr size_t kMaxSoundEffectDecodingBytes = 5 * kMaxSoundEffectDecodedBytes;
 
 // The longest run --seconds may ask for, in seconds (some 115 days).
 constexpr double kMaxRunSeconds = 1e7;
-// A system version's components: the packed version holds 8 bits of each
-// of the first four.
-constexpr uint64_t kMaxVersionComponent = 255;
+// A system version's components: the largest value of one, and how many
+// there may be; the packed version holds 8 bits of each of the first four.
+constexpr uint64_t kMaxVersionComponentValue = 255;
 constexpr size_t kMaxVersionComponents = 4;
 
 // A script: its file, in bytes; one line, in bytes; the events of all its
@@ -186,6 +222,6 @@ constexpr long kMaxDragFrames = 100000;
 // float: the last frame a line may name, and the largest coordinate in view
 // points.
 constexpr uint64_t kMaxScriptFrame = 100000000ULL - 1;
-constexpr double kMaxScriptCoordinate = 1e5;
+constexpr double kMaxScriptCoordinatePoints = 1e5;
 
 }  // namespace vxp

@@ -28,7 +28,7 @@ namespace {
 
 uint64_t expansionLimit(size_t fileBytes) {
     const uint64_t proportional = uint64_t(fileBytes) * kMaxPlistExpansionPerFileByte;
-    return std::min(kMaxPlistExpandedBytes, std::max(kMaxPlistExpandedBytesAtLeast, proportional));
+    return std::min(kMaxPlistExpandedBytes, std::max(kMinPlistExpansionCapBytes, proportional));
 }
 
 thread_local uint64_t t_keyComparisons = 0;

@@ -21,7 +21,7 @@ struct CallState {
 
 namespace {
 // The longest sleep between passes, so window events are seen promptly.
-constexpr int64_t kMaxWaitMicroseconds = 4000;
+constexpr int64_t kLongestWaitMicroseconds = 4000;
 }  // namespace
 
 RunLoop& RunLoop::main() {
@@ -225,7 +225,7 @@ bool RunLoop::runOnce() {
 }
 
 int64_t RunLoop::nextDeadline(int64_t now) const {
-    int64_t best = now + kMaxWaitMicroseconds;
+    int64_t best = now + kLongestWaitMicroseconds;
     for (const auto& s : sources_) {
         if (s->removed) continue;
         int64_t t;
@@ -246,7 +246,7 @@ void RunLoop::run() {
         runOnce();
         if (stopRequested_) break;
         int64_t now = Clock::nowMicroseconds();
-        int64_t wait = manual_ ? kMaxWaitMicroseconds : nextDeadline(now) - now;
+        int64_t wait = manual_ ? kLongestWaitMicroseconds : nextDeadline(now) - now;
         if (wait <= 0) continue;
         std::unique_lock<std::mutex> lock(callLock_);
         callCv_.wait_for(lock, std::chrono::microseconds(wait), [&] { return !calls_.empty(); });

@@ -15,6 +15,7 @@
 
 #include "vxFiles.h"
 #include "vxPlatformBase.h"
+#include "vxPlatformLimits.h"
 
 namespace vxp {
 
@@ -133,7 +134,8 @@ std::unique_ptr<PlistValue> readStoredDictionary(const std::string& path, const 
 
     // Kept for whoever wants to look at it; never overwritten.
     std::string aside = path + ".unreadable";
-    for (int i = 1; exists(aside) && i < 1000; ++i) aside = path + ".unreadable-" + std::to_string(i);
+    for (int i = 1; exists(aside) && i < kMaxSetAsideStoredFiles; ++i)
+        aside = path + ".unreadable-" + std::to_string(i);
     if (!exists(aside) && std::rename(path.c_str(), aside.c_str()) == 0) {
         *status = StoredFileStatus::SetAside;
         if (movedTo) *movedTo = aside;

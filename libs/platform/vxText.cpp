@@ -380,7 +380,7 @@ bool Font::isApplicationFont() const { return impl_->appFont; }
 float Font::lineHeight() const { return impl_->lineHeight; }
 
 std::shared_ptr<Font> Font::fontWithName(const std::string& name, float size, std::string* error) {
-    if (!(std::isfinite(size) && size > 0.0f && size <= kMaxFontSize)) {
+    if (!(std::isfinite(size) && size > 0.0f && size <= kMaxFontSizePixels)) {
         setError(error, "invalid font size for " + name);
         return nullptr;
     }
@@ -451,10 +451,10 @@ bool Font::drawString(const std::string& text, float width, float height, int al
         setError(error, "no canvas");
         return false;
     }
-    if (canvasWidth > kMaxTextCanvasSide || canvasHeight > kMaxTextCanvasSide ||
+    if (canvasWidth > kMaxTextCanvasSidePixels || canvasHeight > kMaxTextCanvasSidePixels ||
         uint64_t(canvasWidth) * canvasHeight > kMaxTextCanvasPixels) {
         setError(error, "a canvas of " + std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight) +
-                            " pixels, past the " + std::to_string(kMaxTextCanvasSide) + " a side and " +
+                            " pixels, past the " + std::to_string(kMaxTextCanvasSidePixels) + " a side and " +
                             std::to_string(kMaxTextCanvasPixels) + " pixels a text canvas may have");
         return false;
     }

@@ -59,7 +59,8 @@ std::string textWithinLayoutLimits(const std::string& text, std::string* cut = n
 class Font {
 public:
     // Finds the font `name` at `size` pixels (the em size; must be finite,
-    // above 0 and at most kMaxFontSize; the name at most kMaxFontNameBytes):
+    // above 0 and at most kMaxFontSizePixels; the name at most
+    // kMaxFontNameBytes):
     //   1. a font family known to fontconfig: the family itself, or one the
     //      configuration binds to that name (an alias or a rule that assigns
     //      a family). A name fontconfig would only answer with an unrelated
@@ -98,10 +99,11 @@ public:
     // and aligned with `alignment` (vxTextAlign...); ink outside the
     // rectangle or the canvas is cut. The canvas is cleared first. Returns
     // false, leaving the canvas untouched and with `error` saying why, when
-    // the canvas is missing, empty or too large (past kMaxTextCanvasSide a
-    // side or kMaxTextCanvasPixels), the rectangle is negative or not
-    // finite, or a line of the text, unwrapped, is too wide to lay out
-    // (past kMaxTextLayoutPixels), whatever the line-break mode.
+    // the canvas is missing, empty or too large (past
+    // kMaxTextCanvasSidePixels a side or kMaxTextCanvasPixels), the rectangle
+    // is negative or not finite, or a line of the text, unwrapped, is too
+    // wide to lay out (past kMaxTextLayoutPixels), whatever the line-break
+    // mode.
     bool drawString(const std::string& text, float width, float height, int alignment, int lineBreakMode,
                     uint8_t* canvas, uint32_t canvasWidth, uint32_t canvasHeight, size_t rowBytes = 0,
                     std::string* error = nullptr) const;

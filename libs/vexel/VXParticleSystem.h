@@ -191,7 +191,7 @@ public:
     // the file's emitter mode); decodeTextureImageData turns the embedded
     // text into an image (base64, then zlib or gzip within
     // kMaxParticleImageFileBytes, then the image decoder within
-    // kMaxParticleImageSide).
+    // kMaxParticleImageSidePixels).
     static bool readDictionary(const vxp::PlistValue* dictionary, VXParticleFileValues* values,
                                VXParticleFileError* error);
     static std::unique_ptr<vxp::Image> decodeTextureImageData(const VXParticleFileValues& values,

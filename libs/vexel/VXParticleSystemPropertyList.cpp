@@ -273,12 +273,12 @@ std::unique_ptr<vxp::Image> VXParticleSystem::decodeTextureImageData(const VXPar
 
     // The image file to pixels, refused from its header when too large.
     std::string reason;
-    const vxp::ImageLimits limits{kMaxParticleImageSide, kMaxParticleImagePixels};
+    const vxp::ImageLimits limits{kMaxParticleImageSidePixels, kMaxParticleImagePixels};
     std::unique_ptr<vxp::Image> image = vxp::Image::imageWithData(inflated, inflatedLength, limits, &reason);
     std::free(inflated);
     if (!image) {
         vxLog("vexel: VXParticleSystem: textureImageData holds no image of at most %u x %u pixels (%@)",
-              kMaxParticleImageSide, kMaxParticleImageSide, reason);
+              kMaxParticleImageSidePixels, kMaxParticleImageSidePixels, reason);
         return refuse(VXParticleFileError::BadImage);
     }
     return image;

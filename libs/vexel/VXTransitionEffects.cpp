@@ -20,6 +20,10 @@ namespace {
 constexpr int kTileRows = 12;
 constexpr int kSplitStrips = 3;
 constexpr float kSplitEaseRate = 3.0f;
+// Columns past any tiled grid, which holds at most kMaxIndexedQuads tiles,
+// far fewer: more (a window of almost no height) are taken as none, which
+// the grid refuses with its line, and the truncation to int stays defined.
+constexpr float kTileColumnsPastAnyGrid = 65536.0f;
 
 CGSize winSize() { return VXDirector::sharedDirector()->winSize(); }
 
@@ -45,7 +49,7 @@ vxGridSize tileGridSize() {
     const CGSize size = winSize();
     // The division first, then the columns truncated.
     const float columns = (size.width / size.height) * kTileRows;
-    return vxg(columns >= 0.0f && columns < 65536.0f ? static_cast<int>(columns) : 0, kTileRows);
+    return vxg(columns >= 0.0f && columns < kTileColumnsPastAnyGrid ? static_cast<int>(columns) : 0, kTileRows);
 }
 
 VXRenderTexture* windowSnapshot(CGSize size) {

@@ -99,7 +99,7 @@ bool vxFuzzGameStore(const uint8_t* data, size_t size) {
         check(percent >= 0.0 && percent <= 100.0, "a percentage out of range");
     size_t scores = 0;
     for (const char* category : {"x", "org.farmrunner.FarmRunner.best"}) scores += board.scores(category).size();
-    check(scores <= 2 * vxp::GameCenter::kMaxScores, "more scores than a leaderboard keeps");
+    check(scores <= 2 * vxp::kMaxLeaderboardScores, "more scores than a leaderboard keeps");
     if (!boardTook) check(contents(dir + "/leaderboard.plist.unreadable") == input, "a refused leaderboard not kept");
     // A report saves the board, and the board saved reads back.
     board.authenticateLocalPlayer({});

@@ -46,7 +46,7 @@ std::unique_ptr<vxp::Image> decoded(const uint8_t* data, size_t size, const vxp:
 }  // namespace
 
 bool vxFuzzImage(const uint8_t* data, size_t size) {
-    const vxp::ImageLimits texture{vxp::kMaxImageSide, vxp::kMaxDefaultImagePixels};
+    const vxp::ImageLimits texture{vxp::kMaxImageSidePixels, vxp::kMaxDefaultImagePixels};
     std::unique_ptr<vxp::Image> image = decoded(data, size, texture, vxp::kMaxDefaultImagePixels);
     std::unique_ptr<vxp::Image> small = decoded(data, size, kSmall, kSmall.maxPixels);
     check(!small || image, "an image within tighter limits refused within wider ones");

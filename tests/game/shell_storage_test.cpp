@@ -180,7 +180,7 @@ TEST_F(ShellStorage, AnOverfullLeaderboardKeepsTheBestScoresAndTheLatestBoards) 
     board.reload();
     EXPECT_EQ(linesWith("the leaderboard holds 151 categories; the 100 last reported to are kept"), 1u);
     std::vector<vxp::LeaderboardScore> scores = board.scores(game);
-    ASSERT_EQ(scores.size(), vxp::GameCenter::kMaxScores);
+    ASSERT_EQ(scores.size(), vxp::kMaxLeaderboardScores);
     EXPECT_EQ(scores.front().value, 999);
     EXPECT_EQ(scores.back().value, 900);
     // 151 boards: the game's and the 99 reported to last.

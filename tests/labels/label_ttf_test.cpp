@@ -138,7 +138,8 @@ TEST_F(LabelTTF, AHostileTextIsCutOnceAndWhatIsLeftDraws) {
 // pass 2^20 pixels) is said to be too wide, rather than measured as 0 wide.
 TEST_F(LabelTTF, ALineTooWideToLayOutIsSaidToBeTooWide) {
     VXLogCapture log;
-    VXLabelTTF* label = VXLabelTTF::labelWithString(std::string(vxp::kMaxTextBytes, 'W'), kFont, vxp::kMaxFontSize);
+    VXLabelTTF* label =
+        VXLabelTTF::labelWithString(std::string(vxp::kMaxTextBytes, 'W'), kFont, vxp::kMaxFontSizePixels);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: VXTexture2D: Can't make a text canvas: the text is too wide "
                                                   "to lay out (past 1048576 pixels)"});

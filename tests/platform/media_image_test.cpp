@@ -23,7 +23,7 @@ using vxp::ImageColorSpace;
 using vxp::ImageFileFormat;
 using vxp::ImageLimits;
 using vxp::kMaxDefaultImagePixels;
-using vxp::kMaxImageSide;
+using vxp::kMaxImageSidePixels;
 using vxp::kMaxJPEGScans;
 
 namespace {
@@ -489,13 +489,13 @@ size_t frameHeader(const Bytes& jpeg) {
 // A header of a few dozen bytes claiming 16384 x 16384 pixels costs only
 // what its data holds: the decoder refuses it without a gigabyte of pixels.
 TEST(MediaImage, HeadersClaimingHugeImagesCostWhatTheirDataHolds) {
-    PngSpec png{kMaxImageSide, kMaxImageSide, 8, 6, 0, {}, {}, rows({Bytes(64, 7)})};
+    PngSpec png{kMaxImageSidePixels, kMaxImageSidePixels, 8, 6, 0, {}, {}, rows({Bytes(64, 7)})};
     Bytes jpeg = writeJpeg(16, 16, JCS_RGB, 3, Bytes(16 * 16 * 3, 90));
     const size_t sof = frameHeader(jpeg);
     ASSERT_GT(sof, 0u);
     for (size_t k : {5u, 7u}) {  // height, width
-        jpeg[sof + k] = uint8_t(kMaxImageSide >> 8);
-        jpeg[sof + k + 1] = uint8_t(kMaxImageSide);
+        jpeg[sof + k] = uint8_t(kMaxImageSidePixels >> 8);
+        jpeg[sof + k + 1] = uint8_t(kMaxImageSidePixels);
     }
     // The same as a progressive file whose first scan holds the DC values.
     Bytes progressive = jpeg;
@@ -590,8 +590,8 @@ TEST(MediaImage, CallerLimitsRefuseFromTheHeader) {
 // decodes, within the decoder's own limits, to a gigabyte of pixels; with a
 // caller's limits below its size it costs next to nothing.
 TEST(MediaImage, SmallFileOfAHugeImageIsRefusedWithinLimits) {
-    PngSpec spec{kMaxImageSide, kMaxImageSide, 1, 0, 0, {}, {}, {}};
-    spec.scanlines.assign(size_t(kMaxImageSide) * (1 + kMaxImageSide / 8), 0);
+    PngSpec spec{kMaxImageSidePixels, kMaxImageSidePixels, 1, 0, 0, {}, {}, {}};
+    spec.scanlines.assign(size_t(kMaxImageSidePixels) * (1 + kMaxImageSidePixels / 8), 0);
     const Bytes png = makePng(spec);
     spec.scanlines.clear();
     EXPECT_LT(png.size(), 100000u);
@@ -614,7 +614,7 @@ TEST(MediaImage, DefaultLimitsAreATexturesWorth) {
     const struct {
         uint32_t width, height;
         bool decodes;
-    } cases[] = {{kMaxImageSide, kMaxImageSide, false}, {4096, 4097, false}, {8192, 2048, true}};
+    } cases[] = {{kMaxImageSidePixels, kMaxImageSidePixels, false}, {4096, 4097, false}, {8192, 2048, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         PngSpec spec{c.width, c.height, 1, 0, 0, {}, {}, {}};

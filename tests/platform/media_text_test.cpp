@@ -17,7 +17,7 @@
 #include "vxText.h"
 
 using vxp::Font;
-using vxp::kMaxFontSize;
+using vxp::kMaxFontSizePixels;
 using vxp::LineBreakClip;
 using vxp::LineBreakTailTruncation;
 using vxp::LineBreakWordWrap;
@@ -123,7 +123,7 @@ TEST_F(MediaText, FindsFamilyAndReportsMissingFonts) {
         EXPECT_FALSE(error.empty()) << name;
     }
     for (float size : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                       kMaxFontSize * 2.0f}) {
+                       kMaxFontSizePixels * 2.0f}) {
         std::string error;
         EXPECT_EQ(Font::fontWithName("DejaVu Sans", size, &error), nullptr) << size;
         EXPECT_FALSE(error.empty());
@@ -192,7 +192,7 @@ TEST(MediaTextLimits, TextIsCutBeforeTheFirstCharacterPastALimit) {
 // lines too tall (256 of them at that size) can't be measured, and say so;
 // such a line is not drawn, unwrapped or in a box.
 TEST(MediaTextLimits, TextTooWideOrTooTallToLayOutSaysSo) {
-    std::shared_ptr<Font> huge = Font::fontWithName("DejaVu Sans", kMaxFontSize);
+    std::shared_ptr<Font> huge = Font::fontWithName("DejaVu Sans", kMaxFontSizePixels);
     ASSERT_NE(huge, nullptr);
     const std::string wide(vxp::kMaxTextBytes, 'W');
     const TextSize tooWide = huge->sizeWithString(wide);

@@ -123,7 +123,7 @@ bool readContext(State& s) {
     ::glGetIntegerv(GL_MAX_CLIP_PLANES, &planes);
     ::glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     ::glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &clientActive);
-    s.units = units < 1 ? 1 : units > kMaxUnits ? kMaxUnits : units;
+    s.units = units < 1 ? 1 : units > kMirroredTextureUnits ? kMirroredTextureUnits : units;
     s.activeTexture = static_cast<GLenum>(active);
     s.clientActiveTexture = static_cast<GLenum>(clientActive);
 

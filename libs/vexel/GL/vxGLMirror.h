@@ -14,7 +14,10 @@
 
 namespace vxgl {
 
-constexpr int kMaxUnits = 32;
+// The texture units the mirror keeps the state of, a bit a unit in its
+// 32-bit masks (texture2D, texCoordArrays): GL's own count, if it gives
+// more, is taken as this many.
+constexpr int kMirroredTextureUnits = 32;
 
 // One of the two stacks, with what GL holds of it: as many matrices as GL's
 // own stack holds (`items`), of which the first `depth`. GL's stack stays as

@@ -17,8 +17,8 @@ namespace vxgl {
 
 namespace {
 
-// Quads of one draw: as many as 16-bit indices reach.
-constexpr uint32_t kMaxQuads = kMaxIndexedQuads;
+// The quads one draw of the queue holds: as many as 16-bit indices reach.
+constexpr uint32_t kQuadsPerDraw = kMaxIndexedQuads;
 
 std::atomic<bool> g_deferred{true};
 std::atomic<uint64_t> g_queueDraws{0};
@@ -31,8 +31,8 @@ constexpr GLushort kStripTriangles[6] = {0, 1, 2, 2, 1, 3};
 
 const GLushort* quadIndices() {
     static const std::vector<GLushort> indices = [] {
-        std::vector<GLushort> v(size_t(kMaxQuads) * 6);
-        fillQuadIndices(v.data(), kMaxQuads, kStripTriangles);
+        std::vector<GLushort> v(size_t(kQuadsPerDraw) * 6);
+        fillQuadIndices(v.data(), kQuadsPerDraw, kStripTriangles);
         return v;
     }();
     return indices.data();
@@ -116,7 +116,8 @@ bool queueSpriteQuad(GLuint texture, GLenum blendSrc, GLenum blendDst, const vxV
         blendSrc = GL_ONE;
         blendDst = GL_ONE_MINUS_SRC_ALPHA;
     }
-    if (q.quads && (q.texture != texture || q.blendSrc != blendSrc || q.blendDst != blendDst || q.quads == kMaxQuads))
+    if (q.quads &&
+        (q.texture != texture || q.blendSrc != blendSrc || q.blendDst != blendDst || q.quads == kQuadsPerDraw))
         drawQueue(*s);
     if (!q.quads) {
         q.texture = texture;

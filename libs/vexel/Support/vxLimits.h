@@ -1,9 +1,10 @@
 // Every limit of the engine: the most a file, a map, a font, a particle list
 // or one draw may hold or cost, each with its unit and why it is that size.
-// A limit is named kMax<what><unit> ("the most <what> in <unit>"), as the
-// platform's are (vxPlatformLimits.h, which these build on); past one, input
-// is refused with one line, or the part past it dropped, as each reader
-// says.
+// A limit is named kMax<what><unit> ("the most <what> in <unit>"), and sizes
+// of a MiB and more are written as shifts, as the platform's are
+// (vxPlatformLimits.h, which these build on); a limit that stands for others
+// is written from them. Past one, input is refused with one line, or the
+// part past it dropped, as each reader says.
 #pragma once
 
 #include <cstddef>
@@ -26,18 +27,29 @@ constexpr uint32_t kMaxIndexedQuads = kMaxIndexedVertices / 4;
 // (vxgl::sizeOf: a viewport's side, a window's): 2^20, far past the largest
 // any GL takes, and well inside GLsizei, which a larger float would
 // overflow in the cast.
-constexpr int32_t kMaxGLSizePixels = 1048576;
+constexpr int32_t kMaxGLSizePixels = int32_t(1) << 20;
 
 // The longest frame step the director takes as it is, in seconds: a longer
-// step (a stall) counts as one ordinary frame, not as a jump.
+// step (a stall) counts as one ordinary frame, not as a jump. A fifth of a
+// second is twelve frames at 60 Hz, longer than any frame of a game still
+// playing.
 constexpr float kMaxFrameStepSeconds = 0.2f;
+
+// The longest animation interval the display-link director draws at, in
+// seconds: a longer one draws once a minute, far slower than any paused
+// game draws (four times a second), and the count of frames of the 60 Hz
+// frame clock between two draws stays well inside an int.
+constexpr int kMaxFrameIntervalSeconds = 60;
 
 // ---------------------------------------------------------------------------
 // Compressed data (vxZip.h)
 
 // The most any of the inflating functions will produce (and allocate) for
-// one input, in bytes: larger output is refused as out of memory.
-constexpr unsigned int kMaxInflatedBytes = 256u * 1024u * 1024u;
+// one input, in bytes: larger output is refused as out of memory. Past what
+// any of their callers takes, each of which gives a bound of its own (the
+// largest, a wrapped PVR file, about 85 MiB), so that a call that gives
+// none is still held.
+constexpr unsigned int kMaxInflatedBytes = 256u << 20;
 
 // ---------------------------------------------------------------------------
 // Textures
@@ -48,7 +60,9 @@ constexpr unsigned int kMaxInflatedBytes = 256u * 1024u * 1024u;
 constexpr uint64_t kMaxTextureImagePixels = vxp::kMaxDefaultImagePixels;
 
 // Slots for a PVR file's mipmap levels; at most VX_PVRMIPMAP_MAX - 1 are
-// accepted (the assertion past them names this value).
+// accepted (the assertion past them names this value, and so this name):
+// fifteen levels are those of a side of 16384 pixels, the largest image's,
+// down to 1.
 constexpr int VX_PVRMIPMAP_MAX = 16;
 
 // The most a PVR file may hold, in bytes: its 52-byte header and the levels
@@ -59,22 +73,27 @@ constexpr int VX_PVRMIPMAP_MAX = 16;
 constexpr size_t kMaxPVRFileBytes = 52 + size_t(kMaxTextureImagePixels) * 4 / 3 * 4 + 4096;
 constexpr size_t kMaxPVRWrappedFileBytes = kMaxPVRFileBytes + (size_t(1) << 20);
 
-// The largest pixel buffer the TGA reader will allocate, in bytes (64 MiB),
-// and the largest file tgaLoad reads: the largest image's pixels, a
+// The largest pixel buffer the TGA reader will allocate, in bytes: the
+// pixels the image decoders take by default at the reader's widest pixel,
+// 32 bits (64 MiB); a TGA file is a tile map atlas's map, a pixel a tile.
+// And the largest file tgaLoad reads: the largest image's pixels, a
 // run-length packet header for every pixel of it, and 1 MiB for the header,
 // the image ID, a colour map and a footer.
-constexpr unsigned long kMaxTGAImageBytes = 64ul * 1024ul * 1024ul;
-constexpr unsigned long kMaxTGAFileBytes = 2ul * kMaxTGAImageBytes + 1024ul * 1024ul;
+constexpr unsigned long kMaxTGAImageBytes = static_cast<unsigned long>(vxp::kMaxDefaultImagePixels) * 4ul;
+constexpr unsigned long kMaxTGAFileBytes = 2ul * kMaxTGAImageBytes + (1ul << 20);
 
 // The most of a font name a texture's log line shows, in bytes (escaped,
 // vxPrintableText): a name may be up to vxp::kMaxFontNameBytes, or any
-// length when it is refused for that.
+// length when it is refused for that. A family name is a few dozen bytes:
+// this tells one name from another and keeps the line short.
 constexpr size_t kMaxLoggedFontNameBytes = 128;
 
 // ---------------------------------------------------------------------------
 // Bitmap fonts (VXLabelBMFont.h)
 
-// Character codes a font can define: 0 to 2047.
+// Character codes a font can define: 0 to 2047, as its glyph table holds a
+// definition for each code (kept whole in every font). A file's character
+// past it is left out with one line, and a label's is not drawn.
 constexpr uint32_t kMaxBMFontChars = 2048;
 // The most a font's control file may hold, in bytes: a line of about 100
 // bytes for each character and some 150,000 kerning pairs. A larger file is
@@ -84,52 +103,63 @@ constexpr size_t kMaxBMFontFileBytes = size_t(16) << 20;
 // ---------------------------------------------------------------------------
 // Particle property lists (VXParticleSystem.h)
 
-// The most particles a property list may ask for.
+// The most particles a property list may ask for: far past the engine's
+// ready-made effects (1,500 at the most) and the kMaxIndexedQuads a quad
+// emitter holds, and a bound on the pool a list makes the engine allocate
+// before the emitter is made.
 constexpr uint32_t kMaxParticleFileParticles = 100000;
 
 // The largest image a property list may embed, in pixels a side and in
 // pixels: larger ones are refused from the image file's header, before any
-// pixel memory. And the most its compressed image file may inflate to, in
-// bytes: such an image's pixels at 4 bytes each and a filter byte a row (a
-// PNG stored without compression), and 1 MiB for the file's other parts;
+// pixel memory. The image is a particle's sprite, tens of pixels a side.
+// And the most its compressed image file may inflate to, in bytes: such an
+// image's pixels at 4 bytes each and a filter byte a row (a PNG stored
+// without compression), and 1 MiB for the file's other parts (some 17 MiB);
 // inflation stops there.
-constexpr uint32_t kMaxParticleImageSide = 2048;
-constexpr uint64_t kMaxParticleImagePixels = uint64_t(kMaxParticleImageSide) * kMaxParticleImageSide;
+constexpr uint32_t kMaxParticleImageSidePixels = 2048;
+constexpr uint64_t kMaxParticleImagePixels = uint64_t(kMaxParticleImageSidePixels) * kMaxParticleImageSidePixels;
 constexpr unsigned int kMaxParticleImageFileBytes =
-    kMaxParticleImageSide * (kMaxParticleImageSide * 4u + 1u) + (1u << 20);
+    kMaxParticleImageSidePixels * (kMaxParticleImageSidePixels * 4u + 1u) + (1u << 20);
 
 // ---------------------------------------------------------------------------
 // TMX maps (VXTMXXMLParser.h)
 
-// The largest map and layer, in tiles (16 MiB of GIDs a layer), the largest
-// tile, in pixels, and the largest side of a map in pixels (float pixels
-// stay exact below it).
+// The largest map and layer, in tiles: 2048 x 2048, far past a game's
+// level, and 16 MiB of GIDs a layer. The largest tile, in pixels: as many
+// as the largest image a texture takes, of which a tile is a piece. And the
+// largest side of a map in pixels (float pixels stay exact below it).
 constexpr int64_t kMaxTMXTiles = int64_t(1) << 22;
 // The most tiles all layers of one map may have together (four of the
 // largest layers): the layers that would pass it are left out.
 constexpr int64_t kMaxTMXMapTiles = kMaxTMXTiles * 4;
-constexpr int64_t kMaxTMXTilePixels = int64_t(1) << 24;
+constexpr int64_t kMaxTMXTilePixels = int64_t(kMaxTextureImagePixels);
 constexpr int64_t kMaxTMXMapSidePixels = int64_t(1) << 24;
 // The most a map's own file may hold, in bytes: four of the largest layers
 // in plain base64 (85 MiB) and room for the rest. A larger file is refused
 // from its size, unread.
 constexpr int64_t kMaxTMXMapFileBytes = int64_t(128) << 20;
 // How deep tileset files may name further tileset files (the map is 0),
-// and how many tileset file references one map may follow in all.
+// and how many tileset file references one map may follow in all: a map
+// names a few tileset files, which seldom name more, so these are far past
+// a real map, and every reference costs its file's parse again.
 constexpr int kMaxTMXTilesetNesting = 4;
 constexpr int kMaxTMXTilesetFiles = 256;
 // The budget of one map over all its tileset files, every reference
 // counting what its file holds (a file named twice counts twice): bytes of
-// tileset documents parsed, tilesets, and tile and property elements. The
-// map that would pass any of them is refused with one line.
+// tileset documents parsed, tilesets, and tile and property elements. A
+// small map that names one large file many times costs out of proportion
+// to its size (a map of some 12 KiB naming a file of some 2 MiB, 20,000
+// tilesets, 256 times took some 750 MiB and 17 s); a real map's tilesets,
+// in files of a few KiB, are far under the budget. The map that would pass
+// any of them is refused with one line.
 constexpr int64_t kMaxTMXTilesetFileBytes = int64_t(8) << 20;
 constexpr int64_t kMaxTMXTilesetFileTilesets = 4096;
 constexpr int64_t kMaxTMXTilesetFileProperties = int64_t(1) << 17;
 // The budget of one map's object groups over all its files: groups, and
 // objects with the properties of objects and groups. An empty group takes
 // some 700 bytes and an empty object 300 however little of the file they
-// take (a million groups in 14 MB took 750 MB): at the budget a map's groups
-// and objects take some 50 MB past what their text brings. The map that
-// would pass either is refused with one line.
+// take (a million groups in some 14 MiB took over 700 MiB): at the budget a
+// map's groups and objects take some 50 MiB past what their text brings.
+// The map that would pass either is refused with one line.
 constexpr int64_t kMaxTMXObjectGroups = 16384;
 constexpr int64_t kMaxTMXObjects = int64_t(1) << 17;

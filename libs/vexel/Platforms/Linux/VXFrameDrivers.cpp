@@ -8,6 +8,7 @@
 #include "VXDirectorIOS.h"
 #include "vxClock.h"
 #include "vxPlatformBase.h"
+#include "Support/vxLimits.h"
 
 // ---------------------------------------------------------------------------
 // Timer driver
@@ -66,7 +67,8 @@ int VXDirectorDisplayLink::frameIntervalForAnimationInterval(double interval) {
     // anything that is not a number) asks for every frame.
     double frames = std::floor(interval * vxp::kFramesPerSecond);
     if (!(frames >= 1.0)) return 1;
-    if (frames > 3600.0) return 3600;  // a minute between frames at most
+    constexpr int most = kMaxFrameIntervalSeconds * vxp::kFramesPerSecond;
+    if (frames > most) return most;
     return static_cast<int>(frames);
 }
 
