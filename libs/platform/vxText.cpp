@@ -262,7 +262,7 @@ std::string withLongRunsBroken(const std::string& text) {
 static bool hasLineTooWide(PangoContext* context, const PangoFontDescription* desc, float size,
                            const std::string& text) {
     const double widest = double(kMaxTextLayoutPixels);
-    const size_t piece = std::max<size_t>(1, size_t(widest / (double(kEmsAtMostACharacter) * size)));
+    const size_t piece = std::max<size_t>(1, size_t(widest / (double(kEmsAtMostACharacter) * double(size))));
     PangoLayout* l = nullptr;
     bool tooWide = false;
     for (size_t start = 0; start < text.size() && !tooWide;) {
@@ -272,7 +272,7 @@ static bool hasLineTooWide(PangoContext* context, const PangoFontDescription* de
             end = size_t(g_utf8_next_char(text.data() + end) - text.data());
             ++characters;
         }
-        if (double(characters) * kEmsAtMostACharacter * size > widest) {
+        if (double(characters) * double(kEmsAtMostACharacter) * double(size) > widest) {
             if (!l) {
                 l = pango_layout_new(context);
                 pango_layout_set_font_description(l, desc);
