@@ -10,7 +10,7 @@ using namespace actiontest;
 
 namespace {
 
-class CopyReverseTest : public ActionTest {};
+class CopyReverseTest : public ActionFixture {};
 
 const char* const kRefused = "VXIntervalAction: reverse not implemented.";
 const char* const kNoReverse = "";  // actions without a reverse operation

@@ -8,7 +8,7 @@ using namespace actiontest;
 
 namespace {
 
-class InstantTest : public ActionTest {
+class InstantTest : public ActionFixture {
 protected:
     EventLog log;
 };

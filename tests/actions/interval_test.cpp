@@ -10,7 +10,7 @@ using namespace actiontest;
 
 namespace {
 
-class IntervalTest : public ActionTest {
+class IntervalTest : public ActionFixture {
 protected:
     EventLog log;
 };

@@ -12,7 +12,7 @@ using namespace actiontest;
 
 namespace {
 
-class MotionTest : public ActionTest {};
+class MotionTest : public ActionFixture {};
 
 // Starts the action on the node and applies the updates.
 void run(VXActionInterval* action, VXObject* target, std::initializer_list<float> ts) {

@@ -8,7 +8,7 @@ using namespace actiontest;
 
 namespace {
 
-class WrapperTest : public ActionTest {
+class WrapperTest : public ActionFixture {
 protected:
     EventLog log;
 };

@@ -97,7 +97,8 @@ TEST_F(ViewDirectTest, ResizingKeepsDrawingIntoTheWindowAndTheDepthBufferIsTheWi
     EXPECT_EQ(view->window()->depthBits(), 16);
     auto* renderer = static_cast<ES1Renderer*>(view->renderer());
     ASSERT_TRUE(renderer->drawsIntoWindow());
-    // The depth render buffer is made and attached as the Part's resize says.
+    // Drawing into the window, the renderer's resize still makes and
+    // attaches a depth render buffer of its own.
     EXPECT_NE(renderer->depthBuffer(), 0u);
     GLint depth = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depth);

@@ -16,7 +16,7 @@ using namespace actiontest;
 
 namespace {
 
-using CameraTweenTest = ActionTest;
+using CameraTweenTest = ActionFixture;
 
 struct Vec3 {
     float x, y, z;

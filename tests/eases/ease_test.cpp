@@ -28,7 +28,7 @@ struct EaseCase {
     float tolerance;
 };
 
-class EaseTest : public ActionTest {
+class EaseTest : public ActionFixture {
 protected:
     // The value the ease passes on for t.
     static float passed(VXActionEase* ease, RecInterval* inner, float t) {

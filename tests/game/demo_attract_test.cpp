@@ -14,7 +14,7 @@
 
 namespace {
 
-class AttractTest : public ShowTest {
+class AttractTest : public TwinsFixture {
 protected:
     static std::vector<b2Body*> groundBodies(MainBackLayer* world) {
         std::vector<b2Body*> found;

@@ -28,10 +28,10 @@ constexpr VXRGBA kStaticGreen = {128, 230, 128, 255};  // (0.5, 0.9, 0.5)
 constexpr VXRGBA kDynamicPink = {230, 179, 179, 255};  // (0.9, 0.7, 0.7)
 constexpr VXRGBA kNothing = {0, 0, 0, 0};
 
-class DebugDrawTest : public VXGLTest {
+class DebugDrawTest : public GLFixture {
 protected:
     void SetUp() override {
-        VXGLTest::SetUp();
+        GLFixture::SetUp();
         if (HasFatalFailure()) return;
         // Pixels as coordinates, origin at the lower left; the state the
         // director leaves between node draws, less texturing.
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         pool_.drain();
-        VXGLTest::TearDown();
+        GLFixture::TearDown();
     }
 
     // A body of one fixture at (x, y) metres.

@@ -15,7 +15,7 @@
 
 namespace {
 
-class DemoTest : public ShowTest {
+class DemoTest : public TwinsFixture {
 protected:
     HelloWorldLayer* showDemo() { return show<HelloWorldLayer>("phone", &HelloWorldLayer::scene); }
 
@@ -84,7 +84,7 @@ TEST_F(DemoTest, BuiltWithOneBoxAtTheCentreTheLabelAndTheFrame) {
     EXPECT_EQ(edges.count({{15.0f, 10.0f}, {0.0f, 10.0f}}), 1u);
     EXPECT_EQ(edges.count({{0.0f, 10.0f}, {0.0f, 0.0f}}), 1u);
 
-    VXLabelTTF* label = GameTest::findNode<VXLabelTTF>(demo);
+    VXLabelTTF* label = GameFixture::findNode<VXLabelTTF>(demo);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->string(), "Tap screen");
     EXPECT_EQ(label->fontName(), "Marker Felt");

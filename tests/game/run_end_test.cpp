@@ -11,6 +11,9 @@ CGPoint heartCentre() {
 }
 }  // namespace
 
+// The run's tests, one suite with those of run_world_test.cpp.
+using RunTest = RunFixture;
+
 TEST_F(RunTest, ThePauseButtonPausesTheWholeRunAndResumeGoesOnWhereItStopped) {
     GameLayer* layer = startRun();
     ASSERT_NE(layer, nullptr);

@@ -34,7 +34,7 @@ public:
 
 }  // namespace
 
-class RunLayout : public RunTest, public ::testing::WithParamInterface<DeviceCase> {};
+class RunLayout : public RunFixture, public ::testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(RunLayout, ThePiecesOfARunStandWhereTheDeviceWantsThem) {
     const DeviceCase& c = GetParam();

@@ -15,6 +15,9 @@ namespace {
 constexpr double kStep = GameLayer::kUpdateInterval;
 }
 
+// The run's tests, one suite with those of run_end_test.cpp.
+using RunTest = RunFixture;
+
 TEST_F(RunTest, TheWorldStepsOncePerWholeStepOwedAndABacklogAboveFiveCollapsesToOne) {
     drawOnePixel(true);  // no pixel is read
     GameLayer* layer = startRun();
@@ -51,7 +54,7 @@ struct GroundCase {
     const GroundTable* table;
 };
 VX_PRINT_CASE(GroundCase)
-class GroundForASeed : public RunTest, public ::testing::WithParamInterface<GroundCase> {};
+class GroundForASeed : public RunFixture, public ::testing::WithParamInterface<GroundCase> {};
 
 TEST_P(GroundForASeed, FollowsTheTableOfTheDevice) {
     drawOnePixel(true);  // no pixel is read

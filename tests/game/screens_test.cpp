@@ -30,7 +30,7 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-class ScreensTest : public RunTest {
+class ScreensTest : public RunFixture {
 protected:
     // Launched, at the main menu.
     MainMenu* atMainMenu(const std::string& device = "phone") {

@@ -24,12 +24,12 @@
 
 namespace {
 
-class ShellAudio : public GameTest {
+class ShellAudio : public GameFixture {
 protected:
     void TearDown() override {
         vxp::AudioEngine::end();
         if (!savedDriver_.empty()) setenv("SDL_AUDIODRIVER", savedDriver_.c_str(), 1);
-        GameTest::TearDown();
+        GameFixture::TearDown();
     }
     // A new engine with that driver (the variable stays changed until the
     // test ends).

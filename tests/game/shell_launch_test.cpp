@@ -13,7 +13,7 @@
 
 namespace {
 
-class ShellLaunch : public GameTest {};
+class ShellLaunch : public GameFixture {};
 
 // The index of the first line containing `text` at or after `from`, or -1.
 long lineIndex(const std::vector<std::string>& lines, const std::string& text, long from = 0) {

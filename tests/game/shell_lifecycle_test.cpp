@@ -9,7 +9,7 @@
 
 namespace {
 
-class ShellLifecycle : public GameTest {
+class ShellLifecycle : public GameFixture {
 protected:
     void windowEvent(vxp::WindowEvent what) {
         vxp::deliverWindowEvent(app().window, what);

@@ -14,7 +14,7 @@
 
 namespace {
 
-class ShellLoading : public GameTest {};
+class ShellLoading : public GameFixture {};
 
 // A loading screen whose worker never reports.
 class SilentLoadingLayer : public LoadingLayer {

@@ -19,7 +19,7 @@
 
 namespace {
 
-class ShellMenu : public GameTest {
+class ShellMenu : public GameFixture {
 protected:
     // Launched and through the loading screen, with a frame drawn.
     MainMenu* menuOn(const std::string& device) {

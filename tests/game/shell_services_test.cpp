@@ -17,7 +17,7 @@
 
 namespace {
 
-class ShellServices : public GameTest {};
+class ShellServices : public GameFixture {};
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;

@@ -25,7 +25,7 @@
 
 namespace {
 
-class ShellStorage : public GameTest {
+class ShellStorage : public GameFixture {
 protected:
     std::string file(const char* name) const { return dataDir() + "/" + name; }
     static std::string contents(const std::string& path) {

@@ -42,7 +42,7 @@ constexpr PieceRow kTable[9] = {
     {3.45f, -2.45f, 3.45f, -0.1f, 3.45f},
 };
 
-class TwinRunTest : public ShowTest {
+class TwinRunTest : public TwinsFixture {
 protected:
     GameLayer_ipad* startTabletRun(uint64_t seed = 3) {
         FullLayer_ipad* full = show<FullLayer_ipad>("tablet", &FullLayer_ipad::scene, 1, seed);

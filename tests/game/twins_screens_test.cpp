@@ -27,7 +27,7 @@ namespace {
 constexpr float kMidX = 512.0f, kMidY = 384.0f;  // the menus' centre on the tablet
 constexpr float H = 768.0f;
 
-class TwinScreenTest : public ShowTest {
+class TwinScreenTest : public TwinsFixture {
 protected:
     // Presses the menu item whose image is `image`.
     void pressItem(VXNode* root, const std::string& image) {

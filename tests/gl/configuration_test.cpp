@@ -14,15 +14,15 @@ namespace {
 
 // Every case starts from no configuration, GL's own answers and system 4.0,
 // and leaves it so.
-class ConfigurationTest : public VXGLTest {
+class ConfigurationTest : public GLFixture {
 protected:
     void SetUp() override {
-        VXGLTest::SetUp();
+        GLFixture::SetUp();
         resetAll();
     }
     void TearDown() override {
         resetAll();
-        VXGLTest::TearDown();
+        GLFixture::TearDown();
     }
     static void resetAll() {
         VXConfiguration::resetSharedConfigurationForTesting();

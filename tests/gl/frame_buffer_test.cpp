@@ -8,7 +8,7 @@
 
 namespace {
 
-class FrameBufferTest : public VXGLTest {
+class FrameBufferTest : public GLFixture {
 protected:
     GLuint makeTexture(int side) {
         GLuint tex = 0;
@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override {
         for (GLuint t : textures_) glDeleteTextures(1, &t);
-        VXGLTest::TearDown();
+        GLFixture::TearDown();
     }
     std::vector<GLuint> textures_;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-using GLContextTest = VXGLTest;
+using GLContextTest = GLFixture;
 
 TEST_F(GLContextTest, IsOpenGLES11) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

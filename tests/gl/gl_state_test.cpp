@@ -240,7 +240,7 @@ std::pair<Snapshot, Snapshot> runOnGLAndThroughTheLayer(const StateCase& c) {
     return {onGL, snapshot(false)};
 }
 
-class GLStateTest : public VXGLTest {};
+class GLStateTest : public GLFixture {};
 
 TEST_F(GLStateTest, TheCPUsMatricesEndWhereGLsOwnEnd) {
     for (const StateCase& c : stateCases()) {

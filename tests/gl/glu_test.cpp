@@ -10,7 +10,7 @@
 
 namespace {
 
-using GLUTest = VXGLTest;
+using GLUTest = GLFixture;
 
 // glFrustum's matrix.
 VXMatrix4 frustum(double l, double r, double b, double t, double n, double f) {

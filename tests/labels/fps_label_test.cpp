@@ -27,10 +27,10 @@ bool copyFPSImages(const VXTempDir& dir) {
 // The pixels of one 16 x 24 cell of what was drawn, from (x, 0).
 std::vector<uint8_t> cell(int x) { return vxReadPixels(x, 0, 16, 24); }
 
-class FPSLabel : public VXLabelTest {
+class FPSLabel : public LabelFixture {
 protected:
     void SetUp() override {
-        VXLabelTest::SetUp();
+        LabelFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(copyFPSImages(dir_)) << "no rendered " << vxBuiltResource("fps_images.png")
                                          << " (the assets target makes it)";

@@ -9,7 +9,7 @@
 
 namespace {
 
-using LabelAtlas = VXLabelTest;
+using LabelAtlas = LabelFixture;
 
 TEST_F(LabelAtlas, CellsAndTextureCoordinatesOfADigitMap) {
     // 160 x 24: ten 16 x 24 cells from '.', so '0' is cell 2.

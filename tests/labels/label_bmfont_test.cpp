@@ -30,17 +30,17 @@ const char* const kFont =
     "kerning first=65  second=66  amount=2\n"
     "kerning first=66  second=67  amount=-3\n";
 
-class LabelBMFont : public VXLabelTest {
+class LabelBMFont : public LabelFixture {
 protected:
     void SetUp() override {
-        VXLabelTest::SetUp();
+        LabelFixture::SetUp();
         if (HasFatalFailure()) return;
         FNTConfigRemoveCache();
         writeGlyphs("glyphs.png");
     }
     void TearDown() override {
         FNTConfigRemoveCache();
-        VXLabelTest::TearDown();
+        LabelFixture::TearDown();
     }
     void writeGlyphs(const std::string& name) {
         std::vector<uint8_t> px = fill(64, 32, kNone);

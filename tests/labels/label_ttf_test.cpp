@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kFont = "DejaVu Sans";
 
-using LabelTTF = VXLabelTest;
+using LabelTTF = LabelFixture;
 
 TEST_F(LabelTTF, ABoxedLabelAtScaleTwo) {
     VXScaleGuard scale(2.0f);

@@ -11,10 +11,10 @@ namespace {
 
 const VXRGBA kClear{0, 0, 0, 0};
 
-class LayerRender : public VXGLTest {
+class LayerRender : public GLFixture {
 protected:
     void SetUp() override {
-        VXGLTest::SetUp();
+        GLFixture::SetUp();
         if (HasFatalFailure()) return;
         vxLayerTestReset();
         // The state the director leaves for every frame.
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override {
         pool_.drain();
-        VXGLTest::TearDown();
+        GLFixture::TearDown();
     }
     static void clearTo(float r, float g, float b, float a) {
         glClearColor(r, g, b, a);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Layers = VXLayerTest;
+using Layers = LayerFixture;
 
 VXTouchHandler* handlerOf(VXObject* o) { return VXTouchDispatcher::sharedDispatcher()->findHandler(o); }
 
@@ -251,7 +251,7 @@ struct GradientCase {
 };
 VX_PRINT_CASE(GradientCase)
 
-class Gradient : public VXLayerTest, public ::testing::WithParamInterface<GradientCase> {};
+class Gradient : public LayerFixture, public ::testing::WithParamInterface<GradientCase> {};
 
 std::string str(vxColor4B c) {
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
@@ -363,10 +363,10 @@ TEST_F(Layers, GradientSettersRecolour) {
 // ---------------------------------------------------------------------------
 // Multiplex layer
 
-class Multiplex : public VXLayerTest {
+class Multiplex : public LayerFixture {
 protected:
     void SetUp() override {
-        VXLayerTest::SetUp();
+        LayerFixture::SetUp();
         a = RecLayer::make("a", &log);
         b = RecLayer::make("b", &log);
         c = RecLayer::make("c", &log);
@@ -381,7 +381,7 @@ protected:
             m->onExit();
             m->release();
         }
-        VXLayerTest::TearDown();
+        LayerFixture::TearDown();
     }
     VXNode* shown() const {
         return m->children() && m->children()->count() == 1 ? static_cast<VXNode*>(m->children()->objectAtIndex(0))

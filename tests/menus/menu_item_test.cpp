@@ -15,10 +15,10 @@
 
 namespace {
 
-class MenuItems : public VXLabelTest {
+class MenuItems : public LabelFixture {
 protected:
     void SetUp() override {
-        VXLabelTest::SetUp();
+        LabelFixture::SetUp();
         if (HasFatalFailure()) return;
         writeCharMap("digits.png", 12, 1, 16, 24);
         target = VXRef<MenuTarget>::adopt(new MenuTarget());
@@ -27,7 +27,7 @@ protected:
         VXMenuItemFont::setDefaultFontName(VXMenuItemFontDefaultName);
         VXMenuItemFont::setDefaultFontSize(VXMenuItemFontDefaultSize);
         vxp::textResetFontConfiguration();
-        VXLabelTest::TearDown();
+        LabelFixture::TearDown();
     }
     // Runs the scheduler (and with it the actions) for n steps of 0.02 s.
     static void ticks(int n) {

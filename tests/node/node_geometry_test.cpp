@@ -101,7 +101,7 @@ public:
     }
 };
 
-class NodeGeometryTest : public VXEngineTest {};
+class NodeGeometryTest : public NodeFixture {};
 
 TEST_F(NodeGeometryTest, BoundingBoxWithAndWithoutRelativeAnchor) {
     VXNode* n = VXNode::node();

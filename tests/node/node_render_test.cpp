@@ -98,10 +98,10 @@ public:
     int draws = 0;
 };
 
-class NodeRenderTest : public VXGLTest {
+class NodeRenderTest : public GLFixture {
 protected:
     void SetUp() override {
-        VXGLTest::SetUp();
+        GLFixture::SetUp();
         if (HasFatalFailure()) return;
         purge();
         glMatrixMode(GL_PROJECTION);
@@ -118,7 +118,7 @@ protected:
     void TearDown() override {
         pool_.drain();
         purge();
-        VXGLTest::TearDown();
+        GLFixture::TearDown();
     }
     static void purge() {
         VXLogCapture quiet;

@@ -7,7 +7,7 @@
 
 namespace {
 
-class NodeTreeTest : public VXEngineTest {
+class NodeTreeTest : public NodeFixture {
 protected:
     RecNode* make(const std::string& name) { return RecNode::make(name, &log); }
     static std::string namesOf(VXNode* parent) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using ParticleCoreTest = VXParticleTest;
+using ParticleCoreTest = ParticleFixture;
 
 constexpr float kDeg = 0.017453292f;
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-class ParticleFileTest : public VXParticleTest {
+class ParticleFileTest : public ParticleFixture {
 protected:
     // Writes the list and reads it back through the quad renderer.
     VXParticleSystemQuad* load(const std::string& name, const vxp::PlistValue& list, vxp::PlistFormat format) {
@@ -358,7 +358,7 @@ const HostileList kHostileLists[] = {
      "textureImageData holds no image", nullptr},
 };
 
-class HostileListTest : public VXParticleTest, public ::testing::WithParamInterface<HostileList> {};
+class HostileListTest : public ParticleFixture, public ::testing::WithParamInterface<HostileList> {};
 
 }  // namespace
 

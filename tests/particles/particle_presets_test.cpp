@@ -19,10 +19,10 @@ public:
     void setWinSize(CGSize size) { winSizeInPoints_ = size; }
 };
 
-class ParticlePresetsTest : public VXParticleTest {
+class ParticlePresetsTest : public ParticleFixture {
 protected:
     void SetUp() override {
-        VXParticleTest::SetUp();
+        ParticleFixture::SetUp();
         if (HasFatalFailure()) return;
         provideFirePNG();
         VXLogCapture quiet;
@@ -35,7 +35,7 @@ protected:
             VXLogCapture quiet;
             VXDirector::resetSharedDirectorForTesting();
         }
-        VXParticleTest::TearDown();
+        ParticleFixture::TearDown();
     }
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-class ParticleRendererTest : public VXParticleTest {
+class ParticleRendererTest : public ParticleFixture {
 protected:
     // Four particles of 16 points, one at each place, emitted one a step
     // (steps of 0.3 s at 4 a second), never moving.

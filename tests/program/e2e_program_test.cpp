@@ -89,7 +89,7 @@ const char* const kProgramRasteriser = "LP_NUM_THREADS";  // unset: the driver's
 
 }  // namespace
 
-class GameProgram : public RunTest, public ::testing::WithParamInterface<Profile> {
+class GameProgram : public RunFixture, public ::testing::WithParamInterface<Profile> {
 protected:
     // ---- Playing in this process as the program would play the script.
 

@@ -23,10 +23,10 @@
 
 namespace {
 
-class ShellProgram : public GameTest {
+class ShellProgram : public GameFixture {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        GameFixture::SetUp();
         if (access(gameProgramPath().c_str(), X_OK) != 0) FAIL() << "the program is not built: " << gameProgramPath();
     }
 };

@@ -14,16 +14,16 @@
 
 namespace {
 
-class AnimationTest : public VXSpriteTest {
+class AnimationTest : public SpriteFixture {
 protected:
     void SetUp() override {
-        VXSpriteTest::SetUp();
+        SpriteFixture::SetUp();
         if (HasFatalFailure()) return;
         tex_ = blankTexture(128, 32);
     }
     void TearDown() override {
         tex_ = nullptr;
-        VXSpriteTest::TearDown();
+        SpriteFixture::TearDown();
     }
 
     // n frames of 16 x 16 side by side in the texture's first row.

@@ -16,10 +16,10 @@
 
 namespace {
 
-class BatchNodeTest : public VXSpriteTest {
+class BatchNodeTest : public SpriteFixture {
 protected:
     void SetUp() override {
-        VXSpriteTest::SetUp();
+        SpriteFixture::SetUp();
         if (HasFatalFailure()) return;
         tex_ = pixelTexture(64, 64, quadrants(), vxp::ImageAlpha::None);
     }
@@ -27,7 +27,7 @@ protected:
         named_.clear();
         names_.clear();
         tex_ = nullptr;
-        VXSpriteTest::TearDown();
+        SpriteFixture::TearDown();
     }
 
     VXSpriteBatchNode* makeBatch(uint32_t capacity = VXSpriteBatchNodeDefaultCapacity) {

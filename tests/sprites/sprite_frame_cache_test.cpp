@@ -13,7 +13,7 @@
 
 namespace {
 
-class SpriteFrameCacheTest : public VXSpriteTest {
+class SpriteFrameCacheTest : public SpriteFixture {
 protected:
     static VXSpriteFrameCache* cache() { return VXSpriteFrameCache::sharedSpriteFrameCache(); }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-class SpriteTest : public VXSpriteTest {};
+class SpriteTest : public SpriteFixture {};
 
 struct TexCase {
     const char* name;

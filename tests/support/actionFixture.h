@@ -48,7 +48,7 @@ inline std::string num(float v) {
 
 // Fresh scheduler and action manager for every test (the manager goes first:
 // it unregisters from the scheduler), a 480 x 320 window for follow actions.
-class ActionTest : public VXPoolTest {
+class ActionFixture : public BaseFixture {
 protected:
     void SetUp() override {
         purge();

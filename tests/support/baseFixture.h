@@ -56,7 +56,7 @@ private:
 
 // A test fixture whose body runs inside a deferred-release pool, drained at
 // the end of the test.
-class VXPoolTest : public ::testing::Test {
+class BaseFixture : public ::testing::Test {
 protected:
     void drain() { pool_.drain(); }
     VXAutoreleasePool pool_;

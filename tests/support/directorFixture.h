@@ -152,7 +152,7 @@ public:
 // with, a manual clock, and afterwards every global put back: the shared
 // director, the content scale, the status bar's orientation, the device,
 // the system version, the clock and the run loop.
-class DirectorFixture : public VXPoolTest {
+class DirectorFixture : public BaseFixture {
 protected:
     static constexpr int64_t kStart = 1700000000LL * 1000000LL;  // a whole second
 

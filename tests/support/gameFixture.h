@@ -78,7 +78,7 @@ inline void gameRemoveTree(const std::string& path) {
         [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-class GameTest : public VXPoolTest {
+class GameFixture : public BaseFixture {
 protected:
     void SetUp() override {
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);

@@ -18,7 +18,7 @@ bool vxGLTestStartPlatform() {
     return ok;
 }
 
-void VXGLTest::SetUp() {
+void GLFixture::SetUp() {
     ASSERT_TRUE(vxGLTestStartPlatform()) << "the platform did not start";
     vxp::WindowOptions o;
     o.title = "vexel test";
@@ -57,7 +57,7 @@ void VXGLTest::SetUp() {
     ASSERT_TRUE(vxNoGLError());
 }
 
-void VXGLTest::TearDown() {
+void GLFixture::TearDown() {
     if (context_ && context_->makeCurrent()) {
         if (framebuffer_) glDeleteFramebuffersOES(1, &framebuffer_);
         if (colorbuffer_) glDeleteRenderbuffersOES(1, &colorbuffer_);
@@ -69,7 +69,7 @@ void VXGLTest::TearDown() {
     window_.reset();
 }
 
-void VXGLTest::bindFramebuffer() const {
+void GLFixture::bindFramebuffer() const {
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer_);
     glBindRenderbufferOES(GL_RENDERBUFFER_OES, colorbuffer_);
     glViewport(0, 0, glOptions.width, glOptions.height);

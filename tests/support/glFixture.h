@@ -2,7 +2,7 @@
 // platform layer's own window and context code (offscreen video driver
 // unless SDL_VIDEODRIVER says otherwise; the window stays hidden).
 //
-// VXGLTest gives every test a new context, current on the main thread, and
+// GLFixture gives every test a new context, current on the main thread, and
 // a frame buffer of its own (an RGBA8888 colour render buffer whose storage
 // comes from the window, as the view's does) bound and cleared to
 // transparent black, with the viewport covering it. Helpers read pixels and
@@ -31,7 +31,7 @@ struct VXGLTestOptions {
 // once per process. False when no GL is to be had.
 bool vxGLTestStartPlatform();
 
-class VXGLTest : public ::testing::Test {
+class GLFixture : public ::testing::Test {
 protected:
     // Derived fixtures change the options in their constructor.
     VXGLTestOptions glOptions;

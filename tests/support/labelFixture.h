@@ -46,7 +46,7 @@ inline std::string vxSourceFile(const std::string& relative) {
     return here.substr(0, here.rfind("/tests/")) + "/" + relative;
 }
 
-class VXLabelTest : public VXSpriteTest {
+class LabelFixture : public SpriteFixture {
 protected:
     // A character map of cols x rows cells of cw x ch pixels, each cell
     // filled with vxCellColor(its index), written into the resource folder.

@@ -91,7 +91,7 @@ inline void vxLayerTestReset() {
     vxp::Accelerometer::shared().setDelegate(nullptr, {});
 }
 
-class VXLayerTest : public VXPoolTest {
+class LayerFixture : public BaseFixture {
 protected:
     void SetUp() override { vxLayerTestReset(); }
     void TearDown() override {

@@ -28,7 +28,7 @@ inline std::string vxJoin(const VXEventLog& log) {
 
 // Fresh scheduler and action manager for every test, torn down after it
 // (the manager first: it unregisters from the scheduler).
-class VXEngineTest : public VXPoolTest {
+class NodeFixture : public BaseFixture {
 protected:
     void SetUp() override { purge(); }
     void TearDown() override {

@@ -81,11 +81,11 @@ protected:
     ~ProbeEmitter() override { --live; }
 };
 
-class VXParticleTest : public VXSpriteTest {
+class ParticleFixture : public SpriteFixture {
 protected:
     void TearDown() override {
         vxSetRandomSource(nullptr);
-        VXSpriteTest::TearDown();
+        SpriteFixture::TearDown();
     }
 
     // A solid opaque texture of w x h pixels (straight alpha, nearest

@@ -27,7 +27,7 @@
 #include "Support/vxFileUtils.h"
 #include "gameFixture.h"
 
-class RunTest : public GameTest {
+class RunFixture : public GameFixture {
 protected:
     // Launch on the device, the main menu, then a run started and loaded
     // with the player on the ground. Null (with a failure) when it wasn't.

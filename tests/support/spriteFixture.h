@@ -23,15 +23,15 @@
 #include "VXTextureAtlas.h"
 #include "vxPropertyList.h"
 
-class VXSpriteTest : public VXTextureTest {
+class SpriteFixture : public TextureFixture {
 protected:
-    VXSpriteTest() {
+    SpriteFixture() {
         glOptions.width = 480;
         glOptions.height = 320;
     }
 
     void SetUp() override {
-        VXTextureTest::SetUp();
+        TextureFixture::SetUp();
         if (HasFatalFailure()) return;
         purgeShared();
     }
@@ -39,7 +39,7 @@ protected:
     void TearDown() override {
         pool_.drain();
         purgeShared();
-        VXTextureTest::TearDown();
+        TextureFixture::TearDown();
     }
 
     static void purgeShared() {

@@ -19,15 +19,15 @@
 #include "vxImage.h"
 #include "baseFixture.h"
 
-class VXTextureTest : public VXGLTest {
+class TextureFixture : public GLFixture {
 protected:
-    VXTextureTest() {
+    TextureFixture() {
         glOptions.width = 256;
         glOptions.height = 128;
     }
 
     void SetUp() override {
-        VXGLTest::SetUp();
+        GLFixture::SetUp();
         if (HasFatalFailure()) return;
         root_ = std::make_unique<VXResourceRootGuard>(dir_.path);
         // Read afresh with this test's context (and any injected limits).
@@ -47,7 +47,7 @@ protected:
         VXConfiguration::setInjectedExtensions(std::nullopt);
         VXConfiguration::resetSharedConfigurationForTesting();
         root_.reset();
-        VXGLTest::TearDown();
+        GLFixture::TearDown();
     }
 
     // Changes the configuration's largest texture side for this test.

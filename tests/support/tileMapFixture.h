@@ -69,7 +69,7 @@ inline std::vector<uint32_t> vxFilledGIDs(int w, int h, uint32_t gid) {
     return std::vector<uint32_t>(size_t(w) * h, gid);
 }
 
-class VXTileMapTest : public VXLabelTest {
+class TileMapFixture : public LabelFixture {
 protected:
     // A tileset image of cols x rows tiles of tw x th pixels, tile k filled
     // with vxTileColor(k); `spacing` and `margin` pixels stay transparent.

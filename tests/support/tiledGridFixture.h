@@ -36,7 +36,7 @@ inline std::vector<int32_t> replayedOrder(uint32_t count) {
     return order;
 }
 
-class TiledFixture : public gridtest::GridFixture {
+class TiledGridFixture : public gridtest::GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();

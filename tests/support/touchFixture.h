@@ -174,7 +174,7 @@ private:
 };
 
 // Every test starts and ends with an empty, dispatching shared dispatcher.
-class VXTouchTest : public VXPoolTest {
+class TouchFixture : public BaseFixture {
 protected:
     void SetUp() override { reset(); }
     void TearDown() override {

@@ -1,6 +1,6 @@
 // The fixture of the tests of the game classes no screen opens (the tablet
 // twins, the physics demo, the attract-mode world): the game launched on a
-// device profile as GameTest launches it, a scene shown as the running
+// device profile as GameFixture launches it, a scene shown as the running
 // scene at once in place of the loading screen, and checks that the screen
 // shows an image where a layout table places it.
 #pragma once
@@ -10,7 +10,7 @@
 
 #include "gameFixture.h"
 
-class ShowTest : public GameTest {
+class TwinsFixture : public GameFixture {
 protected:
     // Launches on the device and replaces the loading screen by the scene;
     // after `settle` frames, the first node of class T in it.

@@ -11,10 +11,10 @@
 
 namespace {
 
-class TextureAtlasTest : public VXTextureTest {
+class TextureAtlasTest : public TextureFixture {
 protected:
     void SetUp() override {
-        VXTextureTest::SetUp();
+        TextureFixture::SetUp();
         if (HasFatalFailure()) return;
         std::unique_ptr<vxp::Image> img = image(2, 2, fill(2, 2, VXRGBA{255, 255, 255, 255}));
         white_ = VXRef<VXTexture2D>::adopt(new VXTexture2D());
@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override {
         white_ = nullptr;
-        VXTextureTest::TearDown();
+        TextureFixture::TearDown();
     }
 
     VXRef<VXTextureAtlas> atlas(uint32_t capacity) {

@@ -23,13 +23,13 @@
 
 namespace {
 
-class TextureCacheTest : public VXTextureTest {
+class TextureCacheTest : public TextureFixture {
 protected:
     void TearDown() override {
         VXTextureCache::setWorkerLoadedHookForTesting(nullptr);
         VXTextureCache::setThreadStarterForTesting(nullptr);
         vxp::RunLoop::main().setManualMode(false);
-        VXTextureTest::TearDown();
+        TextureFixture::TearDown();
     }
 
     VXTextureCache* cache() { return VXTextureCache::sharedTextureCache(); }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using TextureTest = VXTextureTest;
+using TextureTest = TextureFixture;
 
 VXRef<VXTexture2D> textureFromImage(const vxp::Image* img) {
     VXRef<VXTexture2D> t = VXRef<VXTexture2D>::adopt(new VXTexture2D());

@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-class TiledEffectTest : public TiledFixture {};
+class TiledEffectTest : public TiledGridFixture {};
 
 // The jitter of the shaking tiles, replayed: the draws in the effect's
 // order (tiles i outer, j inner; x of bl, br, tl, tr, then y, then z).

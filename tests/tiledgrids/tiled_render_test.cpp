@@ -24,7 +24,7 @@ VXRGBA quadrantAt(float x, float y) {
     return x < 240 ? kBlue : kYellow;
 }
 
-class TiledRenderTest : public TiledFixture {};
+class TiledRenderTest : public TiledGridFixture {};
 
 TEST_F(TiledRenderTest, ASeededShuffleAtItsEndPutsTilesOnTheirDestinations) {
     VXRef<VXShuffleTiles> shuffle = VXShuffleTiles::actionWithSeed(3, vxg(15, 10), 0.5f);

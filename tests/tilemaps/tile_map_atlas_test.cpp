@@ -7,7 +7,7 @@
 
 namespace {
 
-using TileMapAtlas = VXTileMapTest;
+using TileMapAtlas = TileMapFixture;
 
 // A map of w x h cells, all empty but the given ones (bottom row first).
 std::vector<vxColor3B> cellsOf(int w, int h, std::initializer_list<std::pair<vxGridSize, vxColor3B>> set) {

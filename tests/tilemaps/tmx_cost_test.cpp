@@ -20,7 +20,7 @@
 
 namespace {
 
-using TMXCost = VXTileMapTest;
+using TMXCost = TileMapFixture;
 
 // A layer element of w x h tiles whose data is the bytes, zlib- or
 // gzip-compressed.

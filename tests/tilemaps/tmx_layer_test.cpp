@@ -9,7 +9,7 @@
 
 namespace {
 
-class TMXLayerTest : public VXTileMapTest {
+class TMXLayerTest : public TileMapFixture {
 protected:
     // A map of w x h tiles of tw x th pixels over a 4 x 3 tileset of the
     // same tiles (GIDs 1 to 12), one layer "ground" of the GIDs.

@@ -13,7 +13,7 @@
 
 namespace {
 
-using TMXParser = VXTileMapTest;
+using TMXParser = TileMapFixture;
 
 TEST_F(TMXParser, RecordsOfAMapWithTilesetsLayersGroupsAndProperties) {
     const std::string body =

@@ -9,14 +9,14 @@
 
 namespace {
 
-using Touches = VXTouchTest;
+using Touches = TouchFixture;
 
 // A menu (one-touch, -128, swallowing, claims touches left of x = 100) and a
 // layer (multi-touch, 0).
-class MenuAndLayer : public VXTouchTest {
+class MenuAndLayer : public TouchFixture {
 protected:
     void SetUp() override {
-        VXTouchTest::SetUp();
+        TouchFixture::SetUp();
         menu = RecTargeted::make("menu", &log);
         menu->claims = [](VXTouch* t) { return t->locationInView().x < 100.0f; };
         layer = RecStandard::make("layer", &log);
@@ -132,7 +132,7 @@ struct OrderCase {
 };
 VX_PRINT_CASE(OrderCase)
 
-class PriorityOrder : public VXTouchTest, public ::testing::WithParamInterface<OrderCase> {};
+class PriorityOrder : public TouchFixture, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(PriorityOrder, StandardAndTargetedListsAgree) {
     const OrderCase& c = GetParam();
@@ -238,7 +238,7 @@ struct DeferralCase {
 };
 VX_PRINT_CASE(DeferralCase)
 
-class Deferral : public VXTouchTest, public ::testing::WithParamInterface<DeferralCase> {};
+class Deferral : public TouchFixture, public ::testing::WithParamInterface<DeferralCase> {};
 
 TEST_P(Deferral, ChangesWaitForTheEndOfTheDispatchRemovalsFirst) {
     const DeferralCase& c = GetParam();

@@ -8,7 +8,7 @@
 
 namespace {
 
-class ActionManagerTest : public VXEngineTest {
+class ActionManagerTest : public NodeFixture {
 protected:
     VXActionManager* mgr() { return VXActionManager::sharedManager(); }
     ProbeAction* probe(const std::string& name, int stepsToDone = 0) {

@@ -62,7 +62,7 @@ std::vector<int> ids(vxArray* a) {
     return out;
 }
 
-class ArrayTest : public VXPoolTest {
+class ArrayTest : public BaseFixture {
 protected:
     void SetUp() override { g_arrDestroyed.clear(); }
     // Items held only by the pool until an array retains them.

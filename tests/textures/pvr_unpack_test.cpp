@@ -9,7 +9,7 @@
 
 namespace {
 
-class PVRUnpackTest : public VXPoolTest {
+class PVRUnpackTest : public BaseFixture {
 protected:
     PVRUnpackTest() : reader_(VXRef<VXTexturePVR>::adopt(new VXTexturePVR())) {}
     bool unpack(const VXTestPVR& pvr, const VXPVRConfigFlags& flags = vxAllFlags()) {

@@ -11,14 +11,14 @@
 
 namespace {
 
-class PVRGLTest : public VXGLTest {
+class PVRGLTest : public GLFixture {
 protected:
     PVRGLTest() {
         glOptions.width = 64;
         glOptions.height = 64;
     }
     void SetUp() override {
-        VXGLTest::SetUp();
+        GLFixture::SetUp();
         // The shared configuration, read now so that its log lines don't mix
         // with the reader's.
         VXLogCapture quiet;
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         pool_.drain();
-        VXGLTest::TearDown();
+        GLFixture::TearDown();
     }
 
     // Draws the texture over the whole frame buffer, texel for texel in

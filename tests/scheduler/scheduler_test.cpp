@@ -58,7 +58,7 @@ const VXSelTime selB = vxSEL(Probe, b);
 const VXSelTime selC = vxSEL(Probe, c);
 const VXSelTime selD = vxSEL(Probe, d);
 
-class SchedulerTest : public VXPoolTest {
+class SchedulerTest : public BaseFixture {
 protected:
     void SetUp() override {
         VXScheduler::purgeSharedScheduler();
@@ -649,7 +649,7 @@ TEST_F(SchedulerTest, SharedInstanceSecondInstanceAndPurge) {
 // ---------------------------------------------------------------------------
 // VXTimer on its own
 
-class TimerTest : public VXPoolTest {
+class TimerTest : public BaseFixture {
 protected:
     void SetUp() override {
         g_calls.clear();

@@ -8,7 +8,7 @@ int RecNode::live = 0;
 
 namespace {
 
-class ActionBaseTest : public VXEngineTest {};
+class ActionBaseTest : public NodeFixture {};
 
 TEST_F(ActionBaseTest, FreshActionHasNoTargetAndTagMinusOne) {
     VXAction* a = VXAction::action();

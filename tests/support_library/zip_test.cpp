@@ -169,8 +169,8 @@ TEST(InflateMemoryWithLimit, OutputUpToTheLimitIsKeptAndOnePastItRefused) {
 }
 
 TEST(InflateMemoryWithLimit, AHugeStreamStopsAtTheLimit) {
-    // 64 MiB of zeros in about 64 KB: the old way inflated all of it (256 KiB,
-    // 512 KiB, ... 64 MiB of buffers) before a size check could refuse it.
+    // 64 MiB of zeros in about 64 KB: inflating all of it (256 KiB, 512 KiB,
+    // ... 64 MiB of buffers) before judging its size would take 64 MiB.
     VXBytes z = vxTestDeflate(VXBytes(64u << 20, 0));
     ASSERT_LT(z.size(), 100000u);
     VXLogCapture log;
