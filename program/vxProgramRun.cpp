@@ -69,7 +69,8 @@ int runProgram(int argc, char** argv) {
     using farmrunner::kProgramName;
     farmrunner::ProgramOptions options;
     switch (farmrunner::parseProgramOptions(argc, argv, &options)) {
-        case farmrunner::OptionsResult::HelpShown: return 0;
+        case farmrunner::OptionsResult::HelpShown:
+        case farmrunner::OptionsResult::VersionShown: return 0;
         case farmrunner::OptionsResult::Bad: return 2;
         case farmrunner::OptionsResult::Run: break;
     }
