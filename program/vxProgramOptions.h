@@ -22,9 +22,18 @@
 namespace farmrunner {
 
 // The program's name, which starts each of its own lines ("farmrunner: ..."),
-// and the name of its folder under the user's data folder.
+// the name of its folder under the user's data folder, and that of its
+// resources' folder where it is installed (PREFIX/share/farmrunner beside
+// PREFIX/bin/farmrunner).
 inline constexpr char kProgramName[] = "farmrunner";
 inline constexpr char kDataFolderName[] = "farmrunner";
+inline constexpr char kResourceFolderName[] = "farmrunner";
+// The file every folder of the game's resources holds: their list. A
+// folder without it holds no resources.
+inline constexpr char kResourceManifestName[] = "manifest.txt";
+// The program's icon among the resources, for its window (the install puts
+// it among the desktop's icons as well).
+inline constexpr char kIconResourceName[] = "farmrunner.png";
 // The version `--version` prints (the project's, from the build).
 extern const char* const kProgramVersion;
 

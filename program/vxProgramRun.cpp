@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "vxHeadless.h"
 #include "vxPlatform.h"
 #include "vxProgramOptions.h"
+#include "vxResources.h"
 #include "vxStoredFile.h"
 #include "vxText.h"
 
@@ -79,6 +81,7 @@ int runProgram(int argc, char** argv) {
     start.systemVersion = options.systemVersion;
     start.applicationName = kProgramName;
     start.dataFolderName = farmrunner::kDataFolderName;
+    start.resourceFolderName = farmrunner::kResourceFolderName;
     // A run that ends by itself may draw offscreen when there is no display.
     start.offscreenWithoutDisplay = options.frames > 0 || options.seconds > 0.0;
     if (!vxp::initialize(start)) {
@@ -92,6 +95,22 @@ int runProgram(int argc, char** argv) {
         return 1;
     }
 
+    // Without its resources the game would open a black window: the
+    // folder looked in is named instead, before any window opens.
+    if (!vxp::resourceRootHolds(farmrunner::kResourceManifestName)) {
+        const char* variable = std::getenv("VEXEL_RESOURCES");
+        if (variable && *variable)
+            std::fprintf(stderr, "%s: no resources in %s (the folder VEXEL_RESOURCES names)\n", kProgramName,
+                         vxp::resourceRoot().c_str());
+        else
+            std::fprintf(stderr,
+                         "%s: no resources in %s (looked for in resources/ beside the program and in "
+                         "../share/%s from its folder; VEXEL_RESOURCES may name their folder)\n",
+                         kProgramName, vxp::resourceRoot().c_str(), farmrunner::kResourceFolderName);
+        vxp::shutdown();
+        return 1;
+    }
+
     // The platform's lines go through the engine's log, and the fonts the
     // game names are bound to the ones shipped in the resources.
     vxp::setLogSink([](const std::string& line) { vxLogLine(line); });
@@ -100,6 +119,15 @@ int runProgram(int argc, char** argv) {
         const std::string fonts = VXFileUtils::fullPathFromRelativePath("fonts.conf");
         if (!vxp::textLoadFontConfiguration(fonts, &error))
             vxLog("%s: no font configuration: %s", kProgramName, error.c_str());
+    }
+    {
+        // The window shows the program's icon, as its desktop entry does.
+        const std::string icon = vxp::pathForResource(farmrunner::kIconResourceName, "");
+        if (icon.empty())
+            vxLog("%s: no %s among the resources: the window shows the window system's icon", kProgramName,
+                  farmrunner::kIconResourceName);
+        else
+            vxp::setWindowIcon(icon);
     }
     if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);
     vxp::removeStaleTemporaryFiles();

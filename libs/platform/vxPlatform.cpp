@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "vxPresent.h"
+#include "vxResources.h"
 #include "vxStoredFile.h"
 
 namespace vxp {
@@ -182,6 +183,7 @@ bool initialize(const StartOptions& options) {
     adoptMainThread();
     keepFreedMemoryForReuse();
     if (!options.dataFolderName.empty()) setDataFolderName(options.dataFolderName);
+    if (!options.resourceFolderName.empty()) setInstalledResourceFolderName(options.resourceFolderName);
     if (!options.applicationName.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options.applicationName.c_str());
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
     // the file service reports and survives (the old file kept), instead of

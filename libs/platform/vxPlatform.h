@@ -69,6 +69,9 @@ struct StartOptions {
     // The name of the folder of the stored values under the user's data
     // folder (vxStoredFile.h); "" keeps the one set before.
     std::string dataFolderName;
+    // The name of the folder of the resources an install puts beside the
+    // program's ("../share/NAME", vxResources.h); "" for none.
+    std::string resourceFolderName;
     // Without a display to show a window on: true falls back to offscreen
     // drawing (after one log line), false fails the start without a line,
     // startFoundNoDisplay() then saying so, for the program to tell its user

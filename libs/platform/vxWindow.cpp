@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "vxDevice.h"
+#include "vxImage.h"
 #include "vxPlatform.h"
+#include "vxPlatformLimits.h"
 #include "vxPresent.h"
 #include "vxRunLoop.h"
 
@@ -72,6 +74,9 @@ std::vector<const GLContext*>& liveContexts() {
     return all;
 }
 
+// The windows' icon (setWindowIcon): straight-alpha RGBA pixels.
+std::unique_ptr<Image> g_icon;
+
 bool isRegistered(const Window* w) {
     if (!w) return false;
     const auto& all = windows();
@@ -122,6 +127,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
         return nullptr;
     }
     w->visible_ = options.visible;
+    if (w->visible_) w->applyIcon();
     windows().push_back(w.get());
     return w;
 }
@@ -169,8 +175,34 @@ bool Window::layoutIfNeeded() {
 
 void Window::show() {
     layoutIfNeeded();
+    applyIcon();
     if (window_) SDL_ShowWindow(window_);
     visible_ = true;
+}
+
+void Window::applyIcon() {
+    if (!window_ || !g_icon) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(g_icon->pixels()), static_cast<int>(g_icon->width()), static_cast<int>(g_icon->height()),
+        32, static_cast<int>(g_icon->bytesPerRow()), SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool setWindowIcon(const std::string& imagePath) {
+    std::string error;
+    const ImageLimits limits{kMaxWindowIconSide, uint64_t(kMaxWindowIconSide) * kMaxWindowIconSide};
+    std::unique_ptr<Image> icon = Image::imageWithContentsOfFile(imagePath, limits, &error);
+    if (!icon || icon->width() == 0 || icon->height() == 0) {
+        logf("vexel platform: no window icon from %s: %s", imagePath.c_str(),
+             error.empty() ? "not an image" : error.c_str());
+        return false;
+    }
+    g_icon = std::move(icon);
+    for (Window* w : windows())
+        if (w->isVisible()) w->applyIcon();
+    return true;
 }
 
 void Window::setTitle(const std::string& title) {

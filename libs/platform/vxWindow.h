@@ -86,6 +86,14 @@ void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint,
 // a finger: through the event queue. Nothing for a null window.
 void deliverFingerEvent(Window* window, MouseAction action, int64_t finger, Point viewPoint);
 
+// The icon the window system shows for the program's windows (in a task
+// bar, a window switcher, the title bar): an image file of the program's
+// own art, at most kMaxWindowIconSide pixels a side (vxPlatformLimits.h).
+// Every window shown from now on takes it, and so do those on screen now.
+// False (logged) when the file is no such image: the windows then keep the
+// window system's own.
+bool setWindowIcon(const std::string& imagePath);
+
 // What the window system says of a window's state.
 enum class WindowEvent { FocusGained, FocusLost, Minimized, Restored, Closed };
 // That event of `window` as the window system reports it: through the event
@@ -166,6 +174,9 @@ public:
     TouchTracker& touchTracker() { return touches_; }
     // Routes one window-system event to the window it concerns.
     void handleEvent(const SDL_Event& e);
+
+    // Gives the window the icon setWindowIcon set, if any.
+    void applyIcon();
 
     SDL_Window* sdlWindow() const { return window_; }
     uint32_t windowID() const;

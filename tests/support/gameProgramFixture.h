@@ -60,11 +60,12 @@ struct GameProgramRun {
 // interval"), or after a minute, unless the program has ended by then.
 // `childSetup` runs in the child just before the program starts (to close
 // or redirect its standard streams).
-inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
+// runProgramFile runs the program file at `path` (a copy of the game's,
+// an installed one) in the same way.
+inline GameProgramRun runProgramFile(const std::string& path, const std::vector<std::string>& args,
                                      const std::vector<std::string>& environment = {}, double terminateAfter = 0.0,
                                      int signalNumber = SIGTERM, void (*childSetup)() = nullptr) {
     GameProgramRun r;
-    std::string path = gameProgramPath();
     char home[] = "/tmp/farmrunner-program-XXXXXX";
     if (!mkdtemp(home)) return r;
     chmod(home, 0777);
@@ -139,6 +140,12 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
         home, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
         FTW_DEPTH | FTW_PHYS);
     return r;
+}
+
+inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& environment = {}, double terminateAfter = 0.0,
+                                     int signalNumber = SIGTERM, void (*childSetup)() = nullptr) {
+    return runProgramFile(gameProgramPath(), args, environment, terminateAfter, signalNumber, childSetup);
 }
 
 // Writes a script file for --script.
