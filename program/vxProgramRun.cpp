@@ -111,6 +111,30 @@ int runProgram(int argc, char** argv) {
         return 1;
     }
 
+    // One copy of the game a data folder, held for the whole run: a second
+    // copy on a folder held already says so and ends before it reads or
+    // writes anything there (each copy would save over the other's best
+    // score and leaderboard).
+    if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);
+    {
+        std::string reason;
+        switch (vxp::holdDataDirectory(&reason)) {
+            case vxp::DataDirectoryHold::Held: break;
+            case vxp::DataDirectoryHold::HeldElsewhere:
+                std::fprintf(stderr,
+                             "%s: another copy of the game is running on the data folder %s; only one copy may use "
+                             "a folder at a time\n",
+                             kProgramName, vxp::dataDirectory().c_str());
+                vxp::shutdown();
+                return 1;
+            case vxp::DataDirectoryHold::Unheld:
+                // Its saves will fail and say so; no other copy is kept out.
+                std::fprintf(stderr, "%s: the data folder %s cannot be held for this copy alone: %s\n", kProgramName,
+                             vxp::dataDirectory().c_str(), reason.c_str());
+                break;
+        }
+    }
+
     // The platform's lines go through the engine's log, and the fonts the
     // game names are bound to the ones shipped in the resources.
     vxp::setLogSink([](const std::string& line) { vxLogLine(line); });
@@ -129,7 +153,7 @@ int runProgram(int argc, char** argv) {
         else
             vxp::setWindowIcon(icon);
     }
-    if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);
+    // (Only in a folder this copy holds.)
     vxp::removeStaleTemporaryFiles();
     if (options.seeded) vxp::seedRandom(options.seed);
 
