@@ -36,16 +36,16 @@ std::string defaultDataDirectory();
 
 // One process a data folder: a program holds its folder for its whole run,
 // as a browser holds its profile, so that two copies never save over each
-// other's values. The hold is an advisory lock (flock) on the file "lock"
-// in the folder, made as needed with the folder; the system lets it go when
-// the process ends, however it ends. A copy that finds the folder held says
-// so and touches nothing in it.
+// other's values. The hold is an advisory lock (flock) on the hidden file
+// ".lock" in the folder, made as needed with the folder; the system lets it
+// go when the process ends, however it ends. A copy that finds the folder
+// held says so and touches nothing in it.
 enum class DataDirectoryHold {
     Held,           // this process holds the data folder in force (now, or already)
     HeldElsewhere,  // another process holds it
     Unheld,         // the folder or its lock can't be made or taken (`reason` says why)
 };
-inline constexpr char kDataDirectoryLockName[] = "lock";
+inline constexpr char kDataDirectoryLockName[] = ".lock";
 DataDirectoryHold holdDataDirectory(std::string* reason = nullptr);
 // Whether this process holds the data folder in force.
 bool holdsDataDirectory();

@@ -1,5 +1,5 @@
 // One process a data folder: holding the folder takes an advisory lock on
-// its "lock" file (the folder made as needed) that another holder cannot
+// its ".lock" file (the folder made as needed) that another holder cannot
 // take; a folder held elsewhere is refused, and nothing of it is touched
 // (the temporary files of a save in flight are left alone); a lock file that
 // is no regular file (a FIFO, a folder, a link) is never waited on nor
@@ -63,7 +63,7 @@ TEST_F(DataFolderTest, HoldingTheFolderLocksItForThisProcessAlone) {
     EXPECT_FALSE(vxp::holdsDataDirectory());
     ASSERT_EQ(vxp::holdDataDirectory(), vxp::DataDirectoryHold::Held);
     EXPECT_TRUE(lockableElsewhere(lock));
-    EXPECT_FALSE(lockableElsewhere(dir_.file("other/lock")));
+    EXPECT_FALSE(lockableElsewhere(dir_.file(std::string("other/") + vxp::kDataDirectoryLockName)));
 }
 
 TEST_F(DataFolderTest, AFolderHeldElsewhereIsRefusedAndItsSaveInFlightKept) {
@@ -108,9 +108,13 @@ TEST_P(DataFolderOddLock, IsNeverWaitedOnNorFollowedAndLeavesTheFolderUnheld) {
     vxp::setDataDirectory(dir_.path);
     const std::string lock = dir_.file(vxp::kDataDirectoryLockName);
     const std::string kind = c.kind;
-    if (kind == "fifo") ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
-    if (kind == "folder") ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
-    if (kind == "link") ASSERT_EQ(symlink(dir_.file("elsewhere").c_str(), lock.c_str()), 0);
+    if (kind == "fifo") {
+        ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    } else if (kind == "folder") {
+        ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+    } else {
+        ASSERT_EQ(symlink(dir_.file("elsewhere").c_str(), lock.c_str()), 0);
+    }
     std::string reason;
     EXPECT_EQ(vxp::holdDataDirectory(&reason), vxp::DataDirectoryHold::Unheld);
     EXPECT_EQ(reason.rfind(c.reason + lock, 0), 0u) << reason;

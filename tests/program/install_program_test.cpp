@@ -75,7 +75,9 @@ TEST_P(ProgramWithoutResources, NamesTheFolderItLookedInAndEndsWithStatus1) {
         environment.push_back("VEXEL_RESOURCES");
     } else {
         folder = place.file("resources");
-        if (std::string(c.kind) == "empty") ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        if (std::string(c.kind) == "empty") {
+            ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        }
         if (std::string(c.kind) == "file") {
             std::ofstream f(folder);
             f << "not a folder\n";
