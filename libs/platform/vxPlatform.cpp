@@ -209,6 +209,10 @@ bool initialize(const StartOptions& options) {
     // Touches are touches and the mouse is the mouse: no duplicates.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A press on the window is a touch, whether or not it also brings the
+    // window to the front: SDL would otherwise drop the press that comes
+    // just after the window gained the focus, the very click that gave it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Closing the window is a quit request, and the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
