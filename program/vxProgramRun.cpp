@@ -63,6 +63,46 @@ bool readViewFrame(farmrunner::FramePixels* frame, std::string* error) {
     return true;
 }
 
+// Without its resources the game would open a black window: the folder
+// looked in is named instead, in one line, before any window opens.
+bool resourcesFound() {
+    if (vxp::resourceRootHolds(farmrunner::kResourceManifestName)) return true;
+    const char* variable = std::getenv("VEXEL_RESOURCES");
+    if (variable && *variable)
+        std::fprintf(stderr, "%s: no resources in %s (the folder VEXEL_RESOURCES names)\n", farmrunner::kProgramName,
+                     vxp::resourceRoot().c_str());
+    else
+        std::fprintf(stderr,
+                     "%s: no resources in %s (looked for in resources/ beside the program and in ../share/%s from "
+                     "its folder; VEXEL_RESOURCES may name their folder)\n",
+                     farmrunner::kProgramName, vxp::resourceRoot().c_str(), farmrunner::kResourceFolderName);
+    return false;
+}
+
+// One copy of the game a data folder, held for the whole run: a second copy
+// on a folder held already says so in one line and ends before it reads or
+// writes anything there (each copy would save over the other's best score
+// and leaderboard). A folder that can't be held is said so, and the run
+// goes on: its saves fail and say so themselves.
+bool holdDataFolder(const farmrunner::ProgramOptions& options) {
+    if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);
+    std::string reason;
+    switch (vxp::holdDataDirectory(&reason)) {
+        case vxp::DataDirectoryHold::Held: return true;
+        case vxp::DataDirectoryHold::HeldElsewhere:
+            std::fprintf(stderr,
+                         "%s: another copy of the game is running on the data folder %s; only one copy may use a "
+                         "folder at a time\n",
+                         farmrunner::kProgramName, vxp::dataDirectory().c_str());
+            return false;
+        case vxp::DataDirectoryHold::Unheld:
+            std::fprintf(stderr, "%s: the data folder %s cannot be held for this copy alone: %s\n",
+                         farmrunner::kProgramName, vxp::dataDirectory().c_str(), reason.c_str());
+            return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace farmrunner {
@@ -95,44 +135,9 @@ int runProgram(int argc, char** argv) {
         return 1;
     }
 
-    // Without its resources the game would open a black window: the
-    // folder looked in is named instead, before any window opens.
-    if (!vxp::resourceRootHolds(farmrunner::kResourceManifestName)) {
-        const char* variable = std::getenv("VEXEL_RESOURCES");
-        if (variable && *variable)
-            std::fprintf(stderr, "%s: no resources in %s (the folder VEXEL_RESOURCES names)\n", kProgramName,
-                         vxp::resourceRoot().c_str());
-        else
-            std::fprintf(stderr,
-                         "%s: no resources in %s (looked for in resources/ beside the program and in "
-                         "../share/%s from its folder; VEXEL_RESOURCES may name their folder)\n",
-                         kProgramName, vxp::resourceRoot().c_str(), farmrunner::kResourceFolderName);
+    if (!resourcesFound() || !holdDataFolder(options)) {
         vxp::shutdown();
         return 1;
-    }
-
-    // One copy of the game a data folder, held for the whole run: a second
-    // copy on a folder held already says so and ends before it reads or
-    // writes anything there (each copy would save over the other's best
-    // score and leaderboard).
-    if (!options.dataDir.empty()) vxp::setDataDirectory(options.dataDir);
-    {
-        std::string reason;
-        switch (vxp::holdDataDirectory(&reason)) {
-            case vxp::DataDirectoryHold::Held: break;
-            case vxp::DataDirectoryHold::HeldElsewhere:
-                std::fprintf(stderr,
-                             "%s: another copy of the game is running on the data folder %s; only one copy may use "
-                             "a folder at a time\n",
-                             kProgramName, vxp::dataDirectory().c_str());
-                vxp::shutdown();
-                return 1;
-            case vxp::DataDirectoryHold::Unheld:
-                // Its saves will fail and say so; no other copy is kept out.
-                std::fprintf(stderr, "%s: the data folder %s cannot be held for this copy alone: %s\n", kProgramName,
-                             vxp::dataDirectory().c_str(), reason.c_str());
-                break;
-        }
     }
 
     // The platform's lines go through the engine's log, and the fonts the
