@@ -9,7 +9,10 @@
 #               own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+# With an X server of its own and a window manager for the tests of the game
+# in a real window (tests/game/shell_window_test.cpp), and the X library's
+# input extension they click with.
+scripts/install-deps.sh xvfb openbox libx11-6 libxtst6
 SAN=OFF
 TSAN=OFF
 DEFAULT_BUILD_DIR=build

@@ -247,6 +247,12 @@ image("fire.png", (64, 64), ("art", {"art": "fire"}), variants=("plain", "hd"))
 image("blocks.png", (64, 64), ("art", {"art": "blocks"}), variants=("plain", "hd"))
 
 # ---------------------------------------------------------------------------
+# The program's icon, for its window and the desktop (the install puts it
+# among the desktop's icons, and art/appicon.svg itself as the scalable one)
+
+image("farmrunner.png", (256, 256), ("art", {"art": "appicon"}), variants=("plain",))
+
+# ---------------------------------------------------------------------------
 # Sprite sheets
 
 def stage4_frames(variant):

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "vxPresent.h"
+#include "vxResources.h"
 #include "vxStoredFile.h"
 
 namespace vxp {
@@ -182,6 +183,7 @@ bool initialize(const StartOptions& options) {
     adoptMainThread();
     keepFreedMemoryForReuse();
     if (!options.dataFolderName.empty()) setDataFolderName(options.dataFolderName);
+    if (!options.resourceFolderName.empty()) setInstalledResourceFolderName(options.resourceFolderName);
     if (!options.applicationName.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options.applicationName.c_str());
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
     // the file service reports and survives (the old file kept), instead of
@@ -207,6 +209,10 @@ bool initialize(const StartOptions& options) {
     // Touches are touches and the mouse is the mouse: no duplicates.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A press on the window is a touch, whether or not it also brings the
+    // window to the front: SDL would otherwise drop the press that comes
+    // just after the window gained the focus, the very click that gave it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Closing the window is a quit request, and the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 

@@ -14,6 +14,9 @@
 //                           main-thread calls, manual mode
 //   vxWindow.h              windows and OpenGL ES 1.1 contexts, present
 //   vxTouch.h               touches from the mouse and from touch screens
+//   vxLetterbox.h           a frame shown in a window of another size: its
+//                           place there and the mapping of presses (header
+//                           only)
 // Every other service is a header of its own, included where it is used:
 //   vxApplication.h         the application object and its lifecycle
 //   vxNotificationCenter.h  named notifications
@@ -70,6 +73,9 @@ struct StartOptions {
     // The name of the folder of the stored values under the user's data
     // folder (vxStoredFile.h); "" keeps the one set before.
     std::string dataFolderName;
+    // The name of the folder of the resources an install puts beside the
+    // program's ("../share/NAME", vxResources.h); "" for none.
+    std::string resourceFolderName;
     // Without a display to show a window on: true falls back to offscreen
     // drawing (after one log line), false fails the start without a line,
     // startFoundNoDisplay() then saying so, for the program to tell its user
@@ -92,7 +98,8 @@ void openClosedStandardStreams();
 // a hang-up (SIGHUP, unless it was ignored already) taken as SIGTERM, which
 // asks for a quit; has the heap keep freed memory for reuse
 // (kKeptFreeMemory), turns off SDL's synthesised mouse-from-touch and
-// touch-from-mouse events, and starts SDL's video and events. Without a usable display (and no video driver named in
+// touch-from-mouse events, lets the click that focuses a window through as
+// a press, and starts SDL's video and events. Without a usable display (and no video driver named in
 // SDL_VIDEODRIVER) it falls back to the offscreen video driver, or fails
 // (see offscreenWithoutDisplay). Records the calling thread as the main
 // thread. Later calls only return the result of the first.

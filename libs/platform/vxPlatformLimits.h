@@ -120,6 +120,14 @@ constexpr size_t kMaxLeaderboardCategories = 100;
 constexpr size_t kMaxLeaderboardNameCharacters = 160;
 
 // ---------------------------------------------------------------------------
+// Windows (vxWindow.h)
+
+// The largest window icon, in pixels a side: the window system keeps an
+// icon as a property of 4 bytes a pixel, which an X server refuses past
+// its request size; desktops show icons of 256 pixels at the most.
+constexpr uint32_t kMaxWindowIconSide = 512;
+
+// ---------------------------------------------------------------------------
 // Text and sound
 
 // The most a font configuration file may hold, in bytes: such a file is a

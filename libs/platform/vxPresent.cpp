@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "vxLetterbox.h"
 #include "vxPlatform.h"
 
 namespace vxp {
@@ -189,6 +190,25 @@ bool present::drawsIntoSurface(const WindowOptions& options) {
     return g_onScreen || g_directForTesting;
 }
 
+bool present::onScreen() {
+    const std::string driver = videoDriver();
+    return !driver.empty() && driver != "offscreen" && driver != "dummy";
+}
+
+present::FrameRect present::frameRect(int w, int h, int dw, int dh) {
+    FrameRect r;
+    const Rect fit = letterboxRect(Size{static_cast<float>(w), static_cast<float>(h)},
+                                   Size{static_cast<float>(dw), static_cast<float>(dh)});
+    r.x = static_cast<GLint>(fit.origin.x);
+    r.width = static_cast<GLsizei>(fit.size.width);
+    r.height = static_cast<GLsizei>(fit.size.height);
+    // GL counts rows from the bottom: the bar above is the one the top-left
+    // rectangle leaves above it.
+    r.y = static_cast<GLint>(dh) - static_cast<GLint>(fit.origin.y) - r.height;
+    r.fillsSurface = r.x == 0 && r.y == 0 && r.width == dw && r.height == dh;
+    return r;
+}
+
 void setDirectDrawingForTesting(bool on) { g_directForTesting = on; }
 
 bool extensionListHas(const char* list, const char* name) {
@@ -263,6 +283,7 @@ bool GLContext::Presenter::copy(const present::FboFunctions* f, GLuint rb, GLint
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            filter = GL_NEAREST;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             texWidth = tw;
@@ -276,8 +297,16 @@ bool GLContext::Presenter::copy(const present::FboFunctions* f, GLuint rb, GLint
     return complete;
 }
 
+void GLContext::Presenter::setFilter(bool scaled) {
+    const GLint wanted = scaled ? GL_LINEAR : GL_NEAREST;
+    if (filter == wanted) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, wanted);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, wanted);
+    filter = wanted;
+}
+
 bool GLContext::drawsIntoWindow() const {
-    return storageWindow_ && storageWindow_ == window_ && Window::isLive(window_) && window_->drawsIntoSurface();
+    return storageWindow_ && storageWindow_ == window_ && Window::isLive(window_) && storageDirect_;
 }
 
 void GLContext::swapWindow(Window* win) {
@@ -394,10 +423,13 @@ bool GLContext::presentWithSecondContext(Window* win, uint32_t rb, int w, int h)
     }
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(win->sdlWindow(), &dw, &dh);
-    glViewport(0, 0, dw, dh);
+    // The frame scaled to fit the window, black bars beside it.
+    const present::FrameRect shown = present::frameRect(w, h, dw, dh);
+    glViewport(shown.x, shown.y, shown.width, shown.height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindTexture(GL_TEXTURE_2D, p.texture);
+    p.setFilter(shown.width != w || shown.height != h);
     const GLfloat u = static_cast<GLfloat>(w) / static_cast<GLfloat>(p.texWidth);
     const GLfloat v = static_cast<GLfloat>(h) / static_cast<GLfloat>(p.texHeight);
     const GLfloat vertices[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
@@ -473,8 +505,18 @@ bool GLContext::presentInPlace(Window* win, int w, int h) {
     f->bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(win->sdlWindow(), &dw, &dh);
-    // The rectangle covers the whole window: nothing to clear first.
-    f->drawTex(0, 0, 0, dw, dh);
+    // The frame scaled to fit the window; where it leaves bars beside it,
+    // they are cleared to black first.
+    const present::FrameRect shown = present::frameRect(w, h, dw, dh);
+    if (!shown.fillsSurface) {
+        GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    }
+    p.setFilter(shown.width != w || shown.height != h);
+    f->drawTex(shown.x, shown.y, 0, shown.width, shown.height);
     endStep(&PresentSteps::drawMs);
     swapWindow(win);
     endStep(&PresentSteps::swapMs, false);

@@ -66,6 +66,9 @@ void* makeRawContext(Window* window, SDL_Window* shareWindow, void* share);
 
 // Whether windows made with these options are drawn into directly.
 bool drawsIntoSurface(const WindowOptions& options);
+// Whether windows are on a screen (not the offscreen driver's): only those
+// are placed on a display.
+bool onScreen();
 
 // The frame-buffer entry points the platform itself needs, loaded once a
 // context is current; null when the context offers no frame-buffer objects.
@@ -96,6 +99,7 @@ struct GLContext::Presenter {
     GLuint texture = 0;               // shared: the copied frame
     GLsizei texWidth = 0, texHeight = 0;
     GLint cropWidth = 0, cropHeight = 0;  // the texture's crop rect, for drawing it in place
+    GLint filter = 0;                 // the texture's filters: nearest at the frame's own size, else linear
     bool configured = false;          // the presenting context's fixed state
     bool swapIntervalSet = false;     // the drawing context's, when it presents itself
 
@@ -104,5 +108,19 @@ struct GLContext::Presenter {
     // buffer attached for the moment; the frame-buffer binding is left as it
     // was. False when the render buffer can't be read.
     bool copy(const present::FboFunctions* f, GLuint rb, GLint w, GLint h);
+    // Sets the bound texture's filters for a frame drawn `scaled` or not.
+    void setFilter(bool scaled);
 };
+
+namespace present {
+// The rectangle of the window's surface (dw x dh pixels) that a frame of
+// w x h pixels is shown in, in GL's terms (from the bottom left): scaled to
+// fit, its shape kept, centred (vxLetterbox.h).
+struct FrameRect {
+    GLint x = 0, y = 0;
+    GLsizei width = 0, height = 0;
+    bool fillsSurface = true;  // no bars, so nothing to clear
+};
+FrameRect frameRect(int w, int h, int dw, int dh);
+}  // namespace present
 }  // namespace vxp

@@ -19,6 +19,7 @@ namespace {
 
 std::mutex g_rootMutex;
 std::string g_rootOverride;
+std::string g_installedFolderName;
 
 bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
 
@@ -76,19 +77,34 @@ std::string executableDirectory() {
 }
 
 std::string resourceRoot() {
+    std::string installed;
     {
         std::lock_guard<std::mutex> lock(g_rootMutex);
         if (!g_rootOverride.empty()) return absolutePath(g_rootOverride);
+        installed = g_installedFolderName;
     }
     const char* env = std::getenv("VEXEL_RESOURCES");
     if (env && *env) return absolutePath(env);
     std::string exeDir = executableDirectory();
     if (exeDir.empty()) return absolutePath(".");
-    for (const char* folder : {"/resources", "/Resources"}) {
-        std::string beside = normalizePath(exeDir + folder);
-        if (isFolder(beside)) return beside;
+    std::vector<std::string> folders = {"/resources", "/Resources"};
+    if (!installed.empty()) folders.push_back("/../share/" + installed);
+    for (const std::string& folder : folders) {
+        std::string candidate = normalizePath(exeDir + folder);
+        if (isFolder(candidate)) return candidate;
     }
     return normalizePath(exeDir);
+}
+
+void setInstalledResourceFolderName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_rootMutex);
+    // One folder's name: no path of its own.
+    g_installedFolderName = name.find('/') == std::string::npos && name != "." && name != ".." ? name : "";
+}
+
+bool resourceRootHolds(const std::string& marker) {
+    const std::string root = resourceRoot();
+    return isFolder(root) && !pathForResource(marker, "").empty() && isRegularFile(pathForResource(marker, ""));
 }
 
 void setResourceRoot(const std::string& root) {

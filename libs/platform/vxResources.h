@@ -6,7 +6,12 @@
 //   2. the folder named by the environment variable VEXEL_RESOURCES;
 //   3. the folder "resources" (or else "Resources") next to the executable
 //      when it exists (the build puts the game's files in <build>/resources,
-//      beside the program), else the executable's own folder.
+//      beside the program);
+//   4. the folder "../share/NAME" from the executable's folder when it
+//      exists, NAME being the name the program gives at start
+//      (setInstalledResourceFolderName): where an install puts them, the
+//      program in PREFIX/bin and its files in PREFIX/share/NAME;
+//   5. else the executable's own folder.
 // A relative root is taken relative to the working directory at the time it
 // is read. The root is read afresh at every lookup, so tests may change it.
 //
@@ -27,6 +32,15 @@ std::string resourceRoot();
 // Overrides the resource root for the whole process; "" goes back to the
 // environment variable or the executable's folder.
 void setResourceRoot(const std::string& root);
+
+// NAME of the installed folder "../share/NAME" above ("" for none, as
+// until the program names it).
+void setInstalledResourceFolderName(const std::string& name);
+
+// Whether the root is a folder holding `marker`, a file its resources
+// always have (the program's list of them, say): false for a root that is
+// missing, empty, a file, or a folder of other things.
+bool resourceRootHolds(const std::string& marker);
 
 // The folder holding the running executable ("" if it cannot be found).
 std::string executableDirectory();

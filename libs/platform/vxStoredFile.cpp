@@ -1,7 +1,9 @@
 #include "vxStoredFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,17 @@ namespace {
 
 std::mutex g_dirLock;
 std::string g_dataDirectory;
+
+// The data folder this process holds, and its lock file's descriptor.
+std::mutex g_holdLock;
+int g_holdFd = -1;
+std::string g_heldDirectory;
+
+void releaseHeld() {
+    if (g_holdFd >= 0) ::close(g_holdFd);  // the lock goes with the descriptor
+    g_holdFd = -1;
+    g_heldDirectory.clear();
+}
 
 // Until the program names its own.
 const char* const kDefaultFolderName = "vexel";
@@ -77,7 +90,54 @@ std::string defaultDataDirectory() {
     return base + "/.local/share/" + folder;
 }
 
+DataDirectoryHold holdDataDirectory(std::string* reason) {
+    std::string dummy;
+    if (!reason) reason = &dummy;
+    reason->clear();
+    const std::string dir = dataDirectory();
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    if (g_holdFd >= 0 && g_heldDirectory == dir) return DataDirectoryHold::Held;
+    releaseHeld();
+    if (!makeDirectories(dir, reason)) return DataDirectoryHold::Unheld;
+    const std::string path = dir + "/" + kDataDirectoryLockName;
+    // Never through a link, never waiting on a FIFO, never kept by a
+    // program this one starts.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) {
+        *reason = "cannot open " + path + ": " + std::strerror(errno);
+        return DataDirectoryHold::Unheld;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *reason = "not a regular file: " + path;
+        return DataDirectoryHold::Unheld;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return DataDirectoryHold::HeldElsewhere;
+        *reason = "cannot lock " + path + ": " + std::strerror(error);
+        return DataDirectoryHold::Unheld;
+    }
+    g_holdFd = fd;
+    g_heldDirectory = dir;
+    return DataDirectoryHold::Held;
+}
+
+bool holdsDataDirectory() {
+    const std::string dir = dataDirectory();
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    return g_holdFd >= 0 && g_heldDirectory == dir;
+}
+
+void releaseDataDirectory() {
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    releaseHeld();
+}
+
 void removeStaleTemporaryFiles() {
+    if (!holdsDataDirectory()) return;
     const std::string dir = dataDirectory();
     DIR* folder = ::opendir(dir.c_str());
     if (!folder) return;

@@ -34,11 +34,32 @@ void setDataDirectory(const std::string& directory);
 // account's own in the password database when HOME is unset or empty.
 std::string defaultDataDirectory();
 
+// One process a data folder: a program holds its folder for its whole run,
+// as a browser holds its profile, so that two copies never save over each
+// other's values. The hold is an advisory lock (flock) on the hidden file
+// ".lock" in the folder, made as needed with the folder; the system lets it
+// go when the process ends, however it ends. A copy that finds the folder
+// held says so and touches nothing in it.
+enum class DataDirectoryHold {
+    Held,           // this process holds the data folder in force (now, or already)
+    HeldElsewhere,  // another process holds it
+    Unheld,         // the folder or its lock can't be made or taken (`reason` says why)
+};
+inline constexpr char kDataDirectoryLockName[] = ".lock";
+DataDirectoryHold holdDataDirectory(std::string* reason = nullptr);
+// Whether this process holds the data folder in force.
+bool holdsDataDirectory();
+// Lets the folder go (a test, or a change of folder).
+void releaseDataDirectory();
+
 // Removes from the data folder the temporary files that a save cut short
 // (the process killed mid-write) left there: regular files named as the
 // atomic writer names them (NAME.tmp-XXXXXX, six letters or digits), and
 // nothing else. One log line says how many went; none when there were none.
-// For a launch, before anything is saved.
+// For a launch, before anything is saved, and only by the process that
+// holds the folder (holdDataDirectory): in a folder held elsewhere (or not
+// at all) such a file may be another copy's save in flight, and nothing is
+// removed.
 void removeStaleTemporaryFiles();
 // NAME above: the program's own folder name ("" goes back to "vexel").
 void setDataFolderName(const std::string& name);

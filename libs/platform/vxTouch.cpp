@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "vxClock.h"
+#include "vxLetterbox.h"
 
 namespace vxp {
 
@@ -13,11 +14,6 @@ namespace {
 std::atomic<uint64_t> g_nextIdentity{1};
 
 double touchTime() { return static_cast<double>(Clock::nowMicroseconds()) / 1e6; }
-
-float scaled(float value, float from, float to) {
-    if (!(from > 0.0f)) return 0.0f;  // a window of no size maps everything to 0
-    return value / from * to;
-}
 }  // namespace
 
 uint64_t TouchTracker::nextIdentity() { return g_nextIdentity.load(); }
@@ -76,11 +72,12 @@ void TouchTracker::follow(TouchPtr touch, MouseAction action, Point p) {
 }
 
 bool TouchTracker::handleMouse(MouseAction action, Point windowPoint, Size viewSize, Size windowSize) {
-    const Point p{scaled(windowPoint.x, windowSize.width, viewSize.width),
-                  scaled(windowPoint.y, windowSize.height, viewSize.height)};
+    bool onPicture = true;
+    const Point p = viewPointAtWindowPoint(windowPoint, viewSize, windowSize, &onPicture);
     Open* o = find(true, 0, 0);
     if (action == MouseAction::Press) {
-        if (o) return false;
+        // A press on a bar beside the picture touches no part of the view.
+        if (o || !onPicture) return false;
         begin(p, true, 0, 0);
         return true;
     }
@@ -120,7 +117,19 @@ bool TouchTracker::handleEvent(const SDL_Event& e, Size viewSize, Size windowSiz
             const MouseAction action = e.type == SDL_FINGERDOWN     ? MouseAction::Press
                                        : e.type == SDL_FINGERMOTION ? MouseAction::Move
                                                                     : MouseAction::Release;
-            return handleFinger(action, f.touchId, f.fingerId, Point{f.x, f.y}, viewSize);
+            // Normalised to the window: to the view through the picture's
+            // place in it.
+            Point position{f.x, f.y};
+            if (windowSize.width > 0.0f && windowSize.height > 0.0f && viewSize.width > 0.0f &&
+                viewSize.height > 0.0f) {
+                bool onPicture = true;
+                const Point v = viewPointAtWindowPoint(
+                    Point{float(double(f.x) * double(windowSize.width)), float(double(f.y) * double(windowSize.height))},
+                    viewSize, windowSize, &onPicture);
+                if (action == MouseAction::Press && !onPicture && !find(false, f.touchId, f.fingerId)) return false;
+                position = Point{float(double(v.x) / double(viewSize.width)), float(double(v.y) / double(viewSize.height))};
+            }
+            return handleFinger(action, f.touchId, f.fingerId, position, viewSize);
         }
         default:
             return false;

@@ -54,20 +54,24 @@ using TouchHandler =
     std::function<void(TouchPhase phase, const std::vector<TouchPtr>& touches, const TouchEvent& event)>;
 
 // Turns the mouse's and the touch screens' events of one view into touches.
-// The view is `viewSize` points large and `windowSize` window units large
-// (mouse coordinates are in window units; finger coordinates are
-// normalised).
+// The view is `viewSize` points large and shown in a window `windowSize`
+// window units large, scaled to fit, its shape kept, centred
+// (vxLetterbox.h): mouse coordinates are in window units and finger
+// coordinates normalised to the window, and both map to view points through
+// the picture's place in the window. A press on a bar beside the picture is
+// no touch.
 class TouchTracker {
 public:
     void setHandler(TouchHandler handler) { handler_ = std::move(handler); }
 
     // Handles one window-system event; returns true when it concerned
-    // touches. Mouse events the window system made up from touches, and
-    // buttons other than the left, are not touches.
+    // touches. Mouse events the window system made up from touches, buttons
+    // other than the left, and presses beside the picture are not touches.
     bool handleEvent(const SDL_Event& e, Size viewSize, Size windowSize);
     // The left button's press, move or release at `windowPoint` (window
     // units). True when it concerned the mouse's touch: not a second press,
-    // nor a move or release without one.
+    // nor a press beside the picture, nor a move or release without one (a
+    // touch that began on the picture follows the pointer off it).
     bool handleMouse(MouseAction action, Point windowPoint, Size viewSize, Size windowSize);
     // Finger `finger` of touch screen `device` put down, moved or lifted at
     // `position`, normalised to the view (0 to 1 across and down). True when

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "vxDevice.h"
+#include "vxImage.h"
+#include "vxLetterbox.h"
 #include "vxPlatform.h"
+#include "vxPlatformLimits.h"
 #include "vxPresent.h"
 #include "vxRunLoop.h"
 
@@ -44,7 +47,10 @@ ConfigKey g_lastConfig;
 SDL_Window* makeSDLWindow(const char* title, int w, int h, ColorFormat color, int depthBits, bool visible) {
     std::lock_guard<std::recursive_mutex> lock(attributeLock());
     present::setWindowAttributes(color, depthBits);
-    Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    // Resizable: the window manager may resize, maximize or make it full
+    // screen (a tiling one does so whatever the window asks); the frame is
+    // then shown scaled to fit (vxLetterbox.h).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     SDL_Window* win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w),
                                        std::max(1, h), flags);
     if (win) win = present::checkFirstWindow(win, title, std::max(1, w), std::max(1, h), color, depthBits, flags);
@@ -71,6 +77,9 @@ std::vector<const GLContext*>& liveContexts() {
     static std::vector<const GLContext*> all;
     return all;
 }
+
+// The windows' icon (setWindowIcon): straight-alpha RGBA pixels.
+std::unique_ptr<Image> g_icon;
 
 bool isRegistered(const Window* w) {
     if (!w) return false;
@@ -122,6 +131,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
         return nullptr;
     }
     w->visible_ = options.visible;
+    w->placeOnDisplay();
+    if (w->visible_) w->applyIcon();
     windows().push_back(w.get());
     return w;
 }
@@ -149,7 +160,47 @@ bool Window::drawsIntoSurface(const WindowOptions& options) { return present::dr
 uint32_t Window::windowID() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 void Window::applyPixelSize() {
-    if (window_) SDL_SetWindowSize(window_, std::max(1, pixelWidth()), std::max(1, pixelHeight()));
+    if (!window_) return;
+    SDL_SetWindowSize(window_, std::max(1, pixelWidth()), std::max(1, pixelHeight()));
+    placeOnDisplay();
+}
+
+Size Window::windowSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return Size{static_cast<float>(w), static_cast<float>(h)};
+}
+
+Size Window::surfaceSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return Size{static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Window::surfaceMatchesPixels() const {
+    const Size surface = surfaceSize();
+    return static_cast<int>(surface.width) == pixelWidth() && static_cast<int>(surface.height) == pixelHeight();
+}
+
+void Window::placeOnDisplay() {
+    // Offscreen, the window is the frame's size and nowhere in particular.
+    if (!window_ || !present::onScreen()) return;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0) display = 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    // The window manager's frame around the window, where it is known yet
+    // (once the window is on screen).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const Size room{static_cast<float>(std::max(1, usable.w - left - right)),
+                    static_cast<float>(std::max(1, usable.h - top - bottom))};
+    const Size pixels{static_cast<float>(std::max(1, pixelWidth())), static_cast<float>(std::max(1, pixelHeight()))};
+    const Size fitted = sizeFitting(pixels, room);
+    const int w = std::max(1, static_cast<int>(fitted.width)), h = std::max(1, static_cast<int>(fitted.height));
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - w) / 2,
+                          usable.y + top + (usable.h - top - bottom - h) / 2);
 }
 
 void Window::setContentScaleFactor(float scale) {
@@ -171,6 +222,7 @@ void Window::setBounds(Size bounds) {
 bool Window::layoutIfNeeded() {
     if (!needsLayout_ || !layoutHandler_) return false;
     needsLayout_ = false;
+    laidOutMatching_ = surfaceMatchesPixels();
     auto keep = layoutHandler_;
     keep();
     return true;
@@ -178,8 +230,38 @@ bool Window::layoutIfNeeded() {
 
 void Window::show() {
     layoutIfNeeded();
+    applyIcon();
     if (window_) SDL_ShowWindow(window_);
+    // Once on screen for the first time, the window is placed again with
+    // the window manager's frame, which is known only then.
+    if (!shown_) framePending_ = true;
+    shown_ = true;
     visible_ = true;
+}
+
+void Window::applyIcon() {
+    if (!window_ || !g_icon) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(g_icon->pixels()), static_cast<int>(g_icon->width()), static_cast<int>(g_icon->height()),
+        32, static_cast<int>(g_icon->bytesPerRow()), SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool setWindowIcon(const std::string& imagePath) {
+    std::string error;
+    const ImageLimits limits{kMaxWindowIconSide, uint64_t(kMaxWindowIconSide) * kMaxWindowIconSide};
+    std::unique_ptr<Image> icon = Image::imageWithContentsOfFile(imagePath, limits, &error);
+    if (!icon || icon->width() == 0 || icon->height() == 0) {
+        logf("vexel platform: no window icon from %s: %s", imagePath.c_str(),
+             error.empty() ? "not an image" : error.c_str());
+        return false;
+    }
+    g_icon = std::move(icon);
+    for (Window* w : windows())
+        if (w->isVisible()) w->applyIcon();
+    return true;
 }
 
 void Window::setTitle(const std::string& title) {
@@ -196,6 +278,21 @@ void Window::hide() {
 void Window::handleEvent(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+                if (framePending_) {
+                    framePending_ = false;
+                    int top = 0, left = 0, bottom = 0, right = 0;
+                    if (window_ && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                        (top || left || bottom || right))
+                        placeOnDisplay();
+                }
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // The frame goes straight into the surface only while the
+                // surface is the frame's size; another layout changes the
+                // way when the new size calls for the other one.
+                if (drawsIntoSurface() && surfaceMatchesPixels() != laidOutMatching_) needsLayout_ = true;
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 hasFocus_ = true;
                 break;
@@ -212,22 +309,15 @@ void Window::handleEvent(const SDL_Event& e) {
         }
         return;
     }
-    int ww = 0, wh = 0;
-    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-    touches_.handleEvent(e, bounds_, Size{static_cast<float>(ww), static_cast<float>(wh)});
+    touches_.handleEvent(e, bounds_, windowSize());
 }
 
 void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint, MouseDelivery delivery) {
     if (!window) return;
-    int ww = 0, wh = 0;
-    if (window->sdlWindow()) SDL_GetWindowSize(window->sdlWindow(), &ww, &wh);
-    const Size b = window->bounds();
-    const auto toWindow = [](float v, int windowUnits, float viewPoints) {
-        return static_cast<int>(
-            std::lround(viewPoints > 0.0f && windowUnits > 0 ? v * static_cast<float>(windowUnits) / viewPoints : v));
-    };
-    const int x = toWindow(viewPoint.x, ww, b.width);
-    const int y = toWindow(viewPoint.y, wh, b.height);
+    // Where the picture shows the point.
+    const Point at = windowPointAtViewPoint(viewPoint, window->bounds(), window->windowSize());
+    const int x = static_cast<int>(std::lround(at.x));
+    const int y = static_cast<int>(std::lround(at.y));
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
     if (action == MouseAction::Move) {
@@ -253,7 +343,10 @@ void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint, Mous
 
 void deliverFingerEvent(Window* window, MouseAction action, int64_t finger, Point viewPoint) {
     if (!window) return;
-    const Size b = window->bounds();
+    // Normalised to the window, where the picture shows the point.
+    const Size b = window->bounds(), units = window->windowSize();
+    const Point at = windowPointAtViewPoint(viewPoint, b, units);
+    const Size across = units.width > 0.0f && units.height > 0.0f ? units : b;
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
     e.type = action == MouseAction::Press  ? SDL_FINGERDOWN
@@ -261,8 +354,8 @@ void deliverFingerEvent(Window* window, MouseAction action, int64_t finger, Poin
                                            : SDL_FINGERUP;
     e.tfinger.touchId = 1;  // one touch screen
     e.tfinger.fingerId = finger;
-    e.tfinger.x = b.width > 0.0f ? viewPoint.x / b.width : 0.0f;
-    e.tfinger.y = b.height > 0.0f ? viewPoint.y / b.height : 0.0f;
+    e.tfinger.x = across.width > 0.0f ? float(double(at.x) / double(across.width)) : 0.0f;
+    e.tfinger.y = across.height > 0.0f ? float(double(at.y) / double(across.height)) : 0.0f;
     e.tfinger.windowID = window->windowID();
     SDL_PushEvent(&e);
 }
@@ -462,6 +555,9 @@ bool GLContext::renderbufferStorage(uint32_t target, Window* window) {
     if (gotW != w || gotH != h) return false;
     storageWindow_ = window;
     storageRenderbuffer_ = static_cast<uint32_t>(bound);
+    // Straight into the surface only while it is the frame's size; the way
+    // holds until the next storage (a layout), whatever the size does.
+    storageDirect_ = window == window_ && window->drawsIntoSurface() && window->surfaceMatchesPixels();
     return true;
 }
 

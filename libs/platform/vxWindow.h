@@ -86,6 +86,14 @@ void deliverMouseEvent(Window* window, MouseAction action, Point viewPoint,
 // a finger: through the event queue. Nothing for a null window.
 void deliverFingerEvent(Window* window, MouseAction action, int64_t finger, Point viewPoint);
 
+// The icon the window system shows for the program's windows (in a task
+// bar, a window switcher, the title bar): an image file of the program's
+// own art, at most kMaxWindowIconSide pixels a side (vxPlatformLimits.h).
+// Every window shown from now on takes it, and so do those on screen now.
+// False (logged) when the file is no such image: the windows then keep the
+// window system's own.
+bool setWindowIcon(const std::string& imagePath);
+
 // What the window system says of a window's state.
 enum class WindowEvent { FocusGained, FocusLost, Minimized, Restored, Closed };
 // That event of `window` as the window system reports it: through the event
@@ -152,6 +160,22 @@ public:
     bool drawsIntoSurface() const { return drawsIntoSurface(options_); }
     static bool drawsIntoSurface(const WindowOptions& options);
 
+    // The window as the window system has it, which may differ from the
+    // frame: it is resizable (the window manager may resize, maximize or
+    // make it full screen it), and on a screen too small for the frame's
+    // pixels it opens at the largest size of the frame's shape that fits.
+    // The frame keeps its bounds and pixels and is shown scaled to fit,
+    // letterboxed, and presses map back through the same transform
+    // (vxLetterbox.h). Its size in window units (mouse coordinates), and
+    // that of its surface in pixels.
+    Size windowSize() const;
+    Size surfaceSize() const;
+    // Whether the surface is the frame's pixel size: only then is a window
+    // drawn into directly (drawsIntoSurface) drawn straight into its
+    // surface; else the frame is drawn into the render buffer and shown
+    // scaled. A change of size that calls for the other way sets a layout.
+    bool surfaceMatchesPixels() const;
+
     // Layout: the handler runs at the next pass of the run loop after a
     // change of size or scale, and before the window is first shown.
     void setLayoutHandler(std::function<void()> handler) { layoutHandler_ = std::move(handler); }
@@ -171,6 +195,9 @@ public:
     // Routes one window-system event to the window it concerns.
     void handleEvent(const SDL_Event& e);
 
+    // Gives the window the icon setWindowIcon set, if any.
+    void applyIcon();
+
     SDL_Window* sdlWindow() const { return window_; }
     uint32_t windowID() const;
 
@@ -185,6 +212,11 @@ public:
 private:
     Window() = default;
     void applyPixelSize();
+    // Centres the window on the display it opens on (its usable area, less
+    // the window manager's frame where known), at its pixel size or, where
+    // that is larger than the room, at the largest size of its shape that
+    // fits. Only for windows on screen.
+    void placeOnDisplay();
 
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
@@ -192,6 +224,9 @@ private:
     float scale_ = 1.0f;
     bool visible_ = false;
     bool needsLayout_ = true;
+    bool laidOutMatching_ = true;  // surfaceMatchesPixels() at the last layout
+    bool shown_ = false;           // shown once already
+    bool framePending_ = false;    // first shown: to be placed again with the window manager's frame
     bool hasFocus_ = false;
     std::function<void()> layoutHandler_;
     TouchTracker touches_;
@@ -229,8 +264,9 @@ public:
     // frame buffer 0 bound on a window drawn into directly (drawsIntoWindow)
     // the frame is in the window's surface already: it is swapped.
     bool presentRenderbuffer(uint32_t target);
-    // Whether the window that last gave storage is this context's own and is
-    // drawn into directly: the frame then goes to frame buffer 0.
+    // Whether the window that last gave storage is this context's own and
+    // was drawn into directly when it gave it (a window on screen whose
+    // surface is the frame's size): the frame then goes to frame buffer 0.
     bool drawsIntoWindow() const;
     // The frame-buffer object that stands for the window's surface while
     // this context is current (0 for none): the engine's binding of it binds
@@ -262,6 +298,7 @@ private:
     uint64_t shareGroup_ = 0;
     Window* storageWindow_ = nullptr;         // the window presented to
     uint32_t storageRenderbuffer_ = 0;        // the render buffer that took its storage from it
+    bool storageDirect_ = false;              // that window drawn into directly, as it was then
     uint32_t windowFramebuffer_ = 0;
     std::unique_ptr<Presenter> presenter_;
 };

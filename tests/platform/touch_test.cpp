@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glFixture.h"
+#include "vxLetterbox.h"
 #include "vxPlatform.h"
 
 namespace {
@@ -185,6 +186,58 @@ TEST_F(TouchTest, AMouseEventAtAViewPointArrivesThereQueuedOrAtOnce) {
     vxp::deliverMouseEvent(nullptr, vxp::MouseAction::Press, vxp::Point{10, 10});
     deliver();
     EXPECT_EQ(deliveries.size(), 3u);
+}
+
+// A window of another shape than its view (resized, maximized, full
+// screen) shows the view scaled to fit, centred, with bars: a press maps
+// through the picture's place in the window, a press on a bar is no touch,
+// and a touch that began on the picture follows the pointer onto a bar.
+TEST_F(TouchTest, InAWindowOfAnotherShapeAPressLandsWhereThePictureShowsIt) {
+    vxp::TouchTracker tracker;
+    std::vector<Delivery> got;
+    tracker.setHandler([&](vxp::TouchPhase p, const std::vector<vxp::TouchPtr>& t, const vxp::TouchEvent& e) {
+        got.push_back(Delivery{p, t, e.allTouches, t.empty() ? vxp::Point{} : t[0]->locationInView()});
+    });
+    const vxp::Size view{480, 320}, window{800, 600};  // the picture: 800 x 533 from row 33
+    // On the bar above: nothing.
+    EXPECT_FALSE(tracker.handleMouse(vxp::MouseAction::Press, vxp::Point{693, 10}, view, window));
+    EXPECT_TRUE(got.empty());
+    EXPECT_FALSE(tracker.handleMouse(vxp::MouseAction::Release, vxp::Point{693, 10}, view, window));
+    // Where Play shows (416, 140 in the view).
+    const vxp::Point play = vxp::windowPointAtViewPoint(vxp::Point{416, 140}, view, window);
+    EXPECT_TRUE(tracker.handleMouse(vxp::MouseAction::Press, play, view, window));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].phase, vxp::TouchPhase::Began);
+    EXPECT_NEAR(got[0].at.x, 416.0f, 1e-3f);
+    EXPECT_NEAR(got[0].at.y, 140.0f, 1e-3f);
+    // Dragged onto the bar below and let go there: the touch follows.
+    EXPECT_TRUE(tracker.handleMouse(vxp::MouseAction::Move, vxp::Point{400, 590}, view, window));
+    EXPECT_TRUE(tracker.handleMouse(vxp::MouseAction::Release, vxp::Point{400, 590}, view, window));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].phase, vxp::TouchPhase::Ended);
+    EXPECT_NEAR(got[2].at.y, 334.409f, 1e-3f);
+    EXPECT_EQ(tracker.openTouchCount(), 0u);
+
+    // Through the window: its window-system window made 800 x 600, a view
+    // point goes out where the picture shows it and comes back the same.
+    SDL_SetWindowSize(window_->sdlWindow(), 800, 600);
+    ASSERT_EQ(window_->windowSize(), window);
+    vxp::deliverMouseEvent(window_.get(), vxp::MouseAction::Press, vxp::Point{416, 140});
+    vxp::deliverMouseEvent(window_.get(), vxp::MouseAction::Release, vxp::Point{416, 140});
+    mouseButton(window_.get(), true, 400, 595);  // on the bar below
+    mouseButton(window_.get(), false, 400, 595);
+    deliver();
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_NEAR(deliveries[0].at.x, 416.0f, 0.5f);
+    EXPECT_NEAR(deliveries[0].at.y, 140.0f, 0.5f);
+    EXPECT_EQ(deliveries[1].phase, vxp::TouchPhase::Ended);
+    // A finger likewise, normalised to the window.
+    vxp::deliverFingerEvent(window_.get(), vxp::MouseAction::Press, 5, vxp::Point{240, 160});
+    finger(SDL_FINGERDOWN, 6, 0.5f, 0.01f);  // on the bar above
+    deliver();
+    ASSERT_EQ(deliveries.size(), 3u);
+    EXPECT_NEAR(deliveries[2].at.x, 240.0f, 0.01f);
+    EXPECT_NEAR(deliveries[2].at.y, 160.0f, 0.01f);
 }
 
 TEST_F(TouchTest, AFingerAndAWindowEventTakeTheQueueToTheWindow) {

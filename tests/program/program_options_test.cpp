@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <climits>
+
+#include "vxPlatformLimits.h"
 #include "vxProgramOptions.h"
 
 namespace {
@@ -255,7 +259,15 @@ TEST_F(ProgramOptionsTest, NumbersAreWholeTextsOfDigits) {
         {{"--frames", "+7"}, false},
         {{"--frames", "7.0"}, false},
         {{"--seconds", "0.5"}, true},
-        {{"--seconds", "1e1"}, true},
+        {{"--seconds", "2."}, true},
+        {{"--seconds", ".5"}, true},
+        {{"--seconds", "10000000"}, true},
+        {{"--seconds", "1e1"}, false},  // digits with a point only: these three were taken
+        {{"--seconds", "1E3"}, false},
+        {{"--seconds", "5e-1"}, false},
+        {{"--seconds", "."}, false},
+        {{"--seconds", "1.2.3"}, false},
+        {{"--seconds", "10000000.5"}, false},
         {{"--seconds", " 1"}, false},
         {{"--seconds", "+1"}, false},
         {{"--seconds", "0x10"}, false},
@@ -285,6 +297,55 @@ TEST_F(ProgramOptionsTest, NumbersAreWholeTextsOfDigits) {
         if (c.args[0] == "--system-version") {
             EXPECT_EQ(o.systemVersion, c.ok ? c.args[1] : "") << shown;
         }
+    }
+}
+
+// -h is --help, --version says the program's name and version, and a number
+// past its limit is told the limit, which the usage text states as well,
+// from the constants that set them.
+TEST_F(ProgramOptionsTest, TheCommandLineFollowsTheUsualConventions) {
+    for (const char* help : {"-h", "--help"}) {
+        farmrunner::ProgramOptions o;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(parse({help}, &o), farmrunner::OptionsResult::HelpShown) << help;
+        const std::string usage = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(usage.rfind("usage: farmrunner", 0), 0u) << usage;
+        EXPECT_NE(usage.find("-h, --help"), std::string::npos) << usage;
+        EXPECT_NE(usage.find("--version"), std::string::npos) << usage;
+        for (const std::string& limit :
+             {"at most " + std::to_string(static_cast<uint64_t>(vxp::kMaxRunSeconds)),
+              "1 to " + std::to_string(LONG_MAX), "at most " + std::to_string(vxp::kMaxScriptLineBytes) + " bytes",
+              "at most " + std::to_string(vxp::kMaxScriptEvents) + " events",
+              std::to_string(vxp::kMaxDragFrames) + " frames a drag",
+              "at most " + std::to_string(vxp::kMaxScriptBytes >> 20) + " MiB"})
+            EXPECT_NE(usage.find(limit), std::string::npos) << limit << "\n" << usage;
+    }
+    {
+        farmrunner::ProgramOptions o;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(parse({"--version"}, &o), farmrunner::OptionsResult::VersionShown);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("farmrunner ") + farmrunner::kProgramVersion + "\n");
+        EXPECT_NE(std::string(farmrunner::kProgramVersion), "");
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string told;  // in the one line of the refusal
+    } cases[] = {
+        {{"--seconds", std::to_string(static_cast<uint64_t>(vxp::kMaxRunSeconds) * 10)},
+         "--seconds needs a number of seconds above 0 and at most " +
+             std::to_string(static_cast<uint64_t>(vxp::kMaxRunSeconds)) + ", in digits with a point"},
+        {{"--seconds", "1e3"}, "in digits with a point (such as 2.5)"},
+        {{"--seconds", "0"}, "above 0"},
+        {{"--frames", "99999999999999999999"}, "--frames needs a whole number of frames from 1 to " + std::to_string(LONG_MAX)},
+        {{"--frames", "0"}, "from 1 to"},
+    };
+    for (const Case& c : cases) {
+        farmrunner::ProgramOptions o;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(parse(c.args, &o), farmrunner::OptionsResult::Bad) << c.args[1];
+        const std::string line = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(line.find(c.told), std::string::npos) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
     }
 }
 

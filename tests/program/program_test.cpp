@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -343,5 +345,68 @@ TEST_F(ProgramTest, ALaunchRemovesTheTemporaryFilesOfASaveCutShort) {
     r = runGameProgram({"--fixed-step", "--frames", "3", "--data-dir", data.path});
     EXPECT_FALSE(r.contains("temporary file")) << r.output;
 }
+
+// One copy of the game a data folder: while one runs, a second launch on
+// its folder (named, or the default one) says so in one line and ends with
+// status 1 before it reads or writes anything there, the first copy's
+// stored values and its save in flight untouched; once the first has ended,
+// the folder is free again.
+struct SecondCopy {
+    const char* name;
+    bool namedFolder;  // --data-dir, else both copies' default folder
+};
+VX_PRINT_CASE(SecondCopy)
+
+class ProgramSecondCopy : public ProgramTest, public ::testing::WithParamInterface<SecondCopy> {};
+
+TEST_P(ProgramSecondCopy, OnAFolderInUseIsRefusedBeforeItTouchesIt) {
+    DataFolder home;
+    ASSERT_TRUE(home.path[0]);
+    const std::string folder = GetParam().namedFolder ? std::string(home.path) : home.file("farmrunner");
+    std::vector<std::string> place, environment;
+    if (GetParam().namedFolder)
+        place = {"--data-dir", folder};
+    else
+        environment = {std::string("XDG_DATA_HOME=") + home.path};
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), place.begin(), place.end());
+        return args;
+    };
+
+    GameProgramProcess first(with({"--seconds", "600"}), environment);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitForOutput("vexel: Frame interval", 300)) << first.output();
+    const std::string defaultsPath = folder + "/defaults.plist";
+    std::ifstream stored(defaultsPath, std::ios::binary);
+    const std::string defaultsBefore((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(defaultsBefore.empty());
+    // The first copy's save in flight, as its atomic writer names it.
+    const std::string inFlight = folder + "/leaderboard.plist.tmp-Ab3dE9";
+    close(open(inFlight.c_str(), O_WRONLY | O_CREAT, 0600));
+
+    GameProgramRun second = runGameProgram(with({"--fixed-step", "--frames", "30"}), environment);
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_EQ(second.count("\n"), 1u) << second.output;
+    EXPECT_EQ(second.output.rfind("farmrunner: another copy of the game is running on the data folder " + folder +
+                                      ";",
+                                  0),
+              0u)
+        << second.output;
+    EXPECT_EQ(access(inFlight.c_str(), F_OK), 0) << "the first copy's save in flight was removed";
+    std::ifstream after(defaultsPath, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), defaultsBefore);
+    EXPECT_NE(access((folder + "/leaderboard.plist").c_str(), F_OK), 0);
+
+    GameProgramRun ended = first.finish();
+    EXPECT_EQ(ended.status, 0) << ended.output;
+    // Free again: the next launch runs, and clears what a save cut short left.
+    GameProgramRun third = runGameProgram(with({"--fixed-step", "--frames", "3"}), environment);
+    EXPECT_EQ(third.status, 0) << third.output;
+    EXPECT_TRUE(third.contains("1 temporary file left by a save cut short removed from " + folder)) << third.output;
+    EXPECT_NE(access(inFlight.c_str(), F_OK), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ProgramSecondCopy,
+                         ::testing::Values(SecondCopy{"named", true}, SecondCopy{"default", false}), VXCaseName());
 
 }  // namespace

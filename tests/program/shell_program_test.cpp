@@ -140,10 +140,16 @@ TEST_F(ShellProgram, TheSameSeedAndScriptDrawTheSameFrames) {
 }
 
 TEST_F(ShellProgram, TheCommandLineIsCheckedBeforeAnythingStarts) {
-    GameProgramRun help = runGameProgram({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.contains("usage: farmrunner")) << help.output;
-    EXPECT_TRUE(help.contains("--screenshot F:FILE.png")) << help.output;
+    for (const char* option : {"--help", "-h"}) {
+        GameProgramRun help = runGameProgram({option});
+        EXPECT_EQ(help.status, 0) << option;
+        EXPECT_TRUE(help.contains("usage: farmrunner")) << help.output;
+        EXPECT_TRUE(help.contains("--screenshot F:FILE.png")) << help.output;
+    }
+    GameProgramRun version = runGameProgram({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.count("\n"), 1u) << version.output;
+    EXPECT_EQ(version.output.rfind("farmrunner ", 0), 0u) << version.output;
 
     const std::string badScript = dataDir() + "/bad.script";
     ASSERT_TRUE(writeGameScript(badScript, "10 tap 1 2\n12 wave 3 4\n"));
@@ -159,6 +165,8 @@ TEST_F(ShellProgram, TheCommandLineIsCheckedBeforeAnythingStarts) {
         {"--frames", "0"},
         {"--frames", "ten"},
         {"--seconds", "-1"},
+        {"--seconds", "1e3", "--frames", "1"},
+        {"--seconds", "100000000", "--frames", "1"},
         {"--seed", "-4"},
         {"--seed", "99999999999999999999999"},
         {"--screenshot", "12"},

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,22 +61,23 @@ struct GameProgramRun {
 // interval"), or after a minute, unless the program has ended by then.
 // `childSetup` runs in the child just before the program starts (to close
 // or redirect its standard streams).
-inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
-                                     const std::vector<std::string>& environment = {}, double terminateAfter = 0.0,
-                                     int signalNumber = SIGTERM, void (*childSetup)() = nullptr) {
-    GameProgramRun r;
-    std::string path = gameProgramPath();
-    char home[] = "/tmp/farmrunner-program-XXXXXX";
-    if (!mkdtemp(home)) return r;
-    chmod(home, 0777);
+// runProgramFile runs the program file at `path` (a copy of the game's,
+// an installed one) in the same way.
+//
+// (Both start the program through spawnGameProgram: the child's output goes
+// to the pipe whose reading end comes back in *output, its data folder is
+// `home` unless the environment says otherwise.)
+inline pid_t spawnGameProgram(const std::string& path, const std::vector<std::string>& args,
+                              const std::vector<std::string>& environment, void (*childSetup)(), const char* home,
+                              int* output) {
     int pipefd[2];
-    if (pipe(pipefd) != 0) return r;
+    if (pipe2(pipefd, O_CLOEXEC) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
+        // Ended with the test, however the test ends (a time limit's kill).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(pipefd[1], STDOUT_FILENO);
         dup2(pipefd[1], STDERR_FILENO);
-        close(pipefd[0]);
-        close(pipefd[1]);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
@@ -98,8 +100,22 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
     close(pipefd[1]);
     if (pid < 0) {
         close(pipefd[0]);
-        return r;
+        return -1;
     }
+    *output = pipefd[0];
+    return pid;
+}
+
+inline GameProgramRun runProgramFile(const std::string& path, const std::vector<std::string>& args,
+                                     const std::vector<std::string>& environment = {}, double terminateAfter = 0.0,
+                                     int signalNumber = SIGTERM, void (*childSetup)() = nullptr) {
+    GameProgramRun r;
+    char home[] = "/tmp/farmrunner-program-XXXXXX";
+    if (!mkdtemp(home)) return r;
+    chmod(home, 0777);
+    int pipefd[2] = {-1, -1};
+    const pid_t pid = spawnGameProgram(path, args, environment, childSetup, home, &pipefd[0]);
+    if (pid < 0) return r;
     std::mutex lock;
     std::condition_variable startedCv;
     bool started = false;
@@ -140,6 +156,102 @@ inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
         FTW_DEPTH | FTW_PHYS);
     return r;
 }
+
+inline GameProgramRun runGameProgram(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& environment = {}, double terminateAfter = 0.0,
+                                     int signalNumber = SIGTERM, void (*childSetup)() = nullptr) {
+    return runProgramFile(gameProgramPath(), args, environment, terminateAfter, signalNumber, childSetup);
+}
+
+// A run of the program that goes on while the test does other things (a
+// second copy, a window to click): started at once, its output read by a
+// thread of its own, with the same environment as runGameProgram's (its own
+// $XDG_DATA_HOME unless the environment names one). finish() ends it with a
+// signal, unless it has ended, and waits; the destructor does the same.
+//
+//   GameProgramProcess first({"--seconds", "600", "--data-dir", dir});
+//   ASSERT_TRUE(first.waitForOutput("vexel: Frame interval", 120));
+//   ...
+//   GameProgramRun r = first.finish();
+class GameProgramProcess {
+public:
+    explicit GameProgramProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                                const std::string& path = gameProgramPath()) {
+        if (!mkdtemp(home_)) return;
+        chmod(home_, 0777);
+        int output = -1;
+        pid_ = spawnGameProgram(path, args, environment, nullptr, home_, &output);
+        if (pid_ < 0) return;
+        reader_ = std::thread([this, output] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(output, buf, sizeof buf)) > 0) {
+                std::lock_guard<std::mutex> l(lock_);
+                output_.append(buf, static_cast<size_t>(n));
+                changed_.notify_all();
+            }
+            close(output);
+            std::lock_guard<std::mutex> l(lock_);
+            ended_ = true;
+            changed_.notify_all();
+        });
+    }
+    ~GameProgramProcess() { finish(); }
+    GameProgramProcess(const GameProgramProcess&) = delete;
+    GameProgramProcess& operator=(const GameProgramProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // Waits until the output holds `text`, at most `seconds` (a bound for a
+    // run that never says it, not a measure). False when it never came or
+    // the program ended first.
+    bool waitForOutput(const std::string& text, double seconds) {
+        std::unique_lock<std::mutex> l(lock_);
+        return changed_.wait_for(l, std::chrono::duration<double>(seconds), [&] {
+            return output_.find(text) != std::string::npos || ended_;
+        }) && output_.find(text) != std::string::npos;
+    }
+    std::string output() {
+        std::lock_guard<std::mutex> l(lock_);
+        return output_;
+    }
+    // Sends `signalNumber` unless the program has ended by itself, waits for
+    // it (a signal of 0 only waits), and gives its status and output.
+    GameProgramRun finish(int signalNumber = SIGTERM) {
+        if (pid_ > 0) {
+            {
+                std::lock_guard<std::mutex> l(lock_);
+                if (!ended_ && signalNumber) kill(pid_, signalNumber);
+            }
+            // The reader ends with the output, before the child is reaped:
+            // until then its pid stays its own.
+            if (reader_.joinable()) reader_.join();
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            result_.output = output_;
+            pid_ = -1;
+        }
+        if (home_[0] && !removed_) {
+            nftw(
+                home_, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+                FTW_DEPTH | FTW_PHYS);
+            removed_ = true;
+        }
+        return result_;
+    }
+
+private:
+    char home_[40] = "/tmp/farmrunner-program-XXXXXX";
+    bool removed_ = false;
+    pid_t pid_ = -1;
+    std::thread reader_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::string output_;
+    bool ended_ = false;
+    GameProgramRun result_;
+};
 
 // Writes a script file for --script.
 inline bool writeGameScript(const std::string& path, const std::string& text) {
