@@ -80,8 +80,7 @@ bool parseSeconds(const char* text, double* out) {
     if (!text) return false;
     const std::string_view digits(text);
     if (digits.find_first_not_of("0123456789.") != std::string_view::npos ||
-        digits.find_first_of("0123456789") == std::string_view::npos ||
-        digits.find('.') != digits.rfind('.'))
+        digits.find_first_of("0123456789") == std::string_view::npos || digits.find('.') != digits.rfind('.'))
         return false;
     double v = 0.0;
     if (!vxParseDecimal(digits, 0.0, vxp::kMaxRunSeconds, &v) || !(v > 0.0)) return false;
@@ -172,8 +171,9 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
                 break;
             case kSystemVersion:
                 if (!parseSystemVersion(value, &o->systemVersion))
-                    return bad("--system-version needs a version of 4.0 or later: numbers from 0 to 255 "
-                               "joined by dots, at most four (such as 6.1.3)");
+                    return bad("--system-version needs a version of 4.0 or later: numbers from 0 to " +
+                               std::to_string(vxp::kMaxVersionComponentValue) + " joined by dots, at most " +
+                               std::to_string(vxp::kMaxVersionComponents) + " (such as 6.1.3)");
                 break;
             case kFrames:
                 if (!parseCount(value, &o->frames))
@@ -189,7 +189,9 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
                     return bad("--seed needs a whole number from 0 to 18446744073709551615");
                 o->seeded = true;
                 break;
-            case kFixedStep: o->fixedStep = true; break;
+            case kFixedStep:
+                o->fixedStep = true;
+                break;
             case kScript: {
                 std::string error;
                 o->script.clear();
@@ -212,7 +214,8 @@ OptionsResult parseProgramOptions(int argc, char** argv, ProgramOptions* o) {
             case kVersion:
                 std::printf("%s %s\n", kProgramName, kProgramVersion);
                 return OptionsResult::VersionShown;
-            case ':': return bad(std::string("option ") + argv[optind - 1] + " needs a value");
+            case ':':
+                return bad(std::string("option ") + argv[optind - 1] + " needs a value");
             default:
                 return bad(std::string("unknown option ") + (optind > 0 && optind <= argc ? argv[optind - 1] : "?"));
         }

@@ -9,14 +9,17 @@
 //   FRAME release X Y             the button comes up
 //   FRAME drag X1 Y1 X2 Y2 [N]    press, N frames of moves (default 10), release
 // Frames count from 1 (the first frame the running game draws) and are
-// whole numbers below 100000000; points are decimal numbers from 0 to
-// 100000; a drag has at most 100000 frames of moves. The events come out in
-// frame order, those of one frame in the order of their lines.
+// whole numbers up to kMaxScriptFrame; points are decimal numbers from 0 to
+// kMaxScriptCoordinatePoints; a drag has at most kMaxDragFrames frames of
+// moves. The events come out in frame order, those of one frame in the
+// order of their lines.
 //
-// A script is a regular file of at most 1 MiB (read without blocking, so a
-// FIFO or a device is refused at once), its lines at most 4096 bytes, and
-// all its lines together make at most 1,000,000 events: far beyond any real
-// script, and a bound on what a hostile one costs before the first frame.
+// A script is a regular file of at most kMaxScriptBytes (read without
+// blocking, so a FIFO or a device is refused at once), its lines at most
+// kMaxScriptLineBytes, and all its lines together make at most
+// kMaxScriptEvents events: far beyond any real script, and a bound on what
+// a hostile one costs before the first frame (the values and their reasons
+// are in vxPlatformLimits.h).
 #pragma once
 
 #include <cstddef>
@@ -35,14 +38,12 @@ struct ScriptEvent {
     vxp::Point point;  // view points
 };
 
-// The bounds above are in vxPlatformLimits.h (kMaxScript...).
-
 // Reads a script file into `events` (sorted by frame). False with one line
 // in `error`: "cannot read FILE" (with the reason where it is not that the
 // file is missing or may not be read), "FILE:LINE: not a script line: TEXT"
 // (the line without its comment, control characters and other bytes outside
-// printable ASCII shown as \xNN), "FILE:LINE: a line longer than 4096 bytes"
-// or "FILE:LINE: more than 1000000 events in the script".
+// printable ASCII shown as \xNN), "FILE:LINE: a line longer than N bytes"
+// or "FILE:LINE: more than N events in the script" (N the limit).
 bool readScript(const std::string& path, std::vector<ScriptEvent>* events, std::string* error);
 
 // A text as it may be shown on a terminal: printable ASCII as it is (a

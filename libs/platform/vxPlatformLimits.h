@@ -125,7 +125,12 @@ constexpr size_t kMaxLeaderboardNameCharacters = 160;
 // The largest window icon, in pixels a side: the window system keeps an
 // icon as a property of 4 bytes a pixel, which an X server refuses past
 // its request size; desktops show icons of 256 pixels at the most.
-constexpr uint32_t kMaxWindowIconSide = 512;
+constexpr uint32_t kMaxWindowIconSidePixels = 512;
+
+// A window's side in pixels, from a profile's points times its scale: no
+// drawable larger than the largest texture side could be drawn into, and
+// the rounding to an int stays defined for any size a caller gives.
+constexpr uint32_t kMaxWindowSidePixels = kMaxImageSidePixels;
 
 // ---------------------------------------------------------------------------
 // Text and sound

@@ -51,8 +51,8 @@ SDL_Window* makeSDLWindow(const char* title, int w, int h, ColorFormat color, in
     // screen (a tiling one does so whatever the window asks); the frame is
     // then shown scaled to fit (vxLetterbox.h).
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    SDL_Window* win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w),
-                                       std::max(1, h), flags);
+    SDL_Window* win =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w), std::max(1, h), flags);
     if (win) win = present::checkFirstWindow(win, title, std::max(1, w), std::max(1, h), color, depthBits, flags);
     if (win) g_lastConfig = ConfigKey{color, depthBits};
     return win;
@@ -61,7 +61,7 @@ SDL_Window* makeSDLWindow(const char* title, int w, int h, ColorFormat color, in
 int roundPixels(float points, float scale) {
     float v = points * scale;
     if (!(v > 0.0f)) return 0;  // negative, zero or NaN
-    if (v > 16384.0f) v = 16384.0f;
+    if (v > float(kMaxWindowSidePixels)) v = float(kMaxWindowSidePixels);
     return static_cast<int>(std::lround(v));
 }
 
@@ -147,9 +147,7 @@ Window::~Window() {
 
 int Window::pixelWidth() const { return roundPixels(bounds_.width, scale_); }
 int Window::pixelHeight() const { return roundPixels(bounds_.height, scale_); }
-Size Window::drawableSize() const {
-    return Size{static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight())};
-}
+Size Window::drawableSize() const { return Size{static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight())}; }
 
 uint32_t Window::glColorFormat() const {
     return options_.colorFormat == ColorFormat::RGB565 ? GL_RGB565_OES : GL_RGBA8_OES;
@@ -251,7 +249,7 @@ void Window::applyIcon() {
 
 bool setWindowIcon(const std::string& imagePath) {
     std::string error;
-    const ImageLimits limits{kMaxWindowIconSide, uint64_t(kMaxWindowIconSide) * kMaxWindowIconSide};
+    const ImageLimits limits{kMaxWindowIconSidePixels, uint64_t(kMaxWindowIconSidePixels) * kMaxWindowIconSidePixels};
     std::unique_ptr<Image> icon = Image::imageWithContentsOfFile(imagePath, limits, &error);
     if (!icon || icon->width() == 0 || icon->height() == 0) {
         logf("vexel platform: no window icon from %s: %s", imagePath.c_str(),
@@ -267,12 +265,6 @@ bool setWindowIcon(const std::string& imagePath) {
 void Window::setTitle(const std::string& title) {
     options_.title = title;
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
-}
-
-void Window::hide() {
-    if (window_) SDL_HideWindow(window_);
-    visible_ = false;
-    touches_.cancelAll();
 }
 
 void Window::handleEvent(const SDL_Event& e) {
@@ -366,10 +358,18 @@ void deliverWindowEvent(Window* window, WindowEvent event) {
     std::memset(&e, 0, sizeof e);
     e.type = SDL_WINDOWEVENT;
     switch (event) {
-        case WindowEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
-        case WindowEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
-        case WindowEvent::Minimized: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
-        case WindowEvent::Restored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+        case WindowEvent::FocusGained:
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            break;
+        case WindowEvent::FocusLost:
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            break;
+        case WindowEvent::Minimized:
+            e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            break;
+        case WindowEvent::Restored:
+            e.window.event = SDL_WINDOWEVENT_RESTORED;
+            break;
         case WindowEvent::Closed:
             e.window.event = SDL_WINDOWEVENT_CLOSE;
             break;
@@ -401,14 +401,23 @@ Window* Window::fromID(uint32_t id) {
 void Window::routeEvent(const SDL_Event& e) {
     uint32_t id = 0;
     switch (e.type) {
-        case SDL_WINDOWEVENT: id = e.window.windowID; break;
+        case SDL_WINDOWEVENT:
+            id = e.window.windowID;
+            break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: id = e.button.windowID; break;
-        case SDL_MOUSEMOTION: id = e.motion.windowID; break;
+        case SDL_MOUSEBUTTONUP:
+            id = e.button.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            id = e.motion.windowID;
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: id = e.tfinger.windowID; break;
-        default: return;
+        case SDL_FINGERMOTION:
+            id = e.tfinger.windowID;
+            break;
+        default:
+            return;
     }
     Window* target = id ? fromID(id) : nullptr;
     if (!target && e.type >= SDL_FINGERDOWN && e.type <= SDL_FINGERMOTION) {
@@ -431,14 +440,6 @@ std::vector<Window*> Window::windowsNeedingLayout() {
 }
 
 bool Window::isLive(const Window* w) { return isRegistered(w); }
-
-bool Window::layoutPending() {
-    bool ran = false;
-    std::vector<Window*> all = windows();
-    for (Window* w : all)
-        if (isRegistered(w)) ran = w->layoutIfNeeded() || ran;
-    return ran;
-}
 
 // ---------------------------------------------------------------------------
 // GLContext

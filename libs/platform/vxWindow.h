@@ -35,11 +35,11 @@ enum class ColorFormat { RGB565, RGBA8888 };
 
 struct WindowOptions {
     std::string title = "vexel";
-    Size size;                 // points; (0, 0) takes the device's screen bounds
-    float contentScale = 1.0f; // pixels per point
+    Size size;                  // points; (0, 0) takes the device's screen bounds
+    float contentScale = 1.0f;  // pixels per point
     ColorFormat colorFormat = ColorFormat::RGB565;
-    int depthBits = 0;         // 0 (none), 16 or 24
-    bool visible = false;      // hidden until show()
+    int depthBits = 0;     // 0 (none), 16 or 24
+    bool visible = false;  // hidden until show()
     // The surface keeps its contents after presenting: such a window is
     // never drawn into directly, its render buffer is copied at each present.
     bool retainedBacking = false;
@@ -88,7 +88,7 @@ void deliverFingerEvent(Window* window, MouseAction action, int64_t finger, Poin
 
 // The icon the window system shows for the program's windows (in a task
 // bar, a window switcher, the title bar): an image file of the program's
-// own art, at most kMaxWindowIconSide pixels a side (vxPlatformLimits.h).
+// own art, at most kMaxWindowIconSidePixels pixels a side (vxPlatformLimits.h).
 // Every window shown from now on takes it, and so do those on screen now.
 // False (logged) when the file is no such image: the windows then keep the
 // window system's own.
@@ -179,12 +179,10 @@ public:
     // Layout: the handler runs at the next pass of the run loop after a
     // change of size or scale, and before the window is first shown.
     void setLayoutHandler(std::function<void()> handler) { layoutHandler_ = std::move(handler); }
-    void setNeedsLayout() { needsLayout_ = true; }
     bool needsLayout() const { return needsLayout_; }
     bool layoutIfNeeded();
 
     void show();
-    void hide();
     // The title the window system shows.
     void setTitle(const std::string& title);
     bool isVisible() const { return visible_; }
@@ -203,7 +201,6 @@ public:
 
     // The run loop's side: events to their windows, layouts that are due.
     static void routeEvent(const SDL_Event& e);
-    static bool layoutPending();
     // The windows whose layout is due (with a handler set), for the run loop.
     static std::vector<Window*> windowsNeedingLayout();
     static bool isLive(const Window* w);
@@ -292,13 +289,13 @@ private:
     bool presentWithSecondContext(Window* win, uint32_t rb, int w, int h);
     // The swap of the drawing context's own window.
     void swapWindow(Window* win);
-    Window* window_ = nullptr;                // the window the context was made for
-    std::unique_ptr<Window> ownWindow_;       // createShared's hidden window
-    void* context_ = nullptr;                 // SDL_GLContext
+    Window* window_ = nullptr;           // the window the context was made for
+    std::unique_ptr<Window> ownWindow_;  // createShared's hidden window
+    void* context_ = nullptr;            // SDL_GLContext
     uint64_t shareGroup_ = 0;
-    Window* storageWindow_ = nullptr;         // the window presented to
-    uint32_t storageRenderbuffer_ = 0;        // the render buffer that took its storage from it
-    bool storageDirect_ = false;              // that window drawn into directly, as it was then
+    Window* storageWindow_ = nullptr;   // the window presented to
+    uint32_t storageRenderbuffer_ = 0;  // the render buffer that took its storage from it
+    bool storageDirect_ = false;        // that window drawn into directly, as it was then
     uint32_t windowFramebuffer_ = 0;
     std::unique_ptr<Presenter> presenter_;
 };

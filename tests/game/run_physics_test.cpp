@@ -79,7 +79,8 @@ TEST(RunShapes, ThePlayersMassIsItsOutlinesArea) {
     for (int i = 0; i < 5; ++i) {
         const float* a = kPlayerOutlinePoints[i];
         const float* b = kPlayerOutlinePoints[(i + 1) % 5];
-        area += static_cast<double>(a[0]) * b[1] - static_cast<double>(b[0]) * a[1];
+        area += static_cast<double>(a[0]) * static_cast<double>(b[1]) -
+                static_cast<double>(b[0]) * static_cast<double>(a[1]);
     }
     area = area / 2.0 / (32.0 * 32.0);
     EXPECT_NEAR(mass.mass, area, 1e-4);
