@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "fileFixture.h"
 #include "gameProgramFixture.h"
 #include "testCasesFixture.h"
 #include "vxImage.h"
@@ -63,17 +64,8 @@ std::unique_ptr<vxp::Image> resourceImage(const std::string& name) {
 }
 
 // A fresh data folder, removed with its files.
-struct DataFolder {
-    char path[40] = "/tmp/farmrunner-window-XXXXXX";
-    DataFolder() {
-        if (!mkdtemp(path)) path[0] = 0;
-    }
-    ~DataFolder() {
-        if (!path[0]) return;
-        for (const char* name : {"defaults.plist", "leaderboard.plist", ".lock", "ready.png"})
-            std::remove((std::string(path) + "/" + name).c_str());
-        rmdir(path);
-    }
+struct DataFolder : VXTempDir {
+    DataFolder() : VXTempDir("farmrunner-window") {}
 };
 
 // The game in a window on an X server of its own, with a window manager
@@ -121,7 +113,7 @@ public:
     XDisplay& display() { return display_; }
     ::Window window() const { return window_; }
     GameProgramProcess& game() { return *game_; }
-    const char* dataFolder() const { return data_.path; }
+    const char* dataFolder() const { return data_.path.c_str(); }
 
     // The screen point where the picture shows a view point.
     void screenPoint(float vx, float vy, int* x, int* y) {

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "fileFixture.h"
 #include "gameProgramFixture.h"
 #include "vxImage.h"
 #include "testCasesFixture.h"
@@ -25,18 +26,8 @@
 namespace {
 
 // A fresh folder, removed with its contents.
-struct Folder {
-    char path[40] = "/tmp/farmrunner-inst-XXXXXX";
-    Folder() {
-        if (!mkdtemp(path)) path[0] = 0;
-    }
-    ~Folder() {
-        if (!path[0]) return;
-        nftw(
-            path, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-    std::string file(const std::string& name) const { return std::string(path) + "/" + name; }
+struct Folder : VXTempDir {
+    Folder() : VXTempDir("farmrunner-inst") {}
 };
 
 bool copyFile(const std::string& from, const std::string& to) {
@@ -64,7 +55,7 @@ class ProgramWithoutResources : public ::testing::TestWithParam<NoResources> {};
 TEST_P(ProgramWithoutResources, NamesTheFolderItLookedInAndEndsWithStatus1) {
     const NoResources& c = GetParam();
     Folder place;
-    ASSERT_TRUE(place.path[0]);
+    ASSERT_TRUE(place.made());
     const std::string data = place.file("data");
     std::string program = gameProgramPath(), folder;
     std::vector<std::string> environment;
@@ -117,7 +108,7 @@ std::map<std::string, std::string> desktopEntry(const std::string& path, std::st
 
 TEST(ProgramInstall, PutsTheProgramItsResourcesADesktopEntryAndTheIconInPlace) {
     Folder prefix;
-    ASSERT_TRUE(prefix.path[0]);
+    ASSERT_TRUE(prefix.made());
     const std::string command = std::string("'") + VEXEL_CMAKE_COMMAND + "' --install '" + VEXEL_BUILD_DIR +
                                 "' --prefix '" + prefix.path + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fileFixture.h"
 #include "gameProgramFixture.h"
 
 #include "directorFixture.h"
@@ -72,18 +73,8 @@ EndedRun runToEnd(const std::string& args, double signalAfter = 0.0) {
 }
 
 // A fresh folder for a run's stored values, removed with its contents.
-struct DataFolder {
-    char path[40] = "/tmp/farmrunner-data-XXXXXX";
-    DataFolder() {
-        if (!mkdtemp(path)) path[0] = 0;
-    }
-    ~DataFolder() {
-        if (!path[0]) return;
-        nftw(
-            path, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-    std::string file(const std::string& name) const { return std::string(path) + "/" + name; }
+struct DataFolder : VXTempDir {
+    DataFolder() : VXTempDir("farmrunner-data") {}
     // The stored defaults read back, as a launch leaves them.
     bool defaultsStored() const {
         std::unique_ptr<vxp::PlistValue> d = vxp::propertyListReadFile(file("defaults.plist"));
@@ -361,7 +352,7 @@ class ProgramSecondCopy : public ProgramTest, public ::testing::WithParamInterfa
 
 TEST_P(ProgramSecondCopy, OnAFolderInUseIsRefusedBeforeItTouchesIt) {
     DataFolder home;
-    ASSERT_TRUE(home.path[0]);
+    ASSERT_TRUE(home.made());
     const std::string folder = GetParam().namedFolder ? std::string(home.path) : home.file("farmrunner");
     std::vector<std::string> place, environment;
     if (GetParam().namedFolder)

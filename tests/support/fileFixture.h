@@ -25,19 +25,24 @@ using VXBytes = std::vector<unsigned char>;
 
 inline VXBytes vxBytes(const std::string& s) { return VXBytes(s.begin(), s.end()); }
 
-// A fresh folder, removed with its files at the end of the test.
+// A fresh folder, /tmp/NAME-XXXXXX, removed with its files at the end of
+// the test (made() is false where none could be made: path is then "/tmp",
+// which is never removed).
 class VXTempDir {
 public:
-    VXTempDir() {
-        char tmpl[] = "/tmp/vexel-files-XXXXXX";
-        const char* p = mkdtemp(tmpl);
+    explicit VXTempDir(const std::string& name = "vexel-files") : prefix_("/tmp/" + name + "-") {
+        std::string tmpl = prefix_ + "XXXXXX";
+        const char* p = mkdtemp(&tmpl[0]);
         path = p ? p : "/tmp";
     }
     ~VXTempDir() {
-        if (!vxHasPrefix(path, "/tmp/vexel-files-")) return;
+        if (!made()) return;
         nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
              FTW_DEPTH | FTW_PHYS);
     }
+    VXTempDir(const VXTempDir&) = delete;
+    VXTempDir& operator=(const VXTempDir&) = delete;
+    bool made() const { return vxHasPrefix(path, prefix_); }
     std::string file(const std::string& name) const { return path + "/" + name; }
     std::string write(const std::string& name, const VXBytes& bytes) const {
         std::string full = file(name);
@@ -52,6 +57,9 @@ public:
     }
     std::string write(const std::string& name, const std::string& text) const { return write(name, vxBytes(text)); }
     std::string path;
+
+private:
+    std::string prefix_;
 };
 
 // A FIFO whose writer waits for a reader: a read that opens it and blocks
