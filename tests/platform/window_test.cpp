@@ -49,6 +49,23 @@ protected:
         glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, s.colorbuffer);
         return s;
     }
+    // How often a window laid its view out, and the drawable size it had then.
+    struct Layouts {
+        int count = 0;
+        vxp::Size seen;
+    };
+    static void watchLayouts(vxp::Window* w, Layouts& layouts) {
+        w->setLayoutHandler([w, &layouts] {
+            ++layouts.count;
+            layouts.seen = w->drawableSize();
+        });
+    }
+    // The window's size as the window system has it.
+    static vxp::Size systemSize(vxp::Window* w) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w->sdlWindow(), &ww, &wh);
+        return vxp::Size{float(ww), float(wh)};
+    }
     static GLint renderbufferParameter(GLenum p) {
         GLint v = -1;
         glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, p, &v);
@@ -125,32 +142,25 @@ TEST_F(WindowTest, ScaleChangesReachTheViewThroughALayout) {
     auto w = vxp::Window::create(o);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->bounds(), vxp::screenBounds().size);
-    int layouts = 0;
-    vxp::Size seen;
-    w->setLayoutHandler([&] {
-        ++layouts;
-        seen = w->drawableSize();
-    });
+    Layouts layouts;
+    watchLayouts(w.get(), layouts);
     // The first layout comes before the window is first shown.
     w->show();
-    EXPECT_EQ(layouts, 1);
-    EXPECT_EQ(seen, (vxp::Size{480, 320}));
+    EXPECT_EQ(layouts.count, 1);
+    EXPECT_EQ(layouts.seen, (vxp::Size{480, 320}));
     w->show();
-    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(layouts.count, 1);
     w->setContentScaleFactor(2.0f);
-    EXPECT_EQ(layouts, 1);  // at the next pass of the run loop
+    EXPECT_EQ(layouts.count, 1);  // at the next pass of the run loop
     vxp::RunLoop::main().runOnce();
-    EXPECT_EQ(layouts, 2);
-    EXPECT_EQ(seen, (vxp::Size{960, 640}));
+    EXPECT_EQ(layouts.count, 2);
+    EXPECT_EQ(layouts.seen, (vxp::Size{960, 640}));
     EXPECT_EQ(w->bounds(), (vxp::Size{480, 320}));
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(w->sdlWindow(), &ww, &wh);
-    EXPECT_EQ(ww, 960);
-    EXPECT_EQ(wh, 640);
+    EXPECT_EQ(systemSize(w.get()), (vxp::Size{960, 640}));
     w->setContentScaleFactor(2.0f);  // no change, no layout
     w->setContentScaleFactor(0.0f);  // refused
     vxp::RunLoop::main().runOnce();
-    EXPECT_EQ(layouts, 2);
+    EXPECT_EQ(layouts.count, 2);
     EXPECT_EQ(w->contentScaleFactor(), 2.0f);
 }
 
@@ -160,33 +170,26 @@ TEST_F(WindowTest, SizeChangesReachTheViewThroughALayout) {
     o.contentScale = 2.0f;
     auto w = vxp::Window::create(o);
     ASSERT_NE(w, nullptr);
-    int layouts = 0;
-    vxp::Size seen;
-    w->setLayoutHandler([&] {
-        ++layouts;
-        seen = w->drawableSize();
-    });
+    Layouts layouts;
+    watchLayouts(w.get(), layouts);
     w->show();
-    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(layouts.count, 1);
     w->setBounds(vxp::Size{320, 480});
     EXPECT_EQ(w->bounds(), (vxp::Size{320, 480}));
-    EXPECT_EQ(layouts, 1);  // at the next pass of the run loop
+    EXPECT_EQ(layouts.count, 1);  // at the next pass of the run loop
     vxp::RunLoop::main().runOnce();
-    EXPECT_EQ(layouts, 2);
-    EXPECT_EQ(seen, (vxp::Size{640, 960}));
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(w->sdlWindow(), &ww, &wh);
-    EXPECT_EQ(ww, 640);
-    EXPECT_EQ(wh, 960);
+    EXPECT_EQ(layouts.count, 2);
+    EXPECT_EQ(layouts.seen, (vxp::Size{640, 960}));
+    EXPECT_EQ(systemSize(w.get()), (vxp::Size{640, 960}));
     w->setBounds(vxp::Size{320, 480});  // no change, no layout
     vxp::RunLoop::main().runOnce();
-    EXPECT_EQ(layouts, 2);
+    EXPECT_EQ(layouts.count, 2);
     // Below zero, or NaN: no size.
     w->setBounds(vxp::Size{-5, NAN});
     EXPECT_EQ(w->bounds(), (vxp::Size{0, 0}));
     EXPECT_EQ(w->pixelWidth(), 0);
     vxp::RunLoop::main().runOnce();
-    EXPECT_EQ(layouts, 3);
+    EXPECT_EQ(layouts.count, 3);
 }
 
 TEST_F(WindowTest, AZeroSizedWindowHasNoPixelsAndNoFailures) {
