@@ -39,6 +39,10 @@ constexpr float kRowSpacing = 0.07f;  // between the rows' centres
 // show inside a row: its characters, and whether it was cut.
 struct RowText {
     std::vector<unsigned long> characters;
+    // Where it may be cut: true where a character as it shows starts (a
+    // cut never parts a letter from its marks, nor a flag or an emoji
+    // sequence).
+    std::vector<bool> starts;
     bool cut = false;
 };
 
@@ -52,30 +56,6 @@ bool breaksLines(unsigned long c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f) 
 // (the row isolates it).
 bool controlsDirection(unsigned long c) { return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069); }
 
-constexpr unsigned long kZeroWidthJoiner = 0x200d;
-bool isRegionalIndicator(unsigned long c) { return c >= 0x1f1e6 && c <= 0x1f1ff; }
-// Characters that join the one before them into one shown character: a
-// name is never cut before one (nor after a zero-width joiner, nor inside a
-// flag's pair of regional indicators).
-bool joinsPrevious(unsigned long c) {
-    return (c >= 0x0300 && c <= 0x036f) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05c7) ||
-           (c >= 0x0610 && c <= 0x061a) || (c >= 0x064b && c <= 0x065f) || c == 0x0670 ||
-           (c >= 0x06d6 && c <= 0x06ed) || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x1dc0 && c <= 0x1dff) ||
-           c == kZeroWidthJoiner || (c >= 0x20d0 && c <= 0x20ff) || (c >= 0xfe00 && c <= 0xfe0f) ||
-           (c >= 0xfe20 && c <= 0xfe2f) || (c >= 0x1f3fb && c <= 0x1f3ff) || (c >= 0xe0020 && c <= 0xe007f) ||
-           (c >= 0xe0100 && c <= 0xe01ef);
-}
-// Whether the text may be cut before its character at k (0 < k < size).
-bool mayCutBefore(const std::vector<unsigned long>& c, size_t k) {
-    if (joinsPrevious(c[k]) || c[k - 1] == kZeroWidthJoiner) return false;
-    if (isRegionalIndicator(c[k]) && isRegionalIndicator(c[k - 1])) {
-        size_t run = 0;
-        for (size_t i = k; i > 0 && isRegionalIndicator(c[i - 1]); --i) ++run;
-        return run % 2 == 0;
-    }
-    return true;
-}
-
 // The text's characters, at most kMaxLeaderboardNameCharacters of them:
 // a longer text is cut where a shown character begins.
 RowText rowText(const std::string& text) {
@@ -87,10 +67,12 @@ RowText rowText(const std::string& text) {
         if (controlsDirection(cp)) continue;
         c.push_back(breaksLines(cp) ? ' ' : cp);
     }
+    r.starts = vxp::textShownCharacterStarts(c);
     if (c.size() > vxp::kMaxLeaderboardNameCharacters) {
         size_t k = vxp::kMaxLeaderboardNameCharacters;
-        while (k > 0 && !mayCutBefore(c, k)) --k;
+        while (k > 0 && !r.starts[k]) --k;
         c.resize(k);
+        r.starts.resize(k);
         r.cut = true;
     }
     return r;
@@ -126,7 +108,7 @@ std::string fittedRow(const std::string& before, const RowText& r, const std::st
     std::vector<size_t> cuts;
     if (r.cut) cuts.push_back(c.size());
     for (size_t k = c.size(); k-- > 1;)
-        if (mayCutBefore(c, k)) cuts.push_back(k);
+        if (r.starts[k]) cuts.push_back(k);
     // The longest that fits: the width grows with the characters kept.
     size_t lo = 0, hi = cuts.size();
     while (lo < hi) {

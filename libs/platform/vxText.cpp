@@ -296,6 +296,25 @@ static bool hasLineTooWide(PangoContext* context, const PangoFontDescription* de
     return tooWide;
 }
 
+std::vector<bool> textShownCharacterStarts(const std::vector<unsigned long>& characters) {
+    std::vector<bool> starts(characters.size(), true);
+    if (characters.empty()) return starts;
+    std::string text;
+    for (unsigned long c : characters) {
+        // What is no character (a surrogate, past U+10FFFF) stands as the
+        // replacement character, one character as before.
+        const gunichar u = g_unichar_validate(gunichar(c)) ? gunichar(c) : 0xfffd;
+        char bytes[6];
+        text.append(bytes, size_t(g_unichar_to_utf8(u, bytes)));
+    }
+    std::vector<PangoLogAttr> attrs(characters.size() + 1);
+    pango_get_log_attrs(text.data(), int(text.size()), -1, pango_language_get_default(), attrs.data(),
+                        int(attrs.size()));
+    for (size_t i = 0; i < characters.size(); ++i) starts[i] = attrs[i].is_cursor_position;
+    starts[0] = true;
+    return starts;
+}
+
 std::string textWithinLayoutLimits(const std::string& text, std::string* cut) {
     std::string clean = cleanText(text);
     size_t lines = 1, tabs = 0, marks = 0;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vxPlatformLimits.h"
 
@@ -55,6 +56,13 @@ struct TextSize {
 // letter"), or "" when nothing was cut. Cutting a text so made again
 // changes nothing. Measuring and drawing cut every text this way.
 std::string textWithinLayoutLimits(const std::string& text, std::string* cut = nullptr);
+
+// Where a text may be cut without splitting a character as it shows (a
+// letter and its marks, a flag's pair of regional indicators, emoji joined
+// by zero-width joiners): one flag a character of `characters` (code
+// points), true where a shown character starts there, as the text layout
+// tells them apart. The first is true; an empty text gives none.
+std::vector<bool> textShownCharacterStarts(const std::vector<unsigned long>& characters);
 
 class Font {
 public:

@@ -191,6 +191,29 @@ TEST(MediaTextLimits, TextIsCutBeforeTheFirstCharacterPastALimit) {
 // A line too wide for the layout's ints (4,096 letters at 4,096 pixels) or
 // lines too tall (256 of them at that size) can't be measured, and say so;
 // such a line is not drawn, unwrapped or in a box.
+// Where a text may be cut: before each character as it shows, never
+// between a letter and its marks, inside a flag or inside an emoji sequence.
+TEST(MediaTextLimits, ShownCharactersStartWhereTheLayoutSeparatesThem) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned long> text;
+        std::vector<bool> starts;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"letters", {'a', 'b', ' ', 'c'}, {true, true, true, true}},
+        {"marks", {'e', 0x301, 0x327, 'x'}, {true, false, false, true}},
+        {"two flags", {0x1f1eb, 0x1f1f7, 0x1f1e9, 0x1f1ea}, {true, false, true, false}},
+        {"joined emoji", {0x1f469, 0x200d, 0x1f4bb, 'a'}, {true, false, false, true}},
+        {"a mark first", {0x301, 'a'}, {true, true}},
+        {"no character", {0xd800, 0x110000, 'a'}, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vxp::textShownCharacterStarts(c.text), c.starts);
+    }
+}
+
 TEST(MediaTextLimits, TextTooWideOrTooTallToLayOutSaysSo) {
     std::shared_ptr<Font> huge = Font::fontWithName("DejaVu Sans", kMaxFontSizePixels);
     ASSERT_NE(huge, nullptr);
