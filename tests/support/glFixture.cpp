@@ -11,8 +11,11 @@ bool vxGLTestStartPlatform() {
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] {
-        // Tests never need a display; an explicit choice is respected.
+        // Tests never need a display, nor a sound device (the game's
+        // tests hear their music play on the dummy one, whether or not the
+        // machine has a sound card); an explicit choice is respected.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         ok = vxp::initialize();
     });
     return ok;

@@ -27,8 +27,8 @@ struct VXGLTestOptions {
     int depthBits = 0;  // 0, 16 or 24: a depth render buffer beside the colour one
 };
 
-// Starts the platform for tests (the offscreen driver unless one was chosen)
-// once per process. False when no GL is to be had.
+// Starts the platform for tests (the offscreen video driver and the dummy
+// sound driver unless others were chosen) once per process. False when no GL is to be had.
 bool vxGLTestStartPlatform();
 
 class GLFixture : public ::testing::Test {
