@@ -102,10 +102,18 @@ DataDirectoryHold holdDataDirectory(std::string* reason) {
     const std::string path = dir + "/" + kDataDirectoryLockName;
     // Never through a link, never waiting on a FIFO, never kept by a
     // program this one starts.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0600);
     if (fd < 0) {
-        *reason = "cannot open " + path + ": " + std::strerror(errno);
-        return DataDirectoryHold::Unheld;
+        const int error = errno;
+        // An advisory lock needs no write access: a lock file this account
+        // may only read (restored from a backup, copied with a profile) is
+        // held through a descriptor for reading, as firmly as any other.
+        if (error == EACCES || error == EPERM || error == EROFS) fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+        if (fd < 0) {
+            *reason = "cannot open " + path + ": " + std::strerror(error);
+            return DataDirectoryHold::Unheld;
+        }
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

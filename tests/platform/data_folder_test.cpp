@@ -3,14 +3,17 @@
 // take; a folder held elsewhere is refused, and nothing of it is touched
 // (the temporary files of a save in flight are left alone); a lock file that
 // is no regular file (a FIFO, a folder, a link) is never waited on nor
-// followed, and leaves the folder unheld with a reason.
+// followed, and leaves the folder unheld with a reason. A lock file the
+// account may only read holds the folder all the same.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "fileFixture.h"
@@ -86,6 +89,49 @@ TEST_F(DataFolderTest, AFolderHeldElsewhereIsRefusedAndItsSaveInFlightKept) {
     ASSERT_EQ(vxp::holdDataDirectory(), vxp::DataDirectoryHold::Held);
     vxp::removeStaleTemporaryFiles();
     EXPECT_NE(access(inFlight.c_str(), F_OK), 0);
+}
+
+// Run as an account that is not root (root reads and writes past any mode):
+// in a child process, which drops to "nobody" when the tests run as root.
+// The child's status is 0 when every step held, else the step that failed.
+int inChildAsOrdinaryUser(const std::string& folder, const std::function<int()>& steps) {
+    const uid_t kNobody = 65534;
+    if (geteuid() == 0 && ::chown(folder.c_str(), kNobody, kNobody) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
+        _exit(steps());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(DataFolderTest, ALockFileThatMayOnlyBeReadStillHoldsTheFolder) {
+    const std::string lock = dir_.file(vxp::kDataDirectoryLockName);
+    const int status = inChildAsOrdinaryUser(dir_.path, [&] {
+        // The program's own lock file, left with mode 0400.
+        const int made = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0400);
+        if (made < 0) return 1;
+        ::close(made);
+        if (::open(lock.c_str(), O_RDWR) >= 0) return 2;  // the case needs a file this account can't write
+        vxp::setDataDirectory(dir_.path);
+        // Held by another copy: this one is refused.
+        const int other = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        if (other < 0 || ::flock(other, LOCK_EX | LOCK_NB) != 0) return 3;
+        std::string reason;
+        if (vxp::holdDataDirectory(&reason) != vxp::DataDirectoryHold::HeldElsewhere) return 4;
+        ::close(other);
+        // Free: this one holds it, and another copy is refused.
+        if (vxp::holdDataDirectory(&reason) != vxp::DataDirectoryHold::Held) return 5;
+        const int second = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        if (second < 0 || ::flock(second, LOCK_EX | LOCK_NB) == 0) return 6;
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "1 the lock file can't be made, 2 the account can write it, 3 the other copy's lock "
+                            "isn't taken, 4 a folder held elsewhere isn't refused, 5 the folder isn't held, 6 another "
+                            "copy could take it, 100 the account can't be changed";
 }
 
 struct OddLock {
