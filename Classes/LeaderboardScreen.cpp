@@ -56,20 +56,27 @@ bool breaksLines(unsigned long c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f) 
 // (the row isolates it).
 bool controlsDirection(unsigned long c) { return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069); }
 
-// The text's characters, at most kMaxLeaderboardNameCharacters of them:
-// a longer text is cut where a shown character begins.
+// The text's characters, at most kMaxLeaderboardNameCharacters of them, and
+// no more marks on one letter than a text lays out (kMaxTextMarksPerLetter:
+// the label would cut its whole row there, the score with it): a longer
+// text, or one with more marks, is cut where the shown character that
+// passes begins.
 RowText rowText(const std::string& text) {
     RowText r;
     std::vector<unsigned long>& c = r.characters;
-    for (size_t at = 0; at < text.size() && c.size() <= vxp::kMaxLeaderboardNameCharacters;) {
+    // Past a limit: the last character taken is the first one past it.
+    bool passed = false;
+    for (size_t at = 0, marks = 0; at < text.size() && !passed;) {
         const long decoded = vxDecodeUTF8(text, &at);
         unsigned long cp = decoded < 0 ? 0xfffd : static_cast<unsigned long>(decoded);
         if (controlsDirection(cp)) continue;
         c.push_back(breaksLines(cp) ? ' ' : cp);
+        marks = vxp::textCharacterIsMark(c.back()) ? marks + 1 : 0;
+        passed = c.size() > vxp::kMaxLeaderboardNameCharacters || marks > vxp::kMaxTextMarksPerLetter;
     }
     r.starts = vxp::textShownCharacterStarts(c);
-    if (c.size() > vxp::kMaxLeaderboardNameCharacters) {
-        size_t k = vxp::kMaxLeaderboardNameCharacters;
+    if (passed) {
+        size_t k = c.size() - 1;
         while (k > 0 && !r.starts[k]) --k;
         c.resize(k);
         r.starts.resize(k);

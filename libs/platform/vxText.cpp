@@ -315,6 +315,10 @@ std::vector<bool> textShownCharacterStarts(const std::vector<unsigned long>& cha
     return starts;
 }
 
+bool textCharacterIsMark(unsigned long character) {
+    return character <= 0x10ffff && g_unichar_ismark(gunichar(character));
+}
+
 std::string textWithinLayoutLimits(const std::string& text, std::string* cut) {
     std::string clean = cleanText(text);
     size_t lines = 1, tabs = 0, marks = 0;
@@ -337,7 +341,7 @@ std::string textWithinLayoutLimits(const std::string& text, std::string* cut) {
             passed = std::to_string(kMaxTextTabs) + " tabs";
             break;
         }
-        if (!g_unichar_ismark(c)) {
+        if (!textCharacterIsMark(c)) {
             marks = 0;
         } else if (++marks > kMaxTextMarksPerLetter) {
             passed = std::to_string(kMaxTextMarksPerLetter) + " marks on one letter";

@@ -57,6 +57,11 @@ struct TextSize {
 // changes nothing. Measuring and drawing cut every text this way.
 std::string textWithinLayoutLimits(const std::string& text, std::string* cut = nullptr);
 
+// Whether the layout counts the character (a code point) as a mark, one of
+// the Unicode categories Mn, Mc and Me: the marks kMaxTextMarksPerLetter
+// counts (textWithinLayoutLimits).
+bool textCharacterIsMark(unsigned long character);
+
 // Where a text may be cut without splitting a character as it shows (a
 // letter and its marks, a flag's pair of regional indicators, emoji joined
 // by zero-width joiners): one flag a character of `characters` (code

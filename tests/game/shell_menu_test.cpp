@@ -16,6 +16,7 @@
 #include "VXLabelTTF.h"
 #include "gameFixture.h"
 #include "testCasesFixture.h"
+#include "vxText.h"
 
 namespace {
 
@@ -30,6 +31,26 @@ protected:
     }
     // A screen change: the 0.5 s fade and a frame more.
     void afterFade() { frames(33); }
+    // The leaderboard file as a user may leave it: these names and scores on
+    // the game's board, and `achievementsXml` (a dictionary's keys and values).
+    struct Stored {
+        std::string name;
+        int64_t value;
+    };
+    void storeLeaderboard(const std::vector<Stored>& stored, const std::string& achievementsXml = "") {
+        std::ofstream file(dataDir() + "/leaderboard.plist", std::ios::binary | std::ios::trunc);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>scores</key><dict><key>"
+             << GameSettings::leaderboardId() << "</key><array>";
+        for (const Stored& e : stored)
+            file << "<dict><key>player</key><string>" << e.name << "</string><key>value</key><integer>" << e.value
+                 << "</integer></dict>";
+        file << "</array></dict><key>achievements</key><dict>" << achievementsXml << "</dict></dict></plist>\n";
+    }
+    static std::string times(const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    }
     static bool near(CGPoint a, CGPoint b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
     // The labels under the node that show the text.
     static void collectLabels(VXNode* node, const std::string& text, std::vector<VXLabelTTF*>& found) {
@@ -317,19 +338,10 @@ TEST_F(ShellMenu, AStoredNameWithALineBreakShowsOnOneLineOfItsRow) {
 // each row still shows its rank, the name on one line and in its place, and
 // the whole score, all inside the screen.
 TEST_F(ShellMenu, HostileStoredNamesKeepTheirRows) {
-    auto times = [](const std::string& s, int n) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += s;
-        return out;
-    };
     const std::string zwsp = "\xE2\x80\x8B", zwj = "\xE2\x80\x8D", ellipsis = "\xE2\x80\xA6";
     // Isolated, after a left-to-right mark.
     const std::string fsi = "\xE2\x80\x8E\xE2\x81\xA8", pdi = "\xE2\x81\xA9";
     const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
-    struct Stored {
-        std::string name;
-        int64_t value;
-    };
     const std::vector<Stored> stored = {
         {"Bob" + times(zwsp, 49), 123456},
         {"\xE2\x80\xAE" "Alice", 9000},                            // a right-to-left override
@@ -342,16 +354,7 @@ TEST_F(ShellMenu, HostileStoredNamesKeepTheirRows) {
         {"Tab\tand\xC2\x85" "NEL", 2000},                          // a C1 control (next line)
         {"-", -9223372036854775807LL - 1},                         // the longest score
     };
-    {
-        std::ofstream file(dataDir() + "/leaderboard.plist", std::ios::binary | std::ios::trunc);
-        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>scores</key><dict><key>"
-             << GameSettings::leaderboardId() << "</key><array>";
-        for (const Stored& e : stored)
-            file << "<dict><key>player</key><string>" << e.name << "</string><key>value</key><integer>" << e.value
-                 << "</integer></dict>";
-        file << "</array></dict><key>achievements</key><dict><key>\xE2\x80\xAE" << times("Achieved", 40)
-             << "</key><real>50</real></dict></dict></plist>\n";
-    }
+    storeLeaderboard(stored, "<key>\xE2\x80\xAE" + times("Achieved", 40) + "</key><real>50</real>");
     MainMenu* menu = menuOn("phone");
     ASSERT_NE(menu, nullptr);
     tap(menu->button(3));
@@ -465,6 +468,37 @@ TEST_F(ShellMenu, HostileStoredNamesKeepTheirRows) {
     collectLabels(achievements, row, found);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_LE(found[0]->boundingBox().origin.x + found[0]->boundingBox().size.width, w.width * 0.9f + 0.5f);
+}
+
+// A letter may carry as many marks as a text lays out (30); a name with more
+// is cut before that letter, so that the label draws its whole row rather
+// than cutting the row, and its score, at the marks.
+TEST_F(ShellMenu, ANameWithMoreMarksOnALetterThanALabelDrawsIsCutAndItsScoreShows) {
+    const std::string acute = "\xCC\x81", ellipsis = "\xE2\x80\xA6";
+    const std::string fsi = "\xE2\x80\x8E\xE2\x81\xA8", pdi = "\xE2\x81\xA9", rlo = "\xE2\x80\xAE";
+    storeLeaderboard({
+        {"e" + times(acute, 30), 8999},
+        {"e" + times(acute, 31), 8998},
+        {"Bob e" + times(acute, 31) + "z", 8997},
+        {"e" + times(acute, 20) + rlo + times(acute, 20), 8996},  // the override goes, the marks stay one run
+    });
+    MainMenu* menu = menuOn("phone");
+    ASSERT_NE(menu, nullptr);
+    tap(menu->button(3));
+    LeaderboardScreen* board = runningLayer<LeaderboardScreen>();
+    ASSERT_NE(board, nullptr);
+    const std::vector<std::string> expected = {
+        "1.  " + fsi + "e" + times(acute, 30) + pdi + "  8999",
+        "2.  " + ellipsis + "  8998",
+        "3.  Bob " + ellipsis + "  8997",
+        "4.  " + ellipsis + "  8996",
+    };
+    EXPECT_EQ(board->rows(), expected);
+    // Each row lays out whole, as its label draws it.
+    for (const std::string& row : board->rows()) {
+        std::string cut;
+        EXPECT_EQ(vxp::textWithinLayoutLimits(row, &cut), row) << cut;
+    }
 }
 
 TEST_F(ShellMenu, MoreGamesAsksForTheInterstitial) {
