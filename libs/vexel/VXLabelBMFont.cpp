@@ -400,10 +400,9 @@ bool VXLabelBMFont::initWithString(const std::string& string, const std::string&
     // by its absolute path, in the font's folder too).
     const std::string fontFolder =
         !fntFile.empty() && fntFile[0] == '/' ? vxp::deletingLastPathComponent(fntFile) : std::string();
-    VXTexture2D* page =
-        configuration_->atlasName().empty()
-            ? nullptr
-            : VXTextureCache::sharedTextureCache()->addImageNamedInFile(configuration_->atlasName(), fontFolder);
+    VXTexture2D* page = configuration_->atlasName().empty() ? nullptr
+                                                            : VXTextureCache::sharedTextureCache()->addImageNamedInFile(
+                                                                  configuration_->atlasName(), fontFolder);
     if (!VXSpriteBatchNode::initWithTexture(page, static_cast<uint32_t>(capacity))) return false;
     // The texture cache said why the image could not be had.
     if (!texture()) return false;

@@ -376,8 +376,8 @@ void VXTextureCache::addImageWithAsyncObject(VXAsyncObject* async) {
                 // thread right after the load must not free it before the
                 // report.
                 std::lock_guard<std::mutex> lock(dictLock_);
-                texture = addImageLocked(keyForPath(async->data(), async->contentScale_),
-                                         programsFile(async->contentScale_));
+                texture =
+                    addImageLocked(keyForPath(async->data(), async->contentScale_), programsFile(async->contentScale_));
             } catch (const std::exception& e) {
                 vxLog("vexel: TextureCache: loading %@ failed: %s", async->data(), e.what());
                 texture = nullptr;

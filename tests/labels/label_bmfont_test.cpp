@@ -306,9 +306,8 @@ TEST_F(LabelBMFont, APageIsFoundAmongTheResourcesOrNowhere) {
         {"a font by its full path, its page a link out of the resources", 1, &dir_, "f5.fnt", "p5.png",
          "vexel: VXFileUtils: Refusing a path outside the resources: " + dir_.file("p5.png"), false},
         {"a font by its full path outside them, its page beside it", 1, &elsewhere, "f6.fnt", "p6.png", "", true},
-        {"a font by its full path outside them, its page a link out of its folder", 1, &elsewhere, "f7.fnt",
-         "p7.png", "vexel: VXFileUtils: Refusing a path outside the folder of its file: " + elsewhere.file("p7.png"),
-         false},
+        {"a font by its full path outside them, its page a link out of its folder", 1, &elsewhere, "f7.fnt", "p7.png",
+         "vexel: VXFileUtils: Refusing a path outside the folder of its file: " + elsewhere.file("p7.png"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -157,17 +157,17 @@ std::string VXFileUtils::fullPathFromNameInFile(const std::string& name, float c
     }
 
     switch (resolution) {
-    case Resolution::Found:
-        return fullPath;
-    case Resolution::NotFound:
-        if (amongResources) {
-            vxLog("vexel: VXFileUtils: A name read from a file is not found among the resources: %@", name);
-        } else {
-            vxLog("vexel: VXFileUtils: A name read from a file is not found in the folder of its file: %@", name);
-        }
-        return "";
-    case Resolution::Refused:
-        break;
+        case Resolution::Found:
+            return fullPath;
+        case Resolution::NotFound:
+            if (amongResources) {
+                vxLog("vexel: VXFileUtils: A name read from a file is not found among the resources: %@", name);
+            } else {
+                vxLog("vexel: VXFileUtils: A name read from a file is not found in the folder of its file: %@", name);
+            }
+            return "";
+        case Resolution::Refused:
+            break;
     }
     if (amongResources) {
         vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
