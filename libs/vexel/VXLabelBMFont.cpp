@@ -396,10 +396,13 @@ bool VXLabelBMFont::initWithString(const std::string& string, const std::string&
 
     size_t capacity = vxUTF16FromUTF8(string).size();
     if (capacity > kMaxIndexedQuads) capacity = kMaxIndexedQuads;
-    // The page image is a name read from the font's file.
-    VXTexture2D* page = configuration_->atlasName().empty()
-                            ? nullptr
-                            : VXTextureCache::sharedTextureCache()->addImageNamedInFile(configuration_->atlasName());
+    // The page image is a name read from the font's file (for a font opened
+    // by its absolute path, in the font's folder too).
+    const std::string fontFolder =
+        !fntFile.empty() && fntFile[0] == '/' ? vxp::deletingLastPathComponent(fntFile) : std::string();
+    VXTexture2D* page = configuration_->atlasName().empty() ? nullptr
+                                                            : VXTextureCache::sharedTextureCache()->addImageNamedInFile(
+                                                                  configuration_->atlasName(), fontFolder);
     if (!VXSpriteBatchNode::initWithTexture(page, static_cast<uint32_t>(capacity))) return false;
     // The texture cache said why the image could not be had.
     if (!texture()) return false;

@@ -292,13 +292,17 @@ namespace {
 // The texture a list names: one the cache holds under that name, or one read
 // from that file of the resources. None for a name that is no resource name
 // or names no file, without a line (the caller's refusal says it); the
-// cache logs a file it can't read.
+// cache logs a file it can't read. The file is found once, as the cache
+// would find its key's, and the file found is the file read.
 VXTexture2D* namedTexture(const VXParticleFileValues& v) {
     if (!v.textureNameIsResourceName) return nullptr;
     VXTextureCache* cache = VXTextureCache::sharedTextureCache();
-    if (VXTexture2D* cached = cache->textureForKey(VXTextureCache::keyForPath(v.textureFileName))) return cached;
-    if (!vxp::isRegularFile(VXFileUtils::fullPathFromResourceName(v.textureFileName))) return nullptr;
-    return cache->addImage(v.textureFileName);
+    const std::string key = VXTextureCache::keyForPath(v.textureFileName);
+    if (VXTexture2D* cached = cache->textureForKey(key)) return cached;
+    if (key.empty()) return nullptr;
+    const std::string fullPath = VXFileUtils::fullPathFromResourceName(key);
+    if (!vxp::isRegularFile(fullPath)) return nullptr;
+    return cache->addImageFromFullPath(v.textureFileName, fullPath);
 }
 
 }  // namespace

@@ -184,13 +184,16 @@ void VXSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         vxLog("vexel: VXSpriteFrameCache: Trying to use file '%@' as texture", texturePath);
     }
 
-    // The name the sheet gives is judged as a name read from a file; the one
+    // The name the sheet gives is judged as a name read from a file (for a
+    // sheet opened by its absolute path, in the sheet's folder too); the one
     // made from the sheet's own name is the caller's.
     VXTextureCache* textures = VXTextureCache::sharedTextureCache();
     VXTexture2D* texture = nullptr;
+    const std::string sheetFolder =
+        !plist.empty() && plist[0] == '/' ? vxp::deletingLastPathComponent(plist) : std::string();
     if (!texturePath.empty())
-        texture =
-            textureFileName.empty() ? textures->addImage(texturePath) : textures->addImageNamedInFile(texturePath);
+        texture = textureFileName.empty() ? textures->addImage(texturePath)
+                                          : textures->addImageNamedInFile(texturePath, sheetFolder);
     if (texture) {
         addSpriteFramesWithDictionary(dict.get(), texture);
     } else {

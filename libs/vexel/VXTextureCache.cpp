@@ -62,13 +62,17 @@ VXRef<VXTexture2D> makeTexture(Init&& init) {
     return VXRef<VXTexture2D>::adopt(vxNewInitialized<VXTexture2D>(std::forward<Init>(init)));
 }
 
-// The file of a key at that content scale ("" for none): the program's own
-// names as given, a name read from a data file kept among the resources.
-std::string fullPathOfKey(const std::string& key, float contentScale, bool namedInFile) {
-    // A name that is only the "-hd" suffix leaves no key, and no file to read.
-    if (key.empty()) return std::string();
-    return namedInFile ? VXFileUtils::fullPathFromNameInFile(key, contentScale)
-                       : VXFileUtils::fullPathFromRelativePath(key, contentScale);
+// The file of a key at that content scale: the program's own names as given
+// (fullPathFromRelativePath), a name read from a data file kept among the
+// resources or in the folder of the file that names it (fullPathFromNameInFile).
+std::function<std::string(const std::string&)> programsFile(float contentScale) {
+    return [contentScale](const std::string& key) { return VXFileUtils::fullPathFromRelativePath(key, contentScale); };
+}
+
+std::function<std::string(const std::string&)> fileNamedInFile(float contentScale, const std::string& ownFolder) {
+    return [contentScale, ownFolder](const std::string& key) {
+        return VXFileUtils::fullPathFromNameInFile(key, contentScale, ownFolder);
+    };
 }
 
 }  // namespace
@@ -165,26 +169,34 @@ VXTexture2D* VXTextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     const float contentScale = __vxContentScaleFactor;
     std::lock_guard<std::mutex> lock(dictLock_);
-    return addImageLocked(keyForPath(path, contentScale), contentScale);
+    return addImageLocked(keyForPath(path, contentScale), programsFile(contentScale));
 }
 
-VXTexture2D* VXTextureCache::addImageNamedInFile(const std::string& path) {
+VXTexture2D* VXTextureCache::addImageNamedInFile(const std::string& path, const std::string& ownFolder) {
     VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
     if (path.empty()) return nullptr;
     const float contentScale = __vxContentScaleFactor;
     std::lock_guard<std::mutex> lock(dictLock_);
-    return addImageLocked(keyForPath(path, contentScale), contentScale, true);
+    return addImageLocked(keyForPath(path, contentScale), fileNamedInFile(contentScale, ownFolder));
 }
 
-VXTexture2D* VXTextureCache::addImageLocked(const std::string& key, float contentScale, bool namedInFile) {
+VXTexture2D* VXTextureCache::addImageFromFullPath(const std::string& path, const std::string& fullPath) {
+    VXAssert(!path.empty(), "TextureCache: fileimage MUST not be nill");
+    if (path.empty()) return nullptr;
+    std::lock_guard<std::mutex> lock(dictLock_);
+    return addImageLocked(keyForPath(path), [&fullPath](const std::string&) { return fullPath; });
+}
+
+VXTexture2D* VXTextureCache::addImageLocked(const std::string& key, const FileOfKey& fileOfKey) {
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
 
     const std::string lowerCase = vxLowercase(key);
     if (vxHasSuffix(lowerCase, ".pvr") || vxHasSuffix(lowerCase, ".pvr.gz") || vxHasSuffix(lowerCase, ".pvr.vxz")) {
-        return addPVRImageLocked(key, contentScale, namedInFile);
+        return addPVRImageLocked(key, fileOfKey);
     }
 
-    const std::string fullpath = fullPathOfKey(key, contentScale, namedInFile);
+    // A name that is only the "-hd" suffix leaves no key, and no file to read.
+    const std::string fullpath = key.empty() ? std::string() : fileOfKey(key);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) {
         // An image too large for a texture is refused from its header.
@@ -241,12 +253,12 @@ VXTexture2D* VXTextureCache::addPVRImage(const std::string& path) {
     if (path.empty()) return nullptr;
     const float contentScale = __vxContentScaleFactor;
     std::lock_guard<std::mutex> lock(dictLock_);
-    return addPVRImageLocked(keyForPath(path, contentScale), contentScale);
+    return addPVRImageLocked(keyForPath(path, contentScale), programsFile(contentScale));
 }
 
-VXTexture2D* VXTextureCache::addPVRImageLocked(const std::string& key, float contentScale, bool namedInFile) {
+VXTexture2D* VXTextureCache::addPVRImageLocked(const std::string& key, const FileOfKey& fileOfKey) {
     if (VXTexture2D* cached = lookupLocked(key)) return cached;
-    const std::string fullpath = fullPathOfKey(key, contentScale, namedInFile);
+    const std::string fullpath = key.empty() ? std::string() : fileOfKey(key);
     VXRef<VXTexture2D> texture;
     if (!fullpath.empty()) texture = makeTexture([&fullpath](VXTexture2D* t) { return t->initWithPVRFile(fullpath); });
     if (texture) {
@@ -364,7 +376,8 @@ void VXTextureCache::addImageWithAsyncObject(VXAsyncObject* async) {
                 // thread right after the load must not free it before the
                 // report.
                 std::lock_guard<std::mutex> lock(dictLock_);
-                texture = addImageLocked(keyForPath(async->data(), async->contentScale_), async->contentScale_);
+                texture =
+                    addImageLocked(keyForPath(async->data(), async->contentScale_), programsFile(async->contentScale_));
             } catch (const std::exception& e) {
                 vxLog("vexel: TextureCache: loading %@ failed: %s", async->data(), e.what());
                 texture = nullptr;

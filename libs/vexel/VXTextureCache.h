@@ -72,8 +72,16 @@ public:
     // The same for an image a data file names (a sprite sheet's texture, a
     // bitmap font's page, a map's tileset image): its file is found by
     // VXFileUtils::fullPathFromNameInFile, which keeps it among the
-    // resources. A texture cached under the name is used as it is.
-    VXTexture2D* addImageNamedInFile(const std::string& path);
+    // resources (or, given `ownFolder`, the folder of a file opened by its
+    // absolute path), and one not found there is not read at all. A texture
+    // cached under the name is used as it is.
+    VXTexture2D* addImageNamedInFile(const std::string& path, const std::string& ownFolder = std::string());
+    // The texture of `path` (under its key, as addImage's) read from
+    // `fullPath`, the file its caller has found and judged for that name (a
+    // particle list's texture, by VXFileUtils::fullPathFromResourceName): the
+    // file looked at is the file read. A texture cached under the key is
+    // used as it is.
+    VXTexture2D* addImageFromFullPath(const std::string& path, const std::string& fullPath);
 
     // Loads the image on a worker thread and calls target->selector(texture)
     // on the main thread (texture null when it could not be made). A cached
@@ -143,10 +151,13 @@ private:
     // and lets the request and the cache's reference for it go.
     void report(VXAsyncObject* async, VXRef<VXTexture2D> texture);
 
-    // Under dictLock_, at the given content scale; a key named in a data
-    // file is resolved as such (addImageNamedInFile).
-    VXTexture2D* addImageLocked(const std::string& key, float contentScale, bool namedInFile = false);
-    VXTexture2D* addPVRImageLocked(const std::string& key, float contentScale, bool namedInFile = false);
+    // How the file of a (non-empty) key is found: the program's own name,
+    // a name read from a data file, or a file the caller found; "" for none.
+    using FileOfKey = std::function<std::string(const std::string& key)>;
+    // Under dictLock_; the file is found by `fileOfKey` (at the content
+    // scale of the request) only when the key is not cached.
+    VXTexture2D* addImageLocked(const std::string& key, const FileOfKey& fileOfKey);
+    VXTexture2D* addPVRImageLocked(const std::string& key, const FileOfKey& fileOfKey);
     VXTexture2D* lookupLocked(const std::string& key) const;
     void storeLocked(const std::string& key, VXTexture2D* texture);
 

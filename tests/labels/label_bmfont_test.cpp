@@ -261,6 +261,75 @@ TEST_F(LabelBMFont, APageLinkedOutOfTheResourcesGivesNoLabel) {
     EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
 }
 
+// A page a font names is found among the resources or nowhere: one they
+// don't hold is not found (a line, no label) and never opened in the
+// working directory, where a decoy of 2 x 2 pixels lies under each name;
+// the file looked at is the file loaded (at scale 2 the "-hd" variant among
+// them); a link among them that leads out is refused however the font is
+// named. A font opened by its full path outside the resources may take a
+// page in its own folder, but no link out of it.
+TEST_F(LabelBMFont, APageIsFoundAmongTheResourcesOrNowhere) {
+    VXTempDir work("vexel-work"), outside("vexel-outside"), elsewhere("vexel-elsewhere");
+    const VXRGBA decoy{255, 0, 255, 255};
+    auto font = [](const std::string& page) {
+        std::string text = kFont;
+        const std::string line = "page id=0 file=\"glyphs.png\"\n";
+        return text.replace(text.find(line), line.size(), "page id=0 file=\"" + page + "\"\n");
+    };
+    writeGlyphs("p3-hd.png");
+    writeGlyphs("p4.png");
+    writePNG(outside, "p5.png", 64, 32, kRed);
+    ASSERT_EQ(::symlink(outside.file("p5.png").c_str(), dir_.file("p5.png").c_str()), 0);
+    writePNG(elsewhere, "p6.png", 64, 32, kRed);
+    writePNG(outside, "p7.png", 64, 32, kRed);
+    ASSERT_EQ(::symlink(outside.file("p7.png").c_str(), elsewhere.file("p7.png").c_str()), 0);
+    for (const char* name : {"p1.png", "fonts/p2.png", "p3.png", "p3-hd.png", "p4.png", "p5.png"})
+        writePNG(work, name, 2, 2, decoy);
+    VXWorkingDirectoryGuard cwd(work.path);
+    ASSERT_TRUE(cwd.changed());
+
+    const std::string notFound = "vexel: VXFileUtils: A name read from a file is not found among the resources: ";
+    const struct {
+        const char* what;
+        float scale;
+        const VXTempDir* folder;  // the font opened by its full path in it; null: by its resource name
+        std::string font;
+        std::string page;
+        std::string line;  // the resolution's line ("" for none)
+        bool loads;        // a label on the 64 x 32 image
+    } cases[] = {
+        {"a page the resources lack", 1, nullptr, "f1.fnt", "p1.png", notFound + "p1.png", false},
+        {"one they lack beside a font in a folder", 1, nullptr, "fonts/f2.fnt", "p2.png", notFound + "fonts/p2.png",
+         false},
+        {"at scale 2, only its -hd variant among them", 2, nullptr, "f3.fnt", "p3.png", "", true},
+        {"one among them", 1, nullptr, "f4.fnt", "p4.png", "", true},
+        {"a font by its full path, its page a link out of the resources", 1, &dir_, "f5.fnt", "p5.png",
+         "vexel: VXFileUtils: Refusing a path outside the resources: " + dir_.file("p5.png"), false},
+        {"a font by its full path outside them, its page beside it", 1, &elsewhere, "f6.fnt", "p6.png", "", true},
+        {"a font by its full path outside them, its page a link out of its folder", 1, &elsewhere, "f7.fnt", "p7.png",
+         "vexel: VXFileUtils: Refusing a path outside the folder of its file: " + elsewhere.file("p7.png"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXScaleGuard scale(c.scale);
+        (c.folder ? *c.folder : dir_).write(c.font, font(c.page));
+        VXTextureCache::sharedTextureCache()->removeAllTextures();
+        VXLogCapture log;
+        VXLabelBMFont* label = VXLabelBMFont::labelWithString("A", c.folder ? c.folder->file(c.font) : c.font);
+        if (!c.line.empty()) {
+            EXPECT_EQ(log.count(c.line), 1u) << ::testing::PrintToString(log.lines);
+        }
+        if (!c.loads) {
+            EXPECT_EQ(label, nullptr);
+            EXPECT_EQ(VXTextureCache::sharedTextureCache()->count(), 0u);
+            continue;
+        }
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(label->texture(), nullptr);
+        EXPECT_EQ(label->texture()->contentSizeInPixels().width, 64.0f);
+    }
+}
+
 TEST_F(LabelBMFont, OddLinesAreSurvived) {
     // Carriage returns, codes beyond the table (negative ones too), huge
     // numbers, lines cut short, a char id without a space after it and

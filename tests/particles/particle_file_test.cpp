@@ -194,6 +194,48 @@ TEST_F(ParticleFileTest, ANameOutsideTheResourcesIsNeverOpened) {
     }
 }
 
+// The texture a list names is looked for among the resources, and the file
+// found there is the file loaded: never one of the working directory, where
+// a decoy of 4 x 4 pixels lies under each name (its "-hd" variant too). A
+// name they don't hold takes the list's embedded image (16 x 8).
+TEST_F(ParticleFileTest, TheNamedTextureIsTheFileFoundAmongTheResources) {
+    VXTempDir work("vexel-work");
+    const VXRGBA right{0, 200, 0, 255};
+    writePNG("p-hd.png", 8, 8, right);
+    writePNG("r.png", 8, 8, right);
+    writePNG(dir_, "fx/s-hd.png", 8, 8, right);
+    for (const char* name : {"p.png", "p-hd.png", "r-hd.png", "fx/s.png", "fx/s-hd.png", "q.png", "u-hd.png"})
+        writePNG(work, name, 4, 4, VXRGBA{255, 0, 255, 255});
+    VXWorkingDirectoryGuard cwd(work.path);
+    ASSERT_TRUE(cwd.changed());
+
+    const struct {
+        const char* what;
+        float scale;
+        const char* texture;
+        float width;  // of the emitter's texture
+    } cases[] = {
+        {"at scale 2, only its -hd variant among them", 2, "p.png", 8},
+        {"at scale 2, only the plain file among them", 2, "r.png", 8},
+        {"at scale 2 in a folder, only its -hd variant", 2, "fx/s.png", 8},
+        {"one they lack", 1, "q.png", 16},
+        {"at scale 2, one they lack", 2, "u.png", 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXScaleGuard scale(c.scale);
+        VXTextureCache::sharedTextureCache()->removeAllTextures();
+        vxPlistPtr list = vxParticleList(c.texture);
+        list->setObjectForKey("textureImageData", plStr(embedded(16, 8, VXRGBA{0, 0, 255, 255}, true)));
+        auto* p = new VXParticleSystemQuad();
+        ASSERT_TRUE(p->initWithDictionary(list.get()));
+        ASSERT_NE(p->texture(), nullptr);
+        EXPECT_EQ(p->texture()->contentSizeInPixels().width, c.width);
+        p->cleanup();
+        p->release();
+    }
+}
+
 TEST_F(ParticleFileTest, AtScale2ANameOfOnlyTheSuffixIsRefusedOrTakesItsEmbeddedImage) {
     VXScaleGuard scale(2.0f);
     for (const char* name : {"-hd", "-hd.png"}) {

@@ -464,6 +464,80 @@ TEST_F(SpriteFrameCacheTest, ASheetsTextureNameLeavingTheResourcesIsRefused) {
     EXPECT_EQ(log.count("vexel: VXFileUtils: Refusing a path outside the resources: linked.png"), 0u);
 }
 
+// A texture a sheet names is found among the resources or nowhere: one they
+// don't hold is not found (a line, no frames) and never opened in the
+// working directory, where a decoy of 2 x 2 pixels lies under each name;
+// the file looked at is the file loaded (at scale 2 the "-hd" variant among
+// them); a link among them that leads out is refused however the sheet is
+// named. A sheet opened by its full path outside the resources may take a
+// texture in its own folder, but no link out of it.
+TEST_F(SpriteFrameCacheTest, ASheetsTextureIsFoundAmongTheResourcesOrNowhere) {
+    VXTempDir work("vexel-work"), outside("vexel-outside"), elsewhere("vexel-elsewhere");
+    const VXRGBA right{0, 200, 0, 255}, decoy{255, 0, 255, 255};
+    writePNG("c-hd.png", 32, 16, right);
+    writePNG("d.png", 32, 16, right);
+    writePNG(outside, "e.png", 32, 16, right);
+    ASSERT_EQ(::symlink(outside.file("e.png").c_str(), dir_.file("e.png").c_str()), 0);
+    writePNG(elsewhere, "f.png", 32, 16, right);
+    writePNG(outside, "g.png", 32, 16, right);
+    ASSERT_EQ(::symlink(outside.file("g.png").c_str(), elsewhere.file("g.png").c_str()), 0);
+    for (const char* name : {"stage4.png", "sheets/b.png", "c-hd.png", "c.png", "d.png", "e.png"})
+        writePNG(work, name, 2, 2, decoy);
+    VXWorkingDirectoryGuard cwd(work.path);
+    ASSERT_TRUE(cwd.changed());
+
+    const std::string notFound = "vexel: VXFileUtils: A name read from a file is not found among the resources: ";
+    const struct {
+        const char* what;
+        float scale;
+        const VXTempDir* folder;  // the sheet opened by its full path in it; null: by its resource name
+        std::string sheet;
+        std::string texture;
+        std::string line;  // the resolution's line ("" for none)
+        bool loads;        // the sheet's frames on the 32 x 16 image
+    } cases[] = {
+        {"a texture the resources lack", 1, nullptr, "a.plist", "stage4.png", notFound + "stage4.png", false},
+        {"one they lack beside a sheet in a folder", 1, nullptr, "sheets/b.plist", "b.png", notFound + "sheets/b.png",
+         false},
+        {"at scale 2, only its -hd variant among them", 2, nullptr, "c.plist", "c.png", "", true},
+        {"one among them", 1, nullptr, "d.plist", "d.png", "", true},
+        {"a sheet by its full path, its texture a link out of the resources", 1, &dir_, "e.plist", "e.png",
+         "vexel: VXFileUtils: Refusing a path outside the resources: " + dir_.file("e.png"), false},
+        {"a sheet by its full path outside them, its texture beside it", 1, &elsewhere, "f.plist", "f.png", "", true},
+        {"a sheet by its full path outside them, its texture a link out of its folder", 1, &elsewhere, "g.plist",
+         "g.png", "vexel: VXFileUtils: Refusing a path outside the folder of its file: " + elsewhere.file("g.png"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXScaleGuard scale(c.scale);
+        vxPlistPtr sheet = sheet0();
+        sheet->setObjectForKey("metadata", plDict("textureFileName", plStr(c.texture)));
+        const std::string name = c.folder ? c.folder->file(c.sheet) : c.sheet;
+        std::string error;
+        ASSERT_TRUE(vxp::propertyListWriteFile(*sheet, (c.folder ? *c.folder : dir_).write(c.sheet, std::string()),
+                                               vxp::PlistFormat::XML, &error))
+            << error;
+        cache()->removeSpriteFrames();
+        VXTextureCache::sharedTextureCache()->removeAllTextures();
+        VXLogCapture log;
+        cache()->addSpriteFramesWithFile(name);
+        if (!c.line.empty()) {
+            EXPECT_EQ(log.count(c.line), 1u) << ::testing::PrintToString(log.lines);
+        }
+        if (!c.loads) {
+            EXPECT_EQ(cache()->count(), 0u);
+            EXPECT_EQ(log.count("vexel: VXSpriteFrameCache: Couldn't load texture"), 1u);
+            EXPECT_EQ(VXTextureCache::sharedTextureCache()->count(), 0u);
+            continue;
+        }
+        ASSERT_EQ(cache()->count(), 2u);
+        VXTexture2D* texture = cache()->spriteFrameByName("a.png")->texture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->contentSizeInPixels().width, 32.0f);
+    }
+}
+
 TEST_F(SpriteFrameCacheTest, UnusedFramesGoOneLineEachWhileHeldOnesStay) {
     VXRef<VXTexture2D> tex = blankTexture(128, 128);
     cache()->addSpriteFramesWithDictionary(sheet3().get(), tex);

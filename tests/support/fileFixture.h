@@ -112,6 +112,30 @@ public:
     ~VXResourceRootGuard() { vxp::setResourceRoot(""); }
 };
 
+// Makes a folder the working directory for the scope (changed() tells
+// whether it could): a file there of the name a reader looks for among the
+// resources shows whether the reader ever opens a name outside them.
+class VXWorkingDirectoryGuard {
+public:
+    explicit VXWorkingDirectoryGuard(const std::string& folder) {
+        if (char* was = ::getcwd(nullptr, 0)) {
+            saved_ = was;
+            std::free(was);
+        }
+        changed_ = !saved_.empty() && ::chdir(folder.c_str()) == 0;
+    }
+    ~VXWorkingDirectoryGuard() {
+        if (changed_ && ::chdir(saved_.c_str()) != 0) std::abort();
+    }
+    VXWorkingDirectoryGuard(const VXWorkingDirectoryGuard&) = delete;
+    VXWorkingDirectoryGuard& operator=(const VXWorkingDirectoryGuard&) = delete;
+    bool changed() const { return changed_; }
+
+private:
+    std::string saved_;
+    bool changed_ = false;
+};
+
 // zlib (or, with gzip set, gzip) compression of the bytes.
 inline VXBytes vxTestDeflate(const VXBytes& in, bool gzip = false) {
     z_stream s{};

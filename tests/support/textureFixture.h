@@ -87,6 +87,14 @@ protected:
         EXPECT_TRUE(img && img->writePNGToFile(dir_.file(name))) << name;
         return dir_.file(name);
     }
+    // The same into another folder (one outside the resources, say), its
+    // folders made; the full path.
+    static std::string writePNG(const VXTempDir& folder, const std::string& name, uint32_t w, uint32_t h, VXRGBA c) {
+        const std::string path = folder.write(name, std::string());
+        std::unique_ptr<vxp::Image> img = image(w, h, fill(w, h, c));
+        EXPECT_TRUE(img && img->writePNGToFile(path)) << path;
+        return path;
+    }
 
     // Pixel-exact drawing: projection in framebuffer pixels, no blending,
     // the texture's colours replacing the fragment's (alpha textures keep

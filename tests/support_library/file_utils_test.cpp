@@ -138,24 +138,50 @@ TEST_F(FileUtilsTest, LinksLeadingOutOfTheResourcesAreRefused) {
         EXPECT_EQ(log.count(std::string("vexel: VXFileUtils: Refusing a path outside the resources: ") + c.name),
                   c.refused ? 1u : 0u);
     }
-    // The image names the texture cache reads from data files alike, where
-    // they are found; a name not found is the name as given.
+    // The image names the texture cache reads from data files alike; a name
+    // not found among the resources is not found at all (one line), however
+    // it reads from the working directory. Absolute names among the
+    // resources are resource names; others only lie in the folder given.
+    VXTempDir work("vexel-work");
+    for (const char* name : {"secret.txt", "maps/tiles.png", "maps/missing.png", "real/missing.png", "x.png"})
+        work.write(name, "decoy");
+    outside.write("own/beside.png", "x");
+    ASSERT_EQ(::symlink(outside.file("secret.txt").c_str(), outside.file("own/linked.png").c_str()), 0);
+    VXWorkingDirectoryGuard cwd(work.path);
+    ASSERT_TRUE(cwd.changed());
+    const std::string refused = "vexel: VXFileUtils: Refusing a path outside the resources: ";
+    const std::string notFound = "vexel: VXFileUtils: A name read from a file is not found among the resources: ";
+    const std::string ownFolder = outside.file("own");
     const struct {
-        const char* name;
-        std::string path;
+        std::string name;
+        std::string folder;  // the folder of the naming file, when opened by its absolute path
+        std::string path;    // "" when refused or not found
+        std::string line;    // the one line logged, if any
     } inFile[] = {
-        {"secret.txt", ""},
-        {"maps/tiles.png", ""},
-        {"maps/missing.png", "maps/missing.png"},
-        {"inner/tiles.png", dir_.file("inner/tiles.png")},
-        {"real/missing.png", "real/missing.png"},
+        {"secret.txt", "", "", refused + "secret.txt"},
+        {"maps/tiles.png", "", "", refused + "maps/tiles.png"},
+        {"maps/missing.png", "", "", refused + "maps/missing.png"},
+        {"inner/tiles.png", "", dir_.file("inner/tiles.png"), ""},
+        {"real/missing.png", "", "", notFound + "real/missing.png"},
+        {"x.png", "", "", notFound + "x.png"},
+        {dir_.file("inner/tiles.png"), "", dir_.file("inner/tiles.png"), ""},
+        {dir_.file("secret.txt"), dir_.path, "", refused + dir_.file("secret.txt")},
+        {dir_.file("x.png"), dir_.path, "", notFound + dir_.file("x.png")},
+        {outside.file("own/beside.png"), "", "", refused + outside.file("own/beside.png")},
+        {outside.file("own/beside.png"), ownFolder, outside.file("own/beside.png"), ""},
+        {outside.file("own/linked.png"), ownFolder, "",
+         "vexel: VXFileUtils: Refusing a path outside the folder of its file: " + outside.file("own/linked.png")},
+        {outside.file("own/gone.png"), ownFolder, "",
+         "vexel: VXFileUtils: A name read from a file is not found in the folder of its file: " +
+             outside.file("own/gone.png")},
+        {outside.file("secret.txt"), ownFolder, "",
+         "vexel: VXFileUtils: Refusing a path outside the folder of its file: " + outside.file("secret.txt")},
     };
     for (const auto& c : inFile) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + (c.folder.empty() ? "" : " in " + c.folder));
         log.lines.clear();
-        EXPECT_EQ(VXFileUtils::fullPathFromNameInFile(c.name, 1.0f), c.path);
-        EXPECT_EQ(log.count(std::string("vexel: VXFileUtils: Refusing a path outside the resources: ") + c.name),
-                  c.path.empty() ? 1u : 0u);
+        EXPECT_EQ(VXFileUtils::fullPathFromNameInFile(c.name, 1.0f, c.folder), c.path);
+        EXPECT_EQ(log.lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     }
     // The program's own relative names found among the resources are their
     // full paths, wherever the links lead.

@@ -366,6 +366,59 @@ TEST_F(TMXParser, NestedLinksOutOfTheResourcesAreRefusedHoweverTheMapIsNamed) {
     }
 }
 
+// A tileset image a map names is found among the resources or nowhere: one
+// they don't hold is not found (a line, the layer left out with its own) and
+// never opened in the working directory, where a decoy of 32 x 32 pixels
+// lies under each name, however the map is named; the file looked at is the
+// file loaded (at scale 2 the "-hd" variant among them).
+TEST_F(TMXParser, ATilesetImageIsFoundAmongTheResourcesOrNowhere) {
+    VXTempDir work("vexel-work");
+    writeTileset("t3-hd.png", 2, 2, 8, 8);
+    writeTileset("t4.png", 2, 2, 8, 8);
+    for (const char* name : {"t1.png", "maps/t2.png", "t3.png", "t3-hd.png", "t4.png", "t5.png"})
+        writePNG(work, name, 32, 32, VXRGBA{255, 0, 255, 255});
+    VXWorkingDirectoryGuard cwd(work.path);
+    ASSERT_TRUE(cwd.changed());
+
+    const std::string notFound = "vexel: VXFileUtils: A name read from a file is not found among the resources: ";
+    const struct {
+        const char* what;
+        float scale;
+        bool fullPath;  // the map opened by its full path
+        std::string map;
+        std::string image;
+        std::string imageName;  // its resource name
+        bool loads;             // the layer drawn from the 16 x 16 image
+    } cases[] = {
+        {"an image the resources lack", 1, false, "m1.tmx", "t1.png", "t1.png", false},
+        {"one they lack beside a map in a folder", 1, false, "maps/m2.tmx", "t2.png", "maps/t2.png", false},
+        {"at scale 2, only its -hd variant among them", 2, false, "m3.tmx", "t3.png", "t3.png", true},
+        {"one among them", 1, false, "m4.tmx", "t4.png", "t4.png", true},
+        {"a map by its full path, an image the resources lack", 1, true, "m5.tmx", "t5.png", "t5.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VXScaleGuard scale(c.scale);
+        writeFile(c.map, vxMapDocument("orthogonal", 2, 1, 8, 8,
+                                       vxTilesetElement("t", 1, 8, 8, c.image) + vxLayerElement("l", 2, 1, {1, 2})));
+        VXTextureCache::sharedTextureCache()->removeAllTextures();
+        VXLogCapture log;
+        VXTMXTiledMap* map = VXTMXTiledMap::tiledMapWithTMXFile(c.fullPath ? dir_.file(c.map) : c.map);
+        ASSERT_NE(map, nullptr);
+        VXTMXLayer* layer = map->layerNamed("l");
+        if (!c.loads) {
+            EXPECT_EQ(layer, nullptr);
+            EXPECT_EQ(log.count(notFound + c.imageName), 1u) << ::testing::PrintToString(log.lines);
+            EXPECT_EQ(log.count("vexel: TMXLayer: the image '" + c.imageName + "' of tileset 't' can't be loaded"), 1u);
+            EXPECT_EQ(VXTextureCache::sharedTextureCache()->count(), 0u);
+            continue;
+        }
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(layer->texture(), nullptr);
+        EXPECT_EQ(layer->texture()->contentSizeInPixels().width, 16.0f);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Hostile maps: each is refused as a whole, or loses the layer it breaks,
 // with its log line, and never reads or leaks what it should not.

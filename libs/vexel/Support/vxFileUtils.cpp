@@ -72,22 +72,40 @@ std::string belowFolder(const std::string& path, const std::string& root) {
     return "";
 }
 
-// Whether the full path of a resource, once its links are resolved, still
-// lies inside the resources (a link among them may point anywhere).
-bool staysInsideResources(const std::string& fullPath) {
-    const std::string root = resolvedPath(vxp::resourceRoot());
-    const std::string real = resolvedPath(fullPath);
-    if (root == "/") return true;
-    return real == root || (real.size() > root.size() && vxHasPrefix(real, root) && real[root.size()] == '/');
+// Whether `path`, once its links are resolved, lies in the folder `folder`
+// (itself or below it) once the folder's own links are resolved.
+bool resolvesInside(const std::string& path, const std::string& folder) {
+    const std::string root = resolvedPath(folder);
+    const std::string real = resolvedPath(path);
+    return real == root || !belowFolder(real, root).empty();
 }
 
-// The resource's full path (its "-hd" variant preferred at scale 2), or ""
-// with the refusal's line when it resolves outside the resources.
-std::string insideResourcesOrNothing(const std::string& name, const std::string& fullPath, float contentScale) {
-    std::string chosen = VXFileUtils::getDoubleResolutionImage(fullPath, contentScale);
-    if (staysInsideResources(chosen)) return chosen;
-    vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
-    return "";
+// Whether the full path of a resource, once its links are resolved, still
+// lies inside the resources (a link among them may point anywhere).
+bool staysInsideResources(const std::string& fullPath) { return resolvesInside(fullPath, vxp::resourceRoot()); }
+
+// Whether something a reader can be pointed at stands there: a FIFO or a
+// device is, and is refused by the reader that opens it; a folder is not.
+bool isThere(const std::string& path) {
+    const vxp::PathKind kind = vxp::kindOfPath(path);
+    return kind != vxp::PathKind::None && kind != vxp::PathKind::Folder;
+}
+
+// How a name read from a data file resolved.
+enum class Resolution { Found, Refused, NotFound };
+
+// The full path of the resource name (relative, staying among the
+// resources), its "-hd" variant preferred at scale 2, in *fullPath, and
+// whether it is refused (it leads out of the resources once its links are
+// resolved) or not there. The path is chosen once, and judged as chosen.
+Resolution resolveResourceName(const std::string& name, float contentScale, std::string* fullPath) {
+    fullPath->clear();
+    if (!vxp::isResourceName(name)) return Resolution::Refused;
+    const std::string chosen =
+        VXFileUtils::getDoubleResolutionImage(vxp::normalizePath(vxp::resourceRoot() + "/" + name), contentScale);
+    if (!staysInsideResources(chosen)) return Resolution::Refused;
+    *fullPath = chosen;
+    return isThere(chosen) ? Resolution::Found : Resolution::NotFound;
 }
 
 }  // namespace
@@ -109,33 +127,66 @@ std::string VXFileUtils::fullPathFromRelativePath(const std::string& relPath, fl
     return getDoubleResolutionImage(candidate, contentScale);
 }
 
-std::string VXFileUtils::fullPathFromNameInFile(const std::string& name, float contentScale) {
+std::string VXFileUtils::fullPathFromNameInFile(const std::string& name, float contentScale,
+                                                const std::string& ownFolder) {
     VXAssert(!name.empty(), "VXFileUtils: Invalid path");
     if (name.empty()) return "";
     localFileManager();
 
+    // A relative name is a resource name, and so is an absolute one among
+    // the resources; an absolute one outside them may only lie in the
+    // folder of the file that names it, opened by its absolute path.
+    std::string fullPath;
+    Resolution resolution = Resolution::Refused;
+    bool amongResources = true;
     if (name[0] != '/') {
-        if (!vxp::isResourceName(name)) {
-            vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
-            return "";
+        resolution = resolveResourceName(name, contentScale, &fullPath);
+    } else if (const std::string resourceName = resourceNameOfFullPath(name); !resourceName.empty()) {
+        resolution = resolveResourceName(resourceName, contentScale, &fullPath);
+    } else if (!ownFolder.empty() && ownFolder[0] == '/') {
+        amongResources = false;
+        const std::string folder = vxp::normalizePath(ownFolder);
+        const std::string path = vxp::normalizePath(name);
+        if (!belowFolder(path, folder).empty()) {
+            const std::string chosen = getDoubleResolutionImage(path, contentScale);
+            if (resolvesInside(chosen, folder)) {
+                fullPath = chosen;
+                resolution = isThere(chosen) ? Resolution::Found : Resolution::NotFound;
+            }
         }
-        std::string found = lookUpInResources(name);
-        if (!found.empty()) return insideResourcesOrNothing(name, found, contentScale);
     }
-    return getDoubleResolutionImage(name, contentScale);
+
+    switch (resolution) {
+        case Resolution::Found:
+            return fullPath;
+        case Resolution::NotFound:
+            if (amongResources) {
+                vxLog("vexel: VXFileUtils: A name read from a file is not found among the resources: %@", name);
+            } else {
+                vxLog("vexel: VXFileUtils: A name read from a file is not found in the folder of its file: %@", name);
+            }
+            return "";
+        case Resolution::Refused:
+            break;
+    }
+    if (amongResources) {
+        vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
+    } else {
+        vxLog("vexel: VXFileUtils: Refusing a path outside the folder of its file: %@", name);
+    }
+    return "";
 }
 
 std::string VXFileUtils::fullPathFromResourceName(const std::string& name) {
     VXAssert(!name.empty(), "VXFileUtils: Invalid path");
     if (name.empty()) return "";
     localFileManager();
-    if (!vxp::isResourceName(name)) {
+    std::string fullPath;
+    if (resolveResourceName(name, __vxContentScaleFactor, &fullPath) == Resolution::Refused) {
         vxLog("vexel: VXFileUtils: Refusing a path outside the resources: %@", name);
         return "";
     }
-    std::string candidate = lookUpInResources(name);
-    if (candidate.empty()) candidate = vxp::normalizePath(vxp::resourceRoot() + "/" + name);
-    return insideResourcesOrNothing(name, candidate, __vxContentScaleFactor);
+    return fullPath;
 }
 
 bool VXFileUtils::isResourceName(const std::string& name) { return vxp::isResourceName(name); }

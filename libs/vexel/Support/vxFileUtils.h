@@ -31,13 +31,21 @@ public:
     // The same for an image name read from a data file that the texture
     // cache opens (VXTextureCache::addImageNamedInFile: a sprite sheet's
     // texture, a bitmap font's page, a map's tileset image), at the given
-    // content scale: a relative name that climbs out of the resources with
-    // "..", or that is found among them but leads outside them through a
-    // symbolic link (the "-hd" variant chosen is what counts), is refused
-    // with one log line and "". An absolute name (one the reader has judged
-    // against the folder of its own file) and a name not found are as
-    // fullPathFromRelativePath gives them.
-    static std::string fullPathFromNameInFile(const std::string& name, float contentScale);
+    // content scale. Such a name resolves among the resources or not at all:
+    // a relative name is a resource name (one climbing out of the resources
+    // with ".." is refused), and so is an absolute one that lies among them,
+    // as written or once its links are resolved (a file named in a file
+    // opened by its absolute path). The file chosen (the "-hd" variant at
+    // scale 2) is the one judged and returned: once its links are resolved
+    // it must lie among the resources, and it must be there; a name that
+    // the resources do not hold is never looked for anywhere else.
+    // `ownFolder`, for a file opened by its absolute path, is that file's
+    // folder: an absolute name outside the resources that the reader has
+    // judged to lie in it (or below) may be read there, its links resolved
+    // against it as well. Any other absolute name is refused. A refused name
+    // and one not found give one log line and "".
+    static std::string fullPathFromNameInFile(const std::string& name, float contentScale,
+                                              const std::string& ownFolder = std::string());
 
     // For a name read from a data file that its reader opens or tests
     // itself (a particle list's texture, a map's tileset file): only
@@ -45,7 +53,8 @@ public:
     // resources, or one whose symbolic links lead outside them (the resolved
     // path is what counts) is refused with one log line and "". A name not
     // found resolves inside the resources all the same, so that reading it
-    // fails there rather than anywhere else.
+    // fails there rather than anywhere else; the reader opens the path given
+    // here and no other (VXTextureCache::addImageFromFullPath for an image).
     static std::string fullPathFromResourceName(const std::string& name);
 
     // Whether a name can be read from a data file: relative and staying inside
