@@ -78,6 +78,9 @@ public:
     // The driver SDL opened ("dummy", "pulseaudio", ...), "" when silent.
     const std::string& driverName() const { return driver_; }
     size_t loadedEffectCount() const { return effects_.size(); }
+    // The bytes of the mixer's samples a loaded effect holds (0 for one
+    // that is not loaded).
+    size_t effectBytes(const std::string& file) const;
     // Effects that could not be loaded (and are not tried again).
     size_t failedEffectCount() const { return failedEffects_.size(); }
     // Effects started since the engine was made, and the last one's name.
