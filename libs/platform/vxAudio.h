@@ -6,7 +6,9 @@
 // effect is dropped). An effect that can't be loaded says why in one line
 // and is remembered as such until the engine ends: playing it again
 // neither reads its file nor logs again. An effect is decoded whole, within
-// kMaxSoundEffectDecodedBytes and kMaxSoundEffectDecodingBytes. The music
+// kMaxSoundEffectDecodedBytes and kMaxSoundEffectDecodingBytes: WAV, AIFF,
+// 8SVX and VOC files are read and converted to the mixer's format here
+// (vxSoundSamples.h says why), everything else by the mixer. The music
 // plays looped or once, and can be paused, resumed and stopped;
 // isBackgroundMusicPlaying tells whether it is playing now (not paused,
 // not stopped).

@@ -210,14 +210,16 @@ constexpr size_t kMaxSoundEffectDecodedBytes = size_t(16) << 20;
 constexpr size_t kMaxSoundEffectFileBytes = kMaxSoundEffectDecodedBytes;
 constexpr size_t kMaxMusicFileBytes = size_t(64) << 20;
 // The most memory decoding one effect may hold at once, in bytes: five times
-// the most an effect decodes to. Converting a WAV, AIFF or VOC file's
-// samples takes a buffer of the samples' length times the conversion's
-// growth (four to eight times the result, for the float samples and the
-// resampler's scratch half), beside the samples read; a stream decoder
-// holds its samples twice before it hands them over. A stream may say it is
-// shorter than it is: decoding stops where it would take more, and the
-// effect is refused. SDL's converter computes its lengths in an int: the
-// buffers it is given stay far below what one holds.
+// the most an effect decodes to. Converting a WAV, AIFF, 8SVX or VOC file's
+// samples takes, beside the samples read, a buffer of their length times
+// the converter's growth (float samples, and a scratch half for the
+// resampler): about four times the result at the usual rates, more for a
+// rate just under the mixer's or many channels mixed down; a file whose
+// conversion would take more is refused. A stream decoder holds its samples
+// twice before it hands them over, and a stream may say it is shorter than
+// it is: decoding stops where it would take more, and the effect is
+// refused. SDL's converter computes its lengths in an int: the buffers it
+// is given stay far below what one holds.
 constexpr size_t kMaxSoundEffectDecodingBytes = 5 * kMaxSoundEffectDecodedBytes;
 static_assert(kMaxSoundEffectDecodingBytes <= size_t(INT32_MAX) / 4,
               "an effect's conversion buffer stays far within the converter's int lengths");

@@ -74,7 +74,9 @@ bool walkIff(const uint8_t* d, size_t size, Gathered* g, SoundLayout* l, std::st
     if (size < 12) return refuse(why, "its FORM header is cut short");
     const bool aiff = std::memcmp(d + 8, "AIFF", 4) == 0;
     if (!aiff && std::memcmp(d + 8, "8SVX", 4) != 0) return refuse(why, "a FORM file that is neither AIFF nor 8SVX");
-    const uint64_t end = std::min<uint64_t>(size, uint64_t(8) + be32(d + 4));
+    // The FORM's own length is not relied on (writers that stream leave it
+    // unset); the chunks run to the end of the file.
+    const uint64_t end = size;
     bool haveFormat = false, haveSamples = false;
     uint64_t frames = 0, samplesAt = 0, samplesPresent = 0;
     int bits = 0;
@@ -97,7 +99,8 @@ bool walkIff(const uint8_t* d, size_t size, Gathered* g, SoundLayout* l, std::st
             haveSamples = true;
         } else if (!haveFormat && !aiff && std::memcmp(id, "VHDR", 4) == 0) {
             if (present < 16) return refuse(why, "its VHDR chunk is cut short");
-            if (b[15] != 0) return refuse(why, "its samples are compressed (method %u); only plain samples are read", b[15]);
+            if (b[15] != 0)
+                return refuse(why, "its samples are compressed (method %u); only plain samples are read", b[15]);
             l->channels = 1;
             bits = 8;
             l->rate = be16(b + 12);
@@ -168,51 +171,52 @@ bool walkVoc(const uint8_t* d, size_t size, Gathered* g, SoundLayout* l, std::st
         const uint64_t present = std::min<uint64_t>(length, size - body);
         const uint8_t* b = d + body;
         switch (type) {
-        case kVocSound: {
-            if (present < 2) return refuse(why, "a sound block is cut short");
-            if (b[1] != 0) return refuse(why, "its sound is packed (codec %u); only PCM is read", b[1]);
-            const bool fromExtended = extended;
-            extended = false;
-            if (!sound(AUDIO_U8, fromExtended ? extendedChannels : 1, fromExtended ? extendedRate : vocRate(b[0])) ||
-                !g->add(b + 2, present - 2, 0, why))
-                return false;
-            break;
-        }
-        case kVocNewSound: {
-            if (present < 12) return refuse(why, "a sound block is cut short");
-            const unsigned bits = b[4], codec = le16(b + 6);
-            if (!(bits == 8 && codec == 0) && !(bits == 16 && codec == 4))
-                return refuse(why, "its sound is packed (codec %u, %u bits); only PCM is read", codec, bits);
-            extended = false;
-            if (!sound(bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, b[5], le32(b)) || !g->add(b + 12, present - 12, 0, why))
-                return false;
-            break;
-        }
-        case kVocMoreSound:
-            if (!haveFormat) return refuse(why, "a block continues a sound that has not begun");
-            if (!g->add(b, present, 0, why)) return false;
-            break;
-        case kVocSilence: {
-            if (present < 3) return refuse(why, "a silence block is cut short");
-            if (!haveFormat) return refuse(why, "a silence block comes before any sound");
-            // The silence's own rate code gives its length in time; it is
-            // written out at the sound's rate. 64 bits hold it: 65,536
-            // frames times a 32-bit rate times 256, times 510 bytes a frame
-            // (255 channels of 16 bits) once divided by a million.
-            const uint64_t frames = (uint64_t(le16(b)) + 1) * uint64_t(l->rate) * uint64_t(256 - b[2]) / 1000000;
-            const uint64_t frameBytes = uint64_t(SDL_AUDIO_BITSIZE(l->format) / 8) * uint64_t(l->channels);
-            if (!g->add(nullptr, frames * frameBytes, silentByte(l->format), why)) return false;
-            break;
-        }
-        case kVocExtended:
-            if (present < 4) return refuse(why, "an extended block is cut short");
-            if (b[2] != 0) return refuse(why, "its sound is packed (method %u); only PCM is read", b[2]);
-            extended = true;
-            extendedChannels = b[3] ? 2 : 1;
-            extendedRate = 256000000 / (65536 - le16(b)) / extendedChannels;
-            break;
-        default:
-            break;
+            case kVocSound: {
+                if (present < 2) return refuse(why, "a sound block is cut short");
+                if (b[1] != 0) return refuse(why, "its sound is packed (codec %u); only PCM is read", b[1]);
+                const bool fromExtended = extended;
+                extended = false;
+                if (!sound(AUDIO_U8, fromExtended ? extendedChannels : 1,
+                           fromExtended ? extendedRate : vocRate(b[0])) ||
+                    !g->add(b + 2, present - 2, 0, why))
+                    return false;
+                break;
+            }
+            case kVocNewSound: {
+                if (present < 12) return refuse(why, "a sound block is cut short");
+                const unsigned bits = b[4], codec = le16(b + 6);
+                if (!(bits == 8 && codec == 0) && !(bits == 16 && codec == 4))
+                    return refuse(why, "its sound is packed (codec %u, %u bits); only PCM is read", codec, bits);
+                extended = false;
+                if (!sound(bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, b[5], le32(b)) || !g->add(b + 12, present - 12, 0, why))
+                    return false;
+                break;
+            }
+            case kVocMoreSound:
+                if (!haveFormat) return refuse(why, "a block continues a sound that has not begun");
+                if (!g->add(b, present, 0, why)) return false;
+                break;
+            case kVocSilence: {
+                if (present < 3) return refuse(why, "a silence block is cut short");
+                if (!haveFormat) return refuse(why, "a silence block comes before any sound");
+                // The silence's own rate code gives its length in time; it is
+                // written out at the sound's rate. 64 bits hold it: 65,536
+                // frames times a 32-bit rate times 256, times 510 bytes a frame
+                // (255 channels of 16 bits) once divided by a million.
+                const uint64_t frames = (uint64_t(le16(b)) + 1) * uint64_t(l->rate) * uint64_t(256 - b[2]) / 1000000;
+                const uint64_t frameBytes = uint64_t(SDL_AUDIO_BITSIZE(l->format) / 8) * uint64_t(l->channels);
+                if (!g->add(nullptr, frames * frameBytes, silentByte(l->format), why)) return false;
+                break;
+            }
+            case kVocExtended:
+                if (present < 4) return refuse(why, "an extended block is cut short");
+                if (b[2] != 0) return refuse(why, "its sound is packed (method %u); only PCM is read", b[2]);
+                extended = true;
+                extendedChannels = b[3] ? 2 : 1;
+                extendedRate = 256000000 / (65536 - le16(b)) / extendedChannels;
+                break;
+            default:
+                break;
         }
         if (present < length) break;  // the file ends inside this block
         at = body + length;
@@ -223,12 +227,12 @@ bool walkVoc(const uint8_t* d, size_t size, Gathered* g, SoundLayout* l, std::st
 
 bool walk(const uint8_t* data, size_t size, Gathered* g, SoundLayout* l, std::string* why) {
     switch (soundContainerOf(data, size)) {
-    case SoundContainer::Iff:
-        return walkIff(data, size, g, l, why);
-    case SoundContainer::Voc:
-        return walkVoc(data, size, g, l, why);
-    default:
-        return refuse(why, "not an AIFF, 8SVX or VOC file");
+        case SoundContainer::Iff:
+            return walkIff(data, size, g, l, why);
+        case SoundContainer::Voc:
+            return walkVoc(data, size, g, l, why);
+        default:
+            return refuse(why, "not an AIFF, 8SVX or VOC file");
     }
 }
 

@@ -29,6 +29,9 @@
 #include "vxAudio.h"
 #include "vxPlatformBase.h"
 #include "vxPlatformLimits.h"
+#include "vxSoundSamples.h"
+
+#include <SDL_audio.h>
 
 namespace {
 
@@ -211,25 +214,31 @@ std::string oggPage(int flags, uint64_t granule, uint32_t sequence, const std::v
 }
 size_t oggPackets(double seconds) { return size_t(seconds * 44100 / 1024) + 1; }
 std::string silentOgg(double seconds, double statedSeconds) {
+    // Version 0, mono, 44.1 kHz, no bit rates, blocks of 2^11 frames.
     std::string ident = "\x01vorbis";
-    le(&ident, 0, 4);      // version
-    ident.push_back(1);    // mono
-    le(&ident, 44100, 4);  // rate
-    le(&ident, 0, 12);     // bit rates
-    ident.push_back(char(0xbb));  // blocks of 2^11 frames
+    le(&ident, 0, 4);
+    ident.push_back(1);
+    le(&ident, 44100, 4);
+    le(&ident, 0, 12);
+    ident.push_back(char(0xbb));
     ident.push_back(1);
     std::string comment = "\x03vorbis";
     le(&comment, 0, 8);  // no vendor, no comments
     comment.push_back(1);
+    // The setup, field by field as libvorbis reads it: one codebook (1
+    // dimension, 2 entries of length 1, no lookup); one time-domain
+    // placeholder; one floor 1 of no partitions; one residue 0, empty; one
+    // mapping of one submap, no coupling; one mode of short blocks; the
+    // framing bit.
     BitWriter b;
-    b.put(0, 8);  // one codebook: 1 dimension, 2 entries of length 1, no lookup
-    b.put(0x564342, 24), b.put(1, 16), b.put(2, 24), b.put(0, 1), b.put(0, 1), b.put(0, 5), b.put(0, 5), b.put(0, 4);
-    b.put(0, 6), b.put(0, 16);  // one time-domain placeholder
-    b.put(0, 6), b.put(1, 16), b.put(0, 5), b.put(0, 2), b.put(4, 4);  // floor 1 of no partitions
+    b.put(0, 8), b.put(0x564342, 24), b.put(1, 16), b.put(2, 24), b.put(0, 1), b.put(0, 1), b.put(0, 5), b.put(0, 5),
+        b.put(0, 4);
+    b.put(0, 6), b.put(0, 16);
+    b.put(0, 6), b.put(1, 16), b.put(0, 5), b.put(0, 2), b.put(4, 4);
     b.put(0, 6), b.put(0, 16), b.put(0, 24), b.put(0, 24), b.put(0, 24), b.put(0, 6), b.put(0, 8), b.put(0, 3),
-        b.put(0, 1);  // residue 0, empty
+        b.put(0, 1);
     b.put(0, 6), b.put(0, 16), b.put(0, 1), b.put(0, 1), b.put(0, 2), b.put(0, 8), b.put(0, 8), b.put(0, 8);
-    b.put(0, 6), b.put(0, 1), b.put(0, 16), b.put(0, 16), b.put(0, 8);  // one mode of short blocks
+    b.put(0, 6), b.put(0, 1), b.put(0, 16), b.put(0, 16), b.put(0, 8);
     b.put(1, 1);
     const std::string setup = "\x05vorbis" + b.out;
     std::string out = oggPage(2, 0, 0, {ident}) + oggPage(0, 0, 1, {comment, setup});
@@ -239,8 +248,8 @@ std::string silentOgg(double seconds, double statedSeconds) {
         std::vector<std::string> page;
         for (; done < packets && page.size() < 255; ++done) page.push_back(std::string(1, '\0'));
         const bool last = done == packets;
-        out += oggPage(last ? 4 : 0, last ? uint64_t(statedSeconds * 44100) : uint64_t(done - 1) * 1024, sequence++,
-                       page);
+        out +=
+            oggPage(last ? 4 : 0, last ? uint64_t(statedSeconds * 44100) : uint64_t(done - 1) * 1024, sequence++, page);
     }
     return out;
 }
@@ -270,8 +279,7 @@ const EffectCase kCases[] = {
      [] { return vocHeader() + vocNewSound(1000000, 8, 1, 1) + repeated(vocSilence(65535, 0), 6) + kVocEnd; },
      "its samples take more than the " + std::to_string(vxp::kMaxSoundEffectDecodingBytes) + " bytes", 0},
     {"ImaAdpcmWAV173KBAt1Hz", "button.wav", [] { return imaAdpcmWAV(1, 675); }, "it plays 340875 s, ", 0},
-    {"SvxOf6136BytesAt1Hz", "button.8svx", [] { return svx(1, 6088); }, "it plays 6088 s, 1073923200" + kPastTheCap,
-     0},
+    {"SvxOf6136BytesAt1Hz", "button.8svx", [] { return svx(1, 6088); }, "it plays 6088 s, 1073923200" + kPastTheCap, 0},
     {"AiffAt1Hz", "button.aiff", [] { return aiff(1, 1, 8, 6000); }, "it plays 6000 s, 1058400000" + kPastTheCap, 0},
     {"WAVOneFramePastTheCap", "button.wav", [] { return pcmWAV(1, 44100, 8, 4194305); },
      "it plays 95 s, 16777220" + kPastTheCap, 0},
@@ -360,5 +368,90 @@ TEST_P(AudioEffect, IsRefusedInOneLineOrHoldsItsSamplesAndTheNextEffectPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AudioEffect, ::testing::ValuesIn(kCases), VXCaseName());
+
+// ---- The layouts read from the files' own headers and blocks.
+
+struct LayoutCase {
+    const char* name;
+    std::function<std::string()> make;
+    std::string reason;  // how the refusal begins; empty: read as `layout`
+    vxp::SoundLayout layout;
+};
+VX_PRINT_CASE(LayoutCase)
+
+std::string withoutLast(std::string s, size_t bytes) { return s.substr(0, s.size() - bytes); }
+
+const LayoutCase kLayouts[] = {
+    {"Aiff16BitStereo", [] { return aiff(2, 22050, 16, 11025); }, "", {AUDIO_S16MSB, 2, 22050, 44100}},
+    // Cut inside its samples: the whole frames there are read.
+    {"AiffCutShort", [] { return withoutLast(aiff(2, 48000, 16, 1000), 6); }, "", {AUDIO_S16MSB, 2, 48000, 3992}},
+    {"Aifc", [] { return form("AIFC", ""); }, "a FORM file that is neither AIFF nor 8SVX", {}},
+    {"Aiff24Bit", [] { return aiff(1, 44100, 24, 10); }, "its samples are 24 bits", {}},
+    {"SvxCompressed",
+     [] {
+         std::string s = svx(8000, 100);
+         s[12 + 8 + 15] = 1;  // VHDR's compression: Fibonacci-delta
+         return s;
+     },
+     "its samples are compressed (method 1)",
+     {}},
+    // An extended block gives the next sound block its channels and its
+    // rate, shared by them: code 59,732 is 256 MHz / 5,804 / 2 channels.
+    {"VocExtendedStereo",
+     [] {
+         std::string ext;
+         le(&ext, 59732, 2);
+         ext += std::string("\0\1", 2);  // PCM, stereo
+         return vocHeader() + vocBlock(8, ext) + vocSound(0, 400) + kVocEnd;
+     },
+     "",
+     {AUDIO_U8, 2, 22053, 400}},
+    {"VocCutInsideItsSound",
+     [] { return withoutLast(vocHeader() + vocSound(131, 100), 30); },
+     "",
+     {AUDIO_U8, 1, 8000, 70}},
+    {"VocOfTwoRates",
+     [] { return vocHeader() + vocSound(131, 10) + vocSound(165, 10) + kVocEnd; },
+     "its blocks change the sound's format",
+     {}},
+    {"VocSilenceFirst",
+     [] { return vocHeader() + vocSilence(100, 131) + vocSound(131, 10) + kVocEnd; },
+     "a silence block comes before any sound",
+     {}},
+    {"VocPacked",
+     [] { return vocHeader() + vocBlock(1, std::string("\x83\x01xx", 4)) + kVocEnd; },
+     "its sound is packed (codec 1)",
+     {}},
+    {"VocOfNoSound", [] { return vocHeader() + vocBlock(5, "text") + kVocEnd; }, "it holds no sound", {}},
+};
+
+class SoundLayoutOf : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(SoundLayoutOf, FileIsReadFromItsOwnHeaderOrRefused) {
+    const LayoutCase& c = GetParam();
+    const std::string bytes = c.make();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    vxp::SoundLayout layout;
+    std::string why;
+    const bool read = vxp::readSoundLayout(data, bytes.size(), vxp::kMaxSoundEffectDecodingBytes, &layout, &why);
+    if (!c.reason.empty()) {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(why.substr(0, c.reason.size()), c.reason) << why;
+        return;
+    }
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(layout.format, c.layout.format);
+    EXPECT_EQ(layout.channels, c.layout.channels);
+    EXPECT_EQ(layout.rate, c.layout.rate);
+    EXPECT_EQ(layout.bytes, c.layout.bytes);
+    // The samples copied are the file's (silence written out, each block's
+    // own bytes in order).
+    std::vector<uint8_t> out(size_t(layout.bytes), 0x5a);
+    vxp::copySoundSamples(data, bytes.size(), vxp::kMaxSoundEffectDecodingBytes, layout, out.data());
+    const uint8_t silent = layout.format == AUDIO_U8 ? 0x80 : 0x00;
+    EXPECT_EQ(std::count(out.begin(), out.end(), silent), std::ptrdiff_t(out.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SoundLayoutOf, ::testing::ValuesIn(kLayouts), VXCaseName());
 
 }  // namespace
