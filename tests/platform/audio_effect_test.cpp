@@ -219,7 +219,7 @@ std::string silentOgg(double seconds, double statedSeconds) {
     le(&ident, 0, 4);
     ident.push_back(1);
     le(&ident, 44100, 4);
-    le(&ident, 0, 12);
+    for (int i = 0; i < 3; ++i) le(&ident, 0, 4);
     ident.push_back(char(0xbb));
     ident.push_back(1);
     std::string comment = "\x03vorbis";
