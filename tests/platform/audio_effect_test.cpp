@@ -276,7 +276,7 @@ const EffectCase kCases[] = {
      [] { return vocHeader() + vocNewSound(1, 8, 1, 2) + repeated(vocSilence(65535, 1), 14) + kVocEnd; },
      "it plays 226 s, 39866400" + kPastTheCap, 0},
     {"VOCSilenceOf100MiBIn42Bytes", "button.voc",
-     [] { return vocHeader() + vocNewSound(1000000, 8, 1, 1) + repeated(vocSilence(65535, 0), 6) + kVocEnd; },
+     [] { return vocHeader() + vocNewSound(1000000, 8, 1, 1) + repeated(vocSilence(65535, 1), 6) + kVocEnd; },
      "its samples take more than the " + std::to_string(vxp::kMaxSoundEffectDecodingBytes) + " bytes", 0},
     {"ImaAdpcmWAV173KBAt1Hz", "button.wav", [] { return imaAdpcmWAV(1, 675); }, "it plays 340875 s, ", 0},
     {"SvxOf6136BytesAt1Hz", "button.8svx", [] { return svx(1, 6088); }, "it plays 6088 s, 1073923200" + kPastTheCap, 0},
@@ -310,10 +310,10 @@ const EffectCase kCases[] = {
     // buffer).
     {"VOCWithSoundAfterItsEnd", "button.voc",
      [] { return vocHeader() + vocSound(131, 4000) + kVocEnd + vocSound(131, 4000) + kVocEnd; }, "", 88200},
-    // 256 frames at 256 Hz and 256 frames of silence at 3,906.25 Hz (16 at
+    // 256 frames at 256 Hz and 256 frames of silence at 3,921.6 Hz (16 at
     // 256 Hz): the mixer divided by 256 less the rate.
     {"VOCSilenceAfterSoundAt256Hz", "button.voc",
-     [] { return vocHeader() + vocNewSound(256, 8, 1, 256) + vocSilence(256, 0) + kVocEnd; }, "", 46856 * 4},
+     [] { return vocHeader() + vocNewSound(256, 8, 1, 256) + vocSilence(256, 1) + kVocEnd; }, "", 46856 * 4},
     {"OggOf90Seconds", "button.ogg", [] { return silentOgg(90, double(oggPackets(90) - 1) * 1024 / 44100); }, "",
      (oggPackets(90) - 1) * 1024 * 4},
 };
