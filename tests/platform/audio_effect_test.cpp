@@ -294,6 +294,11 @@ const EffectCase kCases[] = {
     // Played, converted to the mixer's format.
     {"WAV16BitStereoAt22050Hz", "button.wav", [] { return pcmWAV(2, 22050, 16, 11025); }, "", 88200},
     {"WAV8BitMonoAt8kHz", "button.wav", [] { return pcmWAV(1, 8000, 8, 8000); }, "", 176400},
+    {"WAV24BitStereoAt192kHz", "button.wav", [] { return pcmWAV(2, 192000, 24, 48000); }, "", 44100},
+    {"WAVFloatAt48kHz", "button.wav", [] { return wav(3, 1, 48000, 32, 4, "", std::string(48000 * 4, '\0')); }, "",
+     176400},
+    {"WAVMuLawAt8kHz", "button.wav", [] { return wav(7, 1, 8000, 8, 1, "", std::string(8000, '\xff')); }, "", 176400},
+    {"ImaAdpcmWAVAt22050Hz", "button.wav", [] { return imaAdpcmWAV(22050, 100); }, "", 100 * 505 * 2 * 4},
     {"WAVThatDecodesToTheCap", "button.wav", [] { return pcmWAV(1, 44100, 8, 4194304); }, "",
      vxp::kMaxSoundEffectDecodedBytes},
     {"Aiff16BitStereoAt22050Hz", "button.aiff", [] { return aiff(2, 22050, 16, 11025); }, "", 88200},
