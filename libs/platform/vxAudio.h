@@ -6,7 +6,9 @@
 // effect is dropped). An effect that can't be loaded says why in one line
 // and is remembered as such until the engine ends: playing it again
 // neither reads its file nor logs again. An effect is decoded whole, within
-// kMaxSoundEffectDecodedBytes and kMaxSoundEffectDecodingBytes. The music
+// kMaxSoundEffectDecodedBytes and kMaxSoundEffectDecodingBytes: WAV, AIFF,
+// 8SVX and VOC files are read and converted to the mixer's format here
+// (vxSoundSamples.h says why), everything else by the mixer. The music
 // plays looped or once, and can be paused, resumed and stopped;
 // isBackgroundMusicPlaying tells whether it is playing now (not paused,
 // not stopped).
@@ -78,6 +80,9 @@ public:
     // The driver SDL opened ("dummy", "pulseaudio", ...), "" when silent.
     const std::string& driverName() const { return driver_; }
     size_t loadedEffectCount() const { return effects_.size(); }
+    // The bytes of the mixer's samples a loaded effect holds (0 for one
+    // that is not loaded).
+    size_t effectBytes(const std::string& file) const;
     // Effects that could not be loaded (and are not tried again).
     size_t failedEffectCount() const { return failedEffects_.size(); }
     // Effects started since the engine was made, and the last one's name.

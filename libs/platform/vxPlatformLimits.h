@@ -193,8 +193,12 @@ constexpr uint64_t kMaxTextCanvasPixels = kMaxDefaultImagePixels;
 // The most an effect may decode to, in bytes of the mixer's samples: over
 // a minute and a half of its 44.1 kHz 16-bit stereo, where an effect plays
 // a second or two. A compressed file far under the file cap can decode to
-// gigabytes (15 MiB of 8 kb/s MP3 holds over four hours): an effect whose
-// stream says it plays longer is refused before it is decoded.
+// gigabytes (15 MiB of 8 kb/s MP3 holds over four hours), and so can a few
+// bytes of samples at a rate of a few hertz or of VOC silence blocks: an
+// effect whose stream says it plays longer, or whose samples come to more
+// once converted to the mixer's rate, is refused before it is decoded or
+// converted; a stream that understates its length is refused when the one
+// block the mixer gathers it into would be larger.
 constexpr size_t kMaxSoundEffectDecodedBytes = size_t(16) << 20;
 
 // The largest sound files read, in bytes. An effect's is decoded whole: its
@@ -205,13 +209,20 @@ constexpr size_t kMaxSoundEffectDecodedBytes = size_t(16) << 20;
 // hours compressed.
 constexpr size_t kMaxSoundEffectFileBytes = kMaxSoundEffectDecodedBytes;
 constexpr size_t kMaxMusicFileBytes = size_t(64) << 20;
-// The most memory the mixer may hold at once while it decodes one effect,
-// in bytes: five times the most an effect decodes to, as the mixer converts
-// a WAV file's samples in a buffer four times the result (and keeps it),
-// and holds a compressed file's samples twice before it hands them over.
-// A stream may say it is shorter than it is: decoding stops where it would
-// take more, and the effect is refused.
+// The most memory decoding one effect may hold at once, in bytes: five times
+// the most an effect decodes to. Converting a WAV, AIFF, 8SVX or VOC file's
+// samples takes, beside the samples read, a buffer of their length times
+// the converter's growth (float samples, and a scratch half for the
+// resampler): about four times the result at the usual rates, more for a
+// rate just under the mixer's or many channels mixed down; a file whose
+// conversion would take more is refused. A stream decoder holds its samples
+// twice before it hands them over, and a stream may say it is shorter than
+// it is: decoding stops where it would take more, and the effect is
+// refused. SDL's converter computes its lengths in an int: the buffers it
+// is given stay far below what one holds.
 constexpr size_t kMaxSoundEffectDecodingBytes = 5 * kMaxSoundEffectDecodedBytes;
+static_assert(kMaxSoundEffectDecodingBytes <= size_t(INT32_MAX) / 4,
+              "an effect's conversion buffer stays far within the converter's int lengths");
 
 // ---------------------------------------------------------------------------
 // The program's command line and the script of a headless run
