@@ -14,7 +14,8 @@ The targets: inflate, gzip, vxz, base64, tga and pvr (the engine's small
 readers); bmfont; spritesheet; particles (the target's resources hold
 "spark.png", an image, and "notes.png", no image; "fire.png" is in its
 texture cache); tmx and tilemapatlas; plist; gamestore (the game's stored
-defaults and leaderboard); image.
+defaults and leaderboard); image; sound (AIFF, 8SVX and VOC files read for
+their samples within 1 MiB).
 """
 import base64
 import datetime
@@ -28,7 +29,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "corpus")
 TARGETS = ("inflate", "gzip", "vxz", "base64", "tga", "pvr", "bmfont", "spritesheet", "particles", "tmx",
-           "tilemapatlas", "plist", "gamestore", "image")
+           "tilemapatlas", "plist", "gamestore", "image", "sound")
 
 
 def write(target, name, data):
@@ -1092,6 +1093,61 @@ def gamestore_seeds():
           "</dict></plist>\n")
 
 
+# ---------------------------------------------------------------------------
+# Sound files the audio engine reads itself: "ok-*" give a layout within the
+# target's 1 MiB of samples, "bad-*" are refused.
+
+def iff(kind, chunks):
+    body = b"".join(tag + struct.pack(">I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+                    for tag, data in chunks)
+    return b"FORM" + struct.pack(">I", 4 + len(body)) + kind + body
+
+
+def extended_rate(hz):
+    """An AIFF rate: an 80-bit float of a whole number of hertz."""
+    exponent = hz.bit_length() - 1
+    return struct.pack(">HQ", 16383 + exponent, hz << (63 - exponent))
+
+
+def aiff(channels, frames, bits, hz, samples):
+    comm = struct.pack(">hIh", channels, frames, bits) + extended_rate(hz)
+    return iff(b"AIFF", [(b"COMM", comm), (b"SSND", struct.pack(">II", 0, 0) + samples)])
+
+
+def svx(hz, samples, compression=0):
+    vhdr = struct.pack(">IIIHBBI", len(samples), 0, 0, hz, 1, compression, 0x10000)
+    return iff(b"8SVX", [(b"VHDR", vhdr), (b"BODY", samples)])
+
+
+def voc(blocks):
+    head = b"Creative Voice File\x1a" + struct.pack("<HHH", 26, 0x010A, 0x1129)
+    return head + b"".join(bytes([kind]) + struct.pack("<I", len(data))[:3] + data for kind, data in blocks) + b"\0"
+
+
+def sound_seeds():
+    write("sound", "ok-aiff-16-bit-stereo", aiff(2, 100, 16, 22050, pattern(400)))
+    write("sound", "ok-aiff-cut-short", aiff(1, 1000, 8, 8000, pattern(300)))
+    write("sound", "ok-8svx", svx(8000, pattern(256)))
+    # A sound block at 8 kHz (rate code 131), more sound, and silence.
+    write("sound", "ok-voc-blocks", voc([(1, bytes([131, 0]) + pattern(200)), (2, pattern(50)),
+                                         (3, struct.pack("<HB", 799, 131))]))
+    write("sound", "ok-voc-new-format-16-bit", voc([(9, struct.pack("<IBBHI", 22050, 16, 2, 4, 0) + pattern(400))]))
+    write("sound", "ok-voc-extended-stereo", voc([(8, struct.pack("<HBB", 65536 - 256000000 // 16000, 0, 1)),
+                                                  (1, bytes([0, 0]) + pattern(64))]))
+    write("sound", "bad-empty", b"")
+    write("sound", "bad-wave", b"RIFF" + struct.pack("<I", 4) + b"WAVE")
+    write("sound", "bad-aifc", iff(b"AIFC", [(b"COMM", bytes(18))]))
+    write("sound", "bad-aiff-24-bit", aiff(1, 10, 24, 8000, pattern(30)))
+    write("sound", "bad-aiff-no-samples", iff(b"AIFF", [(b"COMM", struct.pack(">hIh", 1, 0, 8) + extended_rate(8000))]))
+    write("sound", "bad-8svx-compressed", svx(8000, pattern(64), compression=1))
+    write("sound", "bad-voc-silence-first", voc([(3, struct.pack("<HB", 100, 131))]))
+    # A few bytes of silence blocks that stand for far more than 1 MiB.
+    write("sound", "bad-voc-silence-past-the-bound", voc([(1, bytes([131, 0]) + pattern(8))] +
+                                                         [(3, struct.pack("<HB", 65535, 0))] * 40))
+    write("sound", "bad-voc-format-changes", voc([(1, bytes([131, 0]) + pattern(8)), (1, bytes([156, 0]) + pattern(8))]))
+    write("sound", "bad-voc-packed", voc([(1, bytes([131, 1]) + pattern(8))]))
+
+
 def main():
     global OUT
     if len(sys.argv) > 2:
@@ -1120,6 +1176,7 @@ def main():
     gamestore_seeds()
     png_seeds()
     jpeg_seeds()
+    sound_seeds()
 
 
 if __name__ == "__main__":

@@ -369,6 +369,6 @@ const VXFuzzTarget vxFuzzTargets[] = {
     {"particles", vxFuzzParticles},
     {"tmx", vxFuzzTMX}, {"tilemapatlas", vxFuzzTileMapAtlas},
     {"gamestore", vxFuzzGameStore}, {"plist", vxFuzzPropertyList},
-    {"image", vxFuzzImage},
+    {"image", vxFuzzImage}, {"sound", vxFuzzSound},
 };
 const size_t vxFuzzTargetCount = sizeof(vxFuzzTargets) / sizeof(vxFuzzTargets[0]);

@@ -23,6 +23,7 @@ bool vxFuzzTileMapAtlas(const uint8_t* data, size_t size); // a TGA tile map
 bool vxFuzzGameStore(const uint8_t* data, size_t size);    // the game's stored defaults and leaderboard
 bool vxFuzzPropertyList(const uint8_t* data, size_t size); // an XML or binary property list of up to 2 MB
 bool vxFuzzImage(const uint8_t* data, size_t size);        // a PNG or JPEG file, decoded within two limits
+bool vxFuzzSound(const uint8_t* data, size_t size);        // an AIFF, 8SVX or VOC file's layout and samples
 
 struct VXFuzzTarget {
     const char* name;
