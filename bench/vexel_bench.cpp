@@ -345,7 +345,8 @@ struct Floor {
         for (uint32_t start = 0; start < n; start += kQuadsPerRun) {
             uint32_t count = std::min(kQuadsPerRun, n - start);
             const uintptr_t base = uintptr_t(start) * sizeof(vxV3F_C4B_T2F_Quad);
-            glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, vertices)));
+            glVertexPointer(3, GL_FLOAT, stride,
+                            reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, vertices)));
             glColorPointer(4, GL_UNSIGNED_BYTE, stride,
                            reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, colors)));
             glTexCoordPointer(2, GL_FLOAT, stride,

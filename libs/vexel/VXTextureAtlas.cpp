@@ -87,8 +87,8 @@ void VXTextureAtlas::initIndices() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadBytes * capacity_), quads_, GL_DYNAMIC_DRAW);
     // The first run's indices serve every run.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kIndexBytesPerQuad * std::min(capacity_, kQuadsPerRun)),
-                 indices_, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kIndexBytesPerQuad * std::min(capacity_, kQuadsPerRun)), indices_,
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -431,9 +431,9 @@ TEST_F(BatchNodeTest, ANonSpriteBetweenABatchedSpriteAndItsBatchNodeIsRefused) {
 // Growth
 
 TEST_F(BatchNodeTest, TheAtlasGrowsByAboutAThird) {
-    // Past the 16,384 quads 16-bit indices reach as before it (an atlas
-    // draws in runs).
-    const uint32_t steps[][2] = {{29, 40}, {40, 54}, {54, 73}, {73, 98}, {0, 1},
+    // The last two past the 16,384 quads 16-bit indices reach, as below
+    // them (an atlas draws in runs).
+    const uint32_t steps[][2] = {{29, 40}, {40, 54}, {54, 73},       {73, 98},      {0, 1},
                                  {1, 2},   {2, 4},   {13478, 17972}, {16384, 21846}};
     for (const auto& step : steps) {
         VXLogCapture log;
@@ -478,8 +478,8 @@ TEST_F(BatchNodeTest, TheThirtiethSpriteGrowsTheDefaultAtlasOnce) {
 TEST_F(BatchNodeTest, FortyThousandSpritesGrowTheAtlasAndAreAllDrawn) {
     constexpr uint32_t kSprites = 40000, kRow = 400;
     const VXRGBA colours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
-    VXRef<VXTexture2D> white = pixelTexture(2, 2, vxSolidPixels(2, 2, VXRGBA{255, 255, 255, 255}),
-                                            vxp::ImageAlpha::None);
+    VXRef<VXTexture2D> white =
+        pixelTexture(2, 2, vxSolidPixels(2, 2, VXRGBA{255, 255, 255, 255}), vxp::ImageAlpha::None);
     batch_ = VXSpriteBatchNode::batchNodeWithTexture(white.get());
     ASSERT_NE(batch_, nullptr);
     VXLogCapture log;

@@ -492,8 +492,8 @@ TEST_F(TMXLayerTest, AtlasRoomGrowsAndIsBounded) {
     struct Room {
         uint32_t tiles;
         uint32_t capacity;
-    } rooms[] = {{0, VXTMXLayerLeastRoom}, {1, VXTMXLayerLeastRoom}, {5000, 5000}, {16000, 16000}, {18000, 18000},
-                 {30000, 30000}, {40000, 42002}};
+    } rooms[] = {{0, VXTMXLayerLeastRoom}, {1, VXTMXLayerLeastRoom}, {5000, 5000},  {16000, 16000},
+                 {18000, 18000},           {30000, 30000},           {40000, 42002}};
     for (const Room& r : rooms) {
         std::vector<uint32_t> gids(300 * 300, 0);
         for (uint32_t k = 0; k < r.tiles; ++k) gids[k * 2] = 1;
