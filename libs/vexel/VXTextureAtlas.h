@@ -1,4 +1,4 @@
-// VXTextureAtlas: many textured quads of one texture, drawn with one call.
+// VXTextureAtlas: many textured quads of one texture, drawn together.
 // The quads live in memory and in a GL vertex buffer; a static index buffer
 // makes every quad the two triangles (tl, bl, tr) and (br, tr, bl). Edits
 // mark the atlas dirty, and the next draw uploads the range it draws.

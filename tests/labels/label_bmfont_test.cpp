@@ -640,6 +640,7 @@ TEST_F(LabelBMFont, ALabelReusesItsGlyphs) {
     label->setString("\n" + std::string(16384, 'A'));
     EXPECT_EQ(childCount(label), 16385u);
     EXPECT_FALSE(log.contains("is cut at"));
+    ASSERT_NE(glyph(label, 16384), nullptr);
     EXPECT_FALSE(glyph(label, 0)->visible());
     EXPECT_TRUE(glyph(label, 16383)->visible());
     EXPECT_TRUE(glyph(label, 16384)->visible());
