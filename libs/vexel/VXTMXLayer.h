@@ -41,11 +41,10 @@
 //
 // A layer the map can't use is refused by setupTiles with a log line: its
 // tileset image did not load or holds not one tile, or its GIDs come from
-// two tilesets. A GID is taken as
-// the number the file holds: one past its tileset's image (an editor's flip
-// bits in the highest bits make one) keeps that number, has its quad and is
-// drawn from its rectangle beyond the image, with one log line for the
-// layer.
+// two tilesets. A GID is taken as the number the file holds: one past its
+// tileset's image (an editor's flip bits in the highest bits make one)
+// keeps that number, has its quad and is drawn from its rectangle beyond
+// the image, with one log line for the layer.
 #pragma once
 
 #include <cstdint>

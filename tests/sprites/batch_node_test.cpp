@@ -1,10 +1,10 @@
 // The sprite batch node: the atlas order of its descendants over a table of
 // add, remove and reorder sequences, whole subtrees coming and going, atlas
 // growth past 16-bit indices and what stops it (memory alone), refused
-// inserts, removals that must leave the atlas alone, the
-// batched transform (rotation, inherited parts, invisibility, dirty
-// marking), blending, and batched drawing matching self-drawn sprites pixel
-// for pixel on the real GL context.
+// inserts, removals that must leave the atlas alone, the batched transform
+// (rotation, inherited parts, invisibility, dirty marking), blending, and
+// batched drawing matching self-drawn sprites pixel for pixel on the real
+// GL context.
 #include <sys/resource.h>
 
 #include <cstdlib>

@@ -1,7 +1,8 @@
 // TMX layers drawn: orthogonal, isometric and hexagonal placement read back
 // at tile centres, tile edges without bleeding, tiles set and removed by
-// GID, tile sprites, vertex z with its alpha test, the atlas's room, and the
-// tiled map's layers, groups and properties.
+// GID, tile sprites, vertex z with its alpha test, the atlas's room, layers
+// of more tiles than 16-bit indices reach, and the tiled map's layers,
+// groups and properties.
 #include <gtest/gtest.h>
 
 #include "tileMapFixture.h"
