@@ -8,9 +8,9 @@
 //               [--frames F] [--warmup W] [--max-seconds S] [--no-floor]
 //               [--callgrind K]
 //
-//   batch    N sprites in sprite batch nodes (one batch node holds at most
-//            the atlas's 16-bit index range, so 50,000 take four), each
-//            moved every frame by its own scheduled update
+//   batch    N sprites in one sprite batch node (its atlas draws in runs of
+//            the 16,384 quads 16-bit indices reach), each moved every frame
+//            by its own scheduled update
 //   self     N self-drawn sprites, moved the same way (the GL layer
 //            draws runs of them together)
 //   self-direct  the same with the GL layer's deferred drawing off: each
@@ -85,7 +85,9 @@ using vxbench::summarise;
 
 constexpr float kWidth = 480.0f;
 constexpr float kHeight = 320.0f;
-constexpr uint32_t kQuadsPerBatch = 12500;  // 16-bit indices address 16,384 quads
+// The quads one draw of 16-bit indices reaches from its vertex arrays'
+// start: the floor draws in runs of them, as an atlas does.
+constexpr uint32_t kQuadsPerRun = kMaxIndexedQuads;
 
 struct Options {
     std::string kase = "batch";
@@ -195,12 +197,10 @@ bool addDigitMap(const std::string& name) {
 VXScene* buildScene(const Options& o, VXTexture2D* tex) {
     VXScene* scene = VXScene::node();
     if (o.kase == "batch" || o.kase == "actions") {
-        uint32_t left = o.n;
-        while (left > 0) {
-            uint32_t here = std::min(left, kQuadsPerBatch);
-            VXSpriteBatchNode* batch = VXSpriteBatchNode::batchNodeWithTexture(tex, here);
+        {
+            VXSpriteBatchNode* batch = VXSpriteBatchNode::batchNodeWithTexture(tex, o.n);
             scene->addChild(batch);
-            for (uint32_t i = 0; i < here; ++i) {
+            for (uint32_t i = 0; i < o.n; ++i) {
                 BenchSprite* s = makeSprite(tex);
                 batch->addChild(s);
                 if (o.kase == "batch") {
@@ -212,7 +212,6 @@ VXScene* buildScene(const Options& o, VXTexture2D* tex) {
                         VXSequence::actionOne(VXSequence::actionOne(move, turn), move->reverse())));
                 }
             }
-            left -= here;
         }
     } else if (o.kase == "self" || o.kase == "self-direct") {
         for (uint32_t i = 0; i < o.n; ++i) {
@@ -271,9 +270,9 @@ Stats runEngineFrames(VXDirector* director, const Options& o) {
 }
 
 // The floor: N quads in the engine's vertex format, moved by a plain loop,
-// uploaded and drawn in the same GL calls the texture atlas makes, in
-// chunks of the same size as the batch nodes, under the director's
-// projection and GL state.
+// uploaded and drawn in the same GL calls the texture atlas makes (one
+// upload, a draw a run of 16,384 quads from the run's vertex offset), under
+// the director's projection and GL state.
 struct Floor {
     std::vector<vxV3F_C4B_T2F_Quad> quads;
     std::vector<float> vel;  // vx, vy per quad (pixels per second)
@@ -298,7 +297,7 @@ struct Floor {
             q.tl = {{x, y + s, 0.0f}, white, {0.0f, 0.0f}};
             q.tr = {{x + s, y + s, 0.0f}, white, {1.0f, 0.0f}};
         }
-        uint32_t chunk = std::min<uint32_t>(n, kQuadsPerBatch);
+        uint32_t chunk = std::min<uint32_t>(n, kQuadsPerRun);
         indices.resize(chunk * 6);
         for (uint32_t i = 0; i < chunk; ++i) {
             GLushort v = static_cast<GLushort>(i * 4);
@@ -340,19 +339,19 @@ struct Floor {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
         const GLsizei stride = sizeof(vxV3F_C4B_T2F);
-        for (uint32_t start = 0; start < n; start += kQuadsPerBatch) {
-            uint32_t count = std::min(kQuadsPerBatch, n - start);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(vxV3F_C4B_T2F_Quad) * count),
-                            &quads[start]);
-            glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, vertices)));
+        glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(vxV3F_C4B_T2F_Quad) * n), quads.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1]);
+        for (uint32_t start = 0; start < n; start += kQuadsPerRun) {
+            uint32_t count = std::min(kQuadsPerRun, n - start);
+            const uintptr_t base = uintptr_t(start) * sizeof(vxV3F_C4B_T2F_Quad);
+            glVertexPointer(3, GL_FLOAT, stride,
+                            reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, vertices)));
             glColorPointer(4, GL_UNSIGNED_BYTE, stride,
-                           reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, colors)));
-            glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, texCoords)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1]);
+                           reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, colors)));
+            glTexCoordPointer(2, GL_FLOAT, stride,
+                              reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, texCoords)));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
-            // Every chunk waits for the previous one's draw to read the
-            // buffer, as the atlases of separate batch nodes don't.
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

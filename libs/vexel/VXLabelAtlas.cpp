@@ -51,7 +51,7 @@ VXLabelAtlas* VXLabelAtlas::labelWithString(const std::string& string, const std
 bool VXLabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, uint32_t itemWidth,
                                   uint32_t itemHeight, uint8_t startCharMap) {
     uint32_t length = lengthInCodeUnits(string);
-    if (length > kMaxIndexedQuads) length = kMaxIndexedQuads;
+    if (length > kMaxTextureAtlasQuads) length = kMaxTextureAtlasQuads;
     if (!initWithTileFile(charMapFile, itemWidth, itemHeight, length)) return false;
     mapStartChar_ = startCharMap;
     setString(string);

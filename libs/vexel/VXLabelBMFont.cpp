@@ -395,7 +395,7 @@ bool VXLabelBMFont::initWithString(const std::string& string, const std::string&
     }
 
     size_t capacity = vxUTF16FromUTF8(string).size();
-    if (capacity > kMaxIndexedQuads) capacity = kMaxIndexedQuads;
+    if (capacity > kMaxTextureAtlasQuads) capacity = kMaxTextureAtlasQuads;
     // The page image is a name read from the font's file (for a font opened
     // by its absolute path, in the font's folder too).
     const std::string fontFolder =
@@ -430,18 +430,6 @@ int32_t VXLabelBMFont::kerningAmountForFirst(uint16_t first, uint16_t second) {
     return element ? element->amount : 0;
 }
 
-// The atlas's capacity made ready for `needed` quads. The batch node grows
-// its atlas by about a third at a time; where those steps would pass what
-// 16-bit indices address before they reach `needed`, the atlas is sized to
-// that whole range at once, so that no step past it is ever asked for.
-void VXLabelBMFont::prepareAtlasFor(uint32_t needed) {
-    VXTextureAtlas* atlas = textureAtlas();
-    if (!atlas || needed <= atlas->capacity()) return;
-    uint64_t capacity = atlas->capacity();
-    while (capacity < needed) capacity = (capacity + 1) * 4 / 3;
-    if (capacity > kMaxIndexedQuads) atlas->resizeCapacity(kMaxIndexedQuads);
-}
-
 void VXLabelBMFont::createFontChars() {
     if (!configuration_) return;
     const std::u16string text = vxUTF16FromUTF8(string_);
@@ -470,7 +458,7 @@ void VXLabelBMFont::createFontChars() {
     // its glyphs fit, the rest cut with one line. Characters beyond the
     // table are skipped, with one line for the whole text.
     const uint32_t held = textureAtlas() ? textureAtlas()->totalQuads() : 0u;
-    const uint32_t room = held < kMaxIndexedQuads ? kMaxIndexedQuads - held : 0u;
+    const uint32_t room = held < kMaxTextureAtlasQuads ? kMaxTextureAtlasQuads - held : 0u;
     uint32_t added = 0;
     size_t outside = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -482,7 +470,7 @@ void VXLabelBMFont::createFontChars() {
         if (c == u'\n' || glyphAt(i)) continue;
         if (added == room) {
             vxLog("vexel: LabelBMFont: a text of %u characters is cut at %u: one label holds at most %u glyphs",
-                  static_cast<unsigned>(n), static_cast<unsigned>(i), static_cast<unsigned>(kMaxIndexedQuads));
+                  static_cast<unsigned>(n), static_cast<unsigned>(i), static_cast<unsigned>(kMaxTextureAtlasQuads));
             n = i;
             break;
         }
@@ -490,7 +478,6 @@ void VXLabelBMFont::createFontChars() {
     }
     if (outside > 0) vxLog("LabelBMFont: character outside bounds");
     if (n == 0) return;
-    prepareAtlasFor(held + added);
 
     const int64_t commonHeight = configuration_->commonHeight();
     int64_t lines = 1;

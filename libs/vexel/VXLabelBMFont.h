@@ -163,9 +163,9 @@ public:
     // Lays the string out: one glyph sprite per character (tag = index),
     // lines from the top, the content size the longest line's advance by the
     // lines' height. A text needing more glyphs than one batch holds
-    // (kMaxIndexedQuads) is shown as far as they fit and cut there, with one
-    // line; characters beyond the font's table are skipped, with one line
-    // for the whole text.
+    // (kMaxTextureAtlasQuads) is shown as far as they fit and cut there, with
+    // one line; characters beyond the font's table are skipped, with one
+    // line for the whole text.
     void createFontChars();
 
     VXBMFontConfiguration* configuration() const { return configuration_.get(); }
@@ -174,10 +174,6 @@ public:
 
 protected:
     ~VXLabelBMFont() override = default;
-
-    // Room in the atlas for `needed` quads where the batch node's own
-    // growth would step past what 16-bit indices address.
-    void prepareAtlasFor(uint32_t needed);
 
     std::string string_;
     VXRef<VXBMFontConfiguration> configuration_;

@@ -2,6 +2,7 @@
 // removal of whole subtrees, atlas growth, and the one-call draw.
 #include "VXSpriteBatchNode.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "VXSprite.h"
@@ -205,8 +206,16 @@ bool VXSpriteBatchNode::increaseAtlasCapacity() {
     // A node whose atlas was set to none has nothing to grow.
     if (!textureAtlas_) return false;
     const uint32_t capacity = textureAtlas_->capacity();
-    // About a third more: 29 -> 40 -> 54 -> 73 -> 98, 0 -> 1 -> 2 -> 4.
-    const uint32_t quantity = (capacity + 1) * 4 / 3;
+    // About a third more: 29 -> 40 -> 54 -> 73 -> 98, 0 -> 1 -> 2 -> 4; the
+    // last step stops at the most an atlas holds, so that growth fails only
+    // where memory does.
+    const uint32_t quantity =
+        static_cast<uint32_t>(std::min<uint64_t>((uint64_t(capacity) + 1) * 4 / 3, kMaxTextureAtlasQuads));
+    if (quantity <= capacity) {
+        vxLog("vexel: VXSpriteBatchNode: the atlas holds %lu quads, the most an atlas holds",
+              static_cast<unsigned long>(capacity));
+        return false;
+    }
 
     vxLog("vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [%lu] to [%lu].",
           static_cast<unsigned long>(capacity), static_cast<unsigned long>(quantity));

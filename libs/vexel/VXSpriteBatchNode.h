@@ -60,8 +60,10 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
     // ---- The atlas.
-    // Grows the capacity by about a third. False, after the two log lines
-    // and the assertion, when the atlas can't grow.
+    // Grows the capacity by about a third, the last step up to
+    // kMaxTextureAtlasQuads. False, after the two log lines and the
+    // assertion, when the memory can't be had; after one line when the atlas
+    // holds that most already.
     bool increaseAtlasCapacity();
     // Where a sprite that is already among its parent's children goes.
     uint32_t atlasIndexForChild(VXSprite* sprite, int32_t z);

@@ -27,14 +27,14 @@ bool VXTMXLayer::initWithTilesetInfo(VXTMXTilesetInfo* tilesetInfo, VXTMXLayerIn
         return false;
     }
     // About a third of the cells have tiles in most maps; the atlas grows
-    // when more do, up to what an atlas can hold. A large layer starts with
-    // room for the tiles it has (and some), not a third of its cells: its
-    // memory follows its tiles, and an empty layer takes next to none.
+    // when more do. A large layer starts with room for the tiles it has (and
+    // some), not a third of its cells: its memory follows its tiles, and an
+    // empty layer takes next to none. (Its tiles are at most kMaxTMXTiles,
+    // far within what an atlas holds.)
     const float room = float(total) * 0.35f + 1.0f;
     uint32_t tilesPresent = 0;
     for (uint32_t z = 0; z < total; ++z) tilesPresent += vxTMXGIDAt(layerInfo->tiles(), z) != 0 ? 1u : 0u;
-    const uint32_t capacity =
-        std::min({static_cast<uint32_t>(room), kMaxIndexedQuads, std::max(tilesPresent, VXTMXLayerLeastRoom)});
+    const uint32_t capacity = std::min(static_cast<uint32_t>(room), std::max(tilesPresent, VXTMXLayerLeastRoom));
 
     VXTexture2D* texture = nullptr;
     if (tilesetInfo) {
@@ -114,16 +114,14 @@ bool VXTMXLayer::setupTiles() {
     const uint32_t H = static_cast<uint32_t>(layerSize_.height);
     const uint32_t total = W * H;
 
-    // The GIDs first: one tileset, as many quads as an atlas holds.
-    uint32_t smallest = UINT32_MAX, largest = 0, drawn = 0, outside = 0;
+    // The GIDs first: one tileset.
+    uint32_t smallest = UINT32_MAX, largest = 0, outside = 0;
     for (uint32_t z = 0; z < total; ++z) {
         const uint32_t gid = vxTMXGIDAt(tiles_, z);
         if (gid == 0) continue;
         smallest = std::min(smallest, gid);
         largest = std::max(largest, gid);
-        if (!tileset_) continue;
-        ++drawn;
-        if (!tileset_->containsGID(gid)) ++outside;
+        if (tileset_ && !tileset_->containsGID(gid)) ++outside;
     }
     if (largest != 0) {
         minGID_ = std::min(minGID_, smallest);
@@ -133,11 +131,6 @@ bool VXTMXLayer::setupTiles() {
             vxLog("TMX: Only 1 tilset per layer is supported");
             return false;
         }
-    }
-    if (drawn > kMaxIndexedQuads) {
-        vxLog("vexel: TMXLayer: layer '%@' has %u tiles, more than the %u an atlas holds", layerName_, drawn,
-              kMaxIndexedQuads);
-        return false;
     }
     // Such a GID is kept as the file has it (flag bits that an editor sets
     // in the highest bits included) and drawn from its rectangle, which
@@ -277,11 +270,6 @@ VXSprite* VXTMXLayer::appendTileForGID(uint32_t gid, CGPoint pos) {
 
 VXSprite* VXTMXLayer::insertTileForGID(uint32_t gid, CGPoint pos) {
     if (!textureAtlas_) return nullptr;
-    // Refused here rather than by an atlas that can't grow any further.
-    if (textureAtlas_->totalQuads() >= kMaxIndexedQuads) {
-        vxLog("vexel: TMXLayer: layer '%@' can't hold another tile", layerName_);
-        return nullptr;
-    }
     VXSprite* tile = reusedTileFor(gid, pos);
     const uint32_t z = tileIndex(pos);
     const uint32_t slot = atlasIndexForNewZ(z);

@@ -31,19 +31,20 @@
 //
 // A large map draws only what is in view: the rows of tiles that can reach
 // the screen under the current matrices (and the tile sprites, wherever
-// they were moved), one range of the atlas in one call.
+// they were moved), one range of the atlas, in one call a run it reaches.
 //
 // The atlas starts with room for a third of the layer's cells and one more,
 // but for no more than the tiles the layer has (at least
-// VXTMXLayerLeastRoom) nor than an atlas holds, and grows as tiles come.
+// VXTMXLayerLeastRoom), and grows as tiles come. Every tile of a layer the
+// map reader takes has its quad (an atlas of more than 16,384 quads draws in
+// runs, VXTextureAtlas.h).
 //
 // A layer the map can't use is refused by setupTiles with a log line: its
-// tileset image did not load or holds not one tile, its GIDs come from two
-// tilesets, or it has more tiles than an atlas can hold. A GID is taken as
-// the number the file holds: one past its tileset's image (an editor's flip
-// bits in the highest bits make one) keeps that number, has its quad and is
-// drawn from its rectangle beyond the image, with one log line for the
-// layer.
+// tileset image did not load or holds not one tile, or its GIDs come from
+// two tilesets. A GID is taken as the number the file holds: one past its
+// tileset's image (an editor's flip bits in the highest bits make one)
+// keeps that number, has its quad and is drawn from its rectangle beyond
+// the image, with one log line for the layer.
 #pragma once
 
 #include <cstdint>

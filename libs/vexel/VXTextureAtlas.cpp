@@ -1,7 +1,8 @@
 // The texture atlas: quads in memory and in a vertex buffer, the static
-// index buffer, edits by index with block moves, one draw call.
+// index buffer, edits by index with block moves, one draw call a run.
 #include "VXTextureAtlas.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr size_t kQuadBytes = sizeof(vxV3F_C4B_T2F_Quad);
 constexpr size_t kIndexBytesPerQuad = 6 * sizeof(uint16_t);
+// The slots one draw reaches from its vertex arrays' start.
+constexpr uint32_t kQuadsPerRun = kMaxIndexedQuads;
 
 // Memory for `count` slots; a capacity of 0 still gets a block, so that a
 // null array always means "no memory".
@@ -46,10 +49,9 @@ bool VXTextureAtlas::initWithFile(const std::string& file, uint32_t capacity) {
 bool VXTextureAtlas::initWithTexture(VXTexture2D* texture, uint32_t capacity) {
     VXAssert(quads_ == nullptr && indices_ == nullptr, "VXTextureAtlas re-initialization is not allowed");
     if (quads_ || indices_) return false;
-    // Quads past this one would need vertex numbers a 16-bit index can't hold.
-    if (capacity > kMaxIndexedQuads) {
-        vxLog("vexel: VXTextureAtlas: capacity %u is more than the %u quads 16-bit indices can address", capacity,
-              kMaxIndexedQuads);
+    if (capacity > kMaxTextureAtlasQuads) {
+        vxLog("vexel: VXTextureAtlas: capacity %u is more than the %u quads an atlas holds", capacity,
+              kMaxTextureAtlasQuads);
         return false;
     }
 
@@ -75,11 +77,18 @@ bool VXTextureAtlas::initWithTexture(VXTexture2D* texture, uint32_t capacity) {
 }
 
 void VXTextureAtlas::initIndices() {
-    vxgl::fillQuadIndices(indices_, capacity_);
+    // Every run's slots hold the first run's pattern: a slot's indices count
+    // from its run's first vertex, where that run's vertex arrays start. (So
+    // past the first run no slot holds 4i, which 16 bits can't; what it
+    // holds is what draws it.)
+    for (uint32_t first = 0; first < capacity_; first += kQuadsPerRun)
+        vxgl::fillQuadIndices(indices_ + size_t(first) * 6, std::min(kQuadsPerRun, capacity_ - first));
     glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadBytes * capacity_), quads_, GL_DYNAMIC_DRAW);
+    // The first run's indices serve every run.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kIndexBytesPerQuad * capacity_), indices_, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kIndexBytesPerQuad * std::min(capacity_, kQuadsPerRun)), indices_,
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
@@ -152,9 +161,9 @@ void VXTextureAtlas::removeAllQuads() { totalQuads_ = 0; }
 
 bool VXTextureAtlas::resizeCapacity(uint32_t newCapacity) {
     if (newCapacity == capacity_ && quads_ && indices_) return true;
-    if (newCapacity > kMaxIndexedQuads) {
-        vxLog("vexel: VXTextureAtlas: capacity %u is more than the %u quads 16-bit indices can address", newCapacity,
-              kMaxIndexedQuads);
+    if (newCapacity > kMaxTextureAtlasQuads) {
+        vxLog("vexel: VXTextureAtlas: capacity %u is more than the %u quads an atlas holds", newCapacity,
+              kMaxTextureAtlasQuads);
         return false;
     }
 
@@ -208,14 +217,26 @@ void VXTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start) {
         dirty_ = false;
     }
 
-    constexpr GLsizei stride = sizeof(vxV3F_C4B_T2F);
-    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, vertices)));
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, colors)));
-    glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(offsetof(vxV3F_C4B_T2F, texCoords)));
-
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const GLvoid*>(uintptr_t(start) * kIndexBytesPerQuad));
+    // The range cut where runs end: each piece drawn with the vertex arrays
+    // at its run's first quad (no base vertex in OpenGL ES 1.1) and the
+    // indices of its place in the run. Within the first run this is one
+    // call, the arrays at the buffer's start.
+    constexpr GLsizei stride = sizeof(vxV3F_C4B_T2F);
+    const uint32_t end = start + n;
+    for (uint32_t first = start; first < end;) {
+        const uint32_t run = first - first % kQuadsPerRun;
+        const uint32_t count = std::min(end, run + kQuadsPerRun) - first;
+        const uintptr_t base = uintptr_t(run) * kQuadBytes;
+        glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, vertices)));
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride,
+                       reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, colors)));
+        glTexCoordPointer(2, GL_FLOAT, stride,
+                          reinterpret_cast<const GLvoid*>(base + offsetof(vxV3F_C4B_T2F, texCoords)));
+        glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const GLvoid*>(uintptr_t(first - run) * kIndexBytesPerQuad));
+        first += count;
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -3,6 +3,7 @@
 #include "VXTileMapAtlas.h"
 
 #include "Support/vxFileUtils.h"
+#include "Support/vxLimits.h"
 #include "VXTexture2D.h"
 
 namespace {
@@ -22,6 +23,11 @@ bool VXTileMapAtlas::initWithTileFile(const std::string& tile, const std::string
     // The map first: its cells say how many quads the atlas needs.
     loadTGAfile(mapFile);
     calculateItemsToRender();
+    if (uint32_t(itemsToRender_) > kMaxTileMapAtlasTiles) {
+        vxLog("vexel: VXTileMapAtlas: %@ has %d tiles, more than the %u a map may have", mapFile, int(itemsToRender_),
+              kMaxTileMapAtlasTiles);
+        return false;
+    }
 
     const uint32_t w = tileWidth > 0 ? static_cast<uint32_t>(tileWidth) : 0u;
     const uint32_t h = tileHeight > 0 ? static_cast<uint32_t>(tileHeight) : 0u;

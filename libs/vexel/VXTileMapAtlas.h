@@ -12,8 +12,9 @@
 // bottom to top within a column, and posToAtlasIndex maps "x,y" to a slot.
 //
 // A map file that can't be read, or whose pixels are not 24 bits, raises
-// "TileMapAtlasLoadTGA". A red byte beyond the tile image's tiles draws
-// nothing.
+// "TileMapAtlasLoadTGA"; one of more than kMaxTileMapAtlasTiles non-empty
+// cells is refused with a log line. A red byte beyond the tile image's tiles
+// draws nothing.
 #pragma once
 
 #include <cstdint>

@@ -253,7 +253,7 @@ bool vxFuzzTMX(const uint8_t* data, size_t size) {
 namespace {
 
 // The most cells of a map the target builds, unless the map is one the node
-// refuses for more non-empty cells than an atlas holds (found by counting,
+// refuses for more non-empty cells than a map may have (found by counting,
 // before any quad is made). Every cell of a map built costs a quad and an
 // entry of the position dictionary: a map of the 20,000 cells a 60 KB input
 // holds took about a second under the sanitizers, and the fuzzer, whose
@@ -277,7 +277,7 @@ VX_FUZZ_UNTRACED bool worthBuilding(const uint8_t* data, size_t size) {
         const size_t cells = size_t(tga->width) * size_t(tga->height);
         size_t filled = 0;
         for (size_t i = 0; i < cells && cells > kLargestMapBuilt; ++i) filled += tga->imageData[i * 3u] != 0;
-        worth = cells <= kLargestMapBuilt || (filled > kMaxIndexedQuads && cells <= kLargestMapRefused);
+        worth = cells <= kLargestMapBuilt || (filled > kMaxTileMapAtlasTiles && cells <= kLargestMapRefused);
     }
     tgaDestroy(tga);
     return worth;

@@ -110,16 +110,32 @@ TEST_F(LabelAtlas, TheAtlasGrowsToALongerTextAndNeverShrinks) {
     label->setString("\xC3\xA9\xC3\xA9");
     EXPECT_EQ(label->quadsToDraw(), 2u);
 
-    // More characters than an atlas can hold: the atlas says so and the
-    // label shows what fits.
+    // More characters than 16-bit indices reach: the atlas grows to them
+    // all, and a character of each run of 16,384 quads is drawn where it
+    // stands ('1', '2' and '3' among '0's).
     VXLogCapture log;
-    label->setString(std::string(kMaxIndexedQuads + 1, '0'));
-    EXPECT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(label->textureAtlas()->capacity(), 5u);
-    EXPECT_EQ(label->quadsToDraw(), 5u);
-    EXPECT_EQ(label->contentSize().width, 80.0f);
-    drawTree(label);
-    EXPECT_TRUE(vxNoGLError());
+    std::string text(40000, '0');
+    const uint32_t marked[] = {5, 20000, 39999};
+    for (uint32_t k = 0; k < 3; ++k) text[marked[k]] = char('1' + k);
+    label->setString(text);
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(label->textureAtlas()->capacity(), 40000u);
+    EXPECT_EQ(label->quadsToDraw(), 40000u);
+    EXPECT_EQ(label->contentSize().width, 640000.0f);
+    for (uint32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(marked[k]);
+        // The marked character's cell at x 100, its neighbours beside it.
+        label->setPosition(CGPointMake(100.0f - float(marked[k]) * 16.0f, 100));
+        drawTree(label);
+        EXPECT_TRUE(vxNoGLError());
+        EXPECT_TRUE(vxRegionIs(100, 100, 16, 24, vxCellColor(3 + k), 0));  // '.' is cell 0
+        if (marked[k] > 0) {
+            EXPECT_TRUE(vxRegionIs(84, 100, 16, 24, vxCellColor(2), 0));
+        }
+        if (marked[k] < 39999) {
+            EXPECT_TRUE(vxRegionIs(116, 100, 16, 24, vxCellColor(2), 0));
+        }
+    }
 }
 
 TEST_F(LabelAtlas, ACharacterBelowTheStartWrapsBeyondTheGrid) {

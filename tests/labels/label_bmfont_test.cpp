@@ -641,32 +641,26 @@ TEST_F(LabelBMFont, TextIsCountedInCodeUnits) {
     EXPECT_EQ(label->contentSizeInPixels().width, 22.0f);
 }
 
-// A label's text is data: one longer than a batch can hold (16-bit indices
-// address 16,384 quads) is shown as far as its glyphs fit and cut there with
-// one line, whether the label is made with it or grows to it; the steps by
-// which the batch grows never pass that range. Line feeds and characters
-// beyond the table take no glyph, so they do not count.
+// A label's text is data: one of more glyphs than 16-bit indices reach
+// (16,384 quads) is shown whole, whether the label is made with it or grows
+// to it, its batch growing by its steps (from one glyph: ... 11624, 15500,
+// 20668). Line feeds and characters beyond the table take no glyph.
 struct LongText {
     const char* name;
-    std::string first;     // the text the label is made with
-    std::string then;      // set after ("" for none)
-    uint32_t glyphs;       // children afterwards
-    bool cut;              // whether the cut's line comes
-    float width;           // content width in pixels
+    std::string first;  // the text the label is made with
+    std::string then;   // set after ("" for none)
+    uint32_t glyphs;    // children afterwards
+    float width;        // content width in pixels
 };
 
-TEST_F(LabelBMFont, ATextLongerThanABatchHoldsIsCutWithOneLine) {
+TEST_F(LabelBMFont, ATextOfMoreGlyphsThan16BitIndicesReachIsShownWhole) {
     writeFont("font.fnt", kFont);
-    const std::string cutLine = "vexel: LabelBMFont: a text of 16400 characters is cut at 16384: one label holds at "
-                                "most 16384 glyphs";
     const LongText cases[] = {
-        {"made longer", std::string(16400, 'A'), "", 16384, true, 16384 * 12.0f},
-        {"made to the limit", std::string(16384, 'A'), "", 16384, false, 16384 * 12.0f},
-        // From one glyph the batch steps 1, 2, 4, ... 11624, 15500, 20668:
-        // the step past 15,500 is beyond 16-bit indices.
-        {"grown past a step", "A", std::string(15501, 'A'), 15501, false, 15501 * 12.0f},
-        {"grown longer", "A", std::string(16400, 'A'), 16384, true, 16384 * 12.0f},
-        {"line feeds", std::string(20000, '\n') + "AB", "", 2, false, 12.0f + 2 + 9},
+        {"made longer", std::string(16400, 'A'), "", 16400, 16400 * 12.0f},
+        {"made far longer", std::string(40000, 'A'), "", 40000, 40000 * 12.0f},
+        {"grown past a step", "A", std::string(15501, 'A'), 15501, 15501 * 12.0f},
+        {"grown past the step across 16,384", "A", std::string(20669, 'A'), 20669, 20669 * 12.0f},
+        {"line feeds", std::string(20000, '\n') + "AB", "", 2, 12.0f + 2 + 9},
     };
     for (const LongText& c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,18 +676,26 @@ TEST_F(LabelBMFont, ATextLongerThanABatchHoldsIsCutWithOneLine) {
         }
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(childCount(label), c.glyphs);
-        EXPECT_LE(label->textureAtlas()->capacity(), kMaxIndexedQuads);
         EXPECT_EQ(label->textureAtlas()->totalQuads(), c.glyphs);
-        EXPECT_EQ(log.count(cutLine), c.cut ? 1u : 0u);
+        EXPECT_FALSE(log.contains("is cut at"));
         EXPECT_EQ(label->contentSizeInPixels().width, c.width);
         EXPECT_FALSE(log.contains("Not enough memory"));
+        if (c.glyphs > 16384) {
+            // The last glyph, from the atlas's last run, where it stands: the
+            // label moved so that it is the first in view.
+            label->setAnchorPoint(CGPointZero);
+            label->setPosition(CGPointMake(-float(c.glyphs - 1) * 12.0f, 100));
+            drawTree(label);
+            EXPECT_EQ(vxCountPixels(0, 0, 12, 320, kRed, 0), 10 * 16);
+            EXPECT_EQ(vxCountPixels(12, 0, 468, 320, kNone, 0), 468 * 320);
+        }
         pool_.drain();
     }
 }
 
-// A full label takes a shorter text and then a full one again; one past it
-// is still cut.
-TEST_F(LabelBMFont, AFullLabelReusesItsGlyphs) {
+// A label takes a shorter text and then a longer one again, reusing its
+// glyphs; the one more it needs is made past the 16,384 it had.
+TEST_F(LabelBMFont, ALabelReusesItsGlyphs) {
     writeFont("font.fnt", kFont);
     VXLabelBMFont* label = VXLabelBMFont::labelWithString(std::string(16384, 'B'), "font.fnt");
     ASSERT_NE(label, nullptr);
@@ -703,13 +705,14 @@ TEST_F(LabelBMFont, AFullLabelReusesItsGlyphs) {
     EXPECT_FALSE(glyph(label, 2)->visible());
     VXLogCapture log;
     // A line feed first: its place has a glyph but needs none, and the
-    // glyph the last character needs is one too many.
+    // last character needs one more.
     label->setString("\n" + std::string(16384, 'A'));
-    EXPECT_EQ(childCount(label), 16384u);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"vexel: LabelBMFont: a text of 16385 characters is cut at 16384: one "
-                                                  "label holds at most 16384 glyphs"});
+    EXPECT_EQ(childCount(label), 16385u);
+    EXPECT_FALSE(log.contains("is cut at"));
+    ASSERT_NE(glyph(label, 16384), nullptr);
     EXPECT_FALSE(glyph(label, 0)->visible());
     EXPECT_TRUE(glyph(label, 16383)->visible());
+    EXPECT_TRUE(glyph(label, 16384)->visible());
     EXPECT_EQ(label->contentSizeInPixels().height, 40.0f);
 }
 

@@ -1,10 +1,15 @@
 // The sprite batch node: the atlas order of its descendants over a table of
 // add, remove and reorder sequences, whole subtrees coming and going, atlas
-// growth and its refusal, removals that must leave the atlas alone, the
-// batched transform (rotation, inherited parts, invisibility, dirty
-// marking), blending, and batched drawing matching self-drawn sprites pixel
-// for pixel on the real GL context.
+// growth past 16-bit indices and what stops it (memory alone), refused
+// inserts, removals that must leave the atlas alone, the batched transform
+// (rotation, inherited parts, invisibility, dirty marking), blending, and
+// batched drawing matching self-drawn sprites pixel for pixel on the real
+// GL context.
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -426,7 +431,10 @@ TEST_F(BatchNodeTest, ANonSpriteBetweenABatchedSpriteAndItsBatchNodeIsRefused) {
 // Growth
 
 TEST_F(BatchNodeTest, TheAtlasGrowsByAboutAThird) {
-    const uint32_t steps[][2] = {{29, 40}, {40, 54}, {54, 73}, {73, 98}, {0, 1}, {1, 2}, {2, 4}};
+    // The last two past the 16,384 quads 16-bit indices reach, as below
+    // them (an atlas draws in runs).
+    const uint32_t steps[][2] = {{29, 40}, {40, 54}, {54, 73},       {73, 98},      {0, 1},
+                                 {1, 2},   {2, 4},   {13478, 17972}, {16384, 21846}};
     for (const auto& step : steps) {
         VXLogCapture log;
         VXSpriteBatchNode* b = VXSpriteBatchNode::batchNodeWithTexture(tex_, step[0]);
@@ -462,44 +470,107 @@ TEST_F(BatchNodeTest, TheThirtiethSpriteGrowsTheDefaultAtlasOnce) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
-TEST_F(BatchNodeTest, AnInsertTheAtlasCannotGrowForIsRefused) {
-    // The largest atlas 16-bit indices address, and a subtree one quad
-    // larger.
-    makeBatch(kMaxIndexedQuads);
-    VXSprite* big = sprite("big");
-    for (uint32_t i = 0; i < kMaxIndexedQuads; ++i) big->addChild(VXSprite::spriteWithTexture(tex_), 0);
+// Sprites added one at a time grow the default atlas by its steps past the
+// 16,384 quads 16-bit indices reach (from 13,478 to 17,972, and on to
+// 42,605) with no assertion, and all 40,000 of them, in three runs of the
+// atlas, are drawn where they stand: one pixel each, 400 to a row, coloured
+// by their run.
+TEST_F(BatchNodeTest, FortyThousandSpritesGrowTheAtlasAndAreAllDrawn) {
+    constexpr uint32_t kSprites = 40000, kRow = 400;
+    const VXRGBA colours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    VXRef<VXTexture2D> white =
+        pixelTexture(2, 2, vxSolidPixels(2, 2, VXRGBA{255, 255, 255, 255}), vxp::ImageAlpha::None);
+    batch_ = VXSpriteBatchNode::batchNodeWithTexture(white.get());
+    ASSERT_NE(batch_, nullptr);
+    VXLogCapture log;
+    for (uint32_t i = 0; i < kSprites; ++i) {
+        VXSprite* s = VXSprite::spriteWithTexture(white.get(), CGRectMake(0, 0, 1, 1));
+        s->setPosition(CGPointMake(float(i % kRow) + 0.5f, float(i / kRow) + 0.5f));
+        const VXRGBA c = colours[i / 16384];
+        s->setColor(vxc3(c.r, c.g, c.b));
+        batch_->addChild(s, 0);
+    }
+    EXPECT_EQ(batch_->descendants()->count(), kSprites);
+    EXPECT_EQ(batch_->textureAtlas()->capacity(), 42605u);
+    EXPECT_EQ(log.count("vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [13478] to [17972]."), 1u);
+    EXPECT_FALSE(log.contains("Not enough memory"));
+    expectInvariants();  // drawn once
+
+    beginSceneDrawing();
+    batch_->visit();
+    endSceneDrawing();
+    EXPECT_TRUE(vxNoGLError());
+    const std::vector<uint8_t> px = vxReadPixels(0, 0, width(), height());
+    uint32_t wrong = 0;
+    for (uint32_t i = 0; i < kSprites; ++i) {
+        const uint8_t* p = &px[(size_t(i / kRow) * size_t(width()) + i % kRow) * 4];
+        const VXRGBA c = colours[i / 16384];
+        if (!(VXRGBA{p[0], p[1], p[2], p[3]} == c) && wrong++ < 5) ADD_FAILURE() << "sprite " << i;
+    }
+    EXPECT_EQ(wrong, 0u);
+    // Beside them nothing.
+    EXPECT_TRUE(vxRegionIs(0, int(kSprites / kRow), width(), height() - int(kSprites / kRow), VXRGBA{0, 0, 0, 0}, 0));
+    EXPECT_TRUE(vxRegionIs(int(kRow), 0, width() - int(kRow), height(), VXRGBA{0, 0, 0, 0}, 0));
+}
+
+// Only memory stops growth: a resize that can't have it logs both lines and
+// fails the assertion, and the atlas then holds nothing. The address space
+// is capped for the resize alone, a few MiB past what the process maps (the
+// sanitizers' own mappings need far more, so they skip it).
+TEST_F(BatchNodeTest, GrowthThatRunsOutOfMemoryLogsAndAsserts) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map far more than the cap leaves";
+#else
+    makeBatch(200000);
+    run("add small 0 B");
+    long mappedKB = -1;
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) mappedKB = std::atol(line.c_str() + 7);
+    }
+    ASSERT_GT(mappedKB, 0);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit capped = saved;
+    // The step to 266,668 quads needs 6 MiB more at the least.
+    capped.rlim_cur = rlim_t(mappedKB) * 1024 + (rlim_t(2) << 20);
+    VXLogCapture log;
+    std::string asserted;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    try {
+        batch_->increaseAtlasCapacity();
+    } catch (const VXAssertionFailure& e) {
+        asserted = e.what();
+    }
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_EQ(asserted, "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [200000] to [266668].",
+                             "vexel: VXTextureAtlas: not enough memory",
+                             "vexel: WARNING: Not enough memory to resize the atlas"}));
+    EXPECT_EQ(batch_->textureAtlas()->capacity(), 0u);
+    EXPECT_EQ(batch_->textureAtlas()->totalQuads(), 0u);
+    batch_->visit();  // draws nothing
+#endif
+}
+
+// Inserts the atlas has no place for are refused and leave everything as it
+// was: a place past the end, a sprite already there, a subtree with a node
+// that is not a sprite.
+TEST_F(BatchNodeTest, InsertsWithoutAPlaceAreRefused) {
+    makeBatch();
     run("add small 0 B");
 
-    VXLogCapture log;
-    EXPECT_VXASSERT(batch_->addChild(big, 0, 0),
-                    "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
-    EXPECT_TRUE(log.contains("vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [16384] to [21846]."));
-    EXPECT_TRUE(log.contains("vexel: WARNING: Not enough memory to resize the atlas"));
-    EXPECT_EQ(big->parent(), nullptr);
-    EXPECT_FALSE(big->usesBatchNode());
-    EXPECT_EQ(batch_->children()->count(), 1u);
-    EXPECT_EQ(batch_->textureAtlas()->capacity(), kMaxIndexedQuads);
-    EXPECT_EQ(order(), "small");
-    expectInvariants();
-
-    // The direct insert refuses the same way, and refuses places past the
-    // end or a sprite already there.
     EXPECT_FALSE(batch_->insertChild(sprite("small"), 0));
     EXPECT_FALSE(batch_->insertChild(sprite("x"), 2));
     EXPECT_EQ(sprite("x")->atlasIndex(), VXSpriteIndexNotInitialized);
     EXPECT_EQ(order(), "small");
-
-    // A direct insert of a subtree the atlas can't hold is refused whole:
-    // neither the sprite nor any of its children goes in.
-    log.lines.clear();
-    EXPECT_VXASSERT(batch_->insertChild(big, 1),
-                    "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
-    EXPECT_FALSE(big->usesBatchNode());
-    EXPECT_FALSE(static_cast<VXSprite*>(big->children()->objectAtIndex(0))->usesBatchNode());
     EXPECT_EQ(batch_->descendants()->count(), 1u);
     EXPECT_EQ(batch_->textureAtlas()->totalQuads(), 1u);
 
-    // So is a subtree with a node that is not a sprite, however deep.
+    // A subtree with a node that is not a sprite, however deep.
     VXSprite* mixed = sprite("mixed");
     VXSprite* inner = VXSprite::spriteWithTexture(tex_);
     mixed->addChild(inner, 0);

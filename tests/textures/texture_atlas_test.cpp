@@ -1,10 +1,11 @@
 // The texture atlas: the index pattern, quad edits by index, resizing and
 // its limits, and batches of quads drawn from the buffers on the real GL
-// context.
+// context, in runs past what 16-bit indices reach.
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "VXTextureAtlas.h"
 #include "textureFixture.h"
@@ -196,24 +197,48 @@ TEST_F(TextureAtlasTest, ResizingCutsGrowsAndZeroesNewSlots) {
     EXPECT_EQ(a->indices()[6 * 199 + 3], 4 * 199 + 3);
 }
 
-TEST_F(TextureAtlasTest, CapacitiesThe16BitIndicesCantAddressAreRefused) {
-    VXLogCapture log;
-    VXRef<VXTextureAtlas> tooBig = VXRef<VXTextureAtlas>::adopt(new VXTextureAtlas());
-    EXPECT_FALSE(tooBig->initWithTexture(white_, 16385));
-    EXPECT_EQ(
-        log.count("vexel: VXTextureAtlas: capacity 16385 is more than the 16384 quads 16-bit indices can address"), 1u);
-    EXPECT_EQ(VXTextureAtlas::textureAtlasWithTexture(white_, 0xFFFFFFFFu), nullptr);
-
-    // The largest one addresses vertex 65535 with its last index.
-    VXRef<VXTextureAtlas> a = atlas(16384);
+// Past the 16,384 quads 16-bit indices reach from the vertex arrays' start,
+// an atlas holds its quads in runs of that many, each slot holding the
+// indices of its place in its run (what a draw from the run's first quad
+// uses); the GL index buffer holds one run's. Only a capacity past what one
+// GL buffer holds is refused, and an atlas kept as it was.
+TEST_F(TextureAtlasTest, AtlasesHoldMoreQuadsThan16BitIndicesReach) {
+    VXRef<VXTextureAtlas> a = atlas(40000);
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->indices()[6 * 16383 + 3], 65535);
+    EXPECT_EQ(a->capacity(), 40000u);
+    const uint16_t* idx = a->indices();
+    struct Slot {
+        uint32_t slot;
+        uint16_t first, last;  // its first and last index
+    } slots[] = {{0, 0, 1}, {16383, 65532, 65533}, {16384, 0, 1}, {16385, 4, 5}, {32768, 0, 1}, {39999, 28924, 28925}};
+    for (const Slot& s : slots) {
+        EXPECT_EQ(idx[6 * s.slot], s.first) << s.slot;
+        EXPECT_EQ(idx[6 * s.slot + 3], s.first + 3) << s.slot;
+        EXPECT_EQ(idx[6 * s.slot + 5], s.last) << s.slot;
+    }
+    GLint indexBytes = 0;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, a->bufferName(1));
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &indexBytes);
+    EXPECT_EQ(indexBytes, 16384 * 12);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    // Growing past a run keeps the quads and writes the new slots' indices.
     VXRef<VXTextureAtlas> b = filled(atlas(4), "AB");
-    EXPECT_FALSE(b->resizeCapacity(20000));
-    EXPECT_EQ(
-        log.count("vexel: VXTextureAtlas: capacity 20000 is more than the 16384 quads 16-bit indices can address"), 1u);
-    EXPECT_EQ(b->capacity(), 4u);  // kept as it was
+    EXPECT_TRUE(b->resizeCapacity(20000));
+    EXPECT_EQ(b->capacity(), 20000u);
     EXPECT_EQ(tags(b, 2), "AB");
+    EXPECT_EQ(b->indices()[6 * 19999], 4 * (19999 - 16384));
+
+    VXLogCapture log;
+    EXPECT_FALSE(atlas(kMaxTextureAtlasQuads + 1));
+    EXPECT_EQ(VXTextureAtlas::textureAtlasWithTexture(white_, 0xFFFFFFFFu), nullptr);
+    EXPECT_FALSE(b->resizeCapacity(kMaxTextureAtlasQuads + 1));
+    EXPECT_EQ(b->capacity(), 20000u);  // kept as it was
+    EXPECT_EQ(tags(b, 2), "AB");
+    EXPECT_EQ(log.count(vxFormat("vexel: VXTextureAtlas: capacity %u is more than the %u quads an atlas holds",
+                                 kMaxTextureAtlasQuads + 1, kMaxTextureAtlasQuads)),
+              2u);
+    EXPECT_EQ(log.lines.size(), 3u) << ::testing::PrintToString(log.lines);
 
     // A capacity of 0 is an empty atlas that can grow.
     VXRef<VXTextureAtlas> none = atlas(0);
@@ -316,6 +341,77 @@ TEST_F(TextureAtlasTest, OnlyTheDrawnRangeIsUploaded) {
     EXPECT_TRUE(vxRegionIs(20, 0, 16, 16, VXRGBA{0, 0, 255, 255}, 0));
     endAtlasDrawing();
     EXPECT_TRUE(vxNoGLError());
+}
+
+// An atlas of 40,000 quads, one pixel each, 250 to a row, coloured by the run
+// of 16,384 they lie in: every one is drawn at its place, and ranges that
+// start inside a run or cross runs draw exactly their quads.
+class TextureAtlasRunsTest : public TextureAtlasTest {
+protected:
+    TextureAtlasRunsTest() {
+        glOptions.width = 256;
+        glOptions.height = 160;
+    }
+
+    static constexpr uint32_t kQuads = 40000;
+    static constexpr uint32_t kRow = 250;
+    static VXRGBA runColour(uint32_t i) {
+        const VXRGBA colours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+        return colours[i / 16384];
+    }
+    static vxV3F_C4B_T2F_Quad pixel(uint32_t i, VXRGBA c) {
+        return square(float(i % kRow), float(i / kRow), 1, vxColor4B{c.r, c.g, c.b, c.a});
+    }
+    // The quads of [first, first + n) drawn, and nothing else.
+    static ::testing::AssertionResult drawnAre(uint32_t first, uint32_t n) {
+        const std::vector<uint8_t> px = vxReadPixels(0, 0, 256, 160);
+        uint32_t wrong = 0, firstWrong = 0;
+        for (uint32_t i = 0; i < kRow * 160; ++i) {
+            const uint8_t* p = &px[(size_t(i / kRow) * 256 + i % kRow) * 4];
+            const VXRGBA want = i >= first && i < first + n && i < kQuads ? runColour(i) : VXRGBA{0, 0, 0, 0};
+            if (VXRGBA{p[0], p[1], p[2], p[3]} == want) continue;
+            if (wrong++ == 0) firstWrong = i;
+        }
+        if (wrong == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << wrong << " quads wrong, the first " << firstWrong;
+    }
+};
+
+TEST_F(TextureAtlasRunsTest, QuadsOfEveryRunAreDrawnAtTheirPlaces) {
+    VXRef<VXTextureAtlas> a = atlas(kQuads);
+    ASSERT_TRUE(a);
+    for (uint32_t i = 0; i < kQuads; ++i) {
+        const vxV3F_C4B_T2F_Quad q = pixel(i, runColour(i));
+        a->updateQuad(&q, i);
+    }
+    beginAtlasDrawing();
+    a->drawQuads();
+    EXPECT_TRUE(vxNoGLError());
+    EXPECT_TRUE(drawnAre(0, kQuads));
+
+    struct Range {
+        uint32_t n, start;
+    } ranges[] = {{10, 16380}, {16384, 100}, {7300, 32760}, {3, 39999}, {20000, 16384}};
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(::testing::Message() << r.n << " from " << r.start);
+        glClear(GL_COLOR_BUFFER_BIT);
+        a->drawNumberOfQuads(r.n, r.start);
+        EXPECT_TRUE(vxNoGLError());
+        EXPECT_TRUE(drawnAre(r.start, r.n));
+    }
+
+    // Only the drawn range is uploaded, in a later run as in the first.
+    const vxV3F_C4B_T2F_Quad white = pixel(20000, VXRGBA{255, 255, 255, 255});
+    a->updateQuad(&white, 20000);
+    a->drawNumberOfQuads(100, 39900);
+    EXPECT_FALSE(a->isDirty());
+    glClear(GL_COLOR_BUFFER_BIT);
+    a->drawNumberOfQuads(1, 20000);
+    EXPECT_TRUE(drawnAre(20000, 1));  // still its old colour on the GPU
+    a->setDirty(true);
+    a->drawNumberOfQuads(1, 20000);
+    EXPECT_TRUE(vxPixelNear(int(20000 % kRow), int(20000 / kRow), VXRGBA{255, 255, 255, 255}, 0));
+    endAtlasDrawing();
 }
 
 }  // namespace

@@ -125,6 +125,36 @@ TEST_F(TileMapAtlas, MapFilesItCannotUseRaise) {
     EXPECT_EQ(VXTileMapAtlas::tileMapAtlasWithTileFile("tiles.png", "map.tga", -16, 16), nullptr);
 }
 
+// A map's non-empty cells are what it costs, however small its file: one of
+// more than kMaxTileMapAtlasTiles is refused with one line, before its atlas
+// is made; empty cells count for nothing.
+TEST_F(TileMapAtlas, AMapOfMoreTilesThanAMapMayHaveIsRefusedWithOneLine) {
+    writeTileset("tiles.png", 4, 2, 16, 16);
+    struct Case {
+        int w, h;
+        uint32_t filled;  // the first cells, the rest empty
+        bool made;
+    } cases[] = {{128, 128, 16384, true}, {200, 200, 16384, true}, {129, 128, 16512, false}, {200, 200, 16385, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << ", " << c.filled);
+        std::vector<vxColor3B> cells(size_t(c.w) * size_t(c.h));
+        for (uint32_t i = 0; i < c.filled; ++i) cells[i] = vxc3(1, 0, 0);
+        writeTGAMap("big.tga", c.w, c.h, cells);
+        VXLogCapture log;
+        VXTileMapAtlas* map = VXTileMapAtlas::tileMapAtlasWithTileFile("tiles.png", "big.tga", 16, 16);
+        EXPECT_EQ(map != nullptr, c.made);
+        if (map) {
+            EXPECT_EQ(map->textureAtlas()->totalQuads(), c.filled);
+            EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+        } else {
+            EXPECT_EQ(log.lines, std::vector<std::string>{vxFormat(
+                                     "vexel: VXTileMapAtlas: big.tga has %u tiles, more than the 16384 a map may have",
+                                     c.filled)});
+        }
+        pool_.drain();
+    }
+}
+
 TEST_F(TileMapAtlas, TilesTallerThanTheImageMakeAMapThatDrawsNothing) {
     // 128 x 32 pixels in tiles 32 x 64: four to a row, no whole row, so no
     // red value names a tile the image has.

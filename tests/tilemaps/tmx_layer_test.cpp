@@ -1,7 +1,8 @@
 // TMX layers drawn: orthogonal, isometric and hexagonal placement read back
 // at tile centres, tile edges without bleeding, tiles set and removed by
-// GID, tile sprites, vertex z with its alpha test, the atlas's room, and the
-// tiled map's layers, groups and properties.
+// GID, tile sprites, vertex z with its alpha test, the atlas's room, layers
+// of more tiles than 16-bit indices reach, and the tiled map's layers,
+// groups and properties.
 #include <gtest/gtest.h>
 
 #include "tileMapFixture.h"
@@ -486,28 +487,76 @@ TEST_F(TMXLayerTest, AtlasRoomGrowsAndIsBounded) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->layerNamed("ground")->textureAtlas()->capacity(), 36u);
 
-    // A layer far larger than an atlas starts with room for the tiles it
-    // has (at least VXTMXLayerLeastRoom), never more than an atlas holds.
+    // A large layer starts with room for the tiles it has (at least
+    // VXTMXLayerLeastRoom), never more than for a third of its cells (31,501
+    // here, then grown once by a third).
     struct Room {
         uint32_t tiles;
         uint32_t capacity;
-    } rooms[] = {{0, VXTMXLayerLeastRoom}, {1, VXTMXLayerLeastRoom}, {5000, 5000}, {16000, 16000}};
+    } rooms[] = {{0, VXTMXLayerLeastRoom}, {1, VXTMXLayerLeastRoom}, {5000, 5000},  {16000, 16000},
+                 {18000, 18000},           {30000, 30000},           {40000, 42002}};
     for (const Room& r : rooms) {
         std::vector<uint32_t> gids(300 * 300, 0);
-        for (uint32_t k = 0; k < r.tiles; ++k) gids[k * 5] = 1;
+        for (uint32_t k = 0; k < r.tiles; ++k) gids[k * 2] = 1;
         map = makeMap("orthogonal", 300, 300, 8, 8, gids);
         ASSERT_NE(map, nullptr);
         ASSERT_NE(map->layerNamed("ground"), nullptr) << r.tiles;
         EXPECT_EQ(map->layerNamed("ground")->textureAtlas()->capacity(), r.capacity) << r.tiles;
     }
+}
 
-    // More tiles than an atlas holds: refused once, never grown forever.
-    log.lines.clear();
-    map = makeMap("orthogonal", 130, 130, 8, 8, countingGIDs(130 * 130));
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->layerNamed("ground"), nullptr);
-    EXPECT_EQ(log.count("vexel: TMXLayer: layer 'ground' has 16900 tiles, more than the 16384 an atlas holds"), 1u);
-    EXPECT_FALSE(log.contains("resizing TextureAtlas"));
+// Layers of more tiles than 16-bit indices reach (a 128 x 128 map full
+// passes the atlas's growth across 16,384; 130 x 130 and 256 x 256 hold more
+// quads), in zlib data: every tile has its quad, and every one is drawn
+// where it stands, one pixel a tile, the whole map in view, in the first
+// frame (all quads uploaded) and the next (the range in view).
+TEST_F(TMXLayerTest, LayersOfMoreTilesThan16BitIndicesReachLoadAndDrawEveryTile) {
+    for (int side : {128, 130, 256}) {
+        SCOPED_TRACE(side);
+        VXTextureCache::sharedTextureCache()->removeAllTextures();
+        writeTileset("tiles.png", 4, 3, 1, 1);
+        const uint32_t cells = uint32_t(side * side);
+        writeFile("map.tmx", vxMapDocument("orthogonal", side, side, 1, 1,
+                                           vxTilesetElement("tiles", 1, 1, 1, "tiles.png") +
+                                               vxLayerElement("ground", side, side, countingGIDs(int(cells)),
+                                                              VXTileEncoding::Zlib)));
+        VXLogCapture log;
+        VXTMXTiledMap* map = nullptr;
+        try {
+            map = VXTMXTiledMap::tiledMapWithTMXFile("map.tmx");
+        } catch (const VXAssertionFailure& e) {
+            ADD_FAILURE() << "assertion: " << e.what();
+            continue;
+        }
+        ASSERT_NE(map, nullptr);
+        VXTMXLayer* layer = map->layerNamed("ground");
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->textureAtlas()->totalQuads(), cells);
+        EXPECT_EQ(layer->atlasIndexArray()->count, cells);
+        EXPECT_FALSE(log.contains("Not enough memory"));
+        // The tile at the far end, the last quad, from the last run.
+        EXPECT_EQ(layer->tileGIDAt(CGPointMake(float(side - 1), float(side - 1))), (cells - 1) % 12 + 1);
+
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame);
+            drawTree(map);
+            EXPECT_TRUE(vxNoGLError());
+            const std::vector<uint8_t> px = vxReadPixels(0, 0, side, side);
+            uint32_t wrong = 0;
+            for (int row = 0; row < side; ++row) {
+                for (int x = 0; x < side; ++x) {
+                    // Row 0 of the map is the top one.
+                    const int y = side - 1 - row;
+                    const uint8_t* p = &px[(size_t(row) * size_t(side) + size_t(x)) * 4];
+                    if (!(VXRGBA{p[0], p[1], p[2], p[3]} == vxTileColor(uint32_t(x + side * y) % 12)) && wrong++ < 5)
+                        ADD_FAILURE() << "tile " << x << ", " << y;
+                }
+            }
+            EXPECT_EQ(wrong, 0u);
+            EXPECT_TRUE(vxPixelNear(side - 1, 0, vxTileColor((cells - 1) % 12), 0));  // the far end
+        }
+        pool_.drain();
+    }
 }
 
 TEST_F(TMXLayerTest, TheTiledMapsLayersGroupsAndProperties) {

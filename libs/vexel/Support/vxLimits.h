@@ -16,12 +16,20 @@
 // Drawing
 
 // 16-bit indices address this many vertices, and so this many quads of four
-// vertices: the most one texture atlas, one quad particle system or one
-// indexed grid may hold. A label's text is cut where its quads would pass
-// this: the character-map label's characters, and the glyphs of a
-// bitmap-font label (a batch node: one quad a glyph), with one line.
+// vertices: the most one indexed draw reaches from where its vertex arrays
+// start. One quad particle system or one indexed grid holds no more; a
+// texture atlas, and the sprite queue, draw in runs of this many quads, each
+// run with its vertex arrays pointed at its own first quad.
 constexpr uint32_t kMaxIndexedVertices = 65536;
 constexpr uint32_t kMaxIndexedQuads = kMaxIndexedVertices / 4;
+
+// The most quads one texture atlas holds (a batch node's sprites, a label's
+// characters or glyphs, a TMX layer's tiles): its vertex buffer is one GL
+// buffer, and Mesa makes none of more than 2^32 - 1 bytes (a gallium
+// resource's width is 32 bits), 44,739,242 quads of 96 bytes. As many
+// batched sprites take some 50 GiB, so memory runs out well before. A
+// larger capacity is refused with one line; a batch node grows up to it.
+constexpr uint32_t kMaxTextureAtlasQuads = uint32_t(((uint64_t(1) << 32) - 1) / 96);
 
 // The largest whole size in pixels a float size becomes for GL
 // (vxgl::sizeOf: a viewport's side, a window's): 2^20, far past the largest
@@ -81,6 +89,13 @@ constexpr size_t kMaxPVRWrappedFileBytes = kMaxPVRFileBytes + (size_t(1) << 20);
 // the image ID, a colour map and a footer.
 constexpr unsigned long kMaxTGAImageBytes = static_cast<unsigned long>(vxp::kMaxDefaultImagePixels) * 4ul;
 constexpr unsigned long kMaxTGAFileBytes = 2ul * kMaxTGAImageBytes + (1ul << 20);
+
+// The most non-empty cells a TGA tile map may have (VXTileMapAtlas.h),
+// 128 x 128 cells full: each costs some 300 bytes (its quad in memory and in
+// GL, its entry of the position dictionary), and a run-length coded TGA file
+// of a few KiB holds millions of cells. The form for large maps is a TMX
+// map. A map past it is refused with one line.
+constexpr uint32_t kMaxTileMapAtlasTiles = 16384;
 
 // The most of a font name a texture's log line shows, in bytes (escaped,
 // vxPrintableText): a name may be up to vxp::kMaxFontNameBytes, or any
