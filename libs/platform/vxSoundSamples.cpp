@@ -251,6 +251,9 @@ bool readSoundLayout(const uint8_t* data, size_t size, uint64_t mostBytes, Sound
     g.most = mostBytes;
     SoundLayout l;
     if (!walk(data, size, &g, &l, why)) return false;
+    // An AIFF whose samples all lie past its end (or before its SSND data)
+    // holds none either.
+    if (g.bytes == 0) return refuse(why, "it holds no sound");
     l.bytes = g.bytes;
     *layout = l;
     return true;

@@ -695,7 +695,7 @@ void VXTMXMapInfo::endData() {
         if (afterEnd > 0)
             vxLog("vexel: TMXFormat: layer '%@' has %u bytes after the end of its compressed tiles; they are ignored",
                   layer->name(), afterEnd);
-        layer->setTiles(reinterpret_cast<uint32_t*>(withMemoryForItsTiles(inflated, inflatedLength)));
+        keepTilesIfTheyFit(layer, inflated, inflatedLength);
     } else {
         if (decodedLength != expected) {
             vxLog("vexel: TMXFormat: layer '%@' holds %u bytes of tiles instead of %llu", layer->name(),
@@ -703,20 +703,44 @@ void VXTMXMapInfo::endData() {
             std::free(decoded);
             return;
         }
-        layer->setTiles(reinterpret_cast<uint32_t*>(withMemoryForItsTiles(decoded, decodedLength)));
+        keepTilesIfTheyFit(layer, decoded, decodedLength);
     }
+}
+
+void VXTMXMapInfo::keepTilesIfTheyFit(VXTMXLayerInfo* layer, unsigned char* tiles, size_t length) {
+    // Counted in the data as decoded, which is all in memory, before an
+    // array of mostly empty cells moves to memory that holds only its
+    // tiles' pages.
+    int64_t drawn = 0;
+    for (size_t at = 0; at + 4 <= length; at += 4) drawn += (tiles[at] | tiles[at + 1] | tiles[at + 2] | tiles[at + 3]) != 0;
+    if (drawnTiles_ + drawn > kMaxTMXMapDrawnTiles) {
+        if (!drawnTilesLogged_)
+            vxLog(
+                "vexel: TMXFormat: layer '%@' would take the map past %lld tiles that draw; it and any other such "
+                "layer are left out",
+                layer->name(), static_cast<long long>(kMaxTMXMapDrawnTiles));
+        drawnTilesLogged_ = true;
+        layerPastDrawnTiles_ = true;
+        std::free(tiles);
+        return;
+    }
+    drawnTiles_ += drawn;
+    layer->setTiles(reinterpret_cast<uint32_t*>(withMemoryForItsTiles(tiles, length)));
 }
 
 void VXTMXMapInfo::endLayer() {
     parentElement_ = VXTMXPropertyNone;
     if (!currentLayer_) return;
     if (!currentLayer_->tiles()) {
-        vxLog("vexel: TMXFormat: layer '%@' has no usable tile data; it is left out", currentLayer_->name());
+        // A layer past the map's tiles that draw has had its line.
+        if (!layerPastDrawnTiles_)
+            vxLog("vexel: TMXFormat: layer '%@' has no usable tile data; it is left out", currentLayer_->name());
         // The open layer is the last one.
         if (!layers_.empty() && layers_.back().get() == currentLayer_) layers_.pop_back();
     }
     currentLayer_ = nullptr;
     currentLayerHasData_ = false;
+    layerPastDrawnTiles_ = false;
 }
 
 void VXTMXMapInfo::addObject(const vxp::XMLAttributes& a) {

@@ -319,6 +319,10 @@ private:
     void startLayer(const vxp::XMLAttributes& attributes);
     void startData(const vxp::XMLAttributes& attributes);
     void endData();
+    // Gives the layer its decoded tiles (malloc'd, `length` bytes) unless
+    // they would take the map past kMaxTMXMapDrawnTiles; then they go and
+    // the layer is left out.
+    void keepTilesIfTheyFit(VXTMXLayerInfo* layer, unsigned char* tiles, size_t length);
     void endLayer();
     void addObject(const vxp::XMLAttributes& attributes);
     void addProperty(const vxp::XMLAttributes& attributes);
@@ -367,6 +371,12 @@ private:
     // map's limit have had their line.
     int64_t layerTiles_ = 0;
     bool layerTilesLogged_ = false;
+    // The tiles that draw (those of a GID other than 0) of the layers kept
+    // so far, and whether the layers past the map's limit have had their
+    // line; and whether the open layer is left out for passing it.
+    int64_t drawnTiles_ = 0;
+    bool drawnTilesLogged_ = false;
+    bool layerPastDrawnTiles_ = false;
     // The tileset files of this parse: the full path of each name (""
     // for one refused), the documents read and the files that could not be
     // read, by full path, and what the map's budget has spent of them;

@@ -7,6 +7,7 @@
 // GL context.
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -516,43 +517,60 @@ TEST_F(BatchNodeTest, FortyThousandSpritesGrowTheAtlasAndAreAllDrawn) {
 // Only memory stops growth: a resize that can't have it logs both lines and
 // fails the assertion, and the atlas then holds nothing. The address space
 // is capped for the resize alone, a few MiB past what the process maps (the
-// sanitizers' own mappings need far more, so they skip it).
+// sanitizers' own mappings need far more, so they skip it). It runs in a
+// process of its own: free memory that earlier tests left in the heap
+// could serve the resize within the cap.
 TEST_F(BatchNodeTest, GrowthThatRunsOutOfMemoryLogsAndAsserts) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers map far more than the cap leaves";
 #else
-    makeBatch(200000);
-    run("add small 0 B");
-    long mappedKB = -1;
-    {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmSize:", 0) == 0) mappedKB = std::atol(line.c_str() + 7);
-    }
-    ASSERT_GT(mappedKB, 0);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    rlimit capped = saved;
-    // The step to 266,668 quads needs 6 MiB more at the least.
-    capped.rlim_cur = rlim_t(mappedKB) * 1024 + (rlim_t(2) << 20);
-    VXLogCapture log;
-    std::string asserted;
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
-    try {
-        batch_->increaseAtlasCapacity();
-    } catch (const VXAssertionFailure& e) {
-        asserted = e.what();
-    }
-    setrlimit(RLIMIT_AS, &saved);
-    EXPECT_EQ(asserted, "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
+    const auto growInACappedAddressSpace = [this]() -> std::string {
+        makeBatch(200000);
+        run("add small 0 B");
+        long mappedKB = -1;
+        {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind("VmSize:", 0) == 0) mappedKB = std::atol(line.c_str() + 7);
+        }
+        if (mappedKB <= 0) return "no VmSize";
+        rlimit saved{};
+        if (getrlimit(RLIMIT_AS, &saved) != 0) return "no address-space limit";
+        rlimit capped = saved;
+        // The step to 266,668 quads needs 6 MiB more at the least.
+        capped.rlim_cur = rlim_t(mappedKB) * 1024 + (rlim_t(2) << 20);
+        VXLogCapture log;
+        std::string asserted;
+        if (setrlimit(RLIMIT_AS, &capped) != 0) return "the limit can't be set";
+        try {
+            batch_->increaseAtlasCapacity();
+        } catch (const VXAssertionFailure& e) {
+            asserted = e.what();
+        }
+        setrlimit(RLIMIT_AS, &saved);
+        std::string wrong;
+        if (asserted != "XXX: VXSpriteBatchNode#increaseAtlasCapacity SHALL handle this assert")
+            wrong += "asserted \"" + asserted + "\"; ";
+        if (log.lines != std::vector<std::string>{
                              "vexel: VXSpriteBatchNode: resizing TextureAtlas capacity from [200000] to [266668].",
                              "vexel: VXTextureAtlas: not enough memory",
-                             "vexel: WARNING: Not enough memory to resize the atlas"}));
-    EXPECT_EQ(batch_->textureAtlas()->capacity(), 0u);
-    EXPECT_EQ(batch_->textureAtlas()->totalQuads(), 0u);
-    batch_->visit();  // draws nothing
+                             "vexel: WARNING: Not enough memory to resize the atlas"})
+            wrong += "logged " + ::testing::PrintToString(log.lines) + "; ";
+        if (batch_->textureAtlas()->capacity() != 0u || batch_->textureAtlas()->totalQuads() != 0u)
+            wrong += "the atlas still holds quads; ";
+        batch_->visit();  // draws nothing
+        return wrong;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = growInACappedAddressSpace();
+            std::fprintf(stderr, "%s\n", wrong.c_str());
+            std::fflush(stderr);
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 #endif
 }
 

@@ -661,6 +661,50 @@ TEST_F(TMXParser, HostileMapsAreRefusedWithALogLine) {
     }
 }
 
+// Every tile that draws becomes a sprite of its layer, where a GID alone is
+// four bytes: a map's layers may hold at most kMaxTMXMapDrawnTiles of them
+// together, and the layers that would pass it are left out with one line.
+// Empty cells cost nothing, however large their layer.
+TEST_F(TMXParser, TheTilesThatDrawOfAMapAreBounded) {
+    const int side = 1024, largest = 2048;
+    static_assert(int64_t(1024) * 1024 == kMaxTMXMapDrawnTiles, "a full layer of 1024 x 1024 tiles is the bound");
+    std::vector<uint32_t> sparse(size_t(largest) * largest, 0);
+    sparse[0] = 1;
+    sparse[sparse.size() - 1] = 2;
+    writeFile("m.tmx", vxMapDocument("orthogonal", largest, largest, 8, 8,
+                                     okTileset() +
+                                         vxLayerElement("full", side, side, std::vector<uint32_t>(size_t(side) * side, 1),
+                                                        VXTileEncoding::Zlib) +
+                                         vxLayerElement("past", 2, 1, {1, 2}) +
+                                         vxLayerElement("empty", 2, 1, {0, 0}) +
+                                         vxLayerElement("largest", largest, largest,
+                                                        std::vector<uint32_t>(sparse.size(), 3), VXTileEncoding::Zlib) +
+                                         vxLayerElement("sparse", largest, largest, sparse, VXTileEncoding::Zlib)));
+    VXLogCapture log;
+    VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    ASSERT_NE(info, nullptr);
+    std::vector<std::string> kept;
+    for (const auto& layer : info->layers()) kept.push_back(layer->name());
+    EXPECT_EQ(kept, (std::vector<std::string>{"full", "empty"}));
+    EXPECT_EQ(log.count("vexel: TMXFormat: layer 'past' would take the map past 1048576 tiles that draw; it and any "
+                        "other such layer are left out"),
+              1u)
+        << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+
+    // Alone, the largest layer full passes the bound and the sparse one is kept.
+    writeFile("m.tmx", vxMapDocument("orthogonal", largest, largest, 8, 8,
+                                     okTileset() +
+                                         vxLayerElement("largest", largest, largest,
+                                                        std::vector<uint32_t>(sparse.size(), 3), VXTileEncoding::Zlib) +
+                                         vxLayerElement("sparse", largest, largest, sparse, VXTileEncoding::Zlib)));
+    info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->layers().size(), 1u);
+    EXPECT_EQ(info->layers()[0]->name(), "sparse");
+    EXPECT_EQ(info->layers()[0]->tiles()[sparse.size() - 1], 2u);
+}
+
 TEST_F(TMXParser, WhatHostileLayersKeep) {
     writeTileset("t.png", 2, 2, 8, 8);
     // The second data element changes nothing; the first stays.

@@ -147,6 +147,14 @@ constexpr int64_t kMaxTMXTiles = int64_t(1) << 22;
 // The most tiles all layers of one map may have together (four of the
 // largest layers): the layers that would pass it are left out.
 constexpr int64_t kMaxTMXMapTiles = kMaxTMXTiles * 4;
+// The most tiles that draw (of a GID other than 0) all layers of one map may
+// have together: each is a sprite in its layer's batch node, some 250 bytes
+// and a little building time, where a GID alone is 4 bytes; and a few KB of
+// compressed data can fill the largest layer. A million is 16 full layers
+// of 256 x 256 tiles, about 330 MB and two seconds to build; four full
+// layers of the largest would be some 4.4 GB. The layers that would pass it
+// are left out.
+constexpr int64_t kMaxTMXMapDrawnTiles = int64_t(1) << 20;
 constexpr int64_t kMaxTMXTilePixels = int64_t(kMaxTextureImagePixels);
 constexpr int64_t kMaxTMXMapSidePixels = int64_t(1) << 24;
 // The most a map's own file may hold, in bytes: four of the largest layers
