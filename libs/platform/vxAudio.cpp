@@ -228,8 +228,7 @@ Mix_Chunk* decodeStreamEffect(const FileBytes& bytes, std::string* why) {
 // Samples in a file's own format, allocated through SDL (so that the
 // mixer's chunk can own them).
 struct Samples {
-    uint8_t* data = nullptr;
-    uint32_t bytes = 0;
+    uint8_t* data = nullptr;  // layout.bytes of them
     SoundLayout layout;
     Samples() = default;
     Samples(const Samples&) = delete;
@@ -354,21 +353,19 @@ bool readWaveSamples(const FileBytes& bytes, Samples* samples, std::string* why)
         return false;
     }
     SDL_AudioSpec spec{};
+    Uint32 length = 0;
     {
         BudgetScope scope(kMaxSoundEffectDecodingBytes, kMaxSoundEffectDecodingBytes);
-        if (!SDL_LoadWAV_RW(stream, 1, &spec, &samples->data, &samples->bytes)) {
+        if (!SDL_LoadWAV_RW(stream, 1, &spec, &samples->data, &length)) {
             *why = scope.budget().passed ? pastTheBudget() : SDL_GetError();
             return false;
         }
     }
-    // SDL sizes the data as the chunk's header says, and reads what the
-    // file holds of it.
-    if (samples->bytes > 0)
-        if (void* fitted = SDL_realloc(samples->data, samples->bytes)) samples->data = static_cast<uint8_t*>(fitted);
     samples->layout.format = spec.format;
     samples->layout.channels = spec.channels;
     samples->layout.rate = spec.freq;
-    samples->layout.bytes = samples->bytes;
+    // As many as the file holds of what the data chunk's header says.
+    samples->layout.bytes = length;
     return true;
 }
 
@@ -380,7 +377,6 @@ bool copyContainerSamples(const FileBytes& bytes, Samples* samples, std::string*
         *why = "out of memory";
         return false;
     }
-    samples->bytes = static_cast<uint32_t>(samples->layout.bytes);
     copySoundSamples(bytes.data.get(), bytes.size, kMaxSoundEffectDecodingBytes, samples->layout, samples->data);
     return true;
 }

@@ -712,7 +712,8 @@ void VXTMXMapInfo::keepTilesIfTheyFit(VXTMXLayerInfo* layer, unsigned char* tile
     // array of mostly empty cells moves to memory that holds only its
     // tiles' pages.
     int64_t drawn = 0;
-    for (size_t at = 0; at + 4 <= length; at += 4) drawn += (tiles[at] | tiles[at + 1] | tiles[at + 2] | tiles[at + 3]) != 0;
+    for (size_t at = 0; at + 4 <= length; at += 4)
+        drawn += (tiles[at] | tiles[at + 1] | tiles[at + 2] | tiles[at + 3]) != 0;
     if (drawnTiles_ + drawn > kMaxTMXMapDrawnTiles) {
         if (!drawnTilesLogged_)
             vxLog(

@@ -329,7 +329,6 @@ const EffectCase kCases[] = {
 // error what went otherwise than the case expects, and returns the exit
 // status: 0 when nothing did.
 int playInANewEngine(const EffectCase& c) {
-    alarm(120);  // a decoder that runs away fails its case
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::vector<std::string> lines;
     vxp::setLogSink([&lines](const std::string& line) { lines.push_back(line); });

@@ -671,15 +671,14 @@ TEST_F(TMXParser, TheTilesThatDrawOfAMapAreBounded) {
     std::vector<uint32_t> sparse(size_t(largest) * largest, 0);
     sparse[0] = 1;
     sparse[sparse.size() - 1] = 2;
+    const std::string largestLayers =
+        vxLayerElement("largest", largest, largest, std::vector<uint32_t>(sparse.size(), 3), VXTileEncoding::Zlib) +
+        vxLayerElement("sparse", largest, largest, sparse, VXTileEncoding::Zlib);
+    const std::string full =
+        vxLayerElement("full", side, side, std::vector<uint32_t>(size_t(side) * side, 1), VXTileEncoding::Zlib);
     writeFile("m.tmx", vxMapDocument("orthogonal", largest, largest, 8, 8,
-                                     okTileset() +
-                                         vxLayerElement("full", side, side, std::vector<uint32_t>(size_t(side) * side, 1),
-                                                        VXTileEncoding::Zlib) +
-                                         vxLayerElement("past", 2, 1, {1, 2}) +
-                                         vxLayerElement("empty", 2, 1, {0, 0}) +
-                                         vxLayerElement("largest", largest, largest,
-                                                        std::vector<uint32_t>(sparse.size(), 3), VXTileEncoding::Zlib) +
-                                         vxLayerElement("sparse", largest, largest, sparse, VXTileEncoding::Zlib)));
+                                     okTileset() + full + vxLayerElement("past", 2, 1, {1, 2}) +
+                                         vxLayerElement("empty", 2, 1, {0, 0}) + largestLayers));
     VXLogCapture log;
     VXTMXMapInfo* info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
     ASSERT_NE(info, nullptr);
@@ -693,11 +692,7 @@ TEST_F(TMXParser, TheTilesThatDrawOfAMapAreBounded) {
     EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
 
     // Alone, the largest layer full passes the bound and the sparse one is kept.
-    writeFile("m.tmx", vxMapDocument("orthogonal", largest, largest, 8, 8,
-                                     okTileset() +
-                                         vxLayerElement("largest", largest, largest,
-                                                        std::vector<uint32_t>(sparse.size(), 3), VXTileEncoding::Zlib) +
-                                         vxLayerElement("sparse", largest, largest, sparse, VXTileEncoding::Zlib)));
+    writeFile("m.tmx", vxMapDocument("orthogonal", largest, largest, 8, 8, okTileset() + largestLayers));
     info = VXTMXMapInfo::formatWithTMXFile("m.tmx");
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->layers().size(), 1u);
